@@ -1,7 +1,41 @@
+#include "app/tdm.h"
+#include "forms/console/tmain.h"
+#include "forms/login/tlogin.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("frontdesk"));
+    QApplication::setApplicationDisplayName(QStringLiteral("餐饮管理系统"));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    fd::TDM::Hooks hooks;
+    hooks.message = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
+    hooks.error = [](const QString& text) { QMessageBox::critical(nullptr, QString(), text); };
+    hooks.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
+    fd::TDM dm(hooks);
+    if (dm.create() == fd::TDM::Outcome::MustTerminate)
+        return 1;
+
+    auto debug = [&](const QString& text) {
+        if (dm.debugMode == u"是")
+            QMessageBox::information(nullptr, QString(), text);
+    };
+    debug(QStringLiteral("开始创建主窗体"));
+    fd::Tmain mainWindow(&dm);
+    debug(QStringLiteral("结束创建主窗体，开始创建登陆窗口"));
+    fd::Tlogin login(&dm);
+    if (login.exec() != QDialog::Accepted)
+        return 0;
+    mainWindow.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,94 @@
+#include "tdm.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "data/schema.h"
+#include "data/upgrade.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace fd {
+
+TDM::TDM() : TDM(Hooks{}) {}
+TDM::TDM(Hooks hooks) : hooks_(std::move(hooks)) {}
+TDM::~TDM() = default;
+
+void TDM::debug(const QString& text) const
+{
+    if (debugMode == u"是" && hooks_.message)
+        hooks_.message(text);
+}
+
+QString TDM::patchFile()
+{
+    const QString local = programFile(QStringLiteral("buding.db"));
+    if (QFileInfo::exists(local))
+        return local;
+    return QDir(executableFolder()).filePath(QStringLiteral("buding.db"));
+}
+
+TDM::Outcome TDM::create()
+{
+    sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
+    venueType = sz.venueType;
+    kf = KfSettings::load(IniFile(programFile(QStringLiteral("kf.ini"))));
+    runMode = kf.runMode;
+    debugMode = kf.debugMode;
+
+    debug(QStringLiteral("开始连接数据库"));
+    if (kf.network()) {
+        databaseName = kf.databaseName;
+        PgParams p;
+        const QString server = kf.server;
+        const qsizetype colon = server.lastIndexOf(u':');
+        p.host = colon > 0 ? server.left(colon) : server;
+        if (colon > 0) {
+            bool ok = false;
+            const int port = server.mid(colon + 1).toInt(&ok);
+            p.port = ok ? port : 5432;
+        }
+        p.user = kf.user;
+        p.password = kf.password;
+        p.database = kf.databaseName;
+        try {
+            venue_ = Db::openPostgres(p);
+        } catch (const DbError&) {
+            // The engine's text may name the server and user; the message stays fixed.
+            if (hooks_.message)
+                hooks_.message(QStringLiteral("连接失败，请您先进行数据库设置！！"));
+            const QString settings = programFile(QStringLiteral("peizhiqi"));
+            if (QFileInfo(settings).isExecutable() && hooks_.startProgram)
+                hooks_.startProgram(settings);
+            return Outcome::MustTerminate;
+        }
+    }
+    try {
+        if (!venue_)
+            venue_ = Db::openSqlite(programFile(venueDatabaseFile(venueType)));
+        ensureSchema(*venue_, Store::Venue);
+        local_ = Db::openSqlite(programFile(QStringLiteral("bendi.db")));
+        ensureSchema(*local_, Store::Local);
+    } catch (const DbError& e) {
+        if (hooks_.error)
+            hooks_.error(e.text);
+        return Outcome::Degraded;
+    }
+
+    debug(QStringLiteral("结束数据库连接，开始升级库结构"));
+    try {
+        const QString file = patchFile();
+        if (!QFileInfo::exists(file))
+            throw DbError(QStringLiteral("找不到补丁文件 buding.db"));
+        auto patchDb = Db::openSqlite(file, true);
+        const auto patches = readPatches(*patchDb, kf.network() ? QStringLiteral("sql") : QStringLiteral("access"));
+        upgradeSchema(*venue_, patches, programFile(QStringLiteral("bug.txt")));
+    } catch (const DbError& e) {
+        if (hooks_.error)
+            hooks_.error(e.text);
+        return Outcome::Degraded;
+    }
+    debug(QStringLiteral("升级库结构完毕"));
+    return Outcome::Ready;
+}
+
+} // namespace fd

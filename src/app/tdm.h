@@ -1,0 +1,57 @@
+#pragma once
+// The data module: reads sz.ini and kf.ini, opens the venue database (SQLite file
+// of the venue type, or the PostgreSQL server in network mode) and the
+// workstation's local file, and brings the schema up to date.
+#include "common/settings.h"
+#include "data/database.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace fd {
+
+class TDM {
+public:
+    enum class Outcome {
+        Ready,         // both databases open and up to date
+        Degraded,      // a failure was shown; start-up goes on without the steps after it
+        MustTerminate, // network connection failed: the program ends
+    };
+
+    struct Hooks {
+        // A plain message box (debug progress, failure texts).
+        std::function<void(const QString&)> message;
+        // The general error box with the engine's text.
+        std::function<void(const QString&)> error;
+        // Starts a program (the database settings program); returns false when it cannot.
+        std::function<bool(const QString&)> startProgram;
+    };
+
+    TDM();
+    explicit TDM(Hooks hooks);
+    ~TDM();
+
+    Outcome create();
+
+    Db* ADOConnection1() const { return venue_.get(); }
+    Db* ADObendi() const { return local_.get(); }
+
+    QString runMode;
+    QString debugMode;
+    QString venueType;
+    QString databaseName;
+    SzSettings sz;
+    KfSettings kf;
+
+    // The patch file: the program folder's, else the one shipped beside the executable.
+    static QString patchFile();
+
+private:
+    void debug(const QString& text) const;
+    Hooks hooks_;
+    std::unique_ptr<Db> venue_;
+    std::unique_ptr<Db> local_;
+};
+
+} // namespace fd

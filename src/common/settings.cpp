@@ -1,0 +1,103 @@
+#include "settings.h"
+#include "gbk.h"
+#include "inifile.h"
+#include "sixbit.h"
+
+namespace fd {
+
+namespace {
+const QString Default = QStringLiteral("default");
+const QString TypeKey = QStringLiteral("类型");
+const QString PortKey = QStringLiteral("端口");
+const QString ValueKey = QStringLiteral("值");
+} // namespace
+
+QString SzSettings::readSwitch(const IniFile& ini, const QString& section, const QString& key,
+                               const QString& defaultValue)
+{
+    const QString v = ini.read(section, key, Default);
+    return v == Default ? defaultValue : v;
+}
+
+SzSettings SzSettings::load(const IniFile& ini)
+{
+    auto t = [&](const char16_t* section, const char16_t* def) {
+        return readSwitch(ini, QString::fromUtf16(section), TypeKey, QString::fromUtf16(def));
+    };
+    auto p = [&](const char16_t* section, const char16_t* def) {
+        return readSwitch(ini, QString::fromUtf16(section), PortKey, QString::fromUtf16(def));
+    };
+    SzSettings s;
+    s.venueType = t(u"公司类型", u"餐饮");
+    s.roundingMode = t(u"计算精度", u"四舍五入");
+    s.handheldAutoStart = p(u"点菜宝自动运行", u"否");
+    s.handheldPort = p(u"点菜宝", u"1");
+    s.handheldTempItems = p(u"点菜宝临时菜", u"启用");
+    s.ingredientSoldOutMethod = p(u"配料估清方法", u"按配料表");
+    s.boardIconSet = t(u"大图标模式", u"原始");
+    s.receiptWidth = t(u"打印幅面", u"120");
+    s.kitchenTicketWidth = t(u"后厨打印幅面", u"76");
+    s.receiptHeaderLock = t(u"小票内容", u"锁定");
+    if (s.receiptHeaderLock != u"开锁")
+        s.receiptHeaderLock = QStringLiteral("锁定");
+    s.receiptCopies = t(u"打印份数", u"1");
+    s.kitchenCopies = t(u"后厨打印份数", u"1");
+    s.printAfterOpening = t(u"开单后打印", u"打印预览");
+    s.showTechnician = t(u"显示技师", u"不显示");
+    s.itemListView = t(u"图标显示", u"列表");
+    s.takeoutPrintMode = t(u"外卖打印模式", u"默认");
+    s.takeoutCustomerSlip = t(u"外卖客户小票", u"是");
+    s.takeoutFinanceSlip = t(u"外卖财务小票", u"是");
+    s.takeoutKitchenSlip = t(u"外卖后厨小票", u"是");
+    s.takeoutKitchenPrinter = t(u"外卖后厨打印机", u"");
+    s.takeoutCustomerPrinter = t(u"外卖客户打印机", u"");
+    s.receiptRowHeight = t(u"主项数据高度", u"22");
+    s.specialEdition = t(u"特殊要求", u"标准");
+    s.autoBackup = t(u"是否自动备份", u"否");
+    s.autoBackupFolder = t(u"自动备份路径", u"");
+    s.reservationSlotRule = t(u"预定时间段算法", u"老");
+    s.afterCallAction = t(u"来电后动作", u"外卖订餐");
+    s.kitchenPrintType = t(u"后厨打印类型", u"多菜一单");
+    s.kitchenSingleItemLayout = t(u"后厨一菜一单打印类型", u"默认");
+    s.printBillAfterOrdering = t(u"点菜结束打印账单", u"不打印");
+    s.dineInPrintMode = t(u"堂食打印模式", u"默认");
+    s.customReportStyle = t(u"默认自定义打印报表样式", u"普通样式");
+    s.shopShortName = t(u"公司简称", DefaultShopShortName);
+    s.boardSortOrder = t(u"手牌显示设置", u"手牌号");
+    return s;
+}
+
+KfSettings KfSettings::load(const IniFile& ini)
+{
+    auto v = [&](const char16_t* section) { return ini.read(QString::fromUtf16(section), ValueKey, Default); };
+    KfSettings k;
+    k.runMode = ini.read(QStringLiteral("运行模式"), ValueKey);
+    if (k.runMode.isEmpty())
+        k.runMode = QStringLiteral("单机版");
+    k.debugMode = ini.read(QStringLiteral("调试模式"), ValueKey);
+    if (k.debugMode.isEmpty())
+        k.debugMode = QStringLiteral("否");
+    k.server = v(u"服务器");
+    k.user = v(u"用户名");
+    k.password = fromGbk(sixBitDecode(v(u"密码")));
+    k.databaseName = v(u"数据库名");
+    k.filePassword = ini.read(QStringLiteral("数据库文件密码"), ValueKey, QStringLiteral("Kf7Qm2Xz9Wp4Rt6Yb3Nh"));
+    return k;
+}
+
+QString venueDatabaseFile(const QString& venueType)
+{
+    static const struct { const char16_t* venue; const char16_t* file; } table[] = {
+        {u"餐饮", u"mr.db"},         {u"茶楼", u"cl.db"},         {u"洗浴", u"xy.db"},
+        {u"足疗城", u"xy.db"},       {u"美容院", u"xy.db"},       {u"保健按摩", u"保健按摩.db"},
+        {u"酒吧", u"酒吧.db"},       {u"咖啡厅", u"咖啡厅.db"},   {u"KTV娱乐", u"KTV娱乐.db"},
+        {u"体育场馆", u"体育场馆.db"}, {u"会所", u"会所.db"},       {u"棋牌室", u"棋牌室.db"},
+        {u"麻将馆", u"麻将馆.db"},
+    };
+    for (const auto& row : table)
+        if (venueType == QStringView(row.venue))
+            return QString::fromUtf16(row.file);
+    return QStringLiteral("cl.db");
+}
+
+} // namespace fd

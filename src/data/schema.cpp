@@ -1,0 +1,288 @@
+#include "schema.h"
+#include "database.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace fd {
+
+namespace {
+
+// Column lists: "name T" with T one of
+//   T text, M money, N number, I integer, A autonumber, D date-time, H time of day,
+//   B yes/no boolean (NOT NULL DEFAULT false); "=word" gives a text default.
+struct RawTable {
+    const char16_t* name;
+    Store store;
+    const char16_t* columns;
+};
+
+const RawTable rawTables[] = {
+    {u"版本号", Store::Venue, u"版本号 T"},
+    {u"登陆", Store::Venue, u"用户 T, 密码 T, 姓名 T, 权限 T, right1 T, right2 T, right3 T, right4 T, "
+                           u"right5 T, right6 T, right7 T, right8 T, right9 T"},
+    {u"酒店设置", Store::Venue, u"酒店名称 T, 酒店电话 T, 酒店地址 T, 脚注3 T, 页面左边距 N, 高级管理密码 T"},
+    {u"手牌表", Store::Venue, u"id A, 手牌号 T, 名称 T, 包房区域 T, 使用状态 T, 主牌 T, 进店时间 D, 人数 N, "
+                             u"押金 M, 备注 T"},
+    {u"包房区域", Store::Venue, u"id A, 包房区域 T, 包房性质 T, 计时标准 T, 收取浴资 M"},
+    {u"计时设置", Store::Venue, u"名称 T, 计费时间片 N, 不足计费单位的计算方法 T, 不足半小时按半小时收取 T, "
+                               u"第一个计费单位按全额收取 T, 多少分钟内特殊价格 N"},
+    {u"计费时间段", Store::Venue, u"名称 T, 开始时间 H, 结束时间 H, 单价 M"},
+    {u"预定信息", Store::Venue, u"手牌号 T, 预定日期 D, 时间段 T, 预抵时间 D, 保留时间 D, 宾客姓名 T, 宾客电话 T, "
+                               u"人数 N, 备注 T, 作废 B"},
+    {u"预定时间段", Store::Venue, u"编号 A, 时段名称 T, 开始时间 H, 结束时间 H"},
+    {u"服务员列表", Store::Venue, u"姓名 T, 性别 T, 生日 D, 职务 T, 职称 T, 状态 T, 开始时间 D"},
+    {u"送餐员列表", Store::Venue, u"姓名 T, 电话 T"},
+    {u"美容类别", Store::Venue, u"类别 T, 是否参与打折 T, 后厨打印机 T, 是否需要服务生 T"},
+    {u"服务项目", Store::Venue, u"id A, 项目名称 T, 项目编号 T, 项目类别 T, 项目价格 M, 项目描述 T, 项目拼音 T, "
+                               u"计量单位 T, 提成 M, 参与库存计算 T, 单位成本 M, 当前库存 N, 库存总额 M"},
+    {u"服务项目提成", Store::Venue, u"项目名称 T, 技师类型 T, 提成 M, 点单提成 M"},
+    {u"技师提成设置", Store::Venue, u"技师称号 T"},
+    {u"菜品配料表", Store::Venue, u"菜品名称 T, 配料名称 T, 使用量 N, 单位 T"},
+    {u"口味", Store::Venue, u"口味编号 I, 口味 T"},
+    {u"退菜原因", Store::Venue, u"退菜编号 T, 退菜原因 T"},
+    {u"库存减少模式", Store::Venue, u"模式 T, 允许负数 T"},
+    {u"店内消费记录", Store::Venue, u"ID A, 手牌号 T, 主牌 T, 消费项目 T, 项目编号 T, 单价 M, 消费数量 N, 金额 M, "
+                                   u"可退数量 N, 技师 T, 提成 M, 口味 T, 消费时间 D, 参与打折 T, 赠单 T, 退菜 T=否, "
+                                   u"退菜原因 T, 库存金额 M, 新老 T, 状态 T, 打印机 T, 打印过 T, 时间编码 I"},
+    {u"临时点单", Store::Local, u"流水号 T, 手牌号 T, 主牌 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
+                               u"提成 M, 总流水号 I, 消费日期 D, 参与打折 T, 退菜原因 T, 退菜 T, 状态 T, 项目编号 T, "
+                               u"库存金额 M, 新老 T, 口味 T, 赠单 T"},
+    {u"消费主表", Store::Venue, u"id A, 流水号 T, 总流水号 I, 类型 T, 类型2 T, 录入类型 T, 手牌号 T, 时间 D, "
+                               u"进店时间 D, 结帐日期 D, 结账时间 D, 年份 I, 月份 I, 挂单年份 I, 挂单月份 I, "
+                               u"消费金额 M, 应收 M, 应收金额 M, 实收 M, 打折比率 N, 优惠 M, 抹零 M, 押金 M, "
+                               u"现金收取 M, 收现金 M, 找零 M, 会员卡号 T, 会员姓名 T, 会员级别 T, 会员卡收取 M, "
+                               u"会员卡总额 M, 信用卡号 T, 信用卡收取 M, 信用卡总额 M, 代金卷收取 M, 总代金卷 M, "
+                               u"总现金 M, 支票支付 M, 发票金额 M, 交款完毕 B, 发货完毕 T, 交班完毕 T=否, "
+                               u"单据编号 T, 客户自动编号 T, 客户单位 T, 非会员姓名 T, 电话 T, 地址 T, 送餐日期 D, "
+                               u"送餐时间 D, 备注 T"},
+    {u"消费详细", Store::Venue, u"流水号 T, 总流水号 I, 手牌号 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
+                               u"提成 M, 口味 T, 消费日期 D, 参与打折 T, 退菜 T, 退菜原因 T, 库存金额 M, 会员卡号 T, "
+                               u"会员姓名 T, 非会员姓名 T, 应收 M, 实收 M"},
+    {u"产品销售开票", Store::Venue, u"id A, 单据编号 T, 客户编号 T, 产品名称 T, 口味 T, 单价 M, 数量 N, 应付货款 M, "
+                                   u"实付货款 M, 收款方式 T, 购物日期 D, 时间 T, 送餐日期 D, 送餐时间 D, 配送工 T, "
+                                   u"发货完毕 T, 发货时间 D, 已发数量 N, 交款完毕 T, 实付票数 N, 发货备注 T"},
+    {u"销售临时表", Store::Local, u"ID A, 产品名称 T, 产品编号 T, 口味 T, 单价 M, 数量 I, 应付货款 M, 总金额 M, "
+                                 u"提成 N, 时间 T"},
+    {u"订单修改临时表", Store::Local, u"编号 A, 单据编号 T, 产品名称 T, 口味 T, 单价 M, 数量 N, 应付货款 M, 提成 M"},
+    // The deletion log copies the header and lines of a deleted takeout order.
+    {u"订单删除主表", Store::Venue, u"id I, 流水号 T, 总流水号 I, 类型 T, 类型2 T, 录入类型 T, 手牌号 T, 时间 D, "
+                                   u"进店时间 D, 结帐日期 D, 结账时间 D, 年份 I, 月份 I, 挂单年份 I, 挂单月份 I, "
+                                   u"消费金额 M, 应收 M, 应收金额 M, 实收 M, 打折比率 N, 优惠 M, 抹零 M, 押金 M, "
+                                   u"现金收取 M, 收现金 M, 找零 M, 会员卡号 T, 会员姓名 T, 会员级别 T, 会员卡收取 M, "
+                                   u"会员卡总额 M, 信用卡号 T, 信用卡收取 M, 信用卡总额 M, 代金卷收取 M, 总代金卷 M, "
+                                   u"总现金 M, 支票支付 M, 发票金额 M, 交款完毕 B, 发货完毕 T, 交班完毕 T=否, "
+                                   u"单据编号 T, 客户自动编号 T, 客户单位 T, 非会员姓名 T, 电话 T, 地址 T, 送餐日期 D, "
+                                   u"送餐时间 D, 备注 T, 删除编号 T, 删除时间 D"},
+    {u"订单删除明细表", Store::Venue, u"流水号 T, 总流水号 I, 手牌号 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, "
+                                     u"技师 T, 提成 M, 口味 T, 消费日期 D, 参与打折 T, 退菜 T, 退菜原因 T, 库存金额 M, "
+                                     u"会员卡号 T, 会员姓名 T, 非会员姓名 T, 应收 M, 实收 M, 删除编号 T, 删除时间 D"},
+    {u"来电历史记录表", Store::Venue, u"编号 A, 电话号码 T, 来电日期 D, 来电时间 D, 客户编号 T, 客户名称 T, "
+                                     u"客户单位 T, 职位 T, 联系地址 T, 处理结果 T, 录音文件 T, 备注 T"},
+    {u"串口编号", Store::Local, u"编号 T"},
+    {u"来电路数", Store::Local, u"路数 T"},
+    {u"录音设备", Store::Local, u"录音设备 T, 路数 T"},
+    {u"会员卡表", Store::Venue, u"id A, 卡号 T, 姓名 T, 性别 T, 出生日期 D, 生日 D, 身份证号 T, 联系电话 T, "
+                               u"联系地址 T, 客户单位 T, 职位 T, 客户地区 T, 小区域 T, 客户类型 T, 客户姓名 T, "
+                               u"客户备注 T, 生日2 T, 生日3 T, 会员卡类型 T, 折扣率 N, 储值金额 M, 支付金额 M, "
+                               u"当前积分 N, 办卡人 T, 最后消费时间 D"},
+    {u"会员卡类型", Store::Venue, u"会员卡类型 T, 描述 T, 折扣率 N, 提成 M"},
+    {u"会员卡明细表", Store::Venue, u"卡号 T, 姓名 T, 性别 T, 出生日期 D, 联系电话 T, 会员卡类型 T, 折扣率 N, "
+                                   u"储值金额 M, 办卡人 T, 办卡时间 D, 年份 I, 月份 I"},
+    {u"会员卡删除记录", Store::Venue, u"卡号 T, 姓名 T, 储值金额 M, 删除时间 D"},
+    {u"积分兑换记录", Store::Venue, u"编号 A, 客户编号 T, 客户姓名 T, 兑换日期 D, 兑换礼品 T, 兑换积分 N, 备注 T"},
+    {u"存茶管理", Store::Venue, u"存放编号 T, 客户编号 T, 客户姓名 T, 联系电话 T, 商品名称 T"},
+    {u"回访记录", Store::Venue, u"客户编号 T, 客户姓名 T, 回访日期 D, 回访时间 T, 回访人员 T, 成功失败 T, "
+                               u"失败原因 T, 客户满意度 T, 回访备注 T"},
+    {u"提醒设置", Store::Venue, u"生日提醒 T, 生日提醒天数 N, 未消费提醒 T, 未消费提醒天数 N"},
+    {u"供货商信息", Store::Venue, u"单位编号 T, 单位全称 T, 联系人 T, 联系电话 T, 联系地址 T, 备注 T"},
+    {u"采购进货主表", Store::Venue, u"货单编号 T, 货单辅助编号 T, 单据类型 T, 填表日期 D, 供货商 T, 经手员工 T, "
+                                   u"应付货款 M, 实付货款 M, 应收帐款 M, 实收帐款 M, 采购备注 T"},
+    {u"采购进货明细表", Store::Venue, u"货单编号 T, 填表日期 D, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
+    {u"采购退货明细表", Store::Venue, u"货单编号 T, 填表日期 D, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
+    {u"报损明细表", Store::Venue, u"货单编号 T, 填表日期 D, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
+    {u"报损主表", Store::Venue, u"货单编号 T, 货单辅助编号 T, 填表日期 D, 经手员工 T, 报损金额 M, 报损备注 T"},
+    {u"采购进货临时表", Store::Local, u"编号 A, 货单编号 T, 项目编码 T, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
+    {u"采购退货临时表", Store::Local, u"编号 A, 货单编号 T, 项目编码 T, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
+    {u"报损临时表", Store::Local, u"编号 A, 货单编号 T, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
+    {u"收入类别", Store::Venue, u"收入类别 T"},
+    {u"支出类别", Store::Venue, u"支出类别 T"},
+    {u"收入小类", Store::Venue, u"收入小类 T, 收入类别 T"},
+    {u"支出小类", Store::Venue, u"支出小类 T, 支出类别 T"},
+    {u"费用登记表", Store::Venue, u"时间 D"},
+    {u"收入统计临时表", Store::Local, u"日期 D, 金额 M, 编号2 T"},
+    {u"交班管理", Store::Venue, u"编号 A, 交班日期 D, 交班时间 D, 交接员工 T, 接班人 T, 当班时间 T, 现金收入 M, "
+                               u"信用卡收入 M, 储值卡收入 M, 代金卷收入 M, 挂帐金额 M, 营业款总额 M, 前班结余 M, "
+                               u"上交营业款 M, 下放营业款 M, 交接金额 M"},
+};
+
+ColType typeOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u'M': return ColType::Money;
+    case u'N': return ColType::Number;
+    case u'I': return ColType::Integer;
+    case u'A': return ColType::AutoNumber;
+    case u'D': return ColType::DateTime;
+    case u'H': return ColType::Time;
+    case u'B': return ColType::Bool;
+    default: return ColType::Text;
+    }
+}
+
+std::vector<TableDef> buildTables()
+{
+    std::vector<TableDef> out;
+    for (const RawTable& raw : rawTables) {
+        TableDef t{QString::fromUtf16(raw.name), raw.store, {}};
+        const QStringList cols = QString::fromUtf16(raw.columns).split(u',', Qt::SkipEmptyParts);
+        for (const QString& c : cols) {
+            const QStringList parts = c.trimmed().split(u' ', Qt::SkipEmptyParts);
+            Q_ASSERT(parts.size() == 2);
+            ColumnDef col{parts[0], typeOf(parts[1][0]), {}, false};
+            if (const qsizetype eq = parts[1].indexOf(u'='); eq >= 0)
+                col.defaultValue = u'\'' + parts[1].mid(eq + 1) + u'\'';
+            if (col.type == ColType::Bool)
+                col.notNull = true;
+            t.columns.push_back(col);
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<TableDef>& schemaTables()
+{
+    static const std::vector<TableDef> tables = buildTables();
+    return tables;
+}
+
+const std::vector<IndexDef>& schemaIndexes()
+{
+    static const std::vector<IndexDef> indexes = {
+        {u"ux_登陆_用户"_qs, u"登陆"_qs, u"用户"_qs, true, {}},
+        {u"ux_手牌表_手牌号"_qs, u"手牌表"_qs, u"手牌号"_qs, true, {}},
+        {u"ix_手牌表_主牌"_qs, u"手牌表"_qs, u"主牌"_qs, false, {}},
+        {u"ix_店内消费记录_主牌"_qs, u"店内消费记录"_qs, u"主牌"_qs, false, {}},
+        {u"ix_店内消费记录_手牌号"_qs, u"店内消费记录"_qs, u"手牌号"_qs, false, {}},
+        {u"ux_消费主表_流水号"_qs, u"消费主表"_qs, u"流水号"_qs, true, u"流水号 is not null"_qs},
+        {u"ix_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, false, {}},
+        {u"ix_消费主表_结帐日期"_qs, u"消费主表"_qs, u"结帐日期"_qs, false, {}},
+        {u"ix_消费主表_会员卡号"_qs, u"消费主表"_qs, u"会员卡号"_qs, false, {}},
+        {u"ix_消费主表_手牌号"_qs, u"消费主表"_qs, u"手牌号"_qs, false, {}},
+        {u"ix_消费详细_流水号"_qs, u"消费详细"_qs, u"流水号"_qs, false, {}},
+        {u"ix_消费详细_总流水号"_qs, u"消费详细"_qs, u"总流水号"_qs, false, {}},
+        {u"ix_消费详细_消费日期"_qs, u"消费详细"_qs, u"消费日期"_qs, false, {}},
+        {u"ix_消费详细_消费项目"_qs, u"消费详细"_qs, u"消费项目"_qs, false, {}},
+        {u"ix_服务项目_项目名称"_qs, u"服务项目"_qs, u"项目名称"_qs, false, {}},
+        {u"ix_服务项目_项目编号"_qs, u"服务项目"_qs, u"项目编号"_qs, false, {}},
+        {u"ix_会员卡表_卡号"_qs, u"会员卡表"_qs, u"卡号"_qs, false, {}},
+        {u"ix_菜品配料表_菜品名称"_qs, u"菜品配料表"_qs, u"菜品名称"_qs, false, {}},
+        {u"ix_预定信息_手牌号"_qs, u"预定信息"_qs, u"手牌号"_qs, false, {}},
+        {u"ix_产品销售开票_单据编号"_qs, u"产品销售开票"_qs, u"单据编号"_qs, false, {}},
+        {u"ix_采购进货主表_货单编号"_qs, u"采购进货主表"_qs, u"货单编号"_qs, false, {}},
+    };
+    return indexes;
+}
+
+const TableDef* findTable(const QString& name)
+{
+    for (const TableDef& t : schemaTables())
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+QString createTableSql(const TableDef& table, const Dialect& dialect)
+{
+    QStringList cols;
+    for (const ColumnDef& c : table.columns) {
+        QString s = c.name + u' ' + dialect.columnType(c.type);
+        if (c.type == ColType::Bool)
+            s += QStringLiteral(" not null default ") + dialect.falseLiteral();
+        else if (!c.defaultValue.isEmpty())
+            s += QStringLiteral(" default ") + c.defaultValue;
+        cols << s;
+    }
+    return QStringLiteral("create table %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
+}
+
+QString createIndexSql(const IndexDef& index, const Dialect&)
+{
+    QString s = QStringLiteral("create %1index %2 on %3 (%4)")
+                    .arg(index.unique ? QStringLiteral("unique ") : QString(), index.name, index.table,
+                         index.columns);
+    if (!index.where.isEmpty())
+        s += QStringLiteral(" where ") + index.where;
+    return s;
+}
+
+namespace {
+
+QSet<QString> existingTables(Db& db)
+{
+    QSet<QString> out;
+    Sql q(db, db.engine() == Engine::SQLite
+                  ? QStringLiteral("select name from sqlite_master where type='table'")
+                  : QStringLiteral("select table_name from information_schema.tables "
+                                   "where table_schema=current_schema()"));
+    q.exec();
+    while (q.next())
+        out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
+void seed(Db& db, Store store)
+{
+    if (store == Store::Venue) {
+        db.exec(QStringLiteral("insert into 酒店设置 (酒店名称, 酒店电话, 酒店地址, 脚注3, 页面左边距, 高级管理密码) "
+                               "values ('', '', '', '', 0, '')"));
+        db.exec(QStringLiteral("insert into 库存减少模式 (模式, 允许负数) values (:模式, :允许负数)"),
+                {{u"模式"_qs, u"点单"}, {u"允许负数"_qs, u"否"}});
+        db.exec(QStringLiteral("insert into 提醒设置 (生日提醒, 生日提醒天数, 未消费提醒, 未消费提醒天数) "
+                               "values (:a, 0, :b, 0)"),
+                {{u"a"_qs, u"否"}, {u"b"_qs, u"否"}});
+        db.exec(QStringLiteral("insert into 版本号 (版本号) values (:v)"),
+                {{u"v"_qs, QString::number(BaseSchemaVersion)}});
+    } else {
+        db.exec(QStringLiteral("insert into 串口编号 (编号) values ('0')"));
+        db.exec(QStringLiteral("insert into 来电路数 (路数) values (:v)"), {{u"v"_qs, u"一路"}});
+        db.exec(QStringLiteral("insert into 录音设备 (录音设备, 路数) values ('', '1')"));
+    }
+}
+
+} // namespace
+
+bool ensureSchema(Db& db, Store store)
+{
+    const QSet<QString> existing = existingTables(db);
+    std::vector<const TableDef*> missing;
+    bool any = false;
+    for (const TableDef& t : schemaTables()) {
+        if (t.store != store)
+            continue;
+        if (existing.contains(t.name.toLower()))
+            any = true;
+        else
+            missing.push_back(&t);
+    }
+    if (missing.empty())
+        return false;
+    Transaction tx(db);
+    QSet<QString> created;
+    for (const TableDef* t : missing) {
+        db.execRaw(createTableSql(*t, db.dialect()));
+        created.insert(t->name);
+    }
+    for (const IndexDef& i : schemaIndexes())
+        if (created.contains(i.table))
+            db.execRaw(createIndexSql(i, db.dialect()));
+    if (!any)
+        seed(db, store);
+    tx.commit();
+    return !any;
+}
+
+} // namespace fd
