@@ -1,0 +1,124 @@
+// The INI files, the kf.ini password form and the venue-to-file table.
+#include "common/gbk.h"
+#include "common/inifile.h"
+#include "common/settings.h"
+#include "common/sixbit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeGbk(const QString& path, const QString& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fd::toGbk(text));
+}
+
+TEST(IniFile, ReadsGbkWithChineseSectionsAndSplitsAtFirstEquals)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sz.ini"));
+    writeGbk(path, QStringLiteral("[公司类型]\r\n类型=茶楼\r\n[自动备份路径]\r\n类型=C:\\备份\\a=b\r\n"
+                                  "[空值]\r\n类型=\r\n; 注释\r\n[Case]\r\nKey = v \r\n"));
+    fd::IniFile ini(path);
+    EXPECT_EQ(ini.read(QStringLiteral("公司类型"), QStringLiteral("类型")), QStringLiteral("茶楼"));
+    EXPECT_EQ(ini.read(QStringLiteral("自动备份路径"), QStringLiteral("类型")), QStringLiteral("C:\\备份\\a=b"));
+    EXPECT_EQ(ini.read(QStringLiteral("空值"), QStringLiteral("类型"), QStringLiteral("x")), QString());
+    EXPECT_EQ(ini.read(QStringLiteral("缺少"), QStringLiteral("类型"), QStringLiteral("default")),
+              QStringLiteral("default"));
+    EXPECT_EQ(ini.read(QStringLiteral("case"), QStringLiteral("key")), QStringLiteral("v"));
+}
+
+TEST(IniFile, WritingAKeyKeepsEverythingElse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sz.ini"));
+    writeGbk(path, QStringLiteral("; 说明\r\n[公司类型]\r\n类型=茶楼\r\n\r\n[打印幅面]\r\n类型=76\r\n其他=保留\r\n"));
+    fd::IniFile ini(path);
+    ASSERT_TRUE(ini.write(QStringLiteral("打印幅面"), QStringLiteral("类型"), QStringLiteral("58")));
+    ASSERT_TRUE(ini.write(QStringLiteral("公司类型"), QStringLiteral("新键"), QStringLiteral("值=1")));
+    ASSERT_TRUE(ini.write(QStringLiteral("图标显示"), QStringLiteral("类型"), QStringLiteral("大图标")));
+    EXPECT_EQ(fd::fromGbk(readAll(path)),
+              QStringLiteral("; 说明\r\n[公司类型]\r\n类型=茶楼\r\n新键=值=1\r\n\r\n[打印幅面]\r\n类型=58\r\n"
+                             "其他=保留\r\n\r\n[图标显示]\r\n类型=大图标\r\n"));
+    fd::IniFile again(path);
+    EXPECT_EQ(again.read(QStringLiteral("公司类型"), QStringLiteral("新键")), QStringLiteral("值=1"));
+}
+
+TEST(SixBitText, BothDirections)
+{
+    struct Case { QByteArray plain; QString stored; };
+    const Case cases[] = {
+        {"abc", QStringLiteral("TRE_")},
+        {"a", QStringLiteral("TL")},
+        {"", QString()},
+        {"ab", QStringLiteral("TRD")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fd::sixBitEncode(c.plain), c.stored) << c.plain.constData();
+        EXPECT_EQ(fd::sixBitDecode(c.stored), c.plain) << c.plain.constData();
+    }
+    const QByteArray chinese = fd::toGbk(u"密码123");
+    EXPECT_EQ(fd::sixBitDecode(fd::sixBitEncode(chinese)), chinese);
+    // n characters of code 60 or more decode to floor(6n/8) bytes.
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(fd::sixBitDecode(QString(n, QChar(u'T'))).size(), 6 * n / 8) << n;
+    // A character below 60 is copied through and restarts the grouping.
+    EXPECT_EQ(fd::sixBitDecode(QStringLiteral("TL1TRE_")), QByteArray("a1abc"));
+}
+
+TEST(Settings, VenueToFile)
+{
+    const struct { const char16_t* venue; const char16_t* file; } cases[] = {
+        {u"餐饮", u"mr.db"}, {u"茶楼", u"cl.db"}, {u"洗浴", u"xy.db"}, {u"足疗城", u"xy.db"},
+        {u"美容院", u"xy.db"}, {u"保健按摩", u"保健按摩.db"}, {u"KTV娱乐", u"KTV娱乐.db"},
+        {u"麻将馆", u"麻将馆.db"}, {u"火锅", u"cl.db"}, {u"", u"cl.db"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fd::venueDatabaseFile(QString::fromUtf16(c.venue)), QString::fromUtf16(c.file));
+}
+
+TEST(Settings, SwitchDefaultsAndTheWordDefault)
+{
+    QTemporaryDir dir;
+    const QString sz = dir.filePath(QStringLiteral("sz.ini"));
+    writeGbk(sz, QStringLiteral("[计算精度]\r\n类型=default\r\n[外卖后厨打印机]\r\n类型=\r\n[点菜宝]\r\n端口=3\r\n"
+                                "[点菜宝自动运行]\r\n类型=是\r\n[小票内容]\r\n类型=随便\r\n"));
+    const fd::SzSettings s = fd::SzSettings::load(fd::IniFile(sz));
+    EXPECT_EQ(s.venueType, QStringLiteral("餐饮"));
+    EXPECT_EQ(s.roundingMode, QStringLiteral("四舍五入"));
+    EXPECT_EQ(s.takeoutKitchenPrinter, QString());
+    EXPECT_EQ(s.handheldPort, QStringLiteral("3"));
+    EXPECT_EQ(s.handheldAutoStart, QStringLiteral("否")); // its key is 端口, not 类型
+    EXPECT_EQ(s.receiptHeaderLock, QStringLiteral("锁定"));
+    EXPECT_EQ(s.receiptWidth, QStringLiteral("120"));
+    EXPECT_EQ(s.printAfterOpening, QStringLiteral("打印预览"));
+    EXPECT_FALSE(s.shopShortName.isEmpty());
+
+    const fd::KfSettings none = fd::KfSettings::load(fd::IniFile(dir.filePath(QStringLiteral("kf.ini"))));
+    EXPECT_EQ(none.runMode, QStringLiteral("单机版"));
+    EXPECT_EQ(none.debugMode, QStringLiteral("否"));
+    EXPECT_EQ(none.server, QStringLiteral("default"));
+    EXPECT_FALSE(none.network());
+
+    const QString kf = dir.filePath(QStringLiteral("kf2.ini"));
+    writeGbk(kf, QStringLiteral("[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=db:5433\r\n[密码]\r\n值=TRE_\r\n"
+                                "[调试模式]\r\n值=\r\n"));
+    const fd::KfSettings k = fd::KfSettings::load(fd::IniFile(kf));
+    EXPECT_TRUE(k.network());
+    EXPECT_EQ(k.password, QStringLiteral("abc"));
+    EXPECT_EQ(k.debugMode, QStringLiteral("否"));
+    EXPECT_EQ(k.server, QStringLiteral("db:5433"));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "common/money.h"
+#include "data/database.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using fd::Db;
+using fd::Money;
+using fd::Sql;
+using fdtest::BothEngines;
+using fdtest::TestDb;
+
+namespace {
+
+TEST(Statement, PlaceholdersBecomePositionalOutsideQuotesAndCasts)
+{
+    std::vector<QString> names;
+    const QString out = Sql::rewrite(
+        QStringLiteral("select ':不是', \"a:b\", x::text from 手牌表 where 手牌号=:手牌号 and 主牌=:主牌 "
+                       "-- :注释\n and id=:id_1 and t='12:30'"),
+        &names);
+    EXPECT_EQ(out, QStringLiteral("select ':不是', \"a:b\", x::text from 手牌表 where 手牌号=? and 主牌=? "
+                                  "-- :注释\n and id=? and t='12:30'"));
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], QStringLiteral("手牌号"));
+    EXPECT_EQ(names[1], QStringLiteral("主牌"));
+    EXPECT_EQ(names[2], QStringLiteral("id_1"));
+}
+
+class Database : public BothEngines {};
+
+TEST_P(Database, TypedValuesRoundTrip)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 样例 (名称 text, 金额 %1, 时间 %2, 时刻 %3, 标志 %4 not null default %5, "
+                              "数 %6)")
+                   .arg(db.dialect().columnType(fd::ColType::Money), db.dialect().columnType(fd::ColType::DateTime),
+                        db.dialect().columnType(fd::ColType::Time), db.dialect().columnType(fd::ColType::Bool),
+                        db.dialect().falseLiteral(), db.dialect().columnType(fd::ColType::Integer)));
+    const QString nasty = QStringLiteral("O'Brien; drop table 样例; -- \"引号\" :参数");
+    const QDateTime when(QDate(2026, 12, 12), QTime(23, 59, 58));
+    db.exec(QStringLiteral("insert into 样例 (名称, 金额, 时间, 时刻, 标志, 数) values (:名称, :金额, :时间, :时刻, :标志, :数)"),
+            {{QStringLiteral("名称"), nasty},
+             {QStringLiteral("金额"), Money::parse(u"-1234567.0125")},
+             {QStringLiteral("时间"), when},
+             {QStringLiteral("时刻"), QTime(6, 0, 0)},
+             {QStringLiteral("标志"), true},
+             {QStringLiteral("数"), qlonglong(9000000000LL)}});
+    db.exec(QStringLiteral("insert into 样例 (名称, 时间) values (:名称, :时间)"),
+            {{QStringLiteral("名称"), fd::SqlValue::null()}, {QStringLiteral("时间"), QDate(2026, 1, 2)}});
+
+    Sql q(db, QStringLiteral("select * from 样例 where 名称=:名称"));
+    q.bind(QStringLiteral("名称"), nasty).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("名称")), nasty);
+    EXPECT_EQ(q.money(QStringLiteral("金额")).toString(), QStringLiteral("-1234567.0125"));
+    EXPECT_EQ(q.dateTime(QStringLiteral("时间")), when);
+    EXPECT_EQ(q.time(QStringLiteral("时刻")), QTime(6, 0, 0));
+    EXPECT_TRUE(q.boolean(QStringLiteral("标志")));
+    EXPECT_EQ(q.integer(QStringLiteral("数")), 9000000000LL);
+    EXPECT_FALSE(q.next());
+
+    Sql n(db, QStringLiteral("select * from 样例 where 名称 is null"));
+    n.exec();
+    ASSERT_TRUE(n.next());
+    EXPECT_EQ(n.text(QStringLiteral("名称")), QString());
+    EXPECT_EQ(n.money(QStringLiteral("金额")), Money());
+    EXPECT_FALSE(n.boolean(QStringLiteral("标志")));
+    EXPECT_EQ(n.dateTime(QStringLiteral("时间")), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+
+    // Date comparisons with bound dates work the same on both engines.
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 样例 where 时间>=:从 and 时间<:到"),
+                        {{QStringLiteral("从"), QDate(2026, 12, 12)}, {QStringLiteral("到"), QDate(2026, 12, 13)}})
+                  .toLongLong(),
+              1);
+}
+
+TEST_P(Database, ManySmallAmountsSumExactly)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 金额表 (金额 %1)").arg(db.dialect().columnType(fd::ColType::Money)));
+    {
+        fd::Transaction tx(db);
+        Sql ins(db, QStringLiteral("insert into 金额表 (金额) values (:金额)"));
+        for (int i = 0; i < 100000; ++i)
+            ins.bind(QStringLiteral("金额"), Money::fromRaw(1)).exec();
+        tx.commit();
+    }
+    Sql q(db, QStringLiteral("select 金额 from 金额表"));
+    q.exec();
+    Money sum;
+    int rows = 0;
+    while (q.next()) {
+        sum += q.money(QStringLiteral("金额"));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 100000);
+    EXPECT_EQ(sum.toString(), QStringLiteral("10"));
+}
+
+TEST_P(Database, ChineseTextOrdersByGbkBytes)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 状态表 (状态 text)"));
+    for (const char16_t* s : {u"空闲", u"占用", u"预定", u"停用", u"脏台"})
+        db.exec(QStringLiteral("insert into 状态表 (状态) values (:s)"), {{QStringLiteral("s"), s}});
+    Sql q(db, QStringLiteral("select 状态 from 状态表 order by ") + db.dialect().gbkOrder(QStringLiteral("状态")));
+    q.exec();
+    QStringList order;
+    while (q.next())
+        order << q.text(QStringLiteral("状态"));
+    // GBK: 空 BFD5, 停 CDA3, 预 D4A4, 脏 D4E0, 占 D5BC
+    EXPECT_EQ(order, (QStringList{QStringLiteral("空闲"), QStringLiteral("停用"), QStringLiteral("预定"),
+                                  QStringLiteral("脏台"), QStringLiteral("占用")}));
+    EXPECT_GT(order.indexOf(QStringLiteral("占用")), order.indexOf(QStringLiteral("空闲")));
+}
+
+TEST_P(Database, TransactionsRollBackUnlessCommitted)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 计数 (n integer)"));
+    {
+        fd::Transaction tx(db, fd::Transaction::Immediate);
+        db.exec(QStringLiteral("insert into 计数 (n) values (1)"));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 计数")).toLongLong(), 0);
+    {
+        fd::Transaction tx(db);
+        db.exec(QStringLiteral("insert into 计数 (n) values (2)"));
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 计数")).toLongLong(), 1);
+    EXPECT_THROW(db.exec(QStringLiteral("insert into 没有的表 (n) values (1)")), fd::DbError);
+    EXPECT_THROW(db.exec(QStringLiteral("select * from 计数 where n=:n")), fd::DbError); // unbound
+}
+
+TEST_P(Database, RowLimitAndConcatenation)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 行 (n integer, s text)"));
+    for (int i = 0; i < 5; ++i)
+        db.exec(QStringLiteral("insert into 行 (n, s) values (:n, :s)"), {{QStringLiteral("n"), i}, {QStringLiteral("s"), u"牌"}});
+    const QString sql = db.dialect().limit(
+        QStringLiteral("select ") + db.dialect().concat({QStringLiteral("s"), QStringLiteral("'号'")}) +
+            QStringLiteral(" as t from 行 order by n desc"),
+        2);
+    Sql q(db, sql);
+    q.exec();
+    int rows = 0;
+    while (q.next()) {
+        EXPECT_EQ(q.text(QStringLiteral("t")), QStringLiteral("牌号"));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2);
+}
+
+FD_INSTANTIATE_BOTH_ENGINES(Database);
+
+} // namespace
