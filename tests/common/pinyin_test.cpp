@@ -1,5 +1,5 @@
-#include "pinyin.h"
-#include "textsplit.h"
+#include "common/pinyin.h"
+#include "common/textsplit.h"
 
 #include <gtest/gtest.h>
 
