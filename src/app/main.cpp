@@ -1,4 +1,5 @@
 #include "app/tdm.h"
+#include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
 
@@ -19,8 +20,8 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTranslator);
 
     fd::TDM::Hooks hooks;
-    hooks.message = [](const QString& text) { QMessageBox::information(nullptr, QString(), text); };
-    hooks.error = [](const QString& text) { QMessageBox::critical(nullptr, QString(), text); };
+    hooks.message = [](const QString& text) { fd::ui::showMessage(nullptr, text); };
+    hooks.error = [](const QString& text) { fd::ui::showError(nullptr, text); };
     hooks.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     fd::TDM dm(hooks);
     if (dm.create() == fd::TDM::Outcome::MustTerminate)
@@ -28,14 +29,15 @@ int main(int argc, char** argv)
 
     auto debug = [&](const QString& text) {
         if (dm.debugMode == u"是")
-            QMessageBox::information(nullptr, QString(), text);
+            fd::ui::showMessage(nullptr, text);
     };
     debug(QStringLiteral("开始创建主窗体"));
     fd::Tmain mainWindow(&dm);
     debug(QStringLiteral("结束创建主窗体，开始创建登陆窗口"));
-    fd::Tlogin login(&dm);
-    if (login.exec() != QDialog::Accepted)
-        return 0;
-    mainWindow.show();
+    fd::Tlogin login(&dm, &mainWindow);
+    // The login window stays alive, hidden, while an operator works; closing it
+    // (or the main window, after its confirmation) ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    login.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "tdm.h"
 #include "common/inifile.h"
 #include "common/paths.h"
+#include "common/runtime.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
 
@@ -34,10 +35,15 @@ TDM::Outcome TDM::create()
     kf = KfSettings::load(IniFile(programFile(QStringLiteral("kf.ini"))));
     runMode = kf.runMode;
     debugMode = kf.debugMode;
+    rt().sz = sz;
+    rt().venueType = venueType;
+    rt().runMode = runMode;
+    rt().debugMode = debugMode;
 
     debug(QStringLiteral("开始连接数据库"));
     if (kf.network()) {
         databaseName = kf.databaseName;
+        rt().databaseName = databaseName;
         PgParams p;
         const QString server = kf.server;
         const qsizetype colon = server.lastIndexOf(u':');

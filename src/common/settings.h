@@ -64,6 +64,9 @@ struct KfSettings {
     // Password of the database files. SQLite files carry none, so nothing uses it
     // today; it is kept as a setting ([数据库文件密码] 值) rather than in the code.
     QString filePassword;
+    // The administrator password a new venue database starts with
+    // ([初始管理密码] 值); stored hashed by the login's fix-ups.
+    QString initialAdminPassword;
 
     bool network() const { return runMode == u"网络版"; }
     static KfSettings load(const IniFile& ini);

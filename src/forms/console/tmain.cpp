@@ -1,14 +1,269 @@
 #include "tmain.h"
+#include "common/runtime.h"
 
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace fd {
+
+namespace {
+
+// Commands governed by a right: component name, group, position.
+struct RightCommand {
+    const char* name;
+    int group;
+    int position;
+};
+
+const RightCommand rightCommands[] = {
+    {"N4", 1, 1},          {"N5", 1, 2},          {"ToolButton8", 1, 2}, {"N21", 1, 3},
+    {"N45", 1, 4},         {"ToolButton12", 2, 1}, {"N22", 2, 1},        {"ToolButton4", 2, 2},
+    {"N8", 2, 2},          {"N11", 2, 2},         {"N10", 2, 3},         {"N52", 2, 3},
+    {"ToolButton7", 2, 4}, {"N36", 3, 1},         {"ToolButton6", 3, 1}, {"N41", 3, 2},
+    {"N37", 3, 3},         {"N40", 3, 4},         {"N42", 3, 5},         {"N31", 4, 1},
+    {"ToolButton1", 4, 1}, {"N17", 4, 2},         {"ToolButton10", 4, 2}, {"N19", 4, 3},
+    {"N2", 4, 4},          {"N16", 5, 1},         {"N18", 5, 2},         {"N34", 6, 1},
+    {"N33", 6, 2},         {"N1", 7, 1},          {"ToolButton13", 7, 1}, {"N49", 7, 2},
+    {"N53", 7, 2},         {"N24", 7, 3},         {"N39", 7, 4},         {"N56", 7, 5},
+    {"ToolButton2", 7, 5}, {"N55", 7, 6},         {"N46", 7, 7},         {"N47", 7, 8},
+    {"N54", 7, 9},         {"N7", 8, 1},          {"N13", 8, 2},         {"N51", 8, 3},
+    {"N59", 8, 4},         {"N58", 8, 5},         {"N26", 9, 1},         {"N25", 9, 2},
+};
+
+} // namespace
 
 Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("main"));
-    statusBar();
     resize(1024, 700);
+
+    QMenuBar* bar = menuBar();
+    QMenu* basic = bar->addMenu(QStringLiteral("基础资料"));
+    addCommand(basic, "N4", QStringLiteral("基础资料设置"));
+    addCommand(basic, "N21", QStringLiteral("供货商设置"));
+    addCommand(basic, "N45", QStringLiteral("口味设置"));
+    addCommand(basic, "N5", QStringLiteral("技师设置"));
+    addCommand(basic, "N57", QStringLiteral("送餐员设置"));
+
+    QMenu* members = bar->addMenu(QStringLiteral("客户及会员管理"));
+    addCommand(members, "N31", QStringLiteral("客户资料"));
+    addCommand(members, "N17", QStringLiteral("会员卡续费"));
+    addCommand(members, "N19", QStringLiteral("会员卡查询"));
+    addCommand(members, "N2", QStringLiteral("存茶管理"));
+
+    QMenu* stock = bar->addMenu(QStringLiteral("库存管理"));
+    addCommand(stock, "N36", QStringLiteral("商品采购"));
+    addCommand(stock, "N41", QStringLiteral("采购退货"));
+    addCommand(stock, "N37", QStringLiteral("库存查询"));
+    addCommand(stock, "N40", QStringLiteral("商品报损"));
+    addCommand(stock, "N42", QStringLiteral("往来帐务"));
+    addCommand(stock, "N63", QStringLiteral("配料估清"));
+
+    QMenu* finance = bar->addMenu(QStringLiteral("财务管理"));
+    addCommand(finance, "N39", QStringLiteral("收支明细表"));
+
+    QMenu* queries = bar->addMenu(QStringLiteral("业务查询"));
+    addCommand(queries, "N1", QStringLiteral("销售帐单查询"));
+    addCommand(queries, "N56", QStringLiteral("外卖订单查询"));
+    addCommand(queries, "N49", QStringLiteral("销售菜品流水查询"));
+    addCommand(queries, "N53", QStringLiteral("销售菜品汇总查询"));
+    addCommand(queries, "N55", QStringLiteral("堂食退菜明细查询"));
+    addCommand(queries, "N46", QStringLiteral("日销售汇总查询"));
+    addCommand(queries, "N47", QStringLiteral("日销售统计图"));
+    addCommand(queries, "N24", QStringLiteral("提成查询"));
+    addCommand(queries, "N22", QStringLiteral("挂单管理"));
+    addCommand(queries, "N54", QStringLiteral("来电记录查询"));
+
+    QMenu* points = bar->addMenu(QStringLiteral("积分管理"));
+    addCommand(points, "N16", QStringLiteral("积分兑换"));
+    addCommand(points, "N18", QStringLiteral("积分兑换查询"));
+
+    QMenu* visits = bar->addMenu(QStringLiteral("客户回访"));
+    addCommand(visits, "N34", QStringLiteral("客户回访录入"));
+    addCommand(visits, "N33", QStringLiteral("客户回访查询"));
+
+    QMenu* system = bar->addMenu(QStringLiteral("系统设置"));
+    addCommand(system, "N7", QStringLiteral("用户设置"));
+    addCommand(system, "N13", QStringLiteral("数据初始化"));
+    addCommand(system, "N51", QStringLiteral("手工数据备份"));
+    addCommand(system, "N59", QStringLiteral("手工数据还原"));
+    addCommand(system, "N58", QStringLiteral("自动备份设置"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助"));
+    addCommand(help, "N26", QStringLiteral("帮助"));
+    addCommand(help, "N25", QStringLiteral("关于"));
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    addCommand(popup_, "N8", QStringLiteral("开餐台"));
+    addCommand(popup_, "N10", QStringLiteral("结帐"));
+    addCommand(popup_, "N11", QStringLiteral("增加消费"));
+    addCommand(popup_, "N64", QStringLiteral("续交押金"));
+    addCommand(popup_, "N52", QStringLiteral("先走不结帐"));
+
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    addToolButton("ToolButton4", QStringLiteral("选台F1"));
+    addToolButton("ToolButton7", QStringLiteral("外卖F2"));
+    addToolButton("ToolButton9", QStringLiteral("结账F5"));
+    addToolButton("ToolButton13", QStringLiteral("营业查询"));
+    addToolButton("ToolButton2", QStringLiteral("外卖查询"));
+    addToolButton("ToolButton8", QStringLiteral("员工设置"));
+    addToolButton("ToolButton12", QStringLiteral("挂单管理"));
+    addToolButton("ToolButton6", QStringLiteral("商品采购"));
+    addToolButton("ToolButton10", QStringLiteral("会员卡储值"));
+    addToolButton("ToolButton1", QStringLiteral("会员查询"));
+    addToolButton("ToolButton3", QStringLiteral("交班管理"));
+    addToolButton("ToolButton5", QStringLiteral("退出系统"));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    auto* left = new QVBoxLayout;
+    GroupBox6 = new QGroupBox(QStringLiteral("预定条件选择"), central);
+    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    left->addWidget(GroupBox6);
+    left->addStretch(1);
+    layout->addLayout(left, 3);
+
+    auto* right = new QVBoxLayout;
+    GroupBox5 = new QGroupBox(QStringLiteral("餐台信息"), central);
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    auto* detail = new QVBoxLayout(GroupBox5);
+    Label1 = new QLabel(QStringLiteral("餐台名称："), GroupBox5);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    detail->addWidget(Label1);
+    right->addWidget(GroupBox5);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("来电信息"), central);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* calls = new QHBoxLayout(GroupBox3);
+    Edit2 = new QLineEdit(GroupBox3);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Button7 = new QPushButton(QStringLiteral("外卖快开"), GroupBox3);
+    Button7->setObjectName(QStringLiteral("Button7"));
+    calls->addWidget(Edit2);
+    calls->addWidget(Button7);
+    right->addWidget(GroupBox3);
+    layout->addLayout(right, 1);
+    setCentralWidget(central);
+
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[i] = new QLabel(this);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        statusBar()->addWidget(statusPanels_[i], i == 1 ? 1 : 0);
+    }
+}
+
+Tmain::~Tmain() = default;
+
+QAction* Tmain::addCommand(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QToolButton* Tmain::addToolButton(const char* name, const QString& caption)
+{
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAction* holder = ToolBar1->addWidget(b);
+    holder->setObjectName(QString::fromLatin1(name) + QStringLiteral("Holder"));
+    return b;
+}
+
+QAction* Tmain::command(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+QToolButton* Tmain::toolButton(const QString& objectName) const
+{
+    return findChild<QToolButton*>(objectName);
+}
+
+void Tmain::applyRights(const Runtime& state)
+{
+    for (const RightCommand& c : rightCommands) {
+        const bool held = state.hasRight(c.group, c.position);
+        const QString name = QString::fromLatin1(c.name);
+        if (QAction* a = command(name))
+            a->setEnabled(held);
+        else if (QToolButton* b = toolButton(name))
+            b->setEnabled(held);
+    }
+}
+
+void Tmain::applyVenue(const QString& venueType)
+{
+    auto setToolVisible = [this](const char* name, bool visible) {
+        if (QAction* holder = findChild<QAction*>(QString::fromLatin1(name) + QStringLiteral("Holder")))
+            holder->setVisible(visible);
+    };
+    // Start from the full set so a second login with another venue is right too.
+    for (const char* n : {"N57", "N63", "N56", "N64"})
+        command(QString::fromLatin1(n))->setVisible(true);
+    setToolVisible("ToolButton2", true);
+    setToolVisible("ToolButton7", true);
+    GroupBox6->setVisible(true);
+    Button7->setVisible(true);
+    Edit2->setVisible(true);
+    GroupBox5->setTitle(QStringLiteral("餐台信息"));
+    Label1->setText(QStringLiteral("餐台名称："));
+    toolButton(QStringLiteral("ToolButton4"))->setText(QStringLiteral("选台F1"));
+
+    command(QStringLiteral("N64"))->setVisible(false);
+    const bool teahouse = venueType == u"茶楼";
+    const bool tagged = venueType == u"足疗城" || venueType == u"洗浴" || venueType == u"会所" || venueType == u"美容院";
+    if (teahouse || tagged) {
+        for (const char* n : {"N57", "N63", "N56"})
+            command(QString::fromLatin1(n))->setVisible(false);
+        setToolVisible("ToolButton2", false);
+        setToolVisible("ToolButton7", false);
+        Button7->setVisible(false);
+        Edit2->setVisible(false);
+    }
+    if (teahouse)
+        GroupBox6->setVisible(false);
+    if (tagged) {
+        command(QStringLiteral("N64"))->setVisible(true);
+        GroupBox5->setTitle(QStringLiteral("手牌信息"));
+        Label1->setText(QStringLiteral("手牌信息"));
+        toolButton(QStringLiteral("ToolButton4"))->setText(QStringLiteral("开手牌F1"));
+    }
+}
+
+void Tmain::applyIconSet(const QString& iconSet)
+{
+    // The board's list views take their large icons from this set.
+    iconSet_ = iconSet;
+}
+
+void Tmain::setOperator(const QString& user)
+{
+    statusPanels_[0]->setText(QStringLiteral("操作员：") + user);
+}
+
+void Tmain::ensureSecondaryWindows()
+{
+    // Each window is created the first time and reused after every later login,
+    // so a second login never leaves two of them alive.
+    if (secondaryCreated_ > 0)
+        return;
+    ++secondaryCreated_;
 }
 
 } // namespace fd

@@ -1,18 +1,81 @@
 #pragma once
+// The login window: the first window an operator sees. A successful login loads
+// the operator's rights and the settings, runs the data fix-ups and shows the
+// main window; closing this window ends the program.
 #include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace fd {
 
 class TDM;
+class Tmain;
 
-// The login window; closing it ends the program.
 class Tlogin : public QDialog {
     Q_OBJECT
 public:
-    explicit Tlogin(TDM* dm, QWidget* parent = nullptr);
+    Tlogin(TDM* dm, Tmain* mainWindow, QWidget* parent = nullptr);
+
+    // What closing the window does (ends the program; tests replace it).
+    std::function<void()> onExit;
+
+    // The window-shown steps (also run on every show).
+    void FormShow();
+
+public slots:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void cb1Click();
+    void cb2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
+    bool firstRun();
+
     TDM* dm_;
+    Tmain* main_;
+    QComboBox* ComboBox1;
+    QLineEdit* Edit2;
+    QLabel* Label2;
+    QCheckBox* cb1;
+    QComboBox* ComboBox2;
+    QComboBox* ComboBox3;
+    QLabel* portLabel_;
+    QLabel* linesLabel_;
+    QCheckBox* cb2;
+    QComboBox* ComboBox4;
+    QComboBox* ComboBox5;
+    QLabel* modelLabel_;
+    QLabel* channelsLabel_;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    bool loggedIn_ = false;
+};
+
+// First run: a database without any operator asks for the first one.
+class TFshouci_denglu : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFshouci_denglu(QWidget* parent = nullptr);
+    QString userName() const;
+    QString password() const;
+
+public slots:
+    void BitBtn1Click();
+
+private:
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
 };
 
 } // namespace fd

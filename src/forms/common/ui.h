@@ -1,0 +1,53 @@
+#pragma once
+// Conventions every window follows: plain message boxes with the system's texts,
+// confirmations captioned with the system title, the folder chooser and the
+// sortable grid columns.
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+class QTableView;
+class QSortFilterProxyModel;
+
+namespace fd::ui {
+
+enum class MessageKind { Information, Error, Confirm };
+
+// Tests put a hook in place of the boxes: it sees every message and answers
+// confirmations (true = Yes/OK).
+using MessageHook = std::function<bool(MessageKind kind, const QString& caption, const QString& text)>;
+void setMessageHook(MessageHook hook);
+
+void showMessage(QWidget* parent, const QString& text);
+// The data layer's error box: the engine's text.
+void showError(QWidget* parent, const QString& text);
+// Yes/No (or OK/Cancel) captioned shopShortName + venueType + "管理系统".
+bool confirm(QWidget* parent, const QString& text, bool okCancel = false);
+
+// The folder browser: file-system folders only, the current path preselected;
+// empty when cancelled.
+QString chooseFolder(QWidget* owner, const QString& title, const QString& current = {});
+
+// Title clicks on a grid cycle the column's sort: none -> ascending ->
+// descending -> none. Columns listed as not sortable (calculated columns) and
+// names containing ";" are left alone.
+class GridColumnSort : public QObject {
+    Q_OBJECT
+public:
+    GridColumnSort(QTableView* view, QSortFilterProxyModel* proxy, QSet<int> notSortable = {});
+    enum class State { None, Ascending, Descending };
+    State state(int column) const;
+    void titleClick(int column);
+
+private:
+    QTableView* view_;
+    QSortFilterProxyModel* proxy_;
+    QSet<int> notSortable_;
+    int column_ = -1;
+    State state_ = State::None;
+};
+
+} // namespace fd::ui
