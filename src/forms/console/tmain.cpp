@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -130,31 +131,9 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     auto* left = new QVBoxLayout;
-    GroupBox6 = new QGroupBox(QStringLiteral("预定条件选择"), central);
-    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
-    left->addWidget(GroupBox6);
-    left->addStretch(1);
-    layout->addLayout(left, 3);
-
     auto* right = new QVBoxLayout;
-    GroupBox5 = new QGroupBox(QStringLiteral("餐台信息"), central);
-    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
-    auto* detail = new QVBoxLayout(GroupBox5);
-    Label1 = new QLabel(QStringLiteral("餐台名称："), GroupBox5);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    detail->addWidget(Label1);
-    right->addWidget(GroupBox5);
-
-    GroupBox3 = new QGroupBox(QStringLiteral("来电信息"), central);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* calls = new QHBoxLayout(GroupBox3);
-    Edit2 = new QLineEdit(GroupBox3);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Button7 = new QPushButton(QStringLiteral("外卖快开"), GroupBox3);
-    Button7->setObjectName(QStringLiteral("Button7"));
-    calls->addWidget(Edit2);
-    calls->addWidget(Button7);
-    right->addWidget(GroupBox3);
+    buildBoard(central, left, right);
+    layout->addLayout(left, 3);
     layout->addLayout(right, 1);
     setCentralWidget(central);
 
@@ -250,6 +229,9 @@ void Tmain::applyIconSet(const QString& iconSet)
 {
     // The board's list views take their large icons from this set.
     iconSet_ = iconSet;
+    for (QListWidget* list : ListViews_)
+        for (int i = 0; i < list->count(); ++i)
+            setItemIcon(list->item(i), list->item(i)->data(IconRole).toInt());
 }
 
 void Tmain::setOperator(const QString& user)

@@ -1,11 +1,23 @@
 #pragma once
 // The console: menus, tool bar, the table board with its detail panel, the
 // reservation filter, the incoming-call panel and the status bar.
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QAction;
+class QBoxLayout;
+class QStandardItem;
+class QComboBox;
+class QDateEdit;
 class QGroupBox;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -15,6 +27,7 @@ class QToolButton;
 
 namespace fd {
 
+class Db;
 class TDM;
 struct Runtime;
 
@@ -41,7 +54,58 @@ public:
     QToolButton* toolButton(const QString& objectName) const;
     QString iconSet() const { return iconSet_; }
 
+    // --- the table board ---
+    // Refresh every page.
+    void shuaxinmain();
+    // Refresh one table's icon (and its shown state).
+    void shuaxindange(const QString& tableNo, const QString& newState);
+    // Fill one page with the tables of an area.
+    void tianconglistv(QListWidget* list, const QString& area);
+    // Show the details of a table.
+    void listviewdj(QListWidget* list, const QString& tableNo);
+    // The board's slot list from the rule (the show step of the window).
+    void loadSlots();
+    // Board date := today and slot := the current one, then refresh all.
+    void Button2Click();
+    void Button1Click();
+    bool reservationView();
+    int currentSlotIndex();
+
+    void ListViewClick(QListWidget* list);
+    void ListViewDblClick(QListWidget* list);
+    // The pop-up's preparation: stale-state check, items by state and rights.
+    // Returns false when there is nothing to pop up.
+    bool PopupMenu1Popup(QListWidget* list);
+
+    QListWidget* listView(int index) const { return ListViews_[index]; }
+    QListWidgetItem* findItem(const QString& tableNo, QListWidget** list = nullptr) const;
+    QListWidget* currentList() const;
+    // Recomputes the time charge of a table's "房间费" lines (set at start-up).
+    std::function<void(Db&, const QString& tableNo, const QDateTime& now)> roomCharge;
+    // The clock of the board (tests fix it).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    // Item data roles: shown state, main tag, table number, icon index.
+    enum ItemRole { StateRole = Qt::UserRole, MainTagRole, TableNoRole, IconRole };
+
+signals:
+    // Where the board hands over to other windows (connected as they are built).
+    void openTableRequested(const QString& tableNo);
+    void orderingRequested(const QString& tableNo, const QString& mainTag);
+    void statusWindowRequested(const QString& tableNo, const QString& state);
+
 private:
+    void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);
+    void clearDetails();
+    void showReservation(const QString& tableNo);
+    void loadGrid(const QString& tableNo, bool show);
+    void setItemIcon(QListWidgetItem* item, int icon);
+    void gridItemChanged(QStandardItem* item);
+    void pageChanged(int index);
+    // Reads the stored state and reports a change made elsewhere; empty when the
+    // table is gone.
+    QString checkStale(QListWidgetItem* item);
+
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     QToolButton* addToolButton(const char* name, const QString& caption);
 
@@ -55,6 +119,29 @@ private:
     QLineEdit* Edit2 = nullptr;
     QPushButton* Button7 = nullptr;
     QLabel* statusPanels_[3] = {};
+    QTabWidget* PageControl1 = nullptr;
+    QListWidget* ListViews_[10] = {};
+    QString pageAreas_[10];
+    QDateEdit* dp1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label18 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QStandardItemModel* gridModel_ = nullptr;
+    bool fillingGrid_ = false;
     QString iconSet_;
     int secondaryCreated_ = 0;
 };

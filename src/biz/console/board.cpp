@@ -1,0 +1,200 @@
+#include "board.h"
+#include "data/database.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace fd::board {
+
+int iconForState(const QString& state)
+{
+    if (state == u"空闲") return IconFree;
+    if (state == u"预定") return IconReserved;
+    if (state == u"占用") return IconOccupied;
+    if (state == u"脏台") return IconDirty;
+    if (state == u"停用") return IconOutOfService;
+    return IconNone;
+}
+
+namespace {
+const QString OldLunch = QStringLiteral("午市时段：00:00-15:59");
+const QString OldEvening = QStringLiteral("晚市时段：16:00-23:59");
+} // namespace
+
+QStringList slotTexts(Db& db, const QString& rule)
+{
+    if (rule != u"新")
+        return {OldLunch, OldEvening};
+    QStringList out;
+    Sql q(db, QStringLiteral("select * from 预定时间段 order by 编号"));
+    q.exec();
+    while (q.next())
+        out << q.text(QStringLiteral("时段名称")) + u':' + q.time(QStringLiteral("开始时间")).toString(QStringLiteral("HH:mm:ss"))
+                   + u'-' + q.time(QStringLiteral("结束时间")).toString(QStringLiteral("HH:mm:ss"));
+    return out;
+}
+
+int currentSlotIndex(const QStringList& slots_, const QTime& now)
+{
+    int found = 0;
+    for (int i = 0; i < slots_.size(); ++i) {
+        const QString& s = slots_[i];
+        // "名称:hh:mm:ss-hh:mm:ss": the times are the eight characters either side of the last "-".
+        const qsizetype dash = s.lastIndexOf(u'-');
+        if (dash < 8)
+            continue;
+        const QTime from = QTime::fromString(s.mid(dash - 8, 8), QStringLiteral("HH:mm:ss"));
+        const QTime to = QTime::fromString(s.mid(dash + 1), QStringLiteral("HH:mm:ss"));
+        if (from.isValid() && to.isValid() && from <= now && now <= to)
+            found = i;
+    }
+    return found;
+}
+
+int currentSlotIndex(Db& db, const QString& rule, const QTime& now)
+{
+    if (rule == u"新")
+        return currentSlotIndex(slotTexts(db, rule), now);
+    return now.hour() > 15 ? 1 : 0;
+}
+
+QStringList areas(Db& db)
+{
+    QStringList out;
+    Sql q(db, QStringLiteral("select 包房区域 from 包房区域 order by id"));
+    q.exec();
+    while (q.next())
+        out << q.text(QStringLiteral("包房区域"));
+    return out;
+}
+
+Money unsettledTotal(Db& db)
+{
+    Sql q(db, QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
+    q.exec();
+    return q.next() ? q.money(QStringLiteral("cc")) : Money();
+}
+
+std::vector<Item> fillPage(Db& db, const PageQuery& pq)
+{
+    const QString inArea = QStringLiteral("(select 手牌号 from 手牌表 where 包房区域=:包房区域)");
+    QSet<QString> reserved;
+    {
+        Sql q(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段 and 手牌号 in ")
+                      + inArea);
+        q.bind(QStringLiteral("预定日期"), pq.boardDate)
+            .bind(QStringLiteral("时间段"), pq.slotText)
+            .bind(QStringLiteral("包房区域"), pq.area)
+            .exec();
+        while (q.next())
+            reserved.insert(q.text(QStringLiteral("手牌号")));
+    }
+    QHash<QString, Money> totals;
+    if (!pq.reservationView) {
+        Sql q(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in ") + inArea
+                      + QStringLiteral(" group by 手牌号"));
+        q.bind(QStringLiteral("包房区域"), pq.area).exec();
+        while (q.next())
+            totals.insert(q.text(QStringLiteral("手牌号")), q.money(QStringLiteral("总金额")));
+    }
+    const Dialect& d = db.dialect();
+    QString sql = QStringLiteral("select 手牌号,使用状态,主牌 from 手牌表 where 包房区域=:包房区域");
+    if (!pq.reservationView) {
+        if (pq.sortOrder == u"手牌号")
+            sql += QStringLiteral(" order by ") + d.gbkOrder(QStringLiteral("手牌号"));
+        else
+            sql += QStringLiteral(" order by ") + d.gbkOrder(QStringLiteral("使用状态")) + QStringLiteral(" desc,")
+                   + d.gbkOrder(QStringLiteral("手牌号"));
+    }
+    Sql q(db, sql);
+    q.bind(QStringLiteral("包房区域"), pq.area).exec();
+    std::vector<Item> out;
+    while (q.next()) {
+        Item it;
+        it.tableNo = q.text(QStringLiteral("手牌号"));
+        it.mainTag = q.text(QStringLiteral("主牌"));
+        it.caption = it.tableNo;
+        if (pq.reservationView) {
+            it.state = QStringLiteral("空闲");
+            it.icon = IconFree;
+            if (reserved.contains(it.tableNo)) {
+                it.state = QStringLiteral("预定");
+                it.icon = IconReserved;
+            }
+        } else {
+            it.state = q.text(QStringLiteral("使用状态"));
+            it.icon = iconForState(it.state);
+            if (it.state == u"空闲" && reserved.contains(it.tableNo)) {
+                it.state = QStringLiteral("预定");
+                it.icon = IconReserved;
+            } else if (it.state == u"占用") {
+                const Money total = totals.value(it.tableNo);
+                if (!total.isZero())
+                    it.caption = it.tableNo + u':' + total.toString() + QStringLiteral("元");
+            }
+        }
+        out.push_back(std::move(it));
+    }
+    return out;
+}
+
+std::optional<Reservation> findReservation(Db& db, const QString& tableNo, const QDate& date, const QString& slotText)
+{
+    Sql q(db, QStringLiteral("select * from 预定信息 where 手牌号=:手牌号 and 预定日期=:预定日期 and 时间段=:时间段"));
+    q.bind(QStringLiteral("手牌号"), tableNo)
+        .bind(QStringLiteral("预定日期"), date)
+        .bind(QStringLiteral("时间段"), slotText)
+        .exec();
+    if (!q.next())
+        return std::nullopt;
+    Reservation r;
+    r.guestName = q.text(QStringLiteral("宾客姓名"));
+    r.guestPhone = q.text(QStringLiteral("宾客电话"));
+    r.guests = q.isNull(QStringLiteral("人数")) ? QString() : q.money(QStringLiteral("人数")).toString();
+    r.arrival = q.text(QStringLiteral("预抵时间"));
+    r.holdUntil = q.text(QStringLiteral("保留时间"));
+    r.note = q.text(QStringLiteral("备注"));
+    return r;
+}
+
+std::optional<TableRow> readTable(Db& db, const QString& tableNo)
+{
+    Sql q(db, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
+    q.bind(QStringLiteral("手牌号"), tableNo).exec();
+    if (!q.next())
+        return std::nullopt;
+    TableRow t;
+    t.tableNo = q.text(QStringLiteral("手牌号"));
+    t.name = q.text(QStringLiteral("名称"));
+    t.area = q.text(QStringLiteral("包房区域"));
+    t.state = q.text(QStringLiteral("使用状态"));
+    t.mainTag = q.text(QStringLiteral("主牌"));
+    t.arrival = q.dateTime(QStringLiteral("进店时间"));
+    t.guests = q.isNull(QStringLiteral("人数")) ? QString() : q.money(QStringLiteral("人数")).toString();
+    t.note = q.text(QStringLiteral("备注"));
+    return t;
+}
+
+QString areaTimeRate(Db& db, const QString& area)
+{
+    Sql q(db, QStringLiteral("select 计时标准 from 包房区域 where 包房区域=:包房区域"));
+    q.bind(QStringLiteral("包房区域"), area).exec();
+    return q.next() ? q.text(QStringLiteral("计时标准")) : QString();
+}
+
+Money tableTotal(Db& db, const QString& tableNo)
+{
+    Sql q(db, QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号=:手牌号"));
+    q.bind(QStringLiteral("手牌号"), tableNo).exec();
+    return q.next() ? q.money(QStringLiteral("cc")) : Money();
+}
+
+QString elapsedText(const QDateTime& arrival, const QDateTime& now)
+{
+    if (!arrival.isValid())
+        return QStringLiteral("已用时间：");
+    const qint64 minutes = arrival.secsTo(now) / 60;
+    return QStringLiteral("已用时间：%1小时%2分钟").arg(minutes / 60).arg(minutes % 60);
+}
+
+} // namespace fd::board

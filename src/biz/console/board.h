@@ -1,0 +1,82 @@
+#pragma once
+// The data behind the table board: areas, the items of one page, the open total,
+// the reservation slots and a table's details. Each page is read with a few set
+// queries rather than one query per table, so a large venue refreshes at once.
+#include "common/money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace fd {
+class Db;
+}
+
+namespace fd::board {
+
+// Icon indices of both icon sets.
+enum Icon { IconFree = 0, IconReserved = 1, IconOccupied = 2, IconDirty = 20, IconOutOfService = 21, IconNone = -1 };
+
+int iconForState(const QString& state);
+
+struct Item {
+    QString caption;
+    int icon = IconNone;
+    QString state;   // the state word shown
+    QString mainTag; // 主牌
+    QString tableNo; // 手牌号, the key the handlers use
+};
+
+// The slot texts for the rule: "新" reads 预定时间段; anything else is "老".
+QStringList slotTexts(Db& db, const QString& rule);
+// The index of the slot that holds `now` (start <= now <= end, compared as
+// times); 0 when none.
+int currentSlotIndex(Db& db, const QString& rule, const QTime& now);
+// The index among given slot texts of "名称:hh:mm:ss-hh:mm:ss" items (rule "新").
+int currentSlotIndex(const QStringList& newRuleSlots, const QTime& now);
+
+// Areas in id order (each area is one page; the board shows the first ten).
+QStringList areas(Db& db);
+// "未结帐金额" of the status bar: open lines of known tables only.
+Money unsettledTotal(Db& db);
+
+struct PageQuery {
+    QString area;
+    bool reservationView = false;
+    QDate boardDate;
+    QString slotText;
+    QString sortOrder; // boardSortOrder: "手牌号" or "使用状态"
+};
+std::vector<Item> fillPage(Db& db, const PageQuery& query);
+
+struct Reservation {
+    QString guestName;
+    QString guestPhone;
+    QString guests;
+    QString arrival;
+    QString holdUntil;
+    QString note;
+};
+std::optional<Reservation> findReservation(Db& db, const QString& tableNo, const QDate& date, const QString& slotText);
+
+struct TableRow {
+    QString tableNo;
+    QString name;
+    QString area;
+    QString state;
+    QString mainTag;
+    QDateTime arrival;
+    QString guests;
+    QString note;
+};
+std::optional<TableRow> readTable(Db& db, const QString& tableNo);
+// The area's 计时标准 (empty when it has none).
+QString areaTimeRate(Db& db, const QString& area);
+Money tableTotal(Db& db, const QString& tableNo);
+// "已用时间：2小时5分钟" (fractions of minutes cut off).
+QString elapsedText(const QDateTime& arrival, const QDateTime& now);
+
+} // namespace fd::board

@@ -1,0 +1,555 @@
+// The table board of the main window: one page per area, the selected table's
+// details and open lines, and the refresh entry points other windows call.
+#include "tmain.h"
+#include "app/tdm.h"
+#include "biz/console/board.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/common/ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace fd {
+
+namespace {
+
+// The two icon sets: "原始" rounded tables, "备选" round seats; both carry the
+// same indices.
+QIcon boardIcon(const QString& set, int index)
+{
+    static QHash<QString, QIcon> cache;
+    const QString key = set + QString::number(index);
+    if (auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    QColor fill;
+    switch (index) {
+    case board::IconFree: fill = QColor(0x4c, 0xaf, 0x50); break;
+    case board::IconReserved: fill = QColor(0xf5, 0xb0, 0x1a); break;
+    case board::IconOccupied: fill = QColor(0xe5, 0x39, 0x35); break;
+    case board::IconDirty: fill = QColor(0x8d, 0x6e, 0x63); break;
+    case board::IconOutOfService: fill = QColor(0x75, 0x75, 0x75); break;
+    default: return {};
+    }
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(fill.darker(140), 2));
+    p.setBrush(fill);
+    if (set == u"备选")
+        p.drawEllipse(QRectF(4, 4, 40, 40));
+    else
+        p.drawRoundedRect(QRectF(4, 8, 40, 32), 6, 6);
+    p.end();
+    QIcon icon(pm);
+    cache.insert(key, icon);
+    return icon;
+}
+
+QLabel* namedLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
+{
+    GroupBox6 = new QGroupBox(QStringLiteral("预定条件选择"), parent);
+    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    auto* filter = new QHBoxLayout(GroupBox6);
+    dp1 = new QDateEdit(QDate::currentDate(), GroupBox6);
+    dp1->setObjectName(QStringLiteral("dp1"));
+    dp1->setCalendarPopup(true);
+    dp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ComboBox1 = new QComboBox(GroupBox6);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    auto* b1 = new QPushButton(QStringLiteral("查询"), GroupBox6);
+    b1->setObjectName(QStringLiteral("Button1"));
+    auto* b2 = new QPushButton(QStringLiteral("返回当前时间段预定信息"), GroupBox6);
+    b2->setObjectName(QStringLiteral("Button2"));
+    filter->addWidget(dp1);
+    filter->addWidget(ComboBox1, 1);
+    filter->addWidget(b1);
+    filter->addWidget(b2);
+    connect(b1, &QPushButton::clicked, this, &Tmain::Button1Click);
+    connect(b2, &QPushButton::clicked, this, &Tmain::Button2Click);
+    left->addWidget(GroupBox6);
+
+    PageControl1 = new QTabWidget(parent);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    for (int i = 0; i < 10; ++i) {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        auto* list = new QListWidget(page);
+        list->setObjectName(QStringLiteral("ListView%1").arg(i + 1));
+        list->setViewMode(QListView::IconMode);
+        list->setIconSize(QSize(48, 48));
+        list->setGridSize(QSize(96, 80));
+        list->setResizeMode(QListView::Adjust);
+        list->setMovement(QListView::Static);
+        list->setUniformItemSizes(true);
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        pageLayout->addWidget(list);
+        ListViews_[i] = list;
+        PageControl1->addTab(page, QString());
+        connect(list, &QListWidget::itemClicked, this, [this, list] { ListViewClick(list); });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { ListViewDblClick(list); });
+        connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+            if (PopupMenu1Popup(list))
+                popup_->exec(list->viewport()->mapToGlobal(pos));
+        });
+    }
+    connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::pageChanged);
+    left->addWidget(PageControl1, 1);
+
+    GroupBox5 = new QGroupBox(QStringLiteral("餐台信息"), parent);
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    auto* detail = new QVBoxLayout(GroupBox5);
+    Label1 = namedLabel(GroupBox5, "Label1", QStringLiteral("餐台名称："));
+    Label13 = namedLabel(GroupBox5, "Label13", QString());
+    Label2 = namedLabel(GroupBox5, "Label2", QStringLiteral("所属区域："));
+    Label3 = namedLabel(GroupBox5, "Label3", QStringLiteral("当前状态："));
+    Label14 = namedLabel(GroupBox5, "Label14", QString());
+    Label15 = namedLabel(GroupBox5, "Label15", QString());
+    Label15->setVisible(false);
+    Label18 = namedLabel(GroupBox5, "Label18", QString());
+    Label17 = namedLabel(GroupBox5, "Label17", QStringLiteral("已用时间："));
+    Label6 = namedLabel(GroupBox5, "Label6", QStringLiteral("人数："));
+    Label4 = namedLabel(GroupBox5, "Label4", QStringLiteral("姓名："));
+    Label5 = namedLabel(GroupBox5, "Label5", QStringLiteral("电话："));
+    Label7 = namedLabel(GroupBox5, "Label7", QStringLiteral("预抵时间："));
+    Label8 = namedLabel(GroupBox5, "Label8", QStringLiteral("保留时间："));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(Label1);
+    nameRow->addWidget(Label13, 1);
+    detail->addLayout(nameRow);
+    auto* stateRow = new QHBoxLayout;
+    stateRow->addWidget(Label3);
+    stateRow->addWidget(Label14, 1);
+    detail->addLayout(stateRow);
+    for (QLabel* l : {Label2, Label15, Label18, Label17, Label6, Label4, Label5, Label7, Label8})
+        detail->addWidget(l);
+    Memo1 = new QPlainTextEdit(GroupBox5);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setMaximumHeight(60);
+    detail->addWidget(Memo1);
+    right->addWidget(GroupBox5);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("详细消费项目"), parent);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* lines = new QVBoxLayout(GroupBox2);
+    Label12 = namedLabel(GroupBox2, "Label12", QString());
+    lines->addWidget(Label12);
+    DBGrid1 = new QTableView(GroupBox2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    gridModel_ = new QStandardItemModel(0, 6, DBGrid1);
+    gridModel_->setHorizontalHeaderLabels({QStringLiteral("消费项目"), QStringLiteral("口味"), QStringLiteral("单价"),
+                                           QStringLiteral("消费数量"), QStringLiteral("金额"), QStringLiteral("技师")});
+    DBGrid1->setModel(gridModel_);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    connect(gridModel_, &QStandardItemModel::itemChanged, this, &Tmain::gridItemChanged);
+    lines->addWidget(DBGrid1, 1);
+    right->addWidget(GroupBox2, 1);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("来电信息"), parent);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* calls = new QHBoxLayout(GroupBox3);
+    Edit2 = new QLineEdit(GroupBox3);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Button7 = new QPushButton(QStringLiteral("外卖快开"), GroupBox3);
+    Button7->setObjectName(QStringLiteral("Button7"));
+    calls->addWidget(Edit2);
+    calls->addWidget(Button7);
+    right->addWidget(GroupBox3);
+
+    loadSlots();
+}
+
+void Tmain::loadSlots()
+{
+    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
+    const QString rule = rt().sz.reservationSlotRule;
+    ComboBox1->clear();
+    try {
+        ComboBox1->addItems(db ? board::slotTexts(*db, rule)
+                               : QStringList{QStringLiteral("午市时段：00:00-15:59"), QStringLiteral("晚市时段：16:00-23:59")});
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? currentSlotIndex() : -1);
+}
+
+int Tmain::currentSlotIndex()
+{
+    const QString rule = rt().sz.reservationSlotRule;
+    if (rule == u"新") {
+        QStringList texts;
+        for (int i = 0; i < ComboBox1->count(); ++i)
+            texts << ComboBox1->itemText(i);
+        return board::currentSlotIndex(texts, clock().time());
+    }
+    return clock().time().hour() > 15 ? 1 : 0;
+}
+
+bool Tmain::reservationView()
+{
+    if (ComboBox1->count() == 0)
+        return false; // no slots at all: the live view
+    return dp1->date() != clock().date() || ComboBox1->currentIndex() != currentSlotIndex();
+}
+
+void Tmain::setItemIcon(QListWidgetItem* item, int icon)
+{
+    item->setData(IconRole, icon);
+    item->setIcon(icon == board::IconNone ? QIcon() : boardIcon(iconSet_, icon));
+}
+
+void Tmain::shuaxinmain()
+{
+    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
+    if (!db)
+        return;
+    try {
+        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + board::unsettledTotal(*db).toString() +
+                                  QStringLiteral("元"));
+        const QStringList areas = board::areas(*db);
+        const QSignalBlocker block(PageControl1);
+        for (int i = 0; i < 10; ++i) {
+            pageAreas_[i] = i < areas.size() ? areas[i] : QString();
+            PageControl1->setTabText(i, pageAreas_[i]);
+            PageControl1->setTabVisible(i, i == 0 || i < areas.size());
+            if (i < areas.size())
+                tianconglistv(ListViews_[i], areas[i]);
+            else
+                ListViews_[i]->clear();
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Tmain::tianconglistv(QListWidget* list, const QString& area)
+{
+    Db* db = dm_->ADOConnection1();
+    board::PageQuery q;
+    q.area = area;
+    q.reservationView = reservationView();
+    q.boardDate = dp1->date();
+    q.slotText = ComboBox1->currentText();
+    q.sortOrder = rt().sz.boardSortOrder;
+    const std::vector<board::Item> items = board::fillPage(*db, q);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const board::Item& it : items) {
+        auto* item = new QListWidgetItem(it.caption, list);
+        item->setData(StateRole, it.state);
+        item->setData(MainTagRole, it.mainTag);
+        item->setData(TableNoRole, it.tableNo);
+        setItemIcon(item, it.icon);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+QListWidgetItem* Tmain::findItem(const QString& tableNo, QListWidget** which) const
+{
+    for (QListWidget* list : ListViews_)
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(TableNoRole).toString() == tableNo) {
+                if (which)
+                    *which = list;
+                return list->item(i);
+            }
+    return nullptr;
+}
+
+QListWidget* Tmain::currentList() const
+{
+    const int i = PageControl1->currentIndex();
+    return i >= 0 && i < 10 ? ListViews_[i] : nullptr;
+}
+
+void Tmain::shuaxindange(const QString& tableNo, const QString& newState)
+{
+    QListWidgetItem* item = findItem(tableNo);
+    if (!item)
+        return;
+    int icon = board::iconForState(newState);
+    if (icon == board::IconNone)
+        return;
+    QString shown = newState;
+    if (icon == board::IconFree) {
+        try {
+            if (board::findReservation(*dm_->ADOConnection1(), tableNo, dp1->date(), ComboBox1->currentText())) {
+                icon = board::IconReserved;
+                shown = QStringLiteral("预定");
+            }
+        } catch (const DbError& e) {
+            ui::showError(this, e.text);
+        }
+    }
+    setItemIcon(item, icon);
+    // The shown state follows, so this workstation's own change is never taken
+    // for one made elsewhere.
+    item->setData(StateRole, shown);
+}
+
+void Tmain::clearDetails()
+{
+    Label3->setText(QStringLiteral("当前状态："));
+    Label4->setText(QStringLiteral("姓名："));
+    Label5->setText(QStringLiteral("电话："));
+    Label6->setText(QStringLiteral("人数："));
+    Label7->setText(QStringLiteral("预抵时间："));
+    Label8->setText(QStringLiteral("保留时间："));
+    Memo1->clear();
+}
+
+void Tmain::showReservation(const QString& tableNo)
+{
+    const auto r = board::findReservation(*dm_->ADOConnection1(), tableNo, dp1->date(), ComboBox1->currentText());
+    if (!r)
+        return;
+    Label4->setText(QStringLiteral("姓名：") + r->guestName);
+    Label5->setText(QStringLiteral("电话：") + r->guestPhone);
+    Label6->setText(QStringLiteral("人数：") + r->guests);
+    Label7->setText(QStringLiteral("预抵时间：") + r->arrival);
+    Label8->setText(QStringLiteral("保留时间：") + r->holdUntil);
+    Memo1->setPlainText(r->note);
+}
+
+void Tmain::loadGrid(const QString& tableNo, bool show)
+{
+    fillingGrid_ = true;
+    gridModel_->removeRows(0, gridModel_->rowCount());
+    if (show) {
+        Sql q(*dm_->ADOConnection1(), QStringLiteral("select * from 店内消费记录 where 手牌号=:手牌号 order by ID"));
+        q.bind(QStringLiteral("手牌号"), tableNo).exec();
+        while (q.next()) {
+            QList<QStandardItem*> row;
+            const QString values[] = {q.text(QStringLiteral("消费项目")), q.text(QStringLiteral("口味")),
+                                      q.money(QStringLiteral("单价")).toString(),
+                                      q.money(QStringLiteral("消费数量")).toString(),
+                                      q.money(QStringLiteral("金额")).toString(), q.text(QStringLiteral("技师"))};
+            for (int c = 0; c < 6; ++c) {
+                auto* cell = new QStandardItem(values[c]);
+                // Only the taste is edited here; prices, quantities and amounts go
+                // through the ordering window with its rights and stock.
+                cell->setEditable(c == 1);
+                cell->setData(q.integer(QStringLiteral("ID")), Qt::UserRole);
+                row << cell;
+            }
+            gridModel_->appendRow(row);
+        }
+    }
+    fillingGrid_ = false;
+}
+
+void Tmain::gridItemChanged(QStandardItem* item)
+{
+    if (fillingGrid_ || item->column() != 1)
+        return;
+    try {
+        dm_->ADOConnection1()->exec(QStringLiteral("update 店内消费记录 set 口味=:口味 where ID=:ID"),
+                                    {{QStringLiteral("口味"), item->text()},
+                                     {QStringLiteral("ID"), item->data(Qt::UserRole).toLongLong()}});
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Tmain::listviewdj(QListWidget*, const QString& tableNo)
+{
+    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
+    if (!db)
+        return;
+    try {
+        clearDetails();
+        const auto t = board::readTable(*db, tableNo);
+        if (!t)
+            return;
+        Label13->setText(t->tableNo);
+        Label2->setText(QStringLiteral("所属区域：") + t->area);
+        Label15->setText(t->mainTag);
+        Label18->setText(t->arrival.isValid() ? t->arrival.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+        Label14->setText(t->state);
+        Label6->setText(QStringLiteral("人数：") + t->guests);
+        Memo1->setPlainText(t->note);
+        const QString rate = board::areaTimeRate(*db, t->area);
+        Label17->setText(board::elapsedText(t->arrival, clock()));
+
+        const bool reserved = reservationView();
+        loadGrid(tableNo, true);
+        Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
+                         board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));
+        if (reserved) {
+            // The board shows another date or slot: the table as reserved or free then.
+            const bool found =
+                board::findReservation(*db, tableNo, dp1->date(), ComboBox1->currentText()).has_value();
+            Label14->setText(found ? QStringLiteral("预定") : QStringLiteral("空闲"));
+            showReservation(tableNo);
+            return;
+        }
+        Label12->setText(QStringLiteral("餐台：") + tableNo);
+        if (t->state == u"空闲") {
+            loadGrid(tableNo, false);
+            showReservation(tableNo);
+        } else if (t->state == u"预定") {
+            showReservation(tableNo);
+        } else if (t->state == u"占用") {
+            if (!rate.isEmpty() && roomCharge)
+                roomCharge(*db, tableNo, clock());
+            loadGrid(tableNo, true);
+            Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
+                             board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Tmain::ListViewClick(QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected()) {
+        Label13->clear();
+        return;
+    }
+    listviewdj(list, item->data(TableNoRole).toString());
+}
+
+QString Tmain::checkStale(QListWidgetItem* item)
+{
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString shown = item->data(StateRole).toString();
+    const auto t = board::readTable(*dm_->ADOConnection1(), tableNo);
+    if (!t)
+        return {};
+    if (!reservationView() && shown != u"预定" && shown != t->state) {
+        ui::showMessage(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
+        shuaxinmain();
+    }
+    return t->state;
+}
+
+void Tmain::ListViewDblClick(QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected()) {
+        Label13->clear();
+        return;
+    }
+    // Copied before anything can refill the board and free the item.
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString shownState = item->data(StateRole).toString();
+    listviewdj(list, tableNo);
+    QString state;
+    try {
+        state = checkStale(item);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (reservationView())
+        state = shownState;
+    if (state == u"空闲" || state == u"预定") {
+        emit openTableRequested(tableNo);
+    } else if (state == u"占用") {
+        if (!rt().hasRight(2, 2)) {
+            ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
+            return;
+        }
+        emit orderingRequested(tableNo, Label15->text());
+    } else if (state == u"停用" || state == u"脏台") {
+        emit statusWindowRequested(tableNo, state);
+    }
+}
+
+bool Tmain::PopupMenu1Popup(QListWidget* list)
+{
+    QListWidgetItem* item = list->currentItem();
+    if (!item || !item->isSelected())
+        return false;
+    QString state;
+    try {
+        state = checkStale(item);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return false;
+    }
+    QAction* open = command(QStringLiteral("N8"));
+    QAction* checkout = command(QStringLiteral("N10"));
+    QAction* order = command(QStringLiteral("N11"));
+    if (state == u"占用") {
+        open->setVisible(false);
+        checkout->setVisible(true);
+        order->setVisible(true);
+    } else if (state == u"预定") {
+        open->setVisible(true);
+        order->setVisible(true);
+        checkout->setVisible(false);
+    } else if (state == u"空闲") {
+        open->setVisible(true);
+        checkout->setVisible(false);
+        order->setVisible(false);
+    }
+    const Runtime& r = rt();
+    open->setEnabled(r.hasRight(2, 2));
+    order->setEnabled(r.hasRight(2, 2));
+    checkout->setEnabled(r.hasRight(2, 3));
+    command(QStringLiteral("N52"))->setEnabled(r.hasRight(2, 3));
+    return true;
+}
+
+void Tmain::pageChanged(int index)
+{
+    // In network mode another workstation may have changed the page's tables.
+    if (rt().runMode == u"网络版" && index >= 0 && index < 10 && !pageAreas_[index].isEmpty()) {
+        try {
+            tianconglistv(ListViews_[index], pageAreas_[index]);
+        } catch (const DbError& e) {
+            ui::showError(this, e.text);
+        }
+    }
+}
+
+void Tmain::Button1Click()
+{
+    if (reservationView())
+        ui::showMessage(this, QStringLiteral("您查询的非本时间段，只显示餐台预定状态！！"));
+    shuaxinmain();
+}
+
+void Tmain::Button2Click()
+{
+    dp1->setDate(clock().date());
+    if (ComboBox1->count() > 0)
+        ComboBox1->setCurrentIndex(currentSlotIndex());
+    shuaxinmain();
+}
+
+} // namespace fd

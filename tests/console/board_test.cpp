@@ -1,0 +1,313 @@
+#include "biz/console/board.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/console/tmain.h"
+#include "support/venue.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using fd::Money;
+using fdtest::BothEngines;
+using fdtest::Venue;
+
+namespace {
+
+const QDateTime Now(QDate::currentDate(), QTime(12, 0, 0));
+
+void addTable(fd::Db& db, const QString& no, const QString& area, const QString& state, const QString& mainTag = {},
+              const QDateTime& arrival = {})
+{
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 进店时间, 人数) "
+                           "values (:no, :area, :state, :main, :arrival, 2)"),
+            {{QStringLiteral("no"), no},
+             {QStringLiteral("area"), area},
+             {QStringLiteral("state"), state},
+             {QStringLiteral("main"), mainTag},
+             {QStringLiteral("arrival"), arrival.isValid() ? fd::SqlValue(arrival) : fd::SqlValue()}});
+}
+
+void addLine(fd::Db& db, const QString& table, const char* item, const char* amount)
+{
+    db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 口味) "
+                           "values (:t, :t, :item, :a, 1, :a, '')"),
+            {{QStringLiteral("t"), table}, {QStringLiteral("item"), item}, {QStringLiteral("a"), Money::parse(QString::fromUtf8(amount))}});
+}
+
+void addArea(fd::Db& db, const QString& area)
+{
+    db.exec(QStringLiteral("insert into 包房区域 (包房区域) values (:a)"), {{QStringLiteral("a"), area}});
+}
+
+struct Board {
+    explicit Board(Venue& v) : main(&v.dm())
+    {
+        main.clock = [] { return Now; };
+        main.loadSlots();
+        main.Button2Click(); // today, current slot, refresh
+    }
+    QListWidget* list(int i) { return main.listView(i); }
+    QStringList captions(int i)
+    {
+        QStringList out;
+        for (int r = 0; r < list(i)->count(); ++r)
+            out << list(i)->item(r)->text();
+        return out;
+    }
+    QListWidgetItem* item(const QString& no) { return main.findItem(no); }
+    int icon(const QString& no) { return item(no)->data(fd::Tmain::IconRole).toInt(); }
+    QString label(const char* name) { return main.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    void select(const QString& no)
+    {
+        QListWidget* l = nullptr;
+        QListWidgetItem* it = main.findItem(no, &l);
+        l->setCurrentItem(it);
+        it->setSelected(true);
+    }
+    fd::Tmain main;
+};
+
+class TableBoard : public BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        fd::rt().sz.boardSortOrder = QStringLiteral("手牌号");
+        fd::rt().sz.reservationSlotRule = QStringLiteral("老");
+        fd::rt().rights.fill(QString());
+    }
+};
+
+TEST_P(TableBoard, CaptionsIconsAndTheUnsettledTotal)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    addArea(db, QStringLiteral("大厅"));
+    addArea(db, QStringLiteral("包间"));
+    addTable(db, QStringLiteral("A1"), QStringLiteral("大厅"), QStringLiteral("占用"), QStringLiteral("A1"), Now);
+    addTable(db, QStringLiteral("A2"), QStringLiteral("大厅"), QStringLiteral("占用"), QStringLiteral("A2"), Now);
+    addTable(db, QStringLiteral("A3"), QStringLiteral("大厅"), QStringLiteral("空闲"));
+    addTable(db, QStringLiteral("A4"), QStringLiteral("大厅"), QStringLiteral("停用"));
+    addTable(db, QStringLiteral("A5"), QStringLiteral("大厅"), QStringLiteral("脏台"));
+    addTable(db, QStringLiteral("A6"), QStringLiteral("大厅"), QStringLiteral("预定"));
+    addTable(db, QStringLiteral("A7"), QStringLiteral("大厅"), QStringLiteral("空闲"));
+    addTable(db, QStringLiteral("B1"), QStringLiteral("包间"), QStringLiteral("空闲"));
+    addLine(db, QStringLiteral("A1"), "宫保鸡丁", "100");
+    addLine(db, QStringLiteral("A1"), "茶", "28.5");
+    addLine(db, QStringLiteral("A2"), "赠品", "0");
+    addLine(db, QStringLiteral("ZZ"), "不明", "1000"); // a line of a table that no longer exists
+    db.exec(QStringLiteral("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名) values ('A7', :d, :s, '王')"),
+            {{QStringLiteral("d"), Now.date()}, {QStringLiteral("s"), u"午市时段：00:00-15:59"}});
+    Board b(v);
+
+    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1:128.5元"), QStringLiteral("A2"), QStringLiteral("A3"),
+                                          QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A6"),
+                                          QStringLiteral("A7")}));
+    EXPECT_EQ(b.captions(1), QStringList{QStringLiteral("B1")});
+    const struct { const char* no; int icon; const char16_t* state; } expected[] = {
+        {"A1", 2, u"占用"}, {"A2", 2, u"占用"}, {"A3", 0, u"空闲"}, {"A4", 21, u"停用"},
+        {"A5", 20, u"脏台"}, {"A6", 1, u"预定"}, {"A7", 1, u"预定"},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(b.icon(QString::fromLatin1(e.no)), e.icon) << e.no;
+        EXPECT_EQ(b.item(QString::fromLatin1(e.no))->data(fd::Tmain::StateRole).toString(), QString::fromUtf16(e.state));
+        EXPECT_EQ(b.item(QString::fromLatin1(e.no))->data(fd::Tmain::TableNoRole).toString(), QString::fromLatin1(e.no));
+    }
+    EXPECT_EQ(b.main.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("未结帐金额：128.5元"));
+    auto* tabs = b.main.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("大厅"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("包间"));
+    EXPECT_FALSE(tabs->isTabVisible(2));
+}
+
+TEST_P(TableBoard, SortByStateThenNumberAndAtMostTenPages)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    for (int i = 1; i <= 11; ++i)
+        addArea(db, QStringLiteral("区%1").arg(i));
+    const struct { const char* no; const char16_t* state; } tables[] = {
+        {"A1", u"空闲"}, {"A2", u"占用"}, {"A10", u"停用"}, {"A3", u"脏台"}, {"A4", u"占用"}, {"A5", u"预定"},
+    };
+    for (const auto& t : tables)
+        addTable(db, QString::fromLatin1(t.no), QStringLiteral("区1"), QString::fromUtf16(t.state));
+    addTable(db, QStringLiteral("K1"), QStringLiteral("区11"), QStringLiteral("空闲"));
+    fd::rt().sz.boardSortOrder = QStringLiteral("使用状态");
+    Board b(v);
+    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A2"), QStringLiteral("A4"), QStringLiteral("A3"),
+                                          QStringLiteral("A5"), QStringLiteral("A10"), QStringLiteral("A1")}));
+    auto* tabs = b.main.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    EXPECT_TRUE(tabs->isTabVisible(9));
+    EXPECT_EQ(tabs->tabText(9), QStringLiteral("区10"));
+    EXPECT_EQ(b.main.findItem(QStringLiteral("K1")), nullptr);
+
+    fd::rt().sz.boardSortOrder = QStringLiteral("手牌号");
+    b.main.shuaxinmain();
+    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("A2"),
+                                          QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5")}));
+}
+
+TEST_P(TableBoard, ReservationViewShowsAnotherDatesReservations)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    addArea(db, QStringLiteral("大厅"));
+    addTable(db, QStringLiteral("A1"), QStringLiteral("大厅"), QStringLiteral("占用"), QStringLiteral("A1"), Now);
+    addTable(db, QStringLiteral("A2"), QStringLiteral("大厅"), QStringLiteral("空闲"));
+    addLine(db, QStringLiteral("A1"), "茶", "10");
+    const QDate tomorrow = Now.date().addDays(1);
+    db.exec(QStringLiteral("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名, 宾客电话, 人数, 备注) "
+                           "values ('A2', :d, :s, '李四', '138', 6, '靠窗')"),
+            {{QStringLiteral("d"), tomorrow}, {QStringLiteral("s"), u"午市时段：00:00-15:59"}});
+    Board b(v);
+    EXPECT_EQ(b.icon(QStringLiteral("A2")), 0); // not today's
+    b.main.findChild<QDateEdit*>(QStringLiteral("dp1"))->setDate(tomorrow);
+    b.main.Button1Click();
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:您查询的非本时间段，只显示餐台预定状态！！")});
+    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
+    EXPECT_EQ(b.icon(QStringLiteral("A1")), 0);
+    EXPECT_EQ(b.icon(QStringLiteral("A2")), 1);
+    b.select(QStringLiteral("A2"));
+    b.main.ListViewClick(b.list(0));
+    EXPECT_EQ(b.label("Label14"), QStringLiteral("预定"));
+    EXPECT_EQ(b.label("Label4"), QStringLiteral("姓名：李四"));
+    EXPECT_EQ(b.label("Label6"), QStringLiteral("人数：6"));
+    // The evening slot of tomorrow holds nothing.
+    b.main.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
+    b.main.shuaxinmain();
+    EXPECT_EQ(b.icon(QStringLiteral("A2")), 0);
+    b.main.Button2Click();
+    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1:10元"), QStringLiteral("A2")}));
+}
+
+TEST_P(TableBoard, DetailsOfAnOccupiedTable)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    addArea(db, QStringLiteral("大厅"));
+    addTable(db, QStringLiteral("A1"), QStringLiteral("大厅"), QStringLiteral("占用"), QStringLiteral("A9"),
+             Now.addSecs(-(2 * 3600 + 5 * 60 + 59)));
+    addLine(db, QStringLiteral("A1"), "宫保鸡丁", "18.5");
+    addLine(db, QStringLiteral("A1"), "米饭", "2");
+    Board b(v);
+    int recomputed = 0;
+    b.main.roomCharge = [&](fd::Db&, const QString&, const QDateTime&) { ++recomputed; };
+    b.select(QStringLiteral("A1"));
+    b.main.ListViewClick(b.list(0));
+    EXPECT_EQ(b.label("Label13"), QStringLiteral("A1"));
+    EXPECT_EQ(b.label("Label2"), QStringLiteral("所属区域：大厅"));
+    EXPECT_EQ(b.label("Label14"), QStringLiteral("占用"));
+    EXPECT_EQ(b.label("Label15"), QStringLiteral("A9"));
+    EXPECT_EQ(b.label("Label17"), QStringLiteral("已用时间：2小时5分钟"));
+    EXPECT_EQ(b.label("Label6"), QStringLiteral("人数：2"));
+    EXPECT_EQ(b.label("Label12"), QStringLiteral("餐台：A1  总消费金额：20.5元"));
+    EXPECT_EQ(recomputed, 0); // the area has no time rate
+
+    auto* grid = b.main.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    auto* model = qobject_cast<QStandardItemModel*>(grid->model());
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->item(0, 0)->text(), QStringLiteral("宫保鸡丁"));
+    EXPECT_EQ(model->item(0, 2)->text(), QStringLiteral("18.5"));
+    // Only the taste is editable, and an edit is saved.
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(model->item(0, c)->isEditable(), c == 1) << c;
+    model->item(0, 1)->setText(QStringLiteral("微辣"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select 口味 from 店内消费记录 where 消费项目='宫保鸡丁'")).toString(),
+              QStringLiteral("微辣"));
+
+    db.exec(QStringLiteral("update 包房区域 set 计时标准='小时'"));
+    b.main.ListViewClick(b.list(0));
+    EXPECT_EQ(recomputed, 1);
+}
+
+TEST_P(TableBoard, DoubleClickChecksStaleStateAndRights)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    addArea(db, QStringLiteral("大厅"));
+    addTable(db, QStringLiteral("A1"), QStringLiteral("大厅"), QStringLiteral("空闲"));
+    addTable(db, QStringLiteral("A2"), QStringLiteral("大厅"), QStringLiteral("脏台"));
+    Board b(v);
+    QSignalSpy open(&b.main, &fd::Tmain::openTableRequested);
+    QSignalSpy order(&b.main, &fd::Tmain::orderingRequested);
+    QSignalSpy status(&b.main, &fd::Tmain::statusWindowRequested);
+
+    b.select(QStringLiteral("A1"));
+    b.main.ListViewDblClick(b.list(0));
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.at(0).at(0).toString(), QStringLiteral("A1"));
+
+    // Another workstation opened A1 meanwhile.
+    db.exec(QStringLiteral("update 手牌表 set 使用状态='占用', 主牌='A1' where 手牌号='A1'"));
+    b.select(QStringLiteral("A1"));
+    b.main.ListViewDblClick(b.list(0));
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:当前手牌状态没有刷新，该手牌已经在其他地点更换了状态")});
+    ASSERT_EQ(order.count(), 1);
+    EXPECT_EQ(order.at(0).at(1).toString(), QStringLiteral("A1"));
+    EXPECT_EQ(b.icon(QStringLiteral("A1")), 2); // refreshed
+
+    fd::rt().rights[1] = QStringLiteral("10");
+    v.messages.clear();
+    b.select(QStringLiteral("A1"));
+    b.main.ListViewDblClick(b.list(0));
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:该操作员没有该权限")});
+    EXPECT_EQ(order.count(), 1);
+
+    b.select(QStringLiteral("A2"));
+    b.main.ListViewDblClick(b.list(0));
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(status.at(0).at(1).toString(), QStringLiteral("脏台"));
+}
+
+TEST_P(TableBoard, PopupByStoredStateAndRefreshOne)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    addArea(db, QStringLiteral("大厅"));
+    addTable(db, QStringLiteral("A1"), QStringLiteral("大厅"), QStringLiteral("空闲"));
+    Board b(v);
+    b.select(QStringLiteral("A1"));
+    ASSERT_TRUE(b.main.PopupMenu1Popup(b.list(0)));
+    EXPECT_TRUE(b.main.command(QStringLiteral("N8"))->isVisible());
+    EXPECT_FALSE(b.main.command(QStringLiteral("N10"))->isVisible());
+    EXPECT_FALSE(b.main.command(QStringLiteral("N11"))->isVisible());
+
+    // This workstation opens it and refreshes the one table: no stale message after.
+    db.exec(QStringLiteral("update 手牌表 set 使用状态='占用', 主牌='A1' where 手牌号='A1'"));
+    b.main.shuaxindange(QStringLiteral("A1"), QStringLiteral("占用"));
+    EXPECT_EQ(b.icon(QStringLiteral("A1")), 2);
+    b.select(QStringLiteral("A1"));
+    fd::rt().rights[1] = QStringLiteral("01");
+    ASSERT_TRUE(b.main.PopupMenu1Popup(b.list(0)));
+    EXPECT_TRUE(v.messages.isEmpty());
+    EXPECT_FALSE(b.main.command(QStringLiteral("N8"))->isVisible());
+    EXPECT_TRUE(b.main.command(QStringLiteral("N10"))->isVisible());
+    EXPECT_TRUE(b.main.command(QStringLiteral("N11"))->isEnabled());
+    EXPECT_FALSE(b.main.command(QStringLiteral("N10"))->isEnabled());
+    EXPECT_FALSE(b.main.command(QStringLiteral("N52"))->isEnabled());
+}
+
+FD_INSTANTIATE_BOTH_ENGINES(TableBoard);
+
+TEST(BoardSlots, CurrentSlotOfTheNewRule)
+{
+    const QStringList slots_ = {QStringLiteral("早餐:06:00:00-09:59:59"), QStringLiteral("午餐:10:00:00-14:59:59"),
+                                QStringLiteral("晚餐:15:00:00-20:59:59"), QStringLiteral("夜宵:21:00:00-23:59:59")};
+    EXPECT_EQ(fd::board::currentSlotIndex(slots_, QTime(6, 0, 0)), 0);
+    EXPECT_EQ(fd::board::currentSlotIndex(slots_, QTime(14, 59, 59)), 1);
+    EXPECT_EQ(fd::board::currentSlotIndex(slots_, QTime(15, 0, 0)), 2);
+    EXPECT_EQ(fd::board::currentSlotIndex(slots_, QTime(23, 30, 0)), 3);
+    EXPECT_EQ(fd::board::currentSlotIndex(slots_, QTime(3, 0, 0)), 0); // none: 0
+    EXPECT_EQ(fd::board::currentSlotIndex(QStringList{}, QTime(3, 0, 0)), 0);
+    EXPECT_EQ(fd::board::elapsedText(QDateTime(), Now), QStringLiteral("已用时间："));
+}
+
+} // namespace
