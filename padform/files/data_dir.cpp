@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace padform {
 
@@ -51,11 +51,27 @@ bool loadPrepack(const QString& dataPath, std::array<TerminalRecord, kTerminalCo
 
 bool savePrepack(const QString& dataPath, const std::array<TerminalRecord, kTerminalCount>& records)
 {
-    QSaveFile f(dataFile(dataPath, kPrepack));
-    if (!f.open(QIODevice::WriteOnly))
+    return savePrepackText(dataPath, writePrepack(records));
+}
+
+bool savePrepackText(const QString& dataPath, const QByteArray& text)
+{
+    // A temporary file renamed over the old one: a crash leaves either the old or the new
+    // file, never half of one. No sync to disk: the file is rewritten after every request,
+    // and a sync each time would cap the link at a few hundred requests per second.
+    const QString path = dataFile(dataPath, kPrepack);
+    const QString temp = path + QStringLiteral(".tmp");
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    f.write(writePrepack(records));
-    return f.commit();
+    const bool written = f.write(text) == text.size() && f.flush();
+    f.close();
+    if (!written || std::rename(QFile::encodeName(temp).constData(),
+                                QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
 }
 
 MenuLayout defaultMenuLayout()

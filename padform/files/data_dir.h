@@ -1,8 +1,8 @@
 // The control's data folder: pre_pack.dat, palm_menu.txt and the download files.
 #pragma once
 
-#include "protocol/engine.h"
-#include "protocol/terminal.h"
+#include "../protocol/engine.h"
+#include "../protocol/terminal.h"
 
 #include <QString>
 #include <array>
@@ -22,6 +22,7 @@ QString dataFile(const QString& dataPath, const QString& name);
 bool loadPrepack(const QString& dataPath, std::array<TerminalRecord, kTerminalCount>& records);
 // Written to a temporary file and renamed, so a crash never leaves it half written.
 bool savePrepack(const QString& dataPath, const std::array<TerminalRecord, kTerminalCount>& records);
+bool savePrepackText(const QString& dataPath, const QByteArray& text);
 
 // The terminal menu layout: palm_menu.txt as name and code lines, or the defaults.
 MenuLayout defaultMenuLayout();

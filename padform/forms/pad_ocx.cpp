@@ -4,6 +4,7 @@
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "protocol/engine.h"
+#include "protocol/prepack.h"
 
 #include <QAction>
 #include <QDir>
@@ -71,7 +72,18 @@ public:
         QMessageBox::critical(q, caption, text);
     }
 
-    bool handled() override { return savePrepack(dataPath, engine.records()); }
+    bool handled() override
+    {
+        // The save syncs to disk, which costs far more than a request; skip it when the
+        // records are as last saved.
+        QByteArray text = writePrepack(engine.records());
+        if (text == savedPrepack)
+            return true;
+        if (!savePrepackText(dataPath, text))
+            return false;
+        savedPrepack = std::move(text);
+        return true;
+    }
 
     MenuLayout menuLayout() override
     {
@@ -83,6 +95,7 @@ public:
 
     void loadFiles()
     {
+        savedPrepack.clear();
         QDir().mkpath(dataPath);
         if (!loadPrepack(dataPath, engine.records()))
             status(QStringLiteral("无法读取 %1pre_pack.dat").arg(dataPath));
@@ -102,6 +115,7 @@ public:
     QPlainTextEdit* memo1 = nullptr;
     QPlainTextEdit* memo2 = nullptr;
     MenuLayout menu;
+    QByteArray savedPrepack;
 
     int serialPort = 0;
     QString serialDevice;
