@@ -113,3 +113,17 @@ TEST_F(padformSerial, StartingTheEmulatorClosesThePort)
     pad->setEnabled(false);
     EXPECT_EQ(pad->Opened(), 0);
 }
+
+TEST_F(padformSerial, DebugLogKeepsItsLastLines)
+{
+    pad->setIsDebug(1);
+    pad->setPalmAddress(9);
+    pad->setControl(255);
+    for (int i = 0; i < 150; ++i) {
+        pad->setCommand(24);
+        pad->setInput(QString());
+    }
+    const QStringList log = pad->Text().split(u'\n');
+    EXPECT_EQ(log.size(), 101);
+    EXPECT_EQ(log.last(), "Send :02 09 ff 18 03 65 66 ");  // checksum "ef" as its two bytes
+}
