@@ -25,9 +25,23 @@ QString errorText(const QSqlError& e)
 
 int gbkCollate(void*, int lenA, const void* a, int lenB, const void* b)
 {
-    const QString x = QString::fromUtf8(static_cast<const char*>(a), lenA);
-    const QString y = QString::fromUtf8(static_cast<const char*>(b), lenB);
-    return gbkCompare(x, y);
+    // Plain ASCII (table numbers, mostly) compares byte for byte as it is.
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    bool ascii = true;
+    for (int i = 0; i < lenA && ascii; ++i)
+        ascii = x[i] < 0x80;
+    for (int i = 0; i < lenB && ascii; ++i)
+        ascii = y[i] < 0x80;
+    if (ascii) {
+        const int c = std::memcmp(x, y, size_t(std::min(lenA, lenB)));
+        if (c != 0)
+            return c;
+        return lenA - lenB;
+    }
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), lenA);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lenB);
+    return gbkCompare(sa, sb);
 }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }

@@ -75,28 +75,58 @@ Money unsettledTotal(Db& db)
     return q.next() ? q.money(QStringLiteral("cc")) : Money();
 }
 
-std::vector<Item> fillPage(Db& db, const PageQuery& pq)
+namespace {
+
+void readReserved(Sql& q, QSet<QString>& out)
 {
-    const QString inArea = QStringLiteral("(select 手牌号 from 手牌表 where 包房区域=:包房区域)");
-    QSet<QString> reserved;
-    {
-        Sql q(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段 and 手牌号 in ")
+    q.exec();
+    while (q.next())
+        out.insert(q.text(QStringLiteral("手牌号")));
+}
+
+void readTotals(Sql& q, QHash<QString, Money>& out)
+{
+    q.exec();
+    while (q.next())
+        out.insert(q.text(QStringLiteral("手牌号")), q.money(QStringLiteral("总金额")));
+}
+
+} // namespace
+
+Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, bool withTotals)
+{
+    Snapshot s;
+    Sql r(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段"));
+    r.bind(QStringLiteral("预定日期"), boardDate).bind(QStringLiteral("时间段"), slotText);
+    readReserved(r, s.reserved);
+    if (withTotals) {
+        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 group by 手牌号"));
+        readTotals(t, s.totals);
+    }
+    return s;
+}
+
+std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot)
+{
+    Snapshot own;
+    if (!snapshot) {
+        const QString inArea = QStringLiteral("(select 手牌号 from 手牌表 where 包房区域=:包房区域)");
+        Sql r(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段 and 手牌号 in ")
                       + inArea);
-        q.bind(QStringLiteral("预定日期"), pq.boardDate)
+        r.bind(QStringLiteral("预定日期"), pq.boardDate)
             .bind(QStringLiteral("时间段"), pq.slotText)
-            .bind(QStringLiteral("包房区域"), pq.area)
-            .exec();
-        while (q.next())
-            reserved.insert(q.text(QStringLiteral("手牌号")));
+            .bind(QStringLiteral("包房区域"), pq.area);
+        readReserved(r, own.reserved);
+        if (!pq.reservationView) {
+            Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in ") + inArea
+                          + QStringLiteral(" group by 手牌号"));
+            t.bind(QStringLiteral("包房区域"), pq.area);
+            readTotals(t, own.totals);
+        }
+        snapshot = &own;
     }
-    QHash<QString, Money> totals;
-    if (!pq.reservationView) {
-        Sql q(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in ") + inArea
-                      + QStringLiteral(" group by 手牌号"));
-        q.bind(QStringLiteral("包房区域"), pq.area).exec();
-        while (q.next())
-            totals.insert(q.text(QStringLiteral("手牌号")), q.money(QStringLiteral("总金额")));
-    }
+    const QSet<QString>& reserved = snapshot->reserved;
+    const QHash<QString, Money>& totals = snapshot->totals;
     const Dialect& d = db.dialect();
     QString sql = QStringLiteral("select 手牌号,使用状态,主牌 from 手牌表 where 包房区域=:包房区域");
     if (!pq.reservationView) {

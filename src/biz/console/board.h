@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -50,7 +52,15 @@ struct PageQuery {
     QString slotText;
     QString sortOrder; // boardSortOrder: "手牌号" or "使用状态"
 };
-std::vector<Item> fillPage(Db& db, const PageQuery& query);
+// Reservations and open totals of the whole venue, read once for a refresh of
+// every page.
+struct Snapshot {
+    QSet<QString> reserved;
+    QHash<QString, Money> totals;
+};
+Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, bool withTotals);
+// One page; without a snapshot its reservations and totals are read for the area.
+std::vector<Item> fillPage(Db& db, const PageQuery& query, const Snapshot* snapshot = nullptr);
 
 struct Reservation {
     QString guestName;

@@ -1,5 +1,9 @@
 #include "tmain.h"
+#include "app/tdm.h"
 #include "common/runtime.h"
+#include "forms/common/tguadan_mima.h"
+#include "forms/common/ui.h"
+#include "forms/dinein/tkaidan.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -137,6 +141,12 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     layout->addLayout(right, 1);
     setCentralWidget(central);
 
+    connect(this, &Tmain::openTableRequested, this, &Tmain::openTableWindow);
+    connect(this, &Tmain::orderingRequested, this, &Tmain::openOrderingWindow);
+    connect(this, &Tmain::statusWindowRequested, this, &Tmain::openStatusWindow);
+    connect(command(QStringLiteral("N8")), &QAction::triggered, this, &Tmain::N8Click);
+    connect(toolButton(QStringLiteral("ToolButton4")), &QToolButton::clicked, this, &Tmain::ToolButton4Click);
+
     for (int i = 0; i < 3; ++i) {
         statusPanels_[i] = new QLabel(this);
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
@@ -246,6 +256,73 @@ void Tmain::ensureSecondaryWindows()
     if (secondaryCreated_ > 0)
         return;
     ++secondaryCreated_;
+    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
+    guadanMima_ = new Tguadan_mima(db, this);
+    kaidan_ = new Tkaidan(db, this);
+    kaidan_->refreshOne = [this](const QString& t, const QString& state) { shuaxindange(t, state); };
+    kaidan_->refreshAll = [this] { shuaxinmain(); };
+    kaidan_->openOrdering = [this](const QString& t, const QString& m) { openOrderingWindow(t, m); };
+    kaidan_->clock = [this] { return clock(); };
+    kuaisuXuantai_ = new TFkuaisu_xuantai(db, this);
+    kuaisuXuantai_->dispatch = [this](const QString& t, const QString& mainTag, const QString& state) {
+        if (state == u"空闲")
+            openTableWindow(t);
+        else if (state == u"占用")
+            openOrderingWindow(t, mainTag);
+        else if (state == u"停用" || state == u"脏台")
+            openStatusWindow(t, state);
+    };
+}
+
+void Tmain::openTableWindow(const QString& tableNo)
+{
+    if (!kaidan_)
+        return;
+    kaidan_->clearLists();
+    kaidan_->tableNo = tableNo;
+    kaidan_->exec();
+}
+
+void Tmain::openOrderingWindow(const QString& tableNo, const QString& mainTag)
+{
+    if (orderingWindow)
+        orderingWindow(tableNo, mainTag);
+}
+
+void Tmain::openStatusWindow(const QString& tableNo, const QString& state)
+{
+    if (statusWindow)
+        statusWindow(tableNo, state);
+}
+
+void Tmain::N8Click()
+{
+    QListWidget* list = currentList();
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item || !item->isSelected()) {
+        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+        return;
+    }
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString shown = item->data(StateRole).toString();
+    QString stored;
+    try {
+        stored = checkStale(item);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (stored != u"空闲" && stored != u"预定") {
+        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + shown + QStringLiteral("，无法开餐台"));
+        return;
+    }
+    openTableWindow(tableNo);
+}
+
+void Tmain::ToolButton4Click()
+{
+    if (kuaisuXuantai_)
+        kuaisuXuantai_->exec();
 }
 
 } // namespace fd

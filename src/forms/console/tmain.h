@@ -27,9 +27,15 @@ class QToolButton;
 
 namespace fd {
 
+namespace board {
+struct Snapshot;
+}
 class Db;
 class TDM;
 struct Runtime;
+class Tguadan_mima;
+class Tkaidan;
+class TFkuaisu_xuantai;
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -48,6 +54,23 @@ public:
     // The long-lived secondary windows, created once per process.
     void ensureSecondaryWindows();
     int secondaryWindowGenerations() const { return secondaryCreated_; }
+
+    // The long-lived windows (null before the first login).
+    Tguadan_mima* guadanMima() const { return guadanMima_; }
+    Tkaidan* kaidan() const { return kaidan_; }
+    TFkuaisu_xuantai* kuaisuXuantai() const { return kuaisuXuantai_; }
+
+    // Where the board and the commands hand over to other windows.
+    void openTableWindow(const QString& tableNo);
+    void openOrderingWindow(const QString& tableNo, const QString& mainTag);
+    void openStatusWindow(const QString& tableNo, const QString& state);
+    // The ordering window until it is connected (replaced by its window).
+    std::function<void(const QString& tableNo, const QString& mainTag)> orderingWindow;
+    std::function<void(const QString& tableNo, const QString& state)> statusWindow;
+
+    // "开餐台" of the pop-up, "选台F1".
+    void N8Click();
+    void ToolButton4Click();
 
     // A command of a menu, the pop-up or the tool bar by its component name.
     QAction* command(const QString& objectName) const;
@@ -96,6 +119,7 @@ signals:
 
 private:
     void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);
+    void fillList(QListWidget* list, const QString& area, bool reservations, const board::Snapshot* snapshot);
     void clearDetails();
     void showReservation(const QString& tableNo);
     void loadGrid(const QString& tableNo, bool show);
@@ -144,6 +168,9 @@ private:
     bool fillingGrid_ = false;
     QString iconSet_;
     int secondaryCreated_ = 0;
+    Tguadan_mima* guadanMima_ = nullptr;
+    Tkaidan* kaidan_ = nullptr;
+    TFkuaisu_xuantai* kuaisuXuantai_ = nullptr;
 };
 
 } // namespace fd

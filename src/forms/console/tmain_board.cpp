@@ -238,13 +238,16 @@ void Tmain::shuaxinmain()
         statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + board::unsettledTotal(*db).toString() +
                                   QStringLiteral("元"));
         const QStringList areas = board::areas(*db);
+        const bool reservations = reservationView();
+        const board::Snapshot snapshot =
+            board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText(), !reservations);
         const QSignalBlocker block(PageControl1);
         for (int i = 0; i < 10; ++i) {
             pageAreas_[i] = i < areas.size() ? areas[i] : QString();
             PageControl1->setTabText(i, pageAreas_[i]);
             PageControl1->setTabVisible(i, i == 0 || i < areas.size());
             if (i < areas.size())
-                tianconglistv(ListViews_[i], areas[i]);
+                fillList(ListViews_[i], areas[i], reservations, &snapshot);
             else
                 ListViews_[i]->clear();
         }
@@ -255,14 +258,19 @@ void Tmain::shuaxinmain()
 
 void Tmain::tianconglistv(QListWidget* list, const QString& area)
 {
+    fillList(list, area, reservationView(), nullptr);
+}
+
+void Tmain::fillList(QListWidget* list, const QString& area, bool reservations, const board::Snapshot* snapshot)
+{
     Db* db = dm_->ADOConnection1();
     board::PageQuery q;
     q.area = area;
-    q.reservationView = reservationView();
+    q.reservationView = reservations;
     q.boardDate = dp1->date();
     q.slotText = ComboBox1->currentText();
     q.sortOrder = rt().sz.boardSortOrder;
-    const std::vector<board::Item> items = board::fillPage(*db, q);
+    const std::vector<board::Item> items = board::fillPage(*db, q, snapshot);
     list->setUpdatesEnabled(false);
     list->clear();
     for (const board::Item& it : items) {

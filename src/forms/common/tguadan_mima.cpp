@@ -1,0 +1,88 @@
+#include "tguadan_mima.h"
+#include "common/password.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/common/ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fd {
+
+Tguadan_mima::Tguadan_mima(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("Tguadan_mima"));
+    setWindowTitle(QStringLiteral("您没有该权限，请输入管理密码"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("密码"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    row->addWidget(Edit1, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("Button1"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &Tguadan_mima::Button1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &Tguadan_mima::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tguadan_mima::showEvent(QShowEvent* event)
+{
+    grant_ = 0;
+    Edit1->clear();
+    Edit1->setFocus();
+    QDialog::showEvent(event);
+}
+
+void Tguadan_mima::Button1Click()
+{
+    bool ok = false;
+    try {
+        Sql q(*db_, QStringLiteral("select 高级管理密码 from 酒店设置"));
+        q.exec();
+        while (q.next() && !ok) {
+            const QString stored = q.text(QStringLiteral("高级管理密码"));
+            const PasswordCheck check = checkPassword(stored, Edit1->text());
+            ok = check.ok;
+            if (ok && check.needsRehash)
+                db_->exec(QStringLiteral("update 酒店设置 set 高级管理密码=:新 where 高级管理密码=:旧"),
+                          {{QStringLiteral("新"), hashPassword(Edit1->text())}, {QStringLiteral("旧"), stored}});
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (!ok) {
+        ui::showMessage(this, QStringLiteral("密码错误！！"));
+        return;
+    }
+    grant_ = 1;
+    accept();
+}
+
+bool grantRight(QWidget* parent, Tguadan_mima* prompt, int group, int n)
+{
+    if (rt().hasRight(group, n))
+        return true;
+    ui::showMessage(parent, QStringLiteral("该操作员没有该权限"));
+    if (!prompt)
+        return false;
+    prompt->exec();
+    return prompt->grant() == 1;
+}
+
+} // namespace fd

@@ -1,0 +1,328 @@
+#include "tkaidan.h"
+#include "biz/dinein/opening.h"
+#include "common/money.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/common/ui.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace fd {
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+qint64 tickCount()
+{
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    return since.elapsed();
+}
+} // namespace
+
+Tkaidan::Tkaidan(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("Tkaidan"));
+    setWindowTitle(QStringLiteral("开单"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    Label1 = new QLabel(QStringLiteral("主单餐台："), this);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(QStringLiteral("包房类型："), this);
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    form->addRow(Label1, Label2);
+    form->addRow(Label3, Label4);
+    Edit1 = edit(this, "Edit1");
+    form->addRow(QStringLiteral("宾客人数："), Edit1);
+    Edit7 = edit(this, "Edit7");
+    depositLabel_ = new QLabel(QStringLiteral("押金收取："), this);
+    form->addRow(depositLabel_, Edit7);
+    Edit2 = edit(this, "Edit2");
+    form->addRow(QStringLiteral("开单备注："), Edit2);
+    layout->addLayout(form);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("开多台"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    cb1 = new QCheckBox(QStringLiteral("开单后立刻添加开单项目"), this);
+    cb1->setObjectName(QStringLiteral("cb1"));
+    layout->addWidget(CheckBox1);
+    layout->addWidget(cb1);
+
+    groupPage_ = new QWidget(this);
+    groupPage_->setObjectName(QStringLiteral("TabSheet1"));
+    groupPage_->setWindowTitle(QStringLiteral("团体开单"));
+    auto* group = new QHBoxLayout(groupPage_);
+    ListBox1 = new QListWidget(groupPage_);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox2 = new QListWidget(groupPage_);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    auto* moves = new QVBoxLayout;
+    auto* right = button(groupPage_, "Button3", QStringLiteral(">>"));
+    auto* left = button(groupPage_, "Button4", QStringLiteral("<<"));
+    moves->addStretch(1);
+    moves->addWidget(right);
+    moves->addWidget(left);
+    moves->addStretch(1);
+    group->addWidget(ListBox1);
+    group->addLayout(moves);
+    group->addWidget(ListBox2);
+    layout->addWidget(groupPage_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* ok = button(this, "Button1", QStringLiteral("确定"));
+    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &Tkaidan::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Edit1, &QLineEdit::returnPressed, this, &Tkaidan::Button1Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &Tkaidan::CheckBox1Click);
+    connect(right, &QPushButton::clicked, this, &Tkaidan::moveToGroup);
+    connect(left, &QPushButton::clicked, this, &Tkaidan::moveFromGroup);
+    connect(ListBox1, &QListWidget::itemClicked, this, &Tkaidan::moveToGroup);
+    connect(ListBox2, &QListWidget::itemClicked, this, &Tkaidan::moveFromGroup);
+}
+
+void Tkaidan::clearLists()
+{
+    ListBox1->clear();
+    ListBox2->clear();
+}
+
+void Tkaidan::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void Tkaidan::FormShow()
+{
+    const bool bath = rt().venueType == u"洗浴";
+    Label1->setText(bath ? QStringLiteral("手牌编号") : QStringLiteral("主单餐台："));
+    Label3->setText(bath ? QStringLiteral("手牌类型") : QStringLiteral("包房类型："));
+    Edit7->setVisible(bath);
+    depositLabel_->setVisible(bath);
+    Edit7->setText(QStringLiteral("0"));
+    Label2->setText(tableNo);
+    Edit1->setText(QStringLiteral("1"));
+    Edit2->clear();
+    try {
+        Sql q(*db_, QStringLiteral("select 包房区域 from 手牌表 where 手牌号=:手牌号"));
+        q.bind(QStringLiteral("手牌号"), tableNo).exec();
+        Label4->setText(q.next() ? q.text(QStringLiteral("包房区域")) : QString());
+        ListBox1->clear();
+        ListBox1->addItems(dinein::freeTables(*db_, tableNo));
+        ListBox2->clear();
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    cb1->setChecked(true);
+    CheckBox1->setChecked(false);
+    groupPage_->setVisible(false);
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+void Tkaidan::CheckBox1Click()
+{
+    groupPage_->setVisible(CheckBox1->isChecked());
+    adjustSize();
+}
+
+void Tkaidan::moveToGroup()
+{
+    if (QListWidgetItem* it = ListBox1->currentItem())
+        ListBox2->addItem(ListBox1->takeItem(ListBox1->row(it)));
+}
+
+void Tkaidan::moveFromGroup()
+{
+    if (QListWidgetItem* it = ListBox2->currentItem())
+        ListBox1->addItem(ListBox2->takeItem(ListBox2->row(it)));
+}
+
+void Tkaidan::Button1Click()
+{
+    if (!rt().hasRight(2, 2)) {
+        ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
+        return;
+    }
+    if (Edit7->text().trimmed().isEmpty())
+        Edit7->setText(QStringLiteral("0"));
+    dinein::OpenRequest req;
+    req.tableNo = tableNo;
+    req.guests = Edit1->text();
+    req.deposit = Edit7->text();
+    req.note = Edit2->text();
+    if (CheckBox1->isChecked())
+        for (int i = 0; i < ListBox2->count(); ++i)
+            req.group << ListBox2->item(i)->text();
+    req.now = clock();
+    req.tick = tickCount();
+    dinein::OpenResult result;
+    try {
+        result = dinein::openTable(*db_, req);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (!result.ok) {
+        ui::showMessage(this, result.refusal);
+        if (refreshAll)
+            refreshAll();
+        return;
+    }
+    if (refreshOne)
+        for (const QString& t : result.opened)
+            refreshOne(t, QStringLiteral("占用"));
+    // Copied before the window closes: the ordering window gets its own values.
+    const QString opened = tableNo;
+    const bool goOn = cb1->isChecked();
+    accept();
+    if (goOn && openOrdering)
+        openOrdering(opened, opened);
+}
+
+// --- quick table chooser ------------------------------------------------------
+
+TFkuaisu_xuantai::TFkuaisu_xuantai(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("TFkuaisu_xuantai"));
+    setWindowTitle(QStringLiteral("快速查看其他房间"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    Edit1 = edit(this, "Edit1");
+    row->addWidget(new QLabel(QStringLiteral("手牌号："), this));
+    row->addWidget(Edit1, 1);
+    auto* ok = button(this, "Button1", QStringLiteral("确定"));
+    row->addWidget(ok);
+    layout->addLayout(row);
+    DBGrid1 = new QTableWidget(0, 1, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("手牌号")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->verticalHeader()->setVisible(false);
+    layout->addWidget(DBGrid1, 1);
+    connect(ok, &QPushButton::clicked, this, &TFkuaisu_xuantai::Button1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFkuaisu_xuantai::Button1Click);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TFkuaisu_xuantai::gridChosen);
+    Edit1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+    resize(300, 400);
+}
+
+void TFkuaisu_xuantai::showEvent(QShowEvent* event)
+{
+    DBGrid1->setRowCount(0);
+    try {
+        Sql q(*db_, QStringLiteral("select 手牌号,主牌,使用状态 from 手牌表 where (使用状态=:使用状态1) or "
+                                   "(使用状态=:使用状态2) order by id"));
+        q.bind(QStringLiteral("使用状态1"), u"空闲").bind(QStringLiteral("使用状态2"), u"占用").exec();
+        while (q.next()) {
+            const int r = DBGrid1->rowCount();
+            DBGrid1->insertRow(r);
+            auto* cell = new QTableWidgetItem(q.text(QStringLiteral("手牌号")));
+            cell->setData(Qt::UserRole, q.text(QStringLiteral("主牌")));
+            cell->setData(Qt::UserRole + 1, q.text(QStringLiteral("使用状态")));
+            DBGrid1->setItem(r, 0, cell);
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    Edit1->clear();
+    Edit1->setFocus();
+    QDialog::showEvent(event);
+}
+
+bool TFkuaisu_xuantai::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == Edit1 && key->key() == Qt::Key_Down) {
+            DBGrid1->setFocus();
+            if (DBGrid1->rowCount() > 0 && DBGrid1->currentRow() < 0)
+                DBGrid1->setCurrentCell(0, 0);
+            return true;
+        }
+        if (watched == DBGrid1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            gridChosen();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFkuaisu_xuantai::Button1Click()
+{
+    const QString typed = Edit1->text();
+    if (typed.isEmpty())
+        return;
+    QString mainTag;
+    QString state;
+    try {
+        Sql q(*db_, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
+        q.bind(QStringLiteral("手牌号"), typed).exec();
+        if (!q.next()) {
+            ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
+            return;
+        }
+        mainTag = q.text(QStringLiteral("主牌"));
+        state = q.text(QStringLiteral("使用状态"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    accept();
+    if (dispatch)
+        dispatch(typed, mainTag, state);
+}
+
+void TFkuaisu_xuantai::gridChosen()
+{
+    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
+    if (!cell)
+        return;
+    const QString table = cell->text();
+    const QString mainTag = cell->data(Qt::UserRole).toString();
+    const QString state = cell->data(Qt::UserRole + 1).toString();
+    accept();
+    if (dispatch)
+        dispatch(table, mainTag, state);
+}
+
+} // namespace fd

@@ -1,0 +1,81 @@
+#pragma once
+// "开单": opening a table, alone or with further tables under it as main table.
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+class QWidget;
+
+namespace fd {
+
+class Db;
+
+class Tkaidan : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tkaidan(Db* db, QWidget* parent = nullptr);
+
+    QString tableNo;
+    void clearLists();
+    // Refresh one board item, refresh the board, and go on to ordering.
+    std::function<void(const QString& tableNo, const QString& state)> refreshOne;
+    std::function<void()> refreshAll;
+    std::function<void(const QString& tableNo, const QString& mainTag)> openOrdering;
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    void FormShow();
+
+public slots:
+    void Button1Click();
+    void CheckBox1Click();
+    void moveToGroup();
+    void moveFromGroup();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Db* db_;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLineEdit* Edit1;
+    QLineEdit* Edit7;
+    QLabel* depositLabel_;
+    QLineEdit* Edit2;
+    QCheckBox* CheckBox1;
+    QCheckBox* cb1;
+    QWidget* groupPage_;
+    QListWidget* ListBox1;
+    QListWidget* ListBox2;
+};
+
+// "快速查看其他房间": pick a free or occupied table by number.
+class TFkuaisu_xuantai : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFkuaisu_xuantai(Db* db, QWidget* parent = nullptr);
+    // Where a chosen table goes, by its stored state.
+    std::function<void(const QString& tableNo, const QString& mainTag, const QString& state)> dispatch;
+
+public slots:
+    void Button1Click();
+    void gridChosen();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Db* db_;
+    QLineEdit* Edit1;
+    QTableWidget* DBGrid1;
+};
+
+} // namespace fd
