@@ -29,6 +29,7 @@ enum class Result {
     Previewed,  // shown in the preview (or recorded)
     NoPrinter,  // direct print with no printer on the machine; reported
     Failed,     // the printer refused the job; reported
+    Skipped,    // nothing to print (no layout for the settings, a missing template)
 };
 
 // Prints the document. A printer name that is not installed falls back to the

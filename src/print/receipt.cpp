@@ -1,0 +1,408 @@
+#include "receipt.h"
+
+#include "common/runtime.h"
+#include "common/textsplit.h"
+
+namespace fd::print {
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+QString stamp(const QDateTime& at)
+{
+    const QDateTime t = at.isValid() ? at : QDateTime::currentDateTime();
+    return t.toString(rt().dateFormat() + QStringLiteral(" HH:mm:ss"));
+}
+
+Output outputFor(const QString& printAfterOpening)
+{
+    return printAfterOpening == u"打印预览" ? Output::Preview : Output::Direct;
+}
+
+// A count switch ("打印份数"): its integer value, none when it is not a number.
+int countOf(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Combines the results of several jobs: a failure wins, then something printed.
+Result combine(Result a, Result b)
+{
+    auto rank = [](Result r) {
+        switch (r) {
+        case Result::NoPrinter:
+        case Result::Failed:
+            return 3;
+        case Result::Printed:
+        case Result::Previewed:
+            return 2;
+        case Result::Skipped:
+            break;
+        }
+        return 1;
+    };
+    return rank(b) >= rank(a) ? b : a;
+}
+
+// ---- settled bill -------------------------------------------------------
+
+struct BillLayout {
+    const char16_t* width;
+    double paperMm, topMm, bottomMm, rightMm;
+    double detailUnits;  // height of one detail row, layout units
+    int fixedUnits;      // the rest of the page for checkout, repayment, new items
+    int jointFixedUnits; // the same for the joint checkout
+    int summaryPerRow;   // caption/value pairs side by side
+    double fontPt, titlePt;
+};
+
+// The left margin is the venue's (酒店设置.页面左边距), not the layout's.
+const BillLayout billLayouts[] = {
+    {u"120", 140.2, 10, 10, 10, 20, 331, 315, 2, 10, 16},
+    {u"100", 100.0, 5, 10, 10, 20, 375, 375, 2, 9, 14},
+    {u"76", 96.0, 3, 10, 10, 18, 346, 375, 2, 9, 14},
+    {u"58", 58.0, 5, 10, 3, 17, 375, 375, 1, 8, 12},
+};
+
+const BillLayout* billLayout(const QString& width)
+{
+    for (const BillLayout& l : billLayouts)
+        if (width == l.width)
+            return &l;
+    return nullptr;
+}
+
+// Rows of caption+value cells, `perRow` to a row, in the given order.
+void addPairs(Document& doc, const std::vector<QString>& items, int perRow)
+{
+    for (size_t i = 0; i < items.size(); i += size_t(perRow)) {
+        std::vector<Cell> cells;
+        for (size_t j = i; j < i + size_t(perRow); ++j)
+            cells.push_back({j < items.size() ? items[j] : QString(), 1, Align::Left});
+        doc.add(Row::columns(std::move(cells)));
+    }
+}
+
+// ---- takeout ticket -----------------------------------------------------
+
+struct TakeoutLayout {
+    const char16_t* width;
+    double paperMm;
+    double perLineUnits, fixedUnits;
+    double captionWeight; // share of the caption column, of 100
+    double fontPt, titlePt;
+};
+
+const TakeoutLayout takeoutLayouts[] = {
+    {u"76", 75.0, 24, 394, 25, 9, 14},
+    {u"58", 56.9, 32, 384, 30, 8, 12},
+};
+
+const TakeoutLayout* takeoutLayout(const QString& width)
+{
+    for (const TakeoutLayout& l : takeoutLayouts)
+        if (width == l.width)
+            return &l;
+    return nullptr;
+}
+
+Money totalQuantity(const TakeoutTicket& t)
+{
+    Money sum;
+    for (const TakeoutLine& l : t.lines)
+        sum += l.quantity;
+    return sum;
+}
+
+// The venue's footers, as on the receipt; blank ones are left out.
+void addFooters(Document& doc)
+{
+    for (const QString& f : {rt().venuePhone, rt().venueAddress, rt().receiptFooter3})
+        if (!f.isEmpty())
+            doc.add(Row::line(f, Align::Center));
+}
+
+Result printTemplate(const QString& baseName, int lines, const Variables& vars, const std::vector<Variables>& data,
+                     Job job)
+{
+    auto tpl = loadTemplate(baseName);
+    if (!tpl)
+        return Result::Skipped; // a venue without this layout prints nothing
+    tpl->page.heightMm += pageGrowthMm(lines, rt().sz.receiptRowHeight);
+    job.name = baseName;
+    return print(fill(*tpl, vars, data), job);
+}
+
+} // namespace
+
+std::optional<Document> receiptDocument(const Receipt& r, const QString& width)
+{
+    const BillLayout* l = billLayout(width);
+    if (!l)
+        return std::nullopt;
+    const bool joint = r.receiptSource == u"联合结账";
+    const bool wide = QStringView(l->width) == u"120";
+
+    Document doc;
+    doc.fontPt = l->fontPt;
+    const double detailUnits = joint ? billLayouts[0].detailUnits : l->detailUnits;
+    const double fixedUnits = joint ? l->jointFixedUnits : l->fixedUnits;
+    const int n = int(r.lines.size());
+    doc.page = {l->paperMm, layoutUnitsToMm((n - 1) * detailUnits + fixedUnits), l->topMm, l->bottomMm,
+                double(rt().receiptLeftMargin), l->rightMm};
+
+    // Title band.
+    doc.add(Row::line(rt().venueName + s(u"帐单"), Align::Center, l->titlePt, true));
+    if (QStringView(l->width) == u"76")
+        doc.add(Row::columns({{s(u"餐台：") + r.table}, {s(u"吧台员：") + r.cashier}}));
+    else
+        doc.add(Row::line(s(u"餐台：") + r.table));
+
+    // Column header and one row per line.
+    const double w[] = {4, 2, 2, 2};
+    doc.add(Row::columns({{s(u"项目名称"), w[0]},
+                          {s(u"数量"), w[1], Align::Right},
+                          {s(u"单价"), w[2], Align::Right},
+                          {s(u"合计"), w[3], Align::Right}}));
+    doc.add(Row::rule());
+    const double detailMm = layoutUnitsToMm(detailUnits);
+    for (const ReceiptLine& line : r.lines)
+        doc.add(Row::columns({{line.item, w[0]},
+                              {line.quantity.toString(), w[1], Align::Right},
+                              {line.price.toString(), w[2], Align::Right},
+                              {line.amount.toString(), w[3], Align::Right}},
+                             detailMm));
+    doc.add(Row::rule());
+
+    // Summary band.
+    addPairs(doc,
+             {s(u"合计：") + r.total.toString(), s(u"优惠：") + r.discount.toString(),
+              s(u"抹零：") + r.writeOff.toString(), s(u"找零：") + r.change.toString(),
+              s(u"消费日期：") + stamp(r.printedAt), s(u"应收：") + r.due.toString(),
+              s(u"卡支付：") + r.cardPaid.toString(), s(u"收款：") + r.cashPaid.toString(),
+              s(u"流水号：") + r.runningNo, s(u"发票：") + r.invoice, s(u"卡号：") + r.cardNo},
+             l->summaryPerRow);
+
+    // The three footer lines.
+    QString footer1 = rt().venuePhone;
+    if (joint && wide)
+        footer1 = s(u"联系电话：") + rt().venuePhone + s(u"   联系地址：") + rt().venueAddress;
+    doc.add(Row::line(footer1, Align::Center));
+    doc.add(Row::line(rt().venueAddress, Align::Center));
+    doc.add(Row::line(rt().receiptFooter3, Align::Center));
+    return doc;
+}
+
+Variables receiptVariables(const Receipt& r)
+{
+    return {
+        {s(u"小票标题"), rt().venueName},
+        {s(u"脚注1"), rt().venuePhone},
+        {s(u"脚注2"), rt().venueAddress},
+        {s(u"脚注3"), rt().receiptFooter3},
+        {s(u"消费合计"), r.total.toString()},
+        {s(u"应收"), r.due.toString()},
+        {s(u"优惠"), r.discount.toString()},
+        {s(u"抹零"), r.writeOff.toString()},
+        {s(u"结账时间"), stamp(r.printedAt)},
+        {s(u"餐台号"), r.table},
+        {s(u"收现"), r.cashPaid.toString()},
+        {s(u"储值卡支付"), r.cardPaid.toString()},
+        {s(u"找零"), r.change.toString()},
+        {s(u"日流水号"), r.dailyNo},
+        {s(u"总流水号"), r.runningNo},
+        // Also offered, so a template can print what the built-in layouts print.
+        {s(u"发票"), r.invoice},
+        {s(u"卡号"), r.cardNo},
+        {s(u"吧台员"), r.cashier},
+    };
+}
+
+std::vector<Variables> receiptLineVariables(const Receipt& r)
+{
+    std::vector<Variables> out;
+    for (const ReceiptLine& l : r.lines)
+        out.push_back({{s(u"消费项目"), l.item},
+                       {s(u"消费数量"), l.quantity.toString()},
+                       {s(u"单价"), l.price.toString()},
+                       {s(u"金额"), l.amount.toString()},
+                       {s(u"技师"), l.technician}});
+    return out;
+}
+
+Result printReceipt(const Receipt& r)
+{
+    const SzSettings& sz = rt().sz;
+    const Output output = outputFor(sz.printAfterOpening);
+    if (sz.dineInPrintMode == u"自定义") {
+        QString base;
+        if (sz.customReportStyle == u"普通样式")
+            base = s(BillTemplate);
+        else if (sz.customReportStyle == u"技师样式")
+            base = s(TechnicianBillTemplate);
+        auto tpl = base.isEmpty() ? std::nullopt : loadTemplate(base);
+        if (!tpl)
+            return Result::Skipped;
+        // The page grows once for the lines, the same for every copy.
+        tpl->page.heightMm += pageGrowthMm(int(r.lines.size()), sz.receiptRowHeight);
+        const Document doc = fill(*tpl, receiptVariables(r), receiptLineVariables(r));
+        const int copies = r.newItemsBill ? 1 : countOf(sz.receiptCopies);
+        Result result = Result::Skipped;
+        for (int i = 0; i < copies; ++i)
+            result = combine(result, print(doc, {QString(), false, base, 1, output}));
+        return result;
+    }
+
+    const auto doc = receiptDocument(r, sz.receiptWidth);
+    if (!doc)
+        return Result::Skipped;
+    Result result = Result::Skipped;
+    const int copies = countOf(sz.receiptCopies);
+    for (int i = 0; i < copies; ++i)
+        result = combine(result, print(*doc, {QString(), false, s(u"结帐单"), 1,
+                                              r.newItemsBill ? Output::Direct : output}));
+    return result;
+}
+
+std::optional<Document> takeoutDocument(const TakeoutTicket& t, const QString& width)
+{
+    const TakeoutLayout* l = takeoutLayout(width);
+    if (!l)
+        return std::nullopt;
+    const bool narrow = QStringView(l->width) == u"58";
+    Document doc;
+    doc.fontPt = l->fontPt;
+    const int n = int(t.lines.size());
+    doc.page = {l->paperMm, layoutUnitsToMm(n * l->perLineUnits + l->fixedUnits), 2, 2, 2, 2};
+
+    auto field = [&](const QString& caption, const QString& value) {
+        doc.add(Row::columns({{caption, l->captionWeight}, {value, 100 - l->captionWeight}}));
+    };
+    doc.add(Row::line(rt().venueName, Align::Center, l->titlePt, true));
+    if (narrow)
+        field(s(u"送餐："), QStringLiteral("    "));
+    else
+        field(s(u"送餐时间："), t.deliveryTime);
+    field(s(u"订单号码："), t.orderNo);
+    field(s(u"送餐员："), t.deliveryStaff);
+    field(s(u"姓    名："), t.customerName);
+    if (narrow)
+        field(s(u"积    分："), QString());
+    else
+        field(s(u"积  分："), QStringLiteral("0"));
+    field(s(u"联系电话："), narrow ? splitLines(t.phone, 20) : t.phone);
+    field(s(u"地    址："), splitLines(t.address, narrow ? 20 : 28));
+    field(s(u"单    位："), t.company);
+    field(s(u"金额合计："), t.amount.toString());
+    doc.add(Row::line(narrow ? s(u"订餐明细：") : s(u"订餐明细")));
+
+    const double detailMm = layoutUnitsToMm(l->perLineUnits);
+    if (narrow) {
+        const double w[] = {4, 2, 2, 2};
+        doc.add(Row::columns({{s(u"菜品名称"), w[0]},
+                              {s(u"份数"), w[1], Align::Right},
+                              {s(u"单价"), w[2], Align::Right},
+                              {s(u"小计"), w[3], Align::Right}}));
+        doc.add(Row::rule());
+        for (const TakeoutLine& line : t.lines) {
+            doc.add(Row::line(line.name));
+            doc.add(Row::columns({{line.taste, w[0]},
+                                  {line.quantity.toString(), w[1], Align::Right},
+                                  {line.price.toString(), w[2], Align::Right},
+                                  {line.amount.toString(), w[3], Align::Right}}));
+        }
+    } else {
+        const double w[] = {4, 2, 2, 1.5, 2};
+        doc.add(Row::columns({{s(u"菜品名称"), w[0]},
+                              {s(u"口味"), w[1]},
+                              {s(u"单价"), w[2], Align::Right},
+                              {s(u"份数"), w[3], Align::Right},
+                              {s(u"合计"), w[4], Align::Right}}));
+        doc.add(Row::rule());
+        for (const TakeoutLine& line : t.lines)
+            doc.add(Row::columns({{line.name, w[0]},
+                                  {line.taste, w[1]},
+                                  {line.price.toString(), w[2], Align::Right},
+                                  {line.quantity.toString(), w[3], Align::Right},
+                                  {line.amount.toString(), w[4], Align::Right}},
+                                 detailMm));
+    }
+    doc.add(Row::rule());
+    field(narrow ? s(u"订餐：") : s(u"订餐时间："), stamp(t.printedAt));
+    field(s(u"制 单 人："), rt().currentUser);
+    field(narrow ? s(u"发货备注：") : s(u"发货备注"), splitLines(t.deliveryRemark, 20));
+    addFooters(doc);
+    return doc;
+}
+
+Variables takeoutVariables(const TakeoutTicket& t)
+{
+    return {
+        {s(u"订单号码"), t.orderNo},
+        {s(u"订餐时间"), stamp(t.printedAt)},
+        {s(u"制单员"), rt().currentUser},
+        {s(u"送餐员"), t.deliveryStaff},
+        {s(u"送餐时间"), t.deliveryTime},
+        {s(u"姓名"), t.customerName},
+        {s(u"电话"), t.phone},
+        {s(u"单位"), t.company},
+        {s(u"地址"), t.address},
+        {s(u"合计"), t.amount.toString()},
+        {s(u"合计份数"), totalQuantity(t).toString()},
+        {s(u"支付方式"), t.payment},
+        {s(u"客户备注"), t.customerRemark},
+        {s(u"发货备注"), t.deliveryRemark},
+        {s(u"公司名称"), QString()},
+    };
+}
+
+std::vector<Variables> takeoutLineVariables(const TakeoutTicket& t)
+{
+    std::vector<Variables> out;
+    for (const TakeoutLine& l : t.lines)
+        out.push_back({{s(u"产品名称"), l.name},
+                       {s(u"口味"), l.taste},
+                       {s(u"单价"), l.price.toString()},
+                       {s(u"数量"), l.quantity.toString()},
+                       {s(u"应付货款"), l.amount.toString()}});
+    return out;
+}
+
+Result printTakeoutTicket(const TakeoutTicket& t)
+{
+    const SzSettings& sz = rt().sz;
+    if (sz.takeoutPrintMode == u"自定义") {
+        const Output output = outputFor(sz.printAfterOpening);
+        const Variables vars = takeoutVariables(t);
+        const auto data = takeoutLineVariables(t);
+        const int n = int(t.lines.size());
+        Result result = Result::Skipped;
+        if (sz.takeoutCustomerSlip == u"是")
+            result = combine(result, printTemplate(s(TakeoutCustomerTemplate), n, vars, data,
+                                                   {sz.takeoutCustomerPrinter, false, {}, t.copies, output}));
+        if (sz.takeoutFinanceSlip == u"是")
+            result = combine(result, printTemplate(s(TakeoutFinanceTemplate), n, vars, data,
+                                                   {QString(), false, {}, t.copies, output}));
+        if (sz.takeoutKitchenSlip == u"是")
+            result = combine(result, printTemplate(s(TakeoutKitchenTemplate), n, vars, data,
+                                                   {sz.takeoutKitchenPrinter, false, {}, t.copies, output}));
+        return result;
+    }
+
+    const auto doc = takeoutDocument(t, sz.receiptWidth);
+    if (!doc)
+        return Result::Skipped;
+    Output output;
+    if (sz.printAfterOpening == u"打印预览")
+        output = Output::Preview;
+    else if (sz.printAfterOpening == u"直接打印")
+        output = Output::Direct;
+    else
+        return Result::Skipped; // "不打印"
+    return print(*doc, {QString(), false, s(u"外卖小票"), t.copies, output});
+}
+
+} // namespace fd::print
