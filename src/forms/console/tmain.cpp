@@ -1,5 +1,6 @@
 #include "tmain.h"
 #include "app/tdm.h"
+#include "biz/dinein/timecharge.h"
 #include "common/runtime.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
@@ -141,6 +142,9 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     layout->addLayout(right, 1);
     setCentralWidget(central);
 
+    roomCharge = [](Db& db, const QString& tableNo, const QDateTime& now) {
+        dinein::recomputeTableRoomCharges(db, tableNo, now);
+    };
     connect(this, &Tmain::openTableRequested, this, &Tmain::openTableWindow);
     connect(this, &Tmain::orderingRequested, this, &Tmain::openOrderingWindow);
     connect(this, &Tmain::statusWindowRequested, this, &Tmain::openStatusWindow);
