@@ -125,17 +125,6 @@ void addFooters(Document& doc)
             doc.add(Row::line(f, Align::Center));
 }
 
-Result printTemplate(const QString& baseName, int lines, const Variables& vars, const std::vector<Variables>& data,
-                     Job job)
-{
-    auto tpl = loadTemplate(baseName);
-    if (!tpl)
-        return Result::Skipped; // a venue without this layout prints nothing
-    tpl->page.heightMm += pageGrowthMm(lines, rt().sz.receiptRowHeight);
-    job.name = baseName;
-    return print(fill(*tpl, vars, data), job);
-}
-
 } // namespace
 
 std::optional<Document> receiptDocument(const Receipt& r, const QString& width)
@@ -378,17 +367,17 @@ Result printTakeoutTicket(const TakeoutTicket& t)
         const Output output = outputFor(sz.printAfterOpening);
         const Variables vars = takeoutVariables(t);
         const auto data = takeoutLineVariables(t);
-        const int n = int(t.lines.size());
+        const double growth = pageGrowthMm(int(t.lines.size()), sz.receiptRowHeight);
         Result result = Result::Skipped;
         if (sz.takeoutCustomerSlip == u"是")
-            result = combine(result, printTemplate(s(TakeoutCustomerTemplate), n, vars, data,
-                                                   {sz.takeoutCustomerPrinter, false, {}, t.copies, output}));
+            result = combine(result, printTemplate(s(TakeoutCustomerTemplate), vars, data,
+                                                   {sz.takeoutCustomerPrinter, false, {}, t.copies, output}, growth));
         if (sz.takeoutFinanceSlip == u"是")
-            result = combine(result, printTemplate(s(TakeoutFinanceTemplate), n, vars, data,
-                                                   {QString(), false, {}, t.copies, output}));
+            result = combine(result, printTemplate(s(TakeoutFinanceTemplate), vars, data,
+                                                   {QString(), false, {}, t.copies, output}, growth));
         if (sz.takeoutKitchenSlip == u"是")
-            result = combine(result, printTemplate(s(TakeoutKitchenTemplate), n, vars, data,
-                                                   {sz.takeoutKitchenPrinter, false, {}, t.copies, output}));
+            result = combine(result, printTemplate(s(TakeoutKitchenTemplate), vars, data,
+                                                   {sz.takeoutKitchenPrinter, false, {}, t.copies, output}, growth));
         return result;
     }
 

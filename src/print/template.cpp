@@ -329,4 +329,15 @@ double pageGrowthMm(int lines, const QString& rowHeight)
     return whole.toDouble() / 10.0;
 }
 
+Result printTemplate(const QString& baseName, const Variables& vars, const std::vector<Variables>& lines, Job job,
+                     double growthMm)
+{
+    auto tpl = loadTemplate(baseName);
+    if (!tpl)
+        return Result::Skipped; // a venue without this layout prints nothing
+    tpl->page.heightMm += growthMm;
+    job.name = baseName;
+    return print(fill(*tpl, vars, lines), job);
+}
+
 } // namespace fd::print

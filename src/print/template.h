@@ -3,6 +3,7 @@
 // "[名字]" variables, filled into a Document. The format is described in
 // TEMPLATES.md beside this file.
 #include "document.h"
+#include "printer.h"
 
 #include <QHash>
 #include <QString>
@@ -54,5 +55,10 @@ Document fill(const Template& tpl, const Variables& vars, const std::vector<Vari
 // (lines - 1) x rowHeight x 2.8, in tenths of a millimetre (rowHeight is the
 // [主项数据高度] switch; a text that is not a number gives no growth).
 double pageGrowthMm(int lines, const QString& rowHeight);
+
+// Prints a template from the program folder (variables, data lines, page growth
+// in millimetres) as `job`, named after the template. Skipped when the file is missing.
+Result printTemplate(const QString& baseName, const Variables& vars, const std::vector<Variables>& lines,
+                     Job job, double growthMm = 0);
 
 } // namespace fd::print

@@ -1,0 +1,75 @@
+#include "kitchen.h"
+
+#include "common/runtime.h"
+
+namespace fd::print {
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+struct KitchenLayout {
+    const char16_t* width;
+    double paperMm;
+    double detailUnits, fixedUnits; // page length = (rows - 1) x detail + fixed
+};
+
+const KitchenLayout kitchenLayouts[] = {
+    {u"58", 58.0, 24, 140},
+    {u"76", 76.0, 24, 71},
+};
+
+} // namespace
+
+QString kitchenJobName(const KitchenTicket& t)
+{
+    const QString kind = t.type == u"催菜" || t.type == u"叫起" ? t.type : s(u"点菜");
+    const KitchenRow first = t.rows.empty() ? KitchenRow{} : t.rows.front();
+    return kind + s(u"餐台:") + t.table + s(u",菜品:") + first.item + s(u",份：") + first.quantity.toString();
+}
+
+std::optional<Document> kitchenDocument(const KitchenTicket& t, const QString& width)
+{
+    const KitchenLayout* l = nullptr;
+    for (const KitchenLayout& k : kitchenLayouts)
+        if (width == k.width)
+            l = &k;
+    if (!l)
+        return std::nullopt;
+    // Large print: the ticket is read from across a kitchen.
+    Document doc;
+    doc.fontPt = 12;
+    const int n = int(t.rows.size());
+    doc.page = {l->paperMm, layoutUnitsToMm((n - 1) * l->detailUnits + l->fixedUnits), 2, 2, 2, 2};
+    const QDateTime at = t.printedAt.isValid() ? t.printedAt : QDateTime::currentDateTime();
+    const QString time = at.toString(QStringLiteral("HH:mm:ss"));
+    const double detailMm = layoutUnitsToMm(l->detailUnits);
+
+    if (QStringView(l->width) == u"58") {
+        doc.add(Row::line(s(u"餐台：") + t.table, Align::Left, 14, true));
+        doc.add(Row::columns({{s(u"类型：") + t.type}, {time, 1, Align::Right}}));
+        doc.add(Row::columns({{s(u"项目名称"), 5}, {s(u"数量"), 2, Align::Right}, {s(u"口味"), 3}}));
+        for (const KitchenRow& r : t.rows) {
+            Row row = Row::columns({{r.item, 5}, {r.quantity.toString(), 2, Align::Right}, {r.taste, 3}}, detailMm);
+            row.boxed = true;
+            doc.add(std::move(row));
+        }
+    } else {
+        doc.add(Row::columns({{s(u"餐台：") + t.table, 4}, {t.type, 2, Align::Center}, {time, 3, Align::Right}}));
+        for (const KitchenRow& r : t.rows)
+            doc.add(Row::columns({{r.quantity.toString(), 1.5}, {r.item, 5}, {r.taste, 3}}, detailMm));
+    }
+    return doc;
+}
+
+Result printKitchenTicket(const KitchenTicket& t, const QString& width)
+{
+    const auto doc = kitchenDocument(t, width);
+    if (!doc)
+        return Result::Skipped;
+    bool ok = false;
+    const int copies = rt().sz.kitchenCopies.trimmed().toInt(&ok);
+    return print(*doc, {t.printer, true, kitchenJobName(t), ok ? copies : 1, Output::Direct});
+}
+
+} // namespace fd::print
