@@ -1,17 +1,234 @@
 #include "ordercommit.h"
+
+#include "common/runtime.h"
 #include "data/database.h"
+#include "print/kitchen.h"
+#include "print/receipt.h"
+#include "stock.h"
+
+#include <algorithm>
 
 namespace fd::dinein {
 
-CommitResult orderCommit(Db& db, const QString& tableNo, const QString&, CommitMode, const QDateTime&)
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+OrderedRow readOrderedRow(const Sql& q)
 {
-    CommitResult r;
-    r.newRows = db.scalar(QStringLiteral("select count(*) from 店内消费记录 where 手牌号=:手牌号 and 新老=:新老"),
-                          {{QStringLiteral("手牌号"), tableNo}, {QStringLiteral("新老"), u"新单"}})
-                    .toInt();
-    db.exec(QStringLiteral("update 店内消费记录 set 新老=:新老 where 手牌号=:手牌号"),
-            {{QStringLiteral("新老"), u"老单"}, {QStringLiteral("手牌号"), tableNo}});
+    OrderedRow r;
+    r.id = q.integer(s(u"ID"));
+    r.item = q.text(s(u"消费项目"));
+    r.quantity = q.money(s(u"消费数量"));
+    r.price = q.money(s(u"单价"));
+    r.amount = q.money(s(u"金额"));
+    r.technician = q.text(s(u"技师"));
+    r.taste = q.text(s(u"口味"));
+    r.printer = q.text(s(u"打印机"));
+    r.orderedAt = q.dateTime(s(u"消费时间"));
+    r.isReturn = q.text(s(u"退菜")) == u"退菜";
     return r;
+}
+
+std::vector<OrderedRow> newRows(Db& db, const QString& tableNo)
+{
+    Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and 新老=:新老 order by ID"));
+    q.bind(s(u"手牌号"), tableNo).bind(s(u"新老"), u"新单").exec();
+    std::vector<OrderedRow> rows;
+    while (q.next())
+        rows.push_back(readOrderedRow(q));
+    return rows;
+}
+
+QString stockMode(Db& db)
+{
+    Sql q(db, s(u"select 模式 from 库存减少模式"));
+    q.exec();
+    return q.next() ? q.text(s(u"模式")) : QString();
+}
+
+// Makes the rows "老单" and lowers their stock in one transaction. A row that
+// another workstation committed in the meantime is left out, so neither its
+// stock nor its ticket is done twice.
+std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows)
+{
+    std::vector<OrderedRow> claimed;
+    if (rows.empty())
+        return claimed;
+    const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
+    const QString method = rt().sz.ingredientSoldOutMethod;
+    Transaction tx(db, Transaction::Immediate);
+    for (const OrderedRow& r : rows) {
+        const int n = db.exec(s(u"update 店内消费记录 set 新老=:老单 where ID=:ID and 新老=:新单"),
+                              {{s(u"老单"), u"老单"}, {s(u"ID"), r.id}, {s(u"新单"), u"新单"}});
+        if (n != 1)
+            continue;
+        claimed.push_back(r);
+        if (deduct)
+            stockDeduction(db, r.item, r.quantity, method);
+    }
+    tx.commit();
+    return claimed;
+}
+
+print::KitchenTicket ticket(const QString& tableNo, const QString& type, const QString& printer,
+                            const QDateTime& now)
+{
+    print::KitchenTicket t;
+    t.table = tableNo;
+    t.type = type;
+    t.printer = printer;
+    t.printedAt = now;
+    return t;
+}
+
+Money sumQuantity(Db& db, const QString& tableNo, const QString* item)
+{
+    QString sql = s(u"select sum(消费数量) as cc from 店内消费记录 where 手牌号=:手牌号");
+    if (item)
+        sql += s(u" and 消费项目=:消费项目");
+    Sql q(db, sql);
+    q.bind(s(u"手牌号"), tableNo);
+    if (item)
+        q.bind(s(u"消费项目"), *item);
+    q.exec();
+    return q.next() ? q.money(s(u"cc")) : Money();
+}
+
+bool customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, QStringList* messages)
+{
+    if (print::installedPrinters().isEmpty()) {
+        if (messages)
+            *messages << s(u"该电脑未连接打印机，不能进行后厨一菜一单打印");
+        return false;
+    }
+    const print::Variables vars{
+        {s(u"餐台号"), tableNo},
+        {s(u"份数"), r.quantity.toString()},
+        {s(u"菜品"), r.item},
+        {s(u"口味"), r.taste},
+        {s(u"订餐时间"), r.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {s(u"类型"), r.ticketType()},
+        {s(u"该账单所有菜品总数"), sumQuantity(db, tableNo, nullptr).toString()},
+        {s(u"该账单该菜品总数"), sumQuantity(db, tableNo, &r.item).toString()},
+    };
+    const QString base = rt().sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
+                                                                      : s(print::SingleDishTemplate58);
+    return print::printTemplate(base, vars, {}, {r.printer, true, QString(), 1, print::Output::Direct}) ==
+           print::Result::Printed;
+}
+
+void printNewItemsBill(const QString& tableNo, const std::vector<OrderedRow>& rows, const QDateTime& now,
+                       CommitResult& result)
+{
+    print::Receipt b;
+    b.table = tableNo;
+    for (const OrderedRow& r : rows) {
+        b.lines.push_back({r.item, r.quantity, r.price, r.amount, r.technician});
+        b.total += r.amount;
+    }
+    b.due = b.total;
+    b.newItemsBill = true;
+    b.printedAt = now;
+    const print::Result p = print::printReceipt(b);
+    result.billPrinted = p == print::Result::Printed || p == print::Result::Previewed;
+}
+
+} // namespace
+
+QString OrderedRow::ticketType() const { return isReturn ? s(u"退菜") : s(u"点菜"); }
+
+int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
+                          const QDateTime& now, QStringList* messages)
+{
+    const SzSettings& sz = rt().sz;
+    int printed = 0;
+    auto builtIn = [&](const print::KitchenTicket& t) {
+        if (print::printKitchenTicket(t, sz.kitchenTicketWidth) == print::Result::Printed)
+            ++printed;
+    };
+
+    if (sz.kitchenPrintType != u"多菜一单") {
+        for (const OrderedRow& r : rows) {
+            if (r.printer.isEmpty())
+                continue;
+            if (builtInOnly || sz.kitchenSingleItemLayout == u"默认") {
+                print::KitchenTicket t = ticket(tableNo, r.ticketType(), r.printer, now);
+                t.rows = {{r.item, r.quantity, r.taste}};
+                builtIn(t);
+            } else if (customOneDish(db, tableNo, r, messages)) {
+                ++printed;
+            }
+        }
+        return printed;
+    }
+
+    // One ticket per printer, and per type: a return listed on an order ticket
+    // (or an order on a return ticket) would tell the kitchen the opposite.
+    std::vector<print::KitchenTicket> tickets;
+    for (const OrderedRow& r : rows) {
+        if (r.printer.isEmpty())
+            continue;
+        auto it = std::find_if(tickets.begin(), tickets.end(), [&](const print::KitchenTicket& t) {
+            return t.printer == r.printer && t.type == r.ticketType();
+        });
+        if (it == tickets.end())
+            it = tickets.insert(tickets.end(), ticket(tableNo, r.ticketType(), r.printer, now));
+        it->rows.push_back({r.item, r.quantity, r.taste});
+    }
+    for (const print::KitchenTicket& t : tickets)
+        builtIn(t);
+    return printed;
+}
+
+CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
+                         const QDateTime& now)
+{
+    CommitResult result;
+    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo));
+    result.newRows = int(rows.size());
+    result.ticketsPrinted = kitchenTicketDispatch(db, tableNo, rows, mode == CommitMode::ToCheckout, now,
+                                                  &result.messages);
+    if (mode != CommitMode::CloseWindow)
+        return result;
+    if (!rows.empty() && rt().sz.printBillAfterOrdering == u"打印")
+        printNewItemsBill(tableNo, rows, now, result);
+    Sql q(db, s(u"select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
+    q.exec();
+    result.unpaidTotal = q.next() ? q.money(s(u"cc")) : Money();
+    return result;
+}
+
+HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, const QDateTime& now)
+{
+    HurryResult result;
+    Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and ID=:ID"));
+    q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), rowId).exec();
+    if (!q.next())
+        return result;
+    if (q.text(s(u"新老")) == u"新单") {
+        result.refusal = s(u"新单未结束点菜，不能催单");
+        return result;
+    }
+    if (q.money(s(u"可退数量")) <= Money()) {
+        result.refusal = s(u"可退数量为0，不能催单");
+        return result;
+    }
+    const OrderedRow r = readOrderedRow(q);
+    // The category's printer now, which may differ from the one the row was ordered on.
+    QString printer;
+    {
+        Sql p(db, s(u"select 美容类别.后厨打印机 as 后厨打印机 from 服务项目 join 美容类别 on 美容类别.类别=服务项目.项目类别 "
+                    u"where 服务项目.项目名称=:项目名称 order by 服务项目.id"));
+        p.bind(s(u"项目名称"), r.item).exec();
+        if (p.next())
+            printer = p.text(s(u"后厨打印机"));
+    }
+    print::KitchenTicket t = ticket(tableNo, s(u"催菜"), printer, now);
+    t.rows = {{r.item, r.quantity, r.taste}};
+    const QString width = rt().sz.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
+    result.printed = print::printKitchenTicket(t, width) == print::Result::Printed;
+    return result;
 }
 
 } // namespace fd::dinein

@@ -1,9 +1,14 @@
 #pragma once
-// Committing what was ordered on a table: kitchen tickets of the new rows, the
-// optional new-items bill, stock, and every row of the table made "老单".
+// Committing what was ordered on a table: the new rows are made "老单" together
+// with their stock, then their kitchen tickets and the optional new-items bill
+// are printed.
+#include "common/money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace fd {
 class Db;
@@ -17,12 +22,56 @@ enum class CommitMode {
 };
 
 struct CommitResult {
-    int newRows = 0;        // rows that were "新单"
+    int newRows = 0;        // rows that were "新单" and are committed by this call
     int ticketsPrinted = 0; // kitchen ticket documents handed to the printers
-    QStringList messages;   // texts for the operator (missing ingredients, printers...)
+    bool billPrinted = false; // the new-items bill went out
+    // Texts for the operator that the printing layer does not show itself
+    // (custom one-dish tickets on a computer without printers). Missing printers
+    // and print errors are reported by the printing layer as they happen.
+    QStringList messages;
+    // CloseWindow only: what the console's status bar shows as "未结帐金额：".
+    std::optional<Money> unpaidTotal;
 };
 
+// Commits the table's "新单" rows. Only the rows read here are committed; a row
+// another workstation adds meanwhile stays new for the next commit. Stock is
+// lowered here unless 库存减少模式 says "结帐" (then the checkout does it).
+// Database errors throw fd::DbError with nothing committed; printing never
+// stops the commit.
 CommitResult orderCommit(Db& db, const QString& tableNo, const QString& mainTag, CommitMode mode,
                          const QDateTime& now);
+
+// One row of 店内消费记录 as the kitchen and the new-items bill need it.
+struct OrderedRow {
+    qlonglong id = 0;
+    QString item;       // 消费项目
+    Money quantity;     // 消费数量 (negative on a return row)
+    Money price;        // 单价
+    Money amount;       // 金额
+    QString technician; // 技师
+    QString taste;      // 口味 (the reason on a return row)
+    QString printer;    // 打印机: the category's kitchen printer, or empty
+    QDateTime orderedAt; // 消费时间
+    bool isReturn = false; // 退菜 "退菜"
+
+    QString ticketType() const; // "退菜" or "点菜"
+};
+
+// The kitchen tickets of these rows by [后厨打印类型]: one per dish, or one per
+// kitchen printer and ticket type. Rows without a printer get none. With
+// `builtInOnly` a one-dish ticket ignores the custom layouts (the checkout path).
+// Returns how many tickets were handed to a printer.
+int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
+                          const QDateTime& now, QStringList* messages);
+
+struct HurryResult {
+    bool printed = false;
+    QString refusal; // why the row cannot be hurried ("新单未结束点菜，不能催单", ...)
+};
+
+// "催菜" for one committed row of the table: a "催菜" ticket on the kitchen
+// printer of the item's category, on the 58 mm layout when [后厨打印幅面] is
+// "58" and the 76 mm layout otherwise, [后厨打印份数] copies.
+HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, const QDateTime& now);
 
 } // namespace fd::dinein

@@ -1,0 +1,156 @@
+// Stock of ordered items and their ingredients, at commit and as a plain step.
+#include "biz/dinein/ordercommit.h"
+#include "biz/dinein/stock.h"
+#include "print/printer.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+using namespace octest;
+using fd::Money;
+using fd::dinein::CommitMode;
+using fd::dinein::orderCommit;
+using fd::dinein::stockDeduction;
+
+namespace {
+
+class Stock : public fdtest::BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        v = std::make_unique<fdtest::Venue>(engine());
+        setUpMenu(db());
+        fd::rt().sz.kitchenPrintType = q(u"多菜一单");
+        fd::rt().sz.printBillAfterOrdering = q(u"不打印");
+    }
+    fd::Db& db() { return v->db(); }
+    void commit() { orderCommit(db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now); }
+    void setMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:模式"), {{q(u"模式"), q(mode)}}); }
+
+    SavedRuntime saved;
+    fd::print::Capture cap{{q(u"厨房")}};
+    std::unique_ptr<fdtest::Venue> v;
+};
+
+} // namespace
+
+TEST(StockProduct, ThreeFactorsRoundedOnce)
+{
+    struct Case {
+        const char16_t *a, *b, *c, *want;
+    };
+    const Case cases[] = {
+        {u"0.5", u"0.3333", u"3", u"0.5"},        // 0.49995: once, not 0.4998 by steps
+        {u"0.5", u"0.3333", u"1", u"0.1666"},     // 0.16665: half to even
+        {u"0.5", u"0.3335", u"1", u"0.1668"},     // 0.16675: half to even, upwards
+        {u"-0.5", u"0.3333", u"1", u"-0.1666"},   // a return mirrors the order
+        {u"12.5", u"0.125", u"-4", u"-6.25"},
+        {u"99999.9999", u"1000", u"10000", u"999999999000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fd::dinein::exactProduct(m(c.a), m(c.b), m(c.c)), m(c.want))
+            << q(c.a).toStdString() << " x " << q(c.b).toStdString() << " x " << q(c.c).toStdString();
+    EXPECT_THROW(fd::dinein::exactProduct(m(u"900000000"), m(u"900000000"), m(u"900000000")), fd::MoneyError);
+}
+
+TEST_P(Stock, ItemsAndReturnsAtCommit)
+{
+    addItem(db(), u"啤酒", u"酒水", u"是", u"2.5", u"10", u"25");
+    addItem(db(), u"水煮鱼", u"热菜", u"否", u"20", u"5", u"100");
+    addRow(db(), {u"啤酒", u"3", u""});
+    addRow(db(), {u"水煮鱼", u"2", u"厨房"});
+    addRow(db(), {u"啤酒", u"1", u"", u"", false, u"老单"}); // committed before: not again
+    addRow(db(), {u"啤酒", u"2", u""}, u"A2");               // another table
+    commit();
+    EXPECT_EQ(stockOf(db(), u"啤酒"), m(u"7"));
+    EXPECT_EQ(stockOf(db(), u"啤酒", u"库存总额"), m(u"17.5"));
+    EXPECT_EQ(stockOf(db(), u"水煮鱼"), m(u"5")); // does not count stock
+    EXPECT_EQ(stockOf(db(), u"水煮鱼", u"库存总额"), m(u"100"));
+
+    // A return row gives the stock back; a second commit changes nothing.
+    addRow(db(), {u"啤酒", u"-1.5", u"", u"", true});
+    commit();
+    commit();
+    EXPECT_EQ(stockOf(db(), u"啤酒"), m(u"8.5"));
+    EXPECT_EQ(stockOf(db(), u"啤酒", u"库存总额"), m(u"21.25"));
+
+    // With stock lowered at checkout the commit leaves it alone.
+    setMode(u"结帐");
+    addRow(db(), {u"啤酒", u"4", u""});
+    commit();
+    EXPECT_EQ(stockOf(db(), u"啤酒"), m(u"8.5"));
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 店内消费记录 where 新老='新单' and 手牌号='A1'")).toInt(), 0);
+}
+
+TEST_P(Stock, IngredientsByRecipe)
+{
+    fd::rt().sz.ingredientSoldOutMethod = q(fd::dinein::ByRecipe);
+    addItem(db(), u"宫保鸡丁", u"热菜", u"是", u"8", u"20", u"160");
+    addItem(db(), u"鸡肉", u"配料", u"否", u"0.5", u"10", u"5");
+    addItem(db(), u"花生", u"配料", u"是", u"3", u"2", u"6");
+    for (const auto& [ing, use] : {std::pair{u"鸡肉", u"0.3333"}, std::pair{u"花生", u"0.1"}, std::pair{u"辣椒", u"0.05"}})
+        db().exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量, 单位) values ('宫保鸡丁', :配料, :用量, '斤')"),
+                  {{q(u"配料"), q(ing)}, {q(u"用量"), m(use)}});
+    addRow(db(), {u"宫保鸡丁", u"0.5", u"厨房"});
+    commit();
+    EXPECT_EQ(stockOf(db(), u"宫保鸡丁"), m(u"19.5"));
+    EXPECT_EQ(stockOf(db(), u"宫保鸡丁", u"库存总额"), m(u"156"));
+    EXPECT_EQ(stockOf(db(), u"鸡肉"), m(u"9.8334")); // 0.3333 x 0.5 = 0.16665 -> 0.1666
+    EXPECT_EQ(stockOf(db(), u"鸡肉", u"库存总额"), m(u"4.9167")); // 0.5 x 0.3333 x 0.5 = 0.083325 -> 0.0833
+    EXPECT_EQ(stockOf(db(), u"花生"), m(u"1.95"));
+    EXPECT_EQ(stockOf(db(), u"花生", u"库存总额"), m(u"5.85"));
+    // A missing ingredient appears with what was used of it.
+    EXPECT_EQ(stockOf(db(), u"辣椒"), m(u"-0.025"));
+    EXPECT_EQ(stockOf(db(), u"辣椒", u"库存总额"), Money());
+
+    addRow(db(), {u"宫保鸡丁", u"3", u"厨房"});
+    commit();
+    EXPECT_EQ(stockOf(db(), u"鸡肉", u"库存总额"), m(u"4.4167")); // 0.5 x 0.3333 x 3 = 0.49995 -> 0.5
+    EXPECT_EQ(stockOf(db(), u"辣椒"), m(u"-0.175"));
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 服务项目 where 项目名称='辣椒'")).toInt(), 1);
+
+    // Giving back row by row what was taken restores every value exactly.
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"));
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"));
+    EXPECT_EQ(stockOf(db(), u"宫保鸡丁"), m(u"20"));
+    EXPECT_EQ(stockOf(db(), u"宫保鸡丁", u"库存总额"), m(u"160"));
+    EXPECT_EQ(stockOf(db(), u"鸡肉"), m(u"10"));
+    EXPECT_EQ(stockOf(db(), u"鸡肉", u"库存总额"), m(u"5"));
+    EXPECT_EQ(stockOf(db(), u"花生", u"库存总额"), m(u"6"));
+    EXPECT_EQ(stockOf(db(), u"辣椒"), Money());
+}
+
+TEST_P(Stock, IngredientsByName)
+{
+    fd::rt().sz.ingredientSoldOutMethod = q(fd::dinein::ByName);
+    addItem(db(), u"番茄炒蛋", u"热菜");
+    addItem(db(), u"番茄", u"配料", u"否", u"1.5", u"10", u"15");
+    addItem(db(), u"蛋", u"配料", u"否", u"0.8", u"30", u"24");
+    addItem(db(), u"牛肉", u"配料", u"否", u"40", u"5", u"200");
+    addItem(db(), u"", u"配料", u"否", u"1", u"5", u"5");       // a blank name is part of nothing
+    addItem(db(), u"炒", u"热菜", u"否", u"1", u"5", u"5");     // not an ingredient
+    // The recipe is not used by this method.
+    db().exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('番茄炒蛋', '牛肉', 1)"));
+    addRow(db(), {u"番茄炒蛋", u"2", u"厨房"});
+    commit();
+    EXPECT_EQ(stockOf(db(), u"番茄"), m(u"8"));
+    EXPECT_EQ(stockOf(db(), u"番茄", u"库存总额"), m(u"12"));
+    EXPECT_EQ(stockOf(db(), u"蛋"), m(u"28"));
+    EXPECT_EQ(stockOf(db(), u"蛋", u"库存总额"), m(u"22.4"));
+    EXPECT_EQ(stockOf(db(), u"牛肉"), m(u"5"));
+    EXPECT_EQ(stockOf(db(), u""), m(u"5"));
+    EXPECT_EQ(stockOf(db(), u"炒"), m(u"5"));
+}
+
+// Stock and stock value never entered count as 0.
+TEST_P(Stock, EmptyStockCountsAsZero)
+{
+    addItem(db(), u"可乐", u"酒水", u"是", u"2");
+    db().exec(q(u"update 服务项目 set 当前库存=null, 库存总额=null where 项目名称='可乐'"));
+    stockDeduction(db(), q(u"可乐"), m(u"1.5"));
+    EXPECT_EQ(stockOf(db(), u"可乐"), m(u"-1.5"));
+    EXPECT_EQ(stockOf(db(), u"可乐", u"库存总额"), m(u"-3"));
+}
+
+FD_INSTANTIATE_BOTH_ENGINES(Stock);

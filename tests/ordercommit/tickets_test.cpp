@@ -1,0 +1,301 @@
+// Kitchen tickets, the new-items bill and the hurry ticket of an order commit.
+#include "biz/dinein/ordercommit.h"
+#include "print/kitchen.h"
+#include "print/printer.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+using namespace octest;
+using fd::dinein::CommitMode;
+using fd::dinein::orderCommit;
+using fd::print::Capture;
+
+namespace {
+
+struct Doc {
+    QString printer;
+    QString job;
+    QStringList rows;
+};
+
+void expectDocs(const Capture& cap, const std::vector<Doc>& want)
+{
+    ASSERT_EQ(cap.documents.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cap.documents[i].printer, want[i].printer);
+        EXPECT_EQ(cap.documents[i].jobName, want[i].job);
+        EXPECT_FALSE(cap.documents[i].preview);
+        if (!want[i].rows.isEmpty()) {
+            EXPECT_EQ(cap.documents[i].rows, want[i].rows);
+        }
+    }
+}
+
+qlonglong newCount(fd::Db& db)
+{
+    return db.scalar(q(u"select count(*) from 店内消费记录 where 新老='新单'")).toLongLong();
+}
+
+class Tickets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setUpMenu(v.db());
+        fd::rt().sz.kitchenCopies = q(u"1");
+        fd::rt().sz.printBillAfterOrdering = q(u"不打印");
+    }
+    SavedRuntime saved;
+    fdtest::Venue v{fd::Engine::SQLite};
+};
+
+} // namespace
+
+// Four new rows, three of them on two kitchen printers, one without a printer.
+TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
+{
+    struct Case {
+        const char16_t* type;
+        const char16_t* width;
+        std::vector<Doc> docs;
+    };
+    const QString fish = q(u"点菜餐台:A1,菜品:水煮鱼,份：1");
+    const QString cucumber = q(u"点菜餐台:A1,菜品:拍黄瓜,份：1");
+    const QString chicken = q(u"点菜餐台:A1,菜品:宫保鸡丁,份：2");
+    const Case cases[] = {
+        {u"一菜一单", u"76",
+         {{q(u"厨房"), fish, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣")}},
+          {q(u"冷菜间"), cucumber, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t拍黄瓜\t")}},
+          {q(u"厨房"), chicken, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"2\t宫保鸡丁\t")}}}},
+        {u"一菜一单", u"58",
+         {{q(u"厨房"), fish,
+           {q(u"餐台：A1"), q(u"类型：点菜\t18:30:05"), q(u"项目名称\t数量\t口味"), q(u"水煮鱼\t1\t微辣")}},
+          {q(u"冷菜间"), cucumber, {}},
+          {q(u"厨房"), chicken, {}}}},
+        {u"多菜一单", u"76",
+         {{q(u"厨房"), fish, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣"), q(u"2\t宫保鸡丁\t")}},
+          {q(u"冷菜间"), cucumber, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t拍黄瓜\t")}}}},
+        {u"多菜一单", u"58",
+         {{q(u"厨房"), fish,
+           {q(u"餐台：A1"), q(u"类型：点菜\t18:30:05"), q(u"项目名称\t数量\t口味"), q(u"水煮鱼\t1\t微辣"),
+            q(u"宫保鸡丁\t2\t")}},
+          {q(u"冷菜间"), cucumber, {}}}},
+        // A width without a built-in layout prints nothing; the rows are committed all the same.
+        {u"一菜一单", u"80", {}},
+        {u"多菜一单", u"80", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(q(c.type) + u' ' + q(c.width)).toStdString());
+        v.db().exec(q(u"delete from 店内消费记录"));
+        addRow(v.db(), {u"水煮鱼", u"1", u"厨房", u"微辣"});
+        addRow(v.db(), {u"可乐", u"2", u""});
+        addRow(v.db(), {u"拍黄瓜", u"1", u"冷菜间"});
+        addRow(v.db(), {u"宫保鸡丁", u"2", u"厨房"});
+        fd::rt().sz.kitchenPrintType = q(c.type);
+        fd::rt().sz.kitchenSingleItemLayout = q(u"默认");
+        fd::rt().sz.kitchenTicketWidth = q(c.width);
+        Capture cap({q(u"前台"), q(u"厨房"), q(u"冷菜间")});
+        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        expectDocs(cap, c.docs);
+        EXPECT_EQ(r.newRows, 4);
+        EXPECT_EQ(r.ticketsPrinted, int(c.docs.size()));
+        EXPECT_TRUE(cap.messages.isEmpty());
+        EXPECT_EQ(newCount(v.db()), 0);
+        // Status bar: every open table's amount.
+        EXPECT_EQ(r.unpaidTotal, fd::Money::fromInt(60));
+
+        // Nothing new: a second close prints nothing.
+        const auto again = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        EXPECT_EQ(again.newRows, 0);
+        EXPECT_EQ(cap.documents.size(), c.docs.size());
+    }
+}
+
+TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
+{
+    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
+    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    fd::rt().sz.kitchenCopies = q(u"2");
+    addRow(v.db(), {u"水煮鱼", u"2", u"厨房", u"", false, u"老单"});
+    addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"太辣", true});
+    addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
+    addRow(v.db(), {u"拍黄瓜", u"1", u"后厨2"});
+    addRow(v.db(), {u"拍黄瓜", u"3", u"冷菜间"}, u"A2"); // another table's order waits for its own commit
+
+    Capture cap({q(u"前台"), q(u"厨房")});
+    const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    // The return and the new order on one printer go out as two tickets, each of its type.
+    expectDocs(cap, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t太辣")}},
+                     {q(u"厨房"), q(u"点菜餐台:A1,菜品:宫保鸡丁,份：1"), {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t宫保鸡丁\t")}},
+                     {q(u"前台"), q(u"点菜餐台:A1,菜品:拍黄瓜,份：1"), {}}});
+    for (const auto& d : cap.documents)
+        EXPECT_EQ(d.copies, 2);
+    EXPECT_EQ(cap.messages, QStringList{q(u"该打印机后厨2没有找到，请检查是否有该打印机，现在以默认打印机打印")});
+    EXPECT_EQ(r.newRows, 3);
+    EXPECT_EQ(newCount(v.db()), 1);
+
+    // One dish per ticket: the return row's own type.
+    fd::rt().sz.kitchenPrintType = q(u"一菜一单");
+    addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
+    Capture one({q(u"厨房")});
+    orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now);
+    expectDocs(one, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t")}}});
+
+    // No printer on the machine: the printing layer says so; the rows are committed.
+    addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
+    Capture none(QStringList{});
+    const auto r2 = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    EXPECT_TRUE(none.documents.empty());
+    EXPECT_EQ(r2.ticketsPrinted, 0);
+    EXPECT_EQ(none.messages, (QStringList{fd::print::missingPrinterMessage(q(u"厨房")), q(fd::print::NoPrinterMessage)}));
+    EXPECT_EQ(newCount(v.db()), 1);
+}
+
+TEST_F(Tickets, CustomOneDishLayouts)
+{
+    fd::rt().sz.kitchenPrintType = q(u"一菜一单");
+    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    const QString body = q(u"@page width=58 height=40\n[类型] [餐台号] [订餐时间]\n[菜品] x [份数] [口味]\n"
+                           u"[该账单该菜品总数]/[该账单所有菜品总数]\n");
+    fdtest::writeGbkFile(v.home().file(q(fd::print::SingleDishTemplate) + q(fd::print::TemplateExtension)),
+                         q(u"# 76\n") + body);
+    fdtest::writeGbkFile(v.home().file(q(fd::print::SingleDishTemplate58) + q(fd::print::TemplateExtension)),
+                         q(u"{bold} 58\n") + body);
+    const QStringList rows = {q(u"点菜 A1 2026-12-12 18:00:00"), q(u"水煮鱼 x 1.5 微辣"), q(u"3.5/4.5")};
+    const QStringList returned = {q(u"退菜 A1 2026-12-12 18:00:00"), q(u"水煮鱼 x -1 "), q(u"3.5/4.5")};
+
+    struct Case {
+        const char16_t* layout;
+        CommitMode mode;
+        std::vector<Doc> docs;
+    };
+    const Case cases[] = {
+        {u"自定义", CommitMode::CloseWindow,
+         {{q(u"厨房"), q(fd::print::SingleDishTemplate), rows},
+          {q(u"厨房"), q(fd::print::SingleDishTemplate), returned}}},
+        {u"自定义58", CommitMode::CloseWindow,
+         {{q(u"厨房"), q(fd::print::SingleDishTemplate58), QStringList{q(u"58")} + rows},
+          {q(u"厨房"), q(fd::print::SingleDishTemplate58), QStringList{q(u"58")} + returned}}},
+        {u"其他", CommitMode::CloseWindow,
+         {{q(u"厨房"), q(fd::print::SingleDishTemplate58), {}}, {q(u"厨房"), q(fd::print::SingleDishTemplate58), {}}}},
+        // The way to checkout prints the built-in ticket whatever the layout switch says.
+        {u"自定义", CommitMode::ToCheckout,
+         {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：1.5"), {}}, {q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.layout).toStdString());
+        fd::rt().sz.kitchenSingleItemLayout = q(c.layout);
+        v.db().exec(q(u"delete from 店内消费记录"));
+        addRow(v.db(), {u"水煮鱼", u"3", u"厨房", u"", false, u"老单"});
+        addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
+        addRow(v.db(), {u"水煮鱼", u"1.5", u"厨房", u"微辣"});
+        addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
+        Capture cap({q(u"厨房")});
+        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), c.mode, Now);
+        expectDocs(cap, c.docs);
+        EXPECT_EQ(r.ticketsPrinted, 2);
+        EXPECT_TRUE(r.messages.isEmpty());
+    }
+
+    // No printer installed: each custom ticket is skipped with its message.
+    fd::rt().sz.kitchenSingleItemLayout = q(u"自定义");
+    addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
+    addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
+    Capture none(QStringList{});
+    const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    EXPECT_TRUE(none.documents.empty());
+    EXPECT_EQ(r.messages, QStringList(2, q(u"该电脑未连接打印机，不能进行后厨一菜一单打印")));
+    EXPECT_EQ(newCount(v.db()), 0);
+}
+
+TEST_F(Tickets, NewItemsBill)
+{
+    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
+    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    fd::rt().sz.dineInPrintMode = q(u"默认");
+    fd::rt().sz.receiptWidth = q(u"58");
+    fd::rt().sz.receiptCopies = q(u"1");
+    fd::rt().sz.printAfterOpening = q(u"打印预览");
+    fd::rt().venueName = q(u"好运楼");
+    addRow(v.db(), {u"宫保鸡丁", u"9", u"厨房", u"", false, u"老单"});
+
+    struct Case {
+        const char16_t* setting;
+        CommitMode mode;
+        bool bill;
+    };
+    const Case cases[] = {
+        {u"打印", CommitMode::CloseWindow, true},
+        {u"不打印", CommitMode::CloseWindow, false},
+        {u"打印", CommitMode::ToCheckout, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.setting).toStdString() + std::to_string(int(c.mode)));
+        fd::rt().sz.printBillAfterOrdering = q(c.setting);
+        addRow(v.db(), {u"水煮鱼", u"2", u"厨房"});
+        addRow(v.db(), {u"可乐", u"1.5", u""});
+        Capture cap({q(u"前台"), q(u"厨房")});
+        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), c.mode, Now);
+        EXPECT_EQ(r.billPrinted, c.bill);
+        ASSERT_EQ(cap.documents.size(), c.bill ? 2u : 1u);
+        if (!c.bill)
+            continue;
+        const auto& bill = cap.documents[1];
+        EXPECT_EQ(bill.printer, q(u"前台"));
+        EXPECT_FALSE(bill.preview); // never previewed
+        const QString text = bill.rows.join(u'\n');
+        for (const char16_t* want : {u"好运楼帐单", u"餐台：A1", u"水煮鱼\t2\t10\t20", u"可乐\t1.5\t10\t15",
+                                     u"合计：35", u"应收：35", u"消费日期：2026-12-12 18:30:05"})
+            EXPECT_TRUE(text.contains(q(want))) << text.toStdString() << " lacks " << q(want).toStdString();
+        EXPECT_FALSE(text.contains(q(u"宫保鸡丁")));
+    }
+
+    // Nothing new: no bill.
+    fd::rt().sz.printBillAfterOrdering = q(u"打印");
+    Capture cap({q(u"前台")});
+    EXPECT_FALSE(orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
+    EXPECT_TRUE(cap.documents.empty());
+}
+
+TEST_F(Tickets, HurryTicket)
+{
+    fd::rt().sz.kitchenCopies = q(u"3");
+    const qlonglong fresh = addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
+    const qlonglong done = addRow(v.db(), {u"水煮鱼", u"2", u"旧厨房", u"微辣", false, u"老单"});
+    const qlonglong gone = addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
+    v.db().exec(q(u"update 店内消费记录 set 可退数量=0 where ID=:ID"), {{q(u"ID"), gone}});
+    addItem(v.db(), u"水煮鱼", u"热菜");
+
+    Capture cap({q(u"前台"), q(u"厨房")});
+    struct Refusal {
+        qlonglong id;
+        const char16_t* table;
+        const char16_t* text;
+    };
+    for (const Refusal& c : {Refusal{fresh, u"A1", u"新单未结束点菜，不能催单"},
+                             Refusal{gone, u"A1", u"可退数量为0，不能催单"}, Refusal{done, u"A2", u""}}) {
+        const auto r = fd::dinein::printHurryTicket(v.db(), q(c.table), c.id, Now);
+        EXPECT_FALSE(r.printed);
+        EXPECT_EQ(r.refusal, q(c.text));
+    }
+    EXPECT_TRUE(cap.documents.empty());
+
+    // The category's printer; 58 mm only for "58", the 76 mm layout for anything else.
+    struct Case {
+        const char16_t* width;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {u"58", {q(u"餐台：A1"), q(u"类型：催菜\t18:30:05"), q(u"项目名称\t数量\t口味"), q(u"水煮鱼\t2\t微辣")}},
+        {u"76", {q(u"餐台：A1\t催菜\t18:30:05"), q(u"2\t水煮鱼\t微辣")}},
+        {u"80", {q(u"餐台：A1\t催菜\t18:30:05"), q(u"2\t水煮鱼\t微辣")}},
+    };
+    for (const Case& c : cases) {
+        fd::rt().sz.kitchenTicketWidth = q(c.width);
+        Capture one({q(u"前台"), q(u"厨房")});
+        EXPECT_TRUE(fd::dinein::printHurryTicket(v.db(), q(u"A1"), done, Now).printed);
+        expectDocs(one, {{q(u"厨房"), q(u"催菜餐台:A1,菜品:水煮鱼,份：2"), c.rows}});
+        EXPECT_EQ(one.documents[0].copies, 3);
+    }
+}
