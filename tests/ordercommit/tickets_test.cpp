@@ -2,6 +2,7 @@
 #include "biz/dinein/ordercommit.h"
 #include "print/kitchen.h"
 #include "print/printer.h"
+#include "print/receipt.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@ void expectDocs(const Capture& cap, const std::vector<Doc>& want)
         SCOPED_TRACE(i);
         EXPECT_EQ(cap.documents[i].printer, want[i].printer);
         EXPECT_EQ(cap.documents[i].jobName, want[i].job);
-        EXPECT_FALSE(cap.documents[i].preview);
         if (!want[i].rows.isEmpty()) {
             EXPECT_EQ(cap.documents[i].rows, want[i].rows);
         }
@@ -98,6 +98,8 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         Capture cap({q(u"前台"), q(u"厨房"), q(u"冷菜间")});
         const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         expectDocs(cap, c.docs);
+        for (const auto& d : cap.documents)
+            EXPECT_FALSE(d.preview);
         EXPECT_EQ(r.newRows, 4);
         EXPECT_EQ(r.ticketsPrinted, int(c.docs.size()));
         EXPECT_TRUE(cap.messages.isEmpty());
@@ -256,6 +258,19 @@ TEST_F(Tickets, NewItemsBill)
     Capture cap({q(u"前台")});
     EXPECT_FALSE(orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
     EXPECT_TRUE(cap.documents.empty());
+
+    // The venue's own layout: previewed once by [开单后打印], whatever [打印份数] says.
+    fd::rt().sz.dineInPrintMode = q(u"自定义");
+    fd::rt().sz.customReportStyle = q(u"普通样式");
+    fd::rt().sz.receiptCopies = q(u"2");
+    fdtest::writeGbkFile(v.home().file(q(fd::print::BillTemplate) + q(fd::print::TemplateExtension)),
+                         q(u"[餐台号] [结账时间]\n{detail} [消费项目]|[金额]\n[消费合计] [应收]\n"));
+    addRow(v.db(), {u"水煮鱼", u"2", u""});
+    addRow(v.db(), {u"可乐", u"1.5", u""});
+    EXPECT_TRUE(orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
+    expectDocs(cap, {{q(u"前台"), q(fd::print::BillTemplate),
+                      {q(u"A1 2026-12-12 18:30:05"), q(u"水煮鱼\t20"), q(u"可乐\t15"), q(u"35 35")}}});
+    EXPECT_TRUE(cap.documents[0].preview);
 }
 
 TEST_F(Tickets, HurryTicket)

@@ -58,14 +58,18 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows)
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
     const QString method = rt().sz.ingredientSoldOutMethod;
     Transaction tx(db, Transaction::Immediate);
-    for (const OrderedRow& r : rows) {
-        const int n = db.exec(s(u"update 店内消费记录 set 新老=:老单 where ID=:ID and 新老=:新单"),
-                              {{s(u"老单"), u"老单"}, {s(u"ID"), r.id}, {s(u"新单"), u"新单"}});
-        if (n != 1)
-            continue;
-        claimed.push_back(r);
-        if (deduct)
-            stockDeduction(db, r.item, r.quantity, method);
+    try {
+        for (const OrderedRow& r : rows) {
+            const int n = db.exec(s(u"update 店内消费记录 set 新老=:老单 where ID=:ID and 新老=:新单"),
+                                  {{s(u"老单"), u"老单"}, {s(u"ID"), r.id}, {s(u"新单"), u"新单"}});
+            if (n != 1)
+                continue;
+            claimed.push_back(r);
+            if (deduct)
+                stockDeduction(db, r.item, r.quantity, method);
+        }
+    } catch (const MoneyError& e) {
+        throw DbError(e.text); // an amount out of range stops the commit like a database error
     }
     tx.commit();
     return claimed;
