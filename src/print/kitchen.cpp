@@ -48,7 +48,9 @@ std::optional<Document> kitchenDocument(const KitchenTicket& t, const QString& w
     if (QStringView(l->width) == u"58") {
         doc.add(Row::line(s(u"餐台：") + t.table, Align::Left, 14, true));
         doc.add(Row::columns({{s(u"类型：") + t.type}, {time, 1, Align::Right}}));
-        doc.add(Row::columns({{s(u"项目名称"), 5}, {s(u"数量"), 2, Align::Right}, {s(u"口味"), 3}}));
+        Row header = Row::columns({{s(u"项目名称"), 5}, {s(u"数量"), 2, Align::Right}, {s(u"口味"), 3}});
+        header.boxed = true;
+        doc.add(std::move(header));
         for (const KitchenRow& r : t.rows) {
             Row row = Row::columns({{r.item, 5}, {r.quantity.toString(), 2, Align::Right}, {r.taste, 3}}, detailMm);
             row.boxed = true;

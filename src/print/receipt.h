@@ -23,6 +23,7 @@ inline constexpr char16_t TechnicianBillTemplate[] = u"技师结帐报表";
 inline constexpr char16_t TakeoutCustomerTemplate[] = u"外卖客户小票";
 inline constexpr char16_t TakeoutFinanceTemplate[] = u"外卖财务小票";
 inline constexpr char16_t TakeoutKitchenTemplate[] = u"外卖后厨小票";
+inline constexpr char16_t CardReceiptTemplate[] = u"会员卡办卡收据"; // filled by the card desk
 
 struct ReceiptLine {
     QString item;   // 消费项目
