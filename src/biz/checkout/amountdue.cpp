@@ -1,0 +1,94 @@
+#include "amountdue.h"
+
+#include "data/database.h"
+
+namespace fd::checkout {
+
+Money applyRounding(Money amount, const QString& mode)
+{
+    if (mode == RoundHalfEven)
+        return amount.roundedTo(0);
+    const Money cut = amount < Money() ? amount.ceil() : amount.floor();
+    if (mode == RoundDown)
+        return cut;
+    if (mode == RoundUp)
+        return cut == amount ? cut : cut + Money::fromInt(1);
+    return amount;
+}
+
+BillGroup loadBillGroup(Db& db, const QString& mainTag)
+{
+    BillGroup g;
+    g.mainTag = mainTag;
+    {
+        Sql q(db, QStringLiteral("select * from 店内消费记录 where 主牌=:主牌 order by ID"));
+        q.bind(QStringLiteral("主牌"), mainTag).exec();
+        while (q.next()) {
+            BillRow r;
+            r.id = q.integer(QStringLiteral("ID"));
+            r.tableNo = q.text(QStringLiteral("手牌号"));
+            r.item = q.text(QStringLiteral("消费项目"));
+            r.price = q.money(QStringLiteral("单价"));
+            r.quantity = q.money(QStringLiteral("消费数量"));
+            r.amount = q.money(QStringLiteral("金额"));
+            r.discountable = q.text(QStringLiteral("参与打折"));
+            r.technician = q.text(QStringLiteral("技师"));
+            r.commission = q.money(QStringLiteral("提成"));
+            r.returned = q.text(QStringLiteral("退菜"));
+            r.returnReason = q.text(QStringLiteral("退菜原因"));
+            r.stockValue = q.money(QStringLiteral("库存金额"));
+            r.orderedAt = q.dateTime(QStringLiteral("消费时间"));
+            g.rows.push_back(std::move(r));
+        }
+    }
+    // Summed here rather than by the engine so the totals are exact on SQLite too.
+    Sql d(db, QStringLiteral("select 押金 from 手牌表 where 主牌=:主牌"));
+    d.bind(QStringLiteral("主牌"), mainTag).exec();
+    while (d.next())
+        g.deposit += d.money(QStringLiteral("押金"));
+    sumRows(g);
+    return g;
+}
+
+void sumRows(BillGroup& group)
+{
+    group.discountable = Money();
+    group.fixed = Money();
+    for (const BillRow& r : group.rows) {
+        if (r.discountable == u"是")
+            group.discountable += r.amount;
+        else if (r.discountable == u"否")
+            group.fixed += r.amount;
+    }
+}
+
+Money discountRate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money::fromInt(10);
+    return Money::parse(text);
+}
+
+Money memberDiscount(Money discountable, Money rate)
+{
+    return discountable * (Money::fromInt(10) - rate) / Money::fromInt(10);
+}
+
+Due amountDue(const DueInput& in)
+{
+    Due d;
+    const Money rate = discountRate(in.rate);
+    d.writeOff = in.writeOff.trimmed().isEmpty() ? Money() : Money::parse(in.writeOff);
+    d.consumption = in.discountable + in.fixed;
+    d.discount = memberDiscount(in.discountable, rate);
+    d.amountDue = applyRounding(d.consumption - d.discount - d.writeOff, in.roundingMode);
+    if (in.waived)
+        return d; // net due, payment and change stay 0
+    d.netDue = d.amountDue - in.deposit;
+    const Money owed = d.netDue < Money() ? Money() : d.netDue;
+    d.payment = in.cardBalance && d.netDue > *in.cardBalance ? *in.cardBalance : owed;
+    d.change = d.payment - d.netDue;
+    return d;
+}
+
+} // namespace fd::checkout

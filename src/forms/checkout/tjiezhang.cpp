@@ -1,0 +1,864 @@
+#include "tjiezhang.h"
+#include "biz/dinein/timecharge.h"
+#include "common/money.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/common/tguadan_mima.h"
+#include "forms/common/ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace fd {
+
+using checkout::PaymentMode;
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+// A number still being typed: nothing to convert yet.
+bool unfinished(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t == u"-" || t == u"+" || t == u"." || t == u"-." || t == u"+.";
+}
+
+// An empty box counts as 0.
+Money boxMoney(const QLineEdit* box)
+{
+    return box->text().trimmed().isEmpty() ? Money() : Money::parse(box->text());
+}
+
+const QString Occupied = QStringLiteral("占用");
+
+QString notSettleable(const QString& state)
+{
+    return QStringLiteral("该餐台目前状态为：") + state + QStringLiteral("，无法结帐");
+}
+
+// The technician column offers the staff list.
+class TechnicianDelegate : public QStyledItemDelegate {
+public:
+    TechnicianDelegate(const QStringList* names, QObject* parent) : QStyledItemDelegate(parent), names_(names) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(*names_);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+
+private:
+    const QStringList* names_;
+};
+
+enum GridColumn { ColItem, ColPrice, ColQuantity, ColAmount, ColDiscountable, ColTechnician, ColCommission, ColReturned };
+
+} // namespace
+
+Tjiezhang::Tjiezhang(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("Tjiezhang"));
+    setWindowTitle(QStringLiteral("宾客结帐"));
+    auto* layout = new QHBoxLayout(this);
+
+    // Left: the rows of the bill.
+    auto* left = new QVBoxLayout;
+    auto* head = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("结帐餐台："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    head->addWidget(Label1);
+    head->addWidget(Label2);
+    head->addSpacing(20);
+    head->addWidget(new QLabel(QStringLiteral("进店时间："), this));
+    head->addWidget(Label4);
+    head->addStretch(1);
+    left->addLayout(head);
+    auto* rowsBox = new QGroupBox(QStringLiteral("消费项目"), this);
+    rowsBox->setObjectName(QStringLiteral("GroupBox2"));
+    auto* rowsLayout = new QVBoxLayout(rowsBox);
+    DBGrid1 = new QTableView(rowsBox);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    gridModel_ = new QStandardItemModel(0, 8, this);
+    gridModel_->setHorizontalHeaderLabels({QStringLiteral("消费项目"), QStringLiteral("单价"), QStringLiteral("消费数量"),
+                                           QStringLiteral("金额"), QStringLiteral("参与打折"), QStringLiteral("技师"),
+                                           QStringLiteral("提成"), QStringLiteral("退菜")});
+    DBGrid1->setModel(gridModel_);
+    DBGrid1->setItemDelegateForColumn(ColTechnician, new TechnicianDelegate(&technicians_, DBGrid1));
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsLayout->addWidget(DBGrid1, 1);
+    auto* footer = new QHBoxLayout;
+    Label8 = new QLabel(rowsBox);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label9 = new QLabel(rowsBox);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    footer->addWidget(new QLabel(QStringLiteral("合计"), rowsBox));
+    footer->addStretch(1);
+    footer->addWidget(new QLabel(QStringLiteral("消费数量："), rowsBox));
+    footer->addWidget(Label8);
+    footer->addSpacing(20);
+    footer->addWidget(new QLabel(QStringLiteral("金额："), rowsBox));
+    footer->addWidget(Label9);
+    rowsLayout->addLayout(footer);
+    left->addWidget(rowsBox, 1);
+    connect(gridModel_, &QStandardItemModel::itemChanged, this, &Tjiezhang::gridItemChanged);
+
+    // Member card.
+    GroupBox1 = new QGroupBox(QStringLiteral("会员消费信息"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* member = new QGridLayout(GroupBox1);
+    Edit11 = edit(GroupBox1, "Edit11");
+    Edit12 = edit(GroupBox1, "Edit12", true);
+    Edit13 = edit(GroupBox1, "Edit13", true);
+    Edit14 = edit(GroupBox1, "Edit14", true);
+    Edit15 = edit(GroupBox1, "Edit15", true);
+    Edit16 = edit(GroupBox1, "Edit16");
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    Edit11->setValidator(digits);
+    Edit16->setValidator(digits);
+    const std::pair<const char*, QLineEdit*> memberFields[] = {
+        {"会员编号", Edit11}, {"会员姓名", Edit12}, {"会员级别", Edit13},
+        {"打折比率", Edit14}, {"卡余额", Edit15},   {"会员单位", Edit16}};
+    int at = 0;
+    for (const auto& [caption, box] : memberFields) {
+        member->addWidget(new QLabel(QString::fromUtf8(caption), GroupBox1), at / 2, (at % 2) * 2);
+        member->addWidget(box, at / 2, (at % 2) * 2 + 1);
+        ++at;
+    }
+    auto* hint = new QLabel(QStringLiteral("会员信息确定后，信息会被缩定，如果要改变，请取消会员消费后重新选择"), GroupBox1);
+    hint->setWordWrap(true);
+    member->addWidget(hint, 3, 0, 1, 4);
+    left->addWidget(GroupBox1);
+    layout->addLayout(left, 3);
+
+    // Right: the amounts, the choices and the commands.
+    auto* right = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    Edit1 = edit(this, "Edit1", true);
+    Edit2 = edit(this, "Edit2", true);
+    Edit3 = edit(this, "Edit3");
+    Edit4 = edit(this, "Edit4", true);
+    Edit5 = edit(this, "Edit5", true);
+    Edit6 = edit(this, "Edit6", true);
+    Edit7 = edit(this, "Edit7");
+    Edit8 = edit(this, "Edit8", true);
+    Edit9 = edit(this, "Edit9");
+    Edit10 = edit(this, "Edit10");
+    Label5 = new QLabel(QStringLiteral("押    金"), this);
+    Label7 = new QLabel(QString::fromUtf16(CashCaption), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    form->addRow(QStringLiteral("消费金额"), Edit1);
+    form->addRow(QStringLiteral("会员优惠"), Edit2);
+    form->addRow(QStringLiteral("抹零"), Edit3);
+    form->addRow(QStringLiteral("应收金额"), Edit4);
+    form->addRow(Label5, Edit5);
+    form->addRow(QStringLiteral("实收金额"), Edit6);
+    form->addRow(Label7, Edit7);
+    form->addRow(QStringLiteral("找    零"), Edit8);
+    form->addRow(QStringLiteral("发票金额"), Edit9);
+    form->addRow(QStringLiteral("非会员姓名"), Edit10);
+    right->addLayout(form);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* discount = new QHBoxLayout(Panel1);
+    discount->setContentsMargins(0, 0, 0, 0);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (int r = 10; r >= 1; --r)
+        ComboBox1->addItem(QString::number(r));
+    auto* apply = button(Panel1, "Button3", QStringLiteral("确定"));
+    discount->addWidget(new QLabel(QStringLiteral("整体打折"), Panel1));
+    discount->addWidget(ComboBox1, 1);
+    discount->addWidget(apply);
+    right->addWidget(Panel1);
+
+    auto* boxes = new QGridLayout;
+    CheckBox1 = checkBox(this, "CheckBox1", QStringLiteral("会员消费"));
+    CheckBox2 = checkBox(this, "CheckBox2", QStringLiteral("挂单"));
+    CheckBox3 = checkBox(this, "CheckBox3", QStringLiteral("免单"));
+    CheckBox4 = checkBox(this, "CheckBox4", QStringLiteral("打印"));
+    CheckBox4->setChecked(true);
+    boxes->addWidget(CheckBox1, 0, 0);
+    boxes->addWidget(CheckBox2, 0, 1);
+    boxes->addWidget(CheckBox3, 1, 0);
+    boxes->addWidget(CheckBox4, 1, 1);
+    right->addLayout(boxes);
+
+    auto* settle = button(this, "Button1", QStringLiteral("立即结帐F5"));
+    auto* print = button(this, "Button2", QStringLiteral("打印"));
+    auto* joint = button(this, "Button4", QStringLiteral("联合结帐"));
+    right->addWidget(settle);
+    right->addWidget(print);
+    right->addWidget(joint);
+    right->addStretch(1);
+    layout->addLayout(right, 2);
+
+    connect(settle, &QPushButton::clicked, this, &Tjiezhang::Button1Click);
+    connect(print, &QPushButton::clicked, this, &Tjiezhang::Button2Click);
+    connect(apply, &QPushButton::clicked, this, &Tjiezhang::Button3Click);
+    connect(joint, &QPushButton::clicked, this, &Tjiezhang::Button4Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &Tjiezhang::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &Tjiezhang::CheckBox2Click);
+    connect(CheckBox3, &QCheckBox::clicked, this, &Tjiezhang::CheckBox3Click);
+    connect(CheckBox4, &QCheckBox::clicked, this, &Tjiezhang::CheckBox4Click);
+    connect(Edit3, &QLineEdit::textEdited, this, &Tjiezhang::Edit3Change);
+    connect(Edit9, &QLineEdit::textEdited, this, &Tjiezhang::Edit3Change);
+    connect(Edit7, &QLineEdit::textEdited, this, &Tjiezhang::Edit7Change);
+    connect(Edit7, &QLineEdit::returnPressed, this, &Tjiezhang::Button1Click);
+    connect(Edit11, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!filling_ && text.size() > 3)
+            cardLookup();
+    });
+    connect(Edit11, &QLineEdit::editingFinished, this, &Tjiezhang::cardLookup);
+    connect(Edit16, &QLineEdit::editingFinished, this, &Tjiezhang::cardLookup);
+    resize(900, 560);
+}
+
+void Tjiezhang::setPaymentCaption(const QString& caption)
+{
+    Label7->setText(caption);
+}
+
+QDateTime Tjiezhang::now() const
+{
+    return hooks.clock ? hooks.clock() : QDateTime::currentDateTime();
+}
+
+void Tjiezhang::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void Tjiezhang::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        Button1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tjiezhang::FormShow()
+{
+    const Runtime& r = rt();
+    const bool bath = r.venueType == u"洗浴";
+    Panel1->setVisible(r.hasRight(2, 11));
+    Label5->setVisible(bath);
+    Edit5->setVisible(bath);
+    Label1->setText(bath ? QStringLiteral("结账手牌") : QStringLiteral("结帐餐台："));
+    Label2->setText(tableNo);
+
+    filling_ = true;
+    mode_ = PaymentMode::Cash;
+    rate_ = QStringLiteral("10");
+    writeOff_ = QStringLiteral("0");
+    invoice_ = QStringLiteral("0");
+    ComboBox1->setCurrentIndex(0);
+    for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3})
+        c->setChecked(false);
+    GroupBox1->setVisible(false);
+    for (QLineEdit* e : {Edit11, Edit12, Edit13, Edit14, Edit16, Edit10})
+        e->clear();
+    Edit11->setReadOnly(false);
+    Edit15->setText(QStringLiteral("0"));
+    Edit2->setText(QStringLiteral("0"));
+    Edit3->setText(QStringLiteral("0"));
+    Edit9->setText(QStringLiteral("0"));
+    Edit3->setReadOnly(false);
+    Edit7->setReadOnly(false);
+    filling_ = false;
+
+    group_ = checkout::BillGroup();
+    arrival_ = QDateTime();
+    try {
+        Sql q(*db_, QStringLiteral("select 主牌,进店时间,包房区域 from 手牌表 where 手牌号=:手牌号"));
+        q.bind(QStringLiteral("手牌号"), tableNo).exec();
+        mainTag.clear();
+        if (q.next()) {
+            mainTag = q.text(QStringLiteral("主牌"));
+            arrival_ = q.dateTime(QStringLiteral("进店时间"));
+        }
+        Label4->setText(arrival_.isValid() ? arrival_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+        // The room charges are brought up to now before anything is summed; they
+        // stay written even when the window closes without settling.
+        if (!mainTag.isEmpty())
+            dinein::recomputeGroupRoomCharges(*db_, mainTag, now());
+        group_ = checkout::loadBillGroup(*db_, mainTag);
+        technicians_.clear();
+        Sql t(*db_, QStringLiteral("select 姓名 from 服务员列表"));
+        t.exec();
+        while (t.next())
+            technicians_ << t.text(QStringLiteral("姓名"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    Edit5->setText(group_.deposit.toString());
+    loadGrid();
+    recompute();
+    Edit7->setFocus();
+    CheckBox4->setChecked(!(r.sz.printAfterOpening == u"不打印" || r.sz.printBillAfterOrdering == u"打印"));
+}
+
+void Tjiezhang::loadGrid()
+{
+    filling_ = true;
+    gridModel_->removeRows(0, gridModel_->rowCount());
+    Money quantity;
+    Money amount;
+    for (const checkout::BillRow& row : group_.rows) {
+        QList<QStandardItem*> cells;
+        for (const QString& text : {row.item, row.price.toString(), row.quantity.toString(), row.amount.toString(),
+                                    row.discountable, row.technician, row.commission.toString(), row.returned}) {
+            auto* cell = new QStandardItem(text);
+            cell->setEditable(false);
+            cells << cell;
+        }
+        cells[ColTechnician]->setEditable(true);
+        gridModel_->appendRow(cells);
+        quantity += row.quantity;
+        amount += row.amount;
+    }
+    Label8->setText(quantity.toString());
+    Label9->setText(amount.toString());
+    DBGrid1->setColumnHidden(ColTechnician, rt().sz.showTechnician == u"不显示");
+    filling_ = false;
+}
+
+void Tjiezhang::gridItemChanged(QStandardItem* item)
+{
+    // The technician is kept with the row and written when the bill is settled.
+    if (filling_ || item->column() != ColTechnician || item->row() >= int(group_.rows.size()))
+        return;
+    group_.rows[size_t(item->row())].technician = item->text();
+}
+
+bool Tjiezhang::recompute()
+{
+    checkout::DueInput in;
+    in.discountable = group_.discountable;
+    in.fixed = group_.fixed;
+    in.rate = rate_;
+    in.writeOff = writeOff_;
+    in.roundingMode = rt().sz.roundingMode;
+    in.deposit = group_.deposit;
+    in.waived = CheckBox2->isChecked() || CheckBox3->isChecked();
+    checkout::Due d;
+    try {
+        if (mode_ == PaymentMode::StoredValue)
+            in.cardBalance = boxMoney(Edit15);
+        d = checkout::amountDue(in);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return false;
+    }
+    Edit1->setText(d.consumption.toString());
+    Edit2->setText(d.discount.toString());
+    Edit4->setText(d.amountDue.toString());
+    Edit6->setText(d.netDue.toString());
+    Edit7->setText(d.payment.toString());
+    Edit8->setText(d.change.toString());
+    payment_ = Edit7->text();
+    return true;
+}
+
+void Tjiezhang::setPaymentEditable()
+{
+    Edit7->setReadOnly(mode_ == PaymentMode::StoredValue || CheckBox2->isChecked() || CheckBox3->isChecked());
+}
+
+void Tjiezhang::Edit3Change()
+{
+    const bool invoice = sender() == Edit9;
+    QLineEdit* box = invoice ? Edit9 : Edit3;
+    QString& last = invoice ? invoice_ : writeOff_;
+    const QString text = box->text();
+    if (unfinished(text))
+        return;
+    // Refused: the box goes back to what it held and nothing else changes.
+    try {
+        if (!text.trimmed().isEmpty())
+            Money::parse(text);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        box->setText(last);
+        return;
+    }
+    const QString previous = last;
+    last = text;
+    if (!recompute()) {
+        last = previous;
+        box->setText(previous);
+    }
+}
+
+void Tjiezhang::Edit7Change()
+{
+    const QString text = Edit7->text();
+    if (text.trimmed().isEmpty() || unfinished(text) || Edit4->text().isEmpty())
+        return;
+    Money paid;
+    Money net;
+    try {
+        paid = Money::parse(text);
+        net = boxMoney(Edit6);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        Edit7->setText(payment_);
+        return;
+    }
+    payment_ = text;
+    Edit8->setText((paid - net).toString());
+}
+
+void Tjiezhang::CheckBox1Click()
+{
+    if (CheckBox1->isChecked()) {
+        GroupBox1->setVisible(true);
+        filling_ = true;
+        for (QLineEdit* e : {Edit11, Edit12, Edit13, Edit14, Edit16})
+            e->clear();
+        Edit15->setText(QStringLiteral("0"));
+        Edit11->setReadOnly(false);
+        filling_ = false;
+        Edit11->setFocus();
+        try {
+            Edit8->setText((boxMoney(Edit7) - boxMoney(Edit6)).toString());
+        } catch (const MoneyError& e) {
+            ui::showMessage(this, e.text);
+        }
+        return;
+    }
+    GroupBox1->setVisible(false);
+    rate_ = QStringLiteral("10");
+    ComboBox1->setCurrentIndex(0);
+    Edit14->setText(rate_);
+    Edit15->setText(QStringLiteral("0"));
+    if (!Edit3->isReadOnly()) {
+        writeOff_ = QStringLiteral("0");
+        Edit3->setText(writeOff_);
+    }
+    mode_ = PaymentMode::Cash;
+    setPaymentCaption(QString::fromUtf16(CashCaption));
+    setPaymentEditable();
+    recompute();
+}
+
+void Tjiezhang::cardLookup()
+{
+    // A card that was found stays until "会员消费" is unticked.
+    if (!CheckBox1->isChecked() || Edit11->isReadOnly())
+        return;
+    if (!Edit3->isReadOnly()) {
+        writeOff_ = QStringLiteral("0");
+        Edit3->setText(writeOff_);
+    }
+    bool found = false;
+    QString name, level, rate;
+    Money balance;
+    try {
+        Sql q(*db_, QStringLiteral("select * from 会员卡表 where 卡号=:卡号"));
+        q.bind(QStringLiteral("卡号"), Edit11->text()).exec();
+        if (q.next()) {
+            found = true;
+            name = q.text(QStringLiteral("姓名"));
+            level = q.text(QStringLiteral("会员卡类型"));
+            rate = q.isNull(QStringLiteral("折扣率")) ? QString() : q.money(QStringLiteral("折扣率")).toString();
+            balance = q.money(QStringLiteral("储值金额"));
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
+    }
+    filling_ = true;
+    Edit12->setText(name);
+    Edit13->setText(level);
+    Edit14->setText(rate);
+    Edit15->setText(balance.toString());
+    filling_ = false;
+    if (found) {
+        Edit11->setReadOnly(true);
+        rate_ = rate;
+        mode_ = PaymentMode::StoredValue;
+        setPaymentCaption(QString::fromUtf16(CardCaption));
+    } else {
+        rate_ = QStringLiteral("10");
+        mode_ = PaymentMode::Cash;
+        setPaymentCaption(QString::fromUtf16(CustomerCaption));
+    }
+    setPaymentEditable();
+    recompute();
+}
+
+void Tjiezhang::Button3Click()
+{
+    ui::showMessage(this, QStringLiteral("只有项目类型设置为参与打折的才可以打折"));
+    const QString previous = rate_;
+    rate_ = ComboBox1->currentText();
+    if (!recompute()) {
+        rate_ = previous;
+        return;
+    }
+    Edit14->setText(rate_);
+}
+
+void Tjiezhang::waive()
+{
+    writeOff_ = QStringLiteral("0");
+    Edit3->setText(writeOff_);
+    Edit3->setReadOnly(true);
+    setPaymentEditable();
+    recompute(); // the amount due without the write-off; nothing paid now
+}
+
+void Tjiezhang::unwaive()
+{
+    Edit3->setReadOnly(false);
+    setPaymentEditable();
+    recompute();
+}
+
+void Tjiezhang::CheckBox2Click()
+{
+    if (!CheckBox2->isChecked()) {
+        unwaive();
+        return;
+    }
+    if (!grantRight(this, hooks.prompt, 2, 8)) {
+        CheckBox2->setChecked(false);
+        return;
+    }
+    try {
+        const Money balance = boxMoney(Edit15);
+        if (!balance.isZero() && !group_.deposit.isZero()) {
+            ui::showMessage(this, boxMoney(Edit4) - group_.deposit > balance
+                                      ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
+                                      : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
+            CheckBox2->setChecked(false);
+            return;
+        }
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        CheckBox2->setChecked(false);
+        return;
+    }
+    CheckBox4->setChecked(true);
+    CheckBox3->setChecked(false);
+    waive();
+}
+
+void Tjiezhang::CheckBox3Click()
+{
+    if (!CheckBox3->isChecked()) {
+        unwaive();
+        return;
+    }
+    if (!grantRight(this, hooks.prompt, 2, 9)) {
+        CheckBox3->setChecked(false);
+        return;
+    }
+    CheckBox2->setChecked(false);
+    waive();
+}
+
+void Tjiezhang::CheckBox4Click()
+{
+    // A bill on credit is always printed.
+    if (CheckBox2->isChecked() && !CheckBox4->isChecked())
+        CheckBox4->setChecked(true);
+}
+
+checkout::CheckoutRequest Tjiezhang::request() const
+{
+    checkout::CheckoutRequest r;
+    r.tableNo = tableNo;
+    r.mainTag = mainTag;
+    r.arrival = arrival_;
+    r.group = group_;
+    r.consumption = boxMoney(Edit1);
+    r.discount = boxMoney(Edit2);
+    r.rate = checkout::discountRate(rate_);
+    r.writeOff = boxMoney(Edit3);
+    r.amountDue = boxMoney(Edit4);
+    r.deposit = group_.deposit;
+    r.netDue = boxMoney(Edit6);
+    r.payment = boxMoney(Edit7);
+    r.change = boxMoney(Edit8);
+    r.invoice = boxMoney(Edit9);
+    r.paymentMode = mode_;
+    r.member = CheckBox1->isChecked();
+    r.cardNo = Edit11->text();
+    r.memberName = Edit12->text();
+    r.memberLevel = Edit13->text();
+    r.memberUnit = Edit16->text();
+    r.cardBalance = boxMoney(Edit15);
+    r.nonMemberName = Edit10->text();
+    r.credit = CheckBox2->isChecked();
+    r.freeBill = CheckBox3->isChecked();
+    r.print = CheckBox4->isChecked();
+    r.now = now();
+    return r;
+}
+
+void Tjiezhang::Button1Click()
+{
+    checkout::PostResult result;
+    try {
+        result = checkout::postCheckout(*db_, request());
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (!result.ok) {
+        ui::showMessage(this, result.message);
+        return;
+    }
+    if (hooks.refreshBoard)
+        hooks.refreshBoard();
+    ui::showMessage(this, QStringLiteral("结帐完毕！！"));
+    accept();
+}
+
+void Tjiezhang::Button2Click()
+{
+    checkout::PostResult result;
+    try {
+        result = checkout::printCheckoutReceipt(*db_, request());
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (!result.ok)
+        ui::showMessage(this, result.message);
+}
+
+void Tjiezhang::Button4Click()
+{
+    if (!rt().hasRight(2, 3)) {
+        ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
+        return;
+    }
+    try {
+        (void)request(); // the combined-payment window gets numbers only
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
+    }
+    if (!hooks.jointCheckout) {
+        ui::showMessage(this, QStringLiteral("联合结帐方式尚未开通"));
+        return;
+    }
+    hooks.jointCheckout(*this);
+}
+
+// --- opening ------------------------------------------------------------------
+
+void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const CheckoutHooks& hooks, const QString& mainTag)
+{
+    QPointer<Tjiezhang> w = new Tjiezhang(&db, parent);
+    w->tableNo = tableNo;
+    w->mainTag = mainTag;
+    w->hooks = hooks;
+    w->setPaymentCaption(QString::fromUtf16(CustomerCaption));
+    w->exec();
+    delete w; // null when its parent went first
+}
+
+bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QString& shownState,
+                       bool reservationView, const CheckoutHooks& hooks)
+{
+    if (tableNo.isEmpty()) {
+        ui::showMessage(parent, QStringLiteral("请选择餐台号！！"));
+        return false;
+    }
+    bool found = false;
+    QString stored;
+    try {
+        Sql q(db, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
+        q.bind(QStringLiteral("手牌号"), tableNo).exec();
+        if (q.next()) {
+            found = true;
+            stored = q.text(QStringLiteral("使用状态"));
+        }
+    } catch (const DbError& e) {
+        ui::showError(parent, e.text);
+        return false;
+    }
+    if (found && !reservationView && shownState != u"预定" && shownState != stored) {
+        ui::showMessage(parent, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
+        if (hooks.refreshBoard)
+            hooks.refreshBoard();
+    }
+    if (stored != Occupied) {
+        // The stored state: the board's may be the stale one just reported.
+        ui::showMessage(parent, notSettleable(found ? stored : shownState));
+        return false;
+    }
+    runCheckout(parent, db, tableNo, hooks);
+    return true;
+}
+
+// --- quick checkout -------------------------------------------------------------
+
+TFkuaisu_jiezhang::TFkuaisu_jiezhang(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("TFkuaisu_jiezhang"));
+    setWindowTitle(QStringLiteral("快速结账"));
+    auto* layout = new QVBoxLayout(this);
+    DBGrid1 = new QTableWidget(0, 2, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("手牌号"), QStringLiteral("主牌")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->verticalHeader()->setVisible(false);
+    layout->addWidget(DBGrid1, 1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("选台"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    row->addWidget(Edit1, 1);
+    auto* ok = button(this, "Button1", QStringLiteral("确定"));
+    row->addWidget(ok);
+    layout->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &TFkuaisu_jiezhang::Button1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFkuaisu_jiezhang::Button1Click);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TFkuaisu_jiezhang::gridChosen);
+    DBGrid1->installEventFilter(this);
+    resize(300, 400);
+}
+
+void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
+{
+    DBGrid1->setRowCount(0);
+    try {
+        Sql q(*db_, QStringLiteral("select 手牌号,主牌 from 手牌表 where 使用状态=:使用状态1 order by id"));
+        q.bind(QStringLiteral("使用状态1"), Occupied).exec();
+        while (q.next()) {
+            const int r = DBGrid1->rowCount();
+            DBGrid1->insertRow(r);
+            DBGrid1->setItem(r, 0, new QTableWidgetItem(q.text(QStringLiteral("手牌号"))));
+            DBGrid1->setItem(r, 1, new QTableWidgetItem(q.text(QStringLiteral("主牌"))));
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1->setCurrentCell(0, 0);
+    Edit1->clear();
+    DBGrid1->setFocus();
+    QDialog::showEvent(event);
+}
+
+bool TFkuaisu_jiezhang::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            gridChosen();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFkuaisu_jiezhang::Button1Click()
+{
+    choose(Edit1->text());
+}
+
+void TFkuaisu_jiezhang::gridChosen()
+{
+    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
+    if (cell)
+        choose(cell->text());
+}
+
+void TFkuaisu_jiezhang::choose(const QString& tableNo)
+{
+    // Read again: the list may be older than another station's checkout.
+    QString state;
+    QString mainTag;
+    try {
+        Sql q(*db_, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
+        q.bind(QStringLiteral("手牌号"), tableNo).exec();
+        if (!q.next()) {
+            ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
+            return;
+        }
+        state = q.text(QStringLiteral("使用状态"));
+        mainTag = q.text(QStringLiteral("主牌"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (state != Occupied) {
+        ui::showMessage(this, notSettleable(state));
+        return;
+    }
+    accept();
+    if (checkout)
+        checkout(tableNo, mainTag);
+}
+
+} // namespace fd

@@ -1,0 +1,175 @@
+#pragma once
+// "宾客结帐": settling one table together with every table of its bill group,
+// and "快速结账", the chooser of an occupied table to settle.
+#include "biz/checkout/amountdue.h"
+#include "biz/checkout/posting.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class QTableWidget;
+class QWidget;
+
+namespace fd {
+
+class Db;
+class Tguadan_mima;
+class Tjiezhang;
+
+// What the console gives every checkout window.
+struct CheckoutHooks {
+    Tguadan_mima* prompt = nullptr;   // the long-lived administrator prompt
+    std::function<void()> refreshBoard; // the whole board (stale state, after settling)
+    std::function<QDateTime()> clock;   // now, for the time charges; null = the system clock
+    // "联合结帐": the combined-payment window, given this window (its values
+    // through request()). Null until that window exists.
+    std::function<void(Tjiezhang&)> jointCheckout;
+};
+
+// Payment captions.
+inline constexpr char16_t CashCaption[] = u"现金支付";
+inline constexpr char16_t CustomerCaption[] = u"顾客支付";
+inline constexpr char16_t CardCaption[] = u"储值支付";
+
+// Controls (objectName): Label2 table, Label4 arrival, Edit1 消费金额, Edit2 会员优惠,
+// Edit3 抹零, Edit4 应收金额, Edit5 押金, Edit6 实收金额, Label7 payment caption,
+// Edit7 payment, Edit8 找零, Edit9 发票金额, Edit10 非会员姓名; group GroupBox1
+// "会员消费信息" with Edit11 会员编号, Edit12 会员姓名, Edit13 会员级别, Edit14 打折比率,
+// Edit15 卡余额, Edit16 会员单位; CheckBox1 会员消费, CheckBox2 挂单, CheckBox3 免单,
+// CheckBox4 打印; Panel1 with ComboBox1 整体打折 and Button3 确定; Button1 立即结帐F5,
+// Button2 打印, Button4 联合结帐; DBGrid1 消费项目 with the sums in Label8, Label9.
+class Tjiezhang : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tjiezhang(Db* db, QWidget* parent = nullptr);
+
+    QString tableNo;  // set by the opener
+    QString mainTag;  // reloaded from the table when shown
+    CheckoutHooks hooks;
+
+    void setPaymentCaption(const QString& caption);
+    checkout::PaymentMode paymentMode() const { return mode_; }
+    // The values shown, for posting and the combined-payment window. Throws
+    // MoneyError when a box holds text that is not a number.
+    checkout::CheckoutRequest request() const;
+
+    void FormShow();
+
+public slots:
+    void Button1Click(); // 立即结帐F5
+    void Button2Click(); // 打印
+    void Button3Click(); // 整体打折 确定
+    void Button4Click(); // 联合结帐
+    void CheckBox1Click(); // 会员消费
+    void CheckBox2Click(); // 挂单
+    void CheckBox3Click(); // 免单
+    void CheckBox4Click(); // 打印
+    void cardLookup();
+    void Edit3Change();  // 抹零 or 发票金额 edited
+    void Edit7Change();  // payment edited
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Amount due, net due, payment and change from the current discount rate,
+    // write-off, card and check boxes. False (after the message) on a bad number.
+    bool recompute();
+    void setPaymentEditable();
+    void waive();   // "挂单" or "免单" ticked: nothing paid now
+    void unwaive(); // both unticked again
+    void loadGrid();
+    void gridItemChanged(QStandardItem* item);
+    QDateTime now() const;
+
+    Db* db_;
+    checkout::BillGroup group_;
+    checkout::PaymentMode mode_ = checkout::PaymentMode::Cash;
+    QString rate_ = QStringLiteral("10"); // the rate of the discount in effect
+    QString writeOff_ = QStringLiteral("0"); // the last write-off accepted
+    QString invoice_ = QStringLiteral("0");
+    QString payment_;
+    QDateTime arrival_;
+    bool filling_ = false;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLabel* Label5;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLabel* Label7;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit11;
+    QLineEdit* Edit12;
+    QLineEdit* Edit13;
+    QLineEdit* Edit14;
+    QLineEdit* Edit15;
+    QLineEdit* Edit16;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
+    QWidget* Panel1;
+    QComboBox* ComboBox1;
+    QTableView* DBGrid1;
+    QStandardItemModel* gridModel_;
+    QLabel* Label8;
+    QLabel* Label9;
+    QStringList technicians_;
+};
+
+// The checkout of a table: a new window with the payment caption "顾客支付",
+// shown modally and freed when it closes. `mainTag` may be empty: the window
+// reads it from the table.
+void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const CheckoutHooks& hooks,
+                 const QString& mainTag = {});
+
+// The board's pop-up "结帐" for the selected table (`tableNo` empty when nothing
+// is selected) with the state the board shows. Refuses what cannot be settled;
+// false when it did not open the window.
+bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QString& shownState,
+                       bool reservationView, const CheckoutHooks& hooks);
+
+// "快速结账": the occupied tables; the chosen one is handed to `checkout` after
+// the chooser has closed.
+class TFkuaisu_jiezhang : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFkuaisu_jiezhang(Db* db, QWidget* parent = nullptr);
+    std::function<void(const QString& tableNo, const QString& mainTag)> checkout;
+
+public slots:
+    void Button1Click(); // 确定 (or Enter in 选台)
+    void gridChosen();   // Enter or a double click in the list
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void choose(const QString& tableNo);
+    Db* db_;
+    QLineEdit* Edit1;
+    QTableWidget* DBGrid1;
+};
+
+} // namespace fd
