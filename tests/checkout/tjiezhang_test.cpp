@@ -92,6 +92,7 @@ struct Checkout {
         w.hooks.prompt = &prompt;
         w.hooks.clock = [] { return Now; };
         w.hooks.refreshBoard = [this] { ++refreshed; };
+        w.hooks.backToCurrentSlot = [this] { ++refreshed; };
     }
     void open(const char* table = "A1")
     {

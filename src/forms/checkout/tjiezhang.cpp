@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -497,9 +498,11 @@ void Tjiezhang::CheckBox1Click()
 
 void Tjiezhang::cardLookup()
 {
-    // A card that was found stays until "会员消费" is unticked.
-    if (!CheckBox1->isChecked() || Edit11->isReadOnly())
+    // A card that was found stays until "会员消费" is unticked. An error box
+    // takes the focus away from the box, which must not look up again.
+    if (!CheckBox1->isChecked() || Edit11->isReadOnly() || lookingUp_)
         return;
+    const QScopedValueRollback<bool> guard(lookingUp_, true);
     if (!Edit3->isReadOnly()) {
         writeOff_ = QStringLiteral("0");
         Edit3->setText(writeOff_);
@@ -670,8 +673,8 @@ void Tjiezhang::Button1Click()
         ui::showMessage(this, result.message);
         return;
     }
-    if (hooks.refreshBoard)
-        hooks.refreshBoard();
+    if (hooks.backToCurrentSlot)
+        hooks.backToCurrentSlot();
     ui::showMessage(this, QStringLiteral("结帐完毕！！"));
     accept();
 }

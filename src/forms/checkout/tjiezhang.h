@@ -28,7 +28,8 @@ class Tjiezhang;
 // What the console gives every checkout window.
 struct CheckoutHooks {
     Tguadan_mima* prompt = nullptr;   // the long-lived administrator prompt
-    std::function<void()> refreshBoard; // the whole board (stale state, after settling)
+    std::function<void()> refreshBoard;      // the whole board, when it showed a stale state
+    std::function<void()> backToCurrentSlot; // after settling: today's current slot, board refreshed
     std::function<QDateTime()> clock;   // now, for the time charges; null = the system clock
     // "联合结帐": the combined-payment window, given this window (its values
     // through request()). Null until that window exists.
@@ -101,6 +102,7 @@ private:
     QString payment_;
     QDateTime arrival_;
     bool filling_ = false;
+    bool lookingUp_ = false;
 
     QLabel* Label1;
     QLabel* Label2;
