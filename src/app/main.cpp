@@ -2,6 +2,7 @@
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
+#include "print/printer.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
+    fd::print::setMessageHandler([](const QString& text) { fd::ui::showMessage(nullptr, text); });
     fd::TDM::Hooks hooks;
     hooks.message = [](const QString& text) { fd::ui::showMessage(nullptr, text); };
     hooks.error = [](const QString& text) { fd::ui::showError(nullptr, text); };

@@ -2,6 +2,7 @@
 // A started data module on a fresh venue database of either engine, in a
 // throwaway program folder, with message boxes captured instead of shown.
 #include "app/tdm.h"
+#include "print/printer.h"
 #include "support/testdb.h"
 
 #include <QStringList>
@@ -17,6 +18,9 @@ public:
     fd::Db& db() { return *dm_->ADOConnection1(); }
     fd::Db& local() { return *dm_->ADObendi(); }
     TempHome& home() { return home_; }
+
+    // Everything printed while the venue exists (two printers: the default and "厨房").
+    fd::print::Capture capture{QStringList{QStringLiteral("默认打印机"), QStringLiteral("厨房")}};
 
     // Every message shown, as "kind:text"; confirmations answer `confirmAnswer`.
     QStringList messages;

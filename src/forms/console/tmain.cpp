@@ -1,10 +1,13 @@
 #include "tmain.h"
 #include "app/tdm.h"
+#include "biz/dinein/ordercommit.h"
 #include "biz/dinein/timecharge.h"
 #include "common/runtime.h"
+#include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 #include "forms/dinein/tkaidan.h"
+#include "forms/dinein/txiaofei.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -149,6 +152,7 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     connect(this, &Tmain::orderingRequested, this, &Tmain::openOrderingWindow);
     connect(this, &Tmain::statusWindowRequested, this, &Tmain::openStatusWindow);
     connect(command(QStringLiteral("N8")), &QAction::triggered, this, &Tmain::N8Click);
+    connect(command(QStringLiteral("N11")), &QAction::triggered, this, &Tmain::N11Click);
     connect(toolButton(QStringLiteral("ToolButton4")), &QToolButton::clicked, this, &Tmain::ToolButton4Click);
 
     for (int i = 0; i < 3; ++i) {
@@ -267,6 +271,19 @@ void Tmain::ensureSecondaryWindows()
     kaidan_->refreshAll = [this] { shuaxinmain(); };
     kaidan_->openOrdering = [this](const QString& t, const QString& m) { openOrderingWindow(t, m); };
     kaidan_->clock = [this] { return clock(); };
+    xiaofei_ = new Txiaofei(db, guadanMima_, this);
+    xiaofei_->refreshBoard = [this] { shuaxinmain(); };
+    xiaofei_->backToCurrentSlot = [this] { Button2Click(); };
+    xiaofei_->clock = [this] { return clock(); };
+    xiaofei_->printHurry = [this](Db& d, const QString& t, qlonglong id) {
+        const dinein::HurryResult r = dinein::printHurryTicket(d, t, id, clock());
+        return r.refusal.isEmpty() ? QStringList() : QStringList{r.refusal};
+    };
+    orderingWindow = [this](const QString& t, const QString& m) {
+        xiaofei_->tableNo = t;
+        xiaofei_->mainTag = m;
+        xiaofei_->exec();
+    };
     kuaisuXuantai_ = new TFkuaisu_xuantai(db, this);
     kuaisuXuantai_->dispatch = [this](const QString& t, const QString& mainTag, const QString& state) {
         if (state == u"空闲")
@@ -321,6 +338,35 @@ void Tmain::N8Click()
         return;
     }
     openTableWindow(tableNo);
+}
+
+void Tmain::N11Click()
+{
+    QListWidget* list = currentList();
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item || !item->isSelected()) {
+        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+        return;
+    }
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString shown = item->data(StateRole).toString();
+    QString stored;
+    QString mainTag;
+    try {
+        stored = checkStale(item);
+        Sql q(*dm_->ADOConnection1(), QStringLiteral("select 主牌 from 手牌表 where 手牌号=:手牌号"));
+        q.bind(QStringLiteral("手牌号"), tableNo).exec();
+        if (q.next())
+            mainTag = q.text(QStringLiteral("主牌"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (stored != u"占用") {
+        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + shown + QStringLiteral("，无法增加消费"));
+        return;
+    }
+    openOrderingWindow(tableNo, mainTag);
 }
 
 void Tmain::ToolButton4Click()

@@ -36,6 +36,7 @@ struct Runtime;
 class Tguadan_mima;
 class Tkaidan;
 class TFkuaisu_xuantai;
+class Txiaofei;
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -59,6 +60,7 @@ public:
     Tguadan_mima* guadanMima() const { return guadanMima_; }
     Tkaidan* kaidan() const { return kaidan_; }
     TFkuaisu_xuantai* kuaisuXuantai() const { return kuaisuXuantai_; }
+    Txiaofei* xiaofei() const { return xiaofei_; }
 
     // Where the board and the commands hand over to other windows.
     void openTableWindow(const QString& tableNo);
@@ -68,8 +70,9 @@ public:
     std::function<void(const QString& tableNo, const QString& mainTag)> orderingWindow;
     std::function<void(const QString& tableNo, const QString& state)> statusWindow;
 
-    // "开餐台" of the pop-up, "选台F1".
+    // "开餐台" and "增加消费" of the pop-up, "选台F1".
     void N8Click();
+    void N11Click();
     void ToolButton4Click();
 
     // A command of a menu, the pop-up or the tool bar by its component name.
@@ -171,6 +174,7 @@ private:
     Tguadan_mima* guadanMima_ = nullptr;
     Tkaidan* kaidan_ = nullptr;
     TFkuaisu_xuantai* kuaisuXuantai_ = nullptr;
+    Txiaofei* xiaofei_ = nullptr;
 };
 
 } // namespace fd

@@ -1,0 +1,123 @@
+#pragma once
+// The data steps of the ordering window: the item lists, adding a row, changing
+// its quantity, gifts, returns and the checks in front of them. Every amount is
+// Money; quantities typed by the operator are parsed before anything is written.
+#include "common/money.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace fd {
+class Db;
+}
+
+namespace fd::dinein {
+
+struct ItemInfo {
+    QString name;     // 项目名称
+    QString code;     // 项目编号
+    QString category; // 项目类别
+    QString pinyin;   // 项目拼音
+    Money price;      // 项目价格
+    Money unitCost;   // 单位成本
+    Money stock;      // 当前库存
+    bool stockTracked = false; // 参与库存计算 = "是"
+};
+
+// Categories offered for ordering: every category but "配料".
+QStringList orderCategories(Db& db);
+
+enum class ItemFilter {
+    Initial,  // everything but ingredients and the room charge
+    Search,   // by pinyin or item number, same exclusions
+    Category, // the category combo ("全部" for all)
+    Strip,    // the category strip ("全部" for all)
+};
+std::vector<ItemInfo> itemList(Db& db, ItemFilter filter, const QString& text = {});
+std::optional<ItemInfo> readItem(Db& db, const QString& name);
+
+struct StockMode {
+    QString mode;          // "点单" or "结帐"
+    QString allowNegative; // "是" or "否"
+};
+StockMode readStockMode(Db& db);
+
+struct Category {
+    bool needsStaff = false; // 是否需要服务生 = "需要"
+    QString discount;        // 参与打折 written on the row: "否" or "是"
+    QString printer;         // 后厨打印机
+};
+Category readCategory(Db& db, const QString& category);
+
+// Per-unit commission of an item done by a technician, by the technician's grade.
+// `found` is false when no commission is set for that item and grade.
+Money perUnitCommission(Db& db, const QString& item, const QString& technician, bool* found = nullptr);
+
+// The amounts of a row.
+struct RowAmounts {
+    Money amount;      // 单价 x 消费数量
+    Money stockAmount; // 消费数量 x 单位成本
+    Money commission;  // 可退数量 x per-unit commission
+};
+RowAmounts rowAmounts(Money price, Money quantity, Money unitCost, Money perUnitCommission);
+
+struct NewRow {
+    QString tableNo;
+    QString mainTag;
+    ItemInfo item;
+    Money quantity;
+    QString technician;
+    Money perUnitCommission;
+    Category category;
+    QDateTime now;
+    qint64 tick = 0;
+};
+// Inserts a "新单" row; returns its ID.
+qlonglong insertRow(Db& db, const NewRow& row);
+void markTechnicianBusy(Db& db, const QString& technician, const QDateTime& now);
+
+// A row of the table as the window needs it.
+struct OrderRow {
+    qlonglong id = 0;
+    QString state;     // 状态
+    QString item;
+    QString taste;
+    Money quantity;
+    Money price;
+    Money amount;
+    QString technician;
+    QString discount;
+    QString code;
+    Money returnable;  // 可退数量
+    QString gift;      // 赠单
+    QString returned;  // 退菜
+    QString newOld;    // 新老
+    bool committed() const { return newOld == u"老单"; }
+    bool isReturn() const { return returned == u"退菜"; }
+};
+std::vector<OrderRow> tableRows(Db& db, const QString& tableNo);
+std::optional<OrderRow> readRow(Db& db, qlonglong id);
+
+// An empty text when done, else the refusal to show.
+QString changeQuantity(Db& db, qlonglong id, Money quantity);
+QString deleteNewRow(Db& db, qlonglong id);
+// Gift on (金额 0, 赠单 "是") or off (金额 = 单价 x 消费数量, 赠单 "否").
+void setGift(Db& db, qlonglong id, bool gift);
+void setTaste(Db& db, qlonglong id, const QString& taste);
+
+// Returning part of a committed row: one transaction lowers its returnable
+// quantity and appends the negative return row. The refusal text when refused.
+QString returnRow(Db& db, qlonglong id, Money quantity, const QString& reason, const QDateTime& now, qint64 tick);
+// The refusal text for hurrying a row, empty when it may be hurried.
+QString hurryRefusal(const OrderRow& row);
+
+// A reserved table that gets its first item becomes occupied; true when it did.
+bool reservedToOccupied(Db& db, const QString& tableNo);
+
+QStringList tastes(Db& db);
+QStringList returnReasons(Db& db);
+
+} // namespace fd::dinein

@@ -1,0 +1,937 @@
+#include "txiaofei.h"
+#include "biz/dinein/ordercommit.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/common/tguadan_mima.h"
+#include "forms/common/ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace fd {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+qint64 tickCount()
+{
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    return since.elapsed();
+}
+
+constexpr int NameRole = Qt::UserRole + 10;
+constexpr int IdRole = Qt::UserRole + 11;
+
+// Grid columns.
+enum Col { ColState, ColItem, ColTaste, ColQty, ColPrice, ColAmount, ColTech, ColDiscount, ColCode, ColReturnable, ColCount };
+
+// The taste column offers the venue's tastes and free text.
+class TasteDelegate : public QStyledItemDelegate {
+public:
+    TasteDelegate(QStringList* tastes, QObject* parent) : QStyledItemDelegate(parent), tastes_(tastes) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(parent);
+        c->setEditable(true);
+        c->addItems(*tastes_);
+        return c;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+
+private:
+    QStringList* tastes_;
+};
+
+QStringList gridTastes;
+
+} // namespace
+
+// --- technician chooser --------------------------------------------------------
+
+Txuanze_jishi::Txuanze_jishi(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("Txuanze_jishi"));
+    setWindowTitle(QStringLiteral("选择技师"));
+    auto* layout = new QVBoxLayout(this);
+    DBGrid1 = new QTableWidget(0, 4, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职称"),
+                                        QStringLiteral("状态")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->setVisible(false);
+    layout->addWidget(DBGrid1, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = button(this, "Button1", QStringLiteral("确定"));
+    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &Txuanze_jishi::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Txuanze_jishi::Button1Click);
+    resize(420, 360);
+}
+
+void Txuanze_jishi::showEvent(QShowEvent* event)
+{
+    chosen_.clear();
+    DBGrid1->setRowCount(0);
+    try {
+        Sql q(*db_, QStringLiteral("select * from 服务员列表"));
+        q.exec();
+        while (q.next()) {
+            const int r = DBGrid1->rowCount();
+            DBGrid1->insertRow(r);
+            const QString cells[] = {q.text(QStringLiteral("姓名")), q.text(QStringLiteral("性别")),
+                                     q.text(QStringLiteral("职称")), q.text(QStringLiteral("状态"))};
+            for (int c = 0; c < 4; ++c)
+                DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1->setCurrentCell(0, 0);
+    QDialog::showEvent(event);
+}
+
+void Txuanze_jishi::Button1Click()
+{
+    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
+    if (!cell)
+        return;
+    chosen_ = cell->text();
+    accept();
+}
+
+// --- return reasons ------------------------------------------------------------
+
+TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("TFtuicai_yuanyin_add"));
+    setWindowTitle(QStringLiteral("退菜原因编辑"));
+    auto* layout = new QVBoxLayout(this);
+    DBGrid1 = new QTableWidget(0, 2, this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("退菜编号"), QStringLiteral("退菜原因")});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(DBGrid1, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* add = button(this, "Button1", QStringLiteral("新增"));
+    auto* save = button(this, "Button2", QStringLiteral("保存"));
+    auto* del = button(this, "Button3", QStringLiteral("删除"));
+    auto* quit = button(this, "Button4", QStringLiteral("退出"));
+    for (QPushButton* b : {add, save, del, quit})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::addClick);
+    connect(save, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::saveClick);
+    connect(del, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::deleteClick);
+    connect(quit, &QPushButton::clicked, this, &QDialog::accept);
+    resize(360, 320);
+}
+
+void TFtuicai_yuanyin_add::showEvent(QShowEvent* event)
+{
+    load();
+    QDialog::showEvent(event);
+}
+
+void TFtuicai_yuanyin_add::load()
+{
+    DBGrid1->setRowCount(0);
+    try {
+        Sql q(*db_, QStringLiteral("select 退菜编号, 退菜原因 from 退菜原因"));
+        q.exec();
+        while (q.next()) {
+            const int r = DBGrid1->rowCount();
+            DBGrid1->insertRow(r);
+            DBGrid1->setItem(r, 0, new QTableWidgetItem(q.text(QStringLiteral("退菜编号"))));
+            auto* reason = new QTableWidgetItem(q.text(QStringLiteral("退菜原因")));
+            reason->setData(Qt::UserRole, q.text(QStringLiteral("退菜原因")));
+            DBGrid1->setItem(r, 1, reason);
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void TFtuicai_yuanyin_add::addClick()
+{
+    const int r = DBGrid1->rowCount();
+    DBGrid1->insertRow(r);
+    DBGrid1->setItem(r, 0, new QTableWidgetItem());
+    DBGrid1->setItem(r, 1, new QTableWidgetItem());
+    DBGrid1->setCurrentCell(r, 1);
+}
+
+void TFtuicai_yuanyin_add::saveClick()
+{
+    try {
+        Transaction tx(*db_);
+        db_->exec(QStringLiteral("delete from 退菜原因"));
+        for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+            const QString reason = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->text().trimmed() : QString();
+            if (reason.isEmpty())
+                continue;
+            db_->exec(QStringLiteral("insert into 退菜原因 (退菜编号, 退菜原因) values (:编号, :原因)"),
+                      {{QStringLiteral("编号"), DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text() : QString()},
+                       {QStringLiteral("原因"), reason}});
+        }
+        tx.commit();
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    load();
+}
+
+void TFtuicai_yuanyin_add::deleteClick()
+{
+    const int r = DBGrid1->currentRow();
+    if (r < 0)
+        return;
+    if (!ui::confirm(this, QStringLiteral("确实要删除该退菜原因吗？"), true))
+        return;
+    const QString stored = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->data(Qt::UserRole).toString() : QString();
+    try {
+        if (!stored.isEmpty())
+            db_->exec(QStringLiteral("delete from 退菜原因 where 退菜原因=:原因"), {{QStringLiteral("原因"), stored}});
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    DBGrid1->removeRow(r);
+}
+
+TFtuidan_yuanyin::TFtuidan_yuanyin(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("TFtuidan_yuanyin"));
+    setWindowTitle(QStringLiteral("退单原因"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    form->addRow(QStringLiteral("可退数量："), Label2);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit1));
+    form->addRow(QStringLiteral("退单数量："), Edit1);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    form->addRow(QStringLiteral("退单原因："), ComboBox1);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    auto* edit = button(this, "Button3", QStringLiteral("编辑原因"));
+    auto* ok = button(this, "Button1", QStringLiteral("确定"));
+    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
+    buttons->addWidget(edit);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TFtuidan_yuanyin::Button1Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edit, &QPushButton::clicked, this, &TFtuidan_yuanyin::editReasons);
+}
+
+void TFtuidan_yuanyin::setLimit(const QString& limit) { limit_ = limit; }
+
+void TFtuidan_yuanyin::showEvent(QShowEvent* event)
+{
+    accepted_ = false;
+    Label2->setText(limit_);
+    Edit1->setText(QStringLiteral("1"));
+    ComboBox1->clear();
+    try {
+        ComboBox1->addItems(dinein::returnReasons(*db_));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    ComboBox1->setCurrentText(QString());
+    QDialog::showEvent(event);
+}
+
+void TFtuidan_yuanyin::editReasons()
+{
+    TFtuicai_yuanyin_add editor(db_, this);
+    editor.exec();
+    const QString typed = ComboBox1->currentText();
+    ComboBox1->clear();
+    try {
+        ComboBox1->addItems(dinein::returnReasons(*db_));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    ComboBox1->setCurrentText(typed);
+}
+
+void TFtuidan_yuanyin::Button1Click()
+{
+    const auto quantity = Money::tryParse(Edit1->text());
+    if (!quantity) {
+        ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(Edit1->text()));
+        return;
+    }
+    if (*quantity > Money::tryParse(limit_).value_or(Money())) {
+        ui::showMessage(this, QStringLiteral("退单数量大于可退数量"));
+        return;
+    }
+    accepted_ = true;
+    accept();
+}
+
+QString TFtuidan_yuanyin::quantity() const { return accepted_ ? Edit1->text() : QStringLiteral("0"); }
+QString TFtuidan_yuanyin::reason() const { return ComboBox1->currentText(); }
+
+// --- ordering window -----------------------------------------------------------
+
+Txiaofei::Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent)
+    : QDialog(parent), db_(db), prompt_(prompt), jishi_(new Txuanze_jishi(db, this)),
+      yuanyin_(new TFtuidan_yuanyin(db, this))
+{
+    setObjectName(QStringLiteral("Txiaofei"));
+    setWindowTitle(QStringLiteral("增加消费"));
+    closeMode = QStringLiteral("点单关闭");
+    chooseTechnician = [this] { return jishi_->exec() == QDialog::Accepted ? jishi_->chosen() : QString(); };
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("餐台号："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    top->addWidget(Label1);
+    top->addWidget(Label2);
+    top->addSpacing(20);
+    top->addWidget(new QLabel(QStringLiteral("主牌："), this));
+    top->addWidget(Label4);
+    top->addStretch(1);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setVisible(false);
+    top->addWidget(ComboBox1);
+    layout->addLayout(top);
+
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* cat = new QHBoxLayout;
+    cat->addWidget(new QLabel(QStringLiteral("菜品分类"), this));
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    cat->addWidget(ComboBox2, 1);
+    left->addLayout(cat);
+    ListView2 = new QListWidget(this);
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView2->setViewMode(QListView::IconMode);
+    ListView2->setFlow(QListView::LeftToRight);
+    ListView2->setMaximumHeight(80);
+    left->addWidget(ListView2);
+    auto* items = new QGroupBox(QStringLiteral("服务项目"), this);
+    auto* itemsLayout = new QVBoxLayout(items);
+    ListView1 = new QTreeWidget(items);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels({QStringLiteral("项目名称"), QStringLiteral("当前库存"), QStringLiteral("单价"),
+                                QStringLiteral("编码"), QStringLiteral("拼音")});
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    iconList_ = new QListWidget(items);
+    iconList_->setObjectName(QStringLiteral("ListView1Icons"));
+    iconList_->setViewMode(QListView::IconMode);
+    iconList_->setResizeMode(QListView::Adjust);
+    iconList_->setGridSize(QSize(110, 60));
+    iconList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    itemsLayout->addWidget(ListView1);
+    itemsLayout->addWidget(iconList_);
+    left->addWidget(items, 1);
+    auto* entry = new QFormLayout;
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    entry->addRow(QStringLiteral("拼音及编码"), Edit2);
+    entry->addRow(QStringLiteral("消费数量"), Edit1);
+    left->addLayout(entry);
+    auto* add = button(this, "Button1", QStringLiteral("添加>>"));
+    left->addWidget(add);
+    body->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    auto* list = new QGroupBox(QStringLiteral("消费清单"), this);
+    auto* listLayout = new QVBoxLayout(list);
+    DBGrid2 = new QTableView(list);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    gridModel_ = new QStandardItemModel(0, ColCount, DBGrid2);
+    gridModel_->setHorizontalHeaderLabels({QStringLiteral("状态"), QStringLiteral("消费项目"), QStringLiteral("口味"),
+                                           QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"),
+                                           QStringLiteral("技师"), QStringLiteral("打折"), QStringLiteral("项目编号"),
+                                           QStringLiteral("可退数量")});
+    DBGrid2->setModel(gridModel_);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid2->verticalHeader()->setVisible(false);
+    DBGrid2->setItemDelegateForColumn(ColTaste, new TasteDelegate(&gridTastes, DBGrid2));
+    listLayout->addWidget(DBGrid2, 1);
+    footer_ = new QLabel(list);
+    footer_->setObjectName(QStringLiteral("DBGrid2Footer"));
+    footer_->setAlignment(Qt::AlignRight);
+    listLayout->addWidget(footer_);
+    listLayout->addWidget(new QLabel(QStringLiteral("新点的单可以立即修改数量，老单不能修改数量"), list));
+    right->addWidget(list, 1);
+    auto* buttons = new QHBoxLayout;
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("删菜"));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("赠菜"));
+    auto* finish = button(this, "BitBtn3", QStringLiteral("结束点菜"));
+    auto* checkout = button(this, "Button2", QStringLiteral("结帐F5"));
+    Button3 = button(this, "Button3", QStringLiteral("催菜"));
+    for (QPushButton* b : {BitBtn1, BitBtn2, Button3, finish, checkout})
+        buttons->addWidget(b);
+    right->addLayout(buttons);
+    CheckBox1 = new QCheckBox(QStringLiteral("结束点菜后立刻打印新菜账单"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    right->addWidget(CheckBox1);
+    body->addLayout(right, 3);
+    layout->addLayout(body, 1);
+
+    connect(add, &QPushButton::clicked, this, &Txiaofei::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &Txiaofei::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &Txiaofei::BitBtn2Click);
+    connect(finish, &QPushButton::clicked, this, &Txiaofei::BitBtn3Click);
+    connect(checkout, &QPushButton::clicked, this, &Txiaofei::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &Txiaofei::Button3Click);
+    connect(Edit2, &QLineEdit::textEdited, this, &Txiaofei::Edit2Change);
+    connect(ComboBox2, &QComboBox::activated, this, &Txiaofei::ComboBox2Change);
+    connect(ListView2, &QListWidget::itemClicked, this, &Txiaofei::ListView2Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &Txiaofei::CheckBox1Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Txiaofei::Button1Click);
+    connect(iconList_, &QListWidget::itemDoubleClicked, this, &Txiaofei::Button1Click);
+    connect(gridModel_, &QStandardItemModel::itemChanged, this, &Txiaofei::gridItemChanged);
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Txiaofei::rowChanged);
+    auto popup = [this](QWidget* from, const QPoint& pos) {
+        QMenu menu(this);
+        QAction* asList = menu.addAction(QStringLiteral("列表显示"));
+        QAction* asIcons = menu.addAction(QStringLiteral("图标显示"));
+        QAction* soldOut = menu.addAction(QStringLiteral("菜品估清"));
+        asList->setEnabled(rt().sz.itemListView == u"大图标");
+        asIcons->setEnabled(rt().sz.itemListView != u"大图标");
+        QAction* chosen = menu.exec(from->mapToGlobal(pos));
+        if (chosen == asList)
+            setViewMode(QStringLiteral("列表"));
+        else if (chosen == asIcons)
+            setViewMode(QStringLiteral("大图标"));
+        else if (chosen == soldOut && !selectedItem().isEmpty()) {
+            const auto item = dinein::readItem(*db_, selectedItem());
+            if (item && item->stockTracked)
+                ui::showMessage(this, QStringLiteral("计算库存的商品，请在商品采购里进行录入"));
+        }
+    };
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& p) { popup(ListView1->viewport(), p); });
+    connect(iconList_, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& p) { popup(iconList_->viewport(), p); });
+    for (QWidget* w : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ListView2),
+                       static_cast<QWidget*>(ListView1), static_cast<QWidget*>(iconList_)})
+        w->installEventFilter(this);
+    resize(1000, 640);
+}
+
+void Txiaofei::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void Txiaofei::FormShow()
+{
+    closeMode = QStringLiteral("点单关闭");
+    Label1->setText(rt().venueType == u"洗浴" ? QStringLiteral("手牌号") : QStringLiteral("餐台号："));
+    Label2->setText(tableNo);
+    Label4->setText(mainTag);
+    Edit2->clear();
+    Edit1->setText(QStringLiteral("1"));
+    ComboBox1->clear();
+    ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
+    try {
+        loadCategories();
+        setViewMode(rt().sz.itemListView == u"大图标" ? QStringLiteral("大图标") : QStringLiteral("列表"));
+        gridTastes = dinein::tastes(*db_);
+        reloadGrid(false);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    DBGrid2->setColumnHidden(ColTech, rt().sz.showTechnician == u"不显示");
+    CheckBox1->setChecked(rt().sz.printBillAfterOrdering != u"不打印");
+    Edit2->setFocus();
+}
+
+void Txiaofei::loadCategories()
+{
+    const QStringList cats = QStringList{QStringLiteral("全部")} + dinein::orderCategories(*db_);
+    ComboBox2->clear();
+    ComboBox2->addItems(cats);
+    ListView2->clear();
+    ListView2->addItems(cats);
+}
+
+void Txiaofei::fillItems(const std::vector<dinein::ItemInfo>& items)
+{
+    ListView1->clear();
+    iconList_->clear();
+    for (const dinein::ItemInfo& i : items) {
+        auto* row = new QTreeWidgetItem(ListView1, {i.name, i.stock.toString(), i.price.toString(), i.code, i.pinyin});
+        row->setData(0, NameRole, i.name);
+        auto* icon = new QListWidgetItem(i.name + u'-' + i.price.toString() + QStringLiteral("元"), iconList_);
+        icon->setData(NameRole, i.name);
+    }
+}
+
+void Txiaofei::loadItems(int filter, const QString& text)
+{
+    lastFilter_ = filter;
+    lastFilterText_ = text;
+    fillItems(dinein::itemList(*db_, static_cast<dinein::ItemFilter>(filter), text));
+}
+
+void Txiaofei::setViewMode(const QString& mode)
+{
+    if (mode != rt().sz.itemListView) {
+        rt().sz.itemListView = mode;
+        IniFile(programFile(QStringLiteral("sz.ini"))).write(QStringLiteral("图标显示"), QStringLiteral("类型"), mode);
+    }
+    const bool icons = mode == u"大图标";
+    ListView1->setVisible(!icons);
+    iconList_->setVisible(icons);
+    try {
+        loadItems(int(dinein::ItemFilter::Initial), {});
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+QString Txiaofei::selectedItem() const
+{
+    if (iconList_->isVisibleTo(this) && !ListView1->isVisibleTo(this)) {
+        QListWidgetItem* it = iconList_->currentItem();
+        return it ? it->data(NameRole).toString() : QString();
+    }
+    QTreeWidgetItem* it = ListView1->currentItem();
+    return it ? it->data(0, NameRole).toString() : QString();
+}
+
+void Txiaofei::selectItem(const QString& name)
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->data(0, NameRole).toString() == name)
+            ListView1->setCurrentItem(ListView1->topLevelItem(i));
+    for (int i = 0; i < iconList_->count(); ++i)
+        if (iconList_->item(i)->data(NameRole).toString() == name)
+            iconList_->setCurrentRow(i);
+}
+
+void Txiaofei::focusItems()
+{
+    if (ListView1->isVisibleTo(this)) {
+        ListView1->setFocus();
+        if (ListView1->topLevelItemCount() > 0)
+            ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    } else {
+        iconList_->setFocus();
+        if (iconList_->count() > 0)
+            iconList_->setCurrentRow(0);
+    }
+}
+
+void Txiaofei::Edit2Change()
+{
+    try {
+        loadItems(int(dinein::ItemFilter::Search), Edit2->text());
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::ComboBox2Change()
+{
+    try {
+        loadItems(int(dinein::ItemFilter::Category), ComboBox2->currentText());
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::ListView2Click()
+{
+    if (QListWidgetItem* it = ListView2->currentItem()) {
+        try {
+            loadItems(int(dinein::ItemFilter::Strip), it->text());
+        } catch (const DbError& e) {
+            ui::showError(this, e.text);
+        }
+    }
+}
+
+void Txiaofei::reloadGrid(bool toLast)
+{
+    const qlonglong keep = currentRowId();
+    filling_ = true;
+    gridModel_->removeRows(0, gridModel_->rowCount());
+    Money total;
+    for (const dinein::OrderRow& r : dinein::tableRows(*db_, tableNo)) {
+        const QString cells[ColCount] = {r.state,
+                                          r.item,
+                                          r.taste,
+                                          r.quantity.toString(),
+                                          r.price.toString(),
+                                          r.amount.toString(),
+                                          r.technician,
+                                          r.discount,
+                                          r.code,
+                                          r.returnable.toString()};
+        QList<QStandardItem*> row;
+        for (int c = 0; c < ColCount; ++c) {
+            auto* cell = new QStandardItem(cells[c]);
+            cell->setData(r.id, IdRole);
+            // The taste is always editable; the quantity only on a new row that is
+            // not a return. The returnable quantity is never typed.
+            cell->setEditable(c == ColTaste || (c == ColQty && !r.committed() && !r.isReturn()));
+            row << cell;
+        }
+        gridModel_->appendRow(row);
+        total += r.amount;
+    }
+    footer_->setText(QStringLiteral("金额合计：") + total.toString());
+    filling_ = false;
+    int target = -1;
+    for (int r = 0; r < gridModel_->rowCount(); ++r)
+        if (gridModel_->item(r, 0)->data(IdRole).toLongLong() == keep)
+            target = r;
+    if (toLast || target < 0)
+        target = gridModel_->rowCount() - 1;
+    if (target >= 0)
+        selectRow(target);
+    rowChanged();
+}
+
+void Txiaofei::selectRow(int row)
+{
+    DBGrid2->setCurrentIndex(gridModel_->index(row, ColItem));
+    rowChanged();
+}
+
+qlonglong Txiaofei::currentRowId() const
+{
+    const QModelIndex i = DBGrid2->currentIndex();
+    if (!i.isValid())
+        return 0;
+    return gridModel_->item(i.row(), 0)->data(IdRole).toLongLong();
+}
+
+void Txiaofei::rowChanged()
+{
+    const qlonglong id = currentRowId();
+    if (!id)
+        return;
+    try {
+        const auto row = dinein::readRow(*db_, id);
+        if (!row)
+            return;
+        BitBtn2->setText(row->gift == u"是" ? QStringLiteral("不赠") : QStringLiteral("赠菜"));
+        BitBtn1->setText(row->committed() ? QStringLiteral("退菜") : QStringLiteral("删菜"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::gridItemChanged(QStandardItem* item)
+{
+    if (filling_)
+        return;
+    const qlonglong id = item->data(IdRole).toLongLong();
+    try {
+        if (item->column() == ColTaste) {
+            dinein::setTaste(*db_, id, item->text());
+            return;
+        }
+        if (item->column() != ColQty)
+            return;
+        const auto quantity = Money::tryParse(item->text());
+        if (!quantity) {
+            ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(item->text()));
+        } else if (const QString refusal = dinein::changeQuantity(*db_, id, *quantity); !refusal.isEmpty()) {
+            ui::showMessage(this, refusal);
+        }
+        reloadGrid(false);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::Button1Click()
+{
+    if (mainTag.isEmpty()) {
+        ui::showMessage(this, QStringLiteral("主牌不能为空"));
+        return;
+    }
+    const QString name = selectedItem();
+    if (name.isEmpty())
+        return;
+    const auto quantity = Money::tryParse(Edit1->text());
+    if (!quantity) {
+        ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(Edit1->text()));
+        return;
+    }
+    try {
+        auto item = dinein::readItem(*db_, name);
+        if (!item)
+            return;
+        if (item->code.isEmpty()) {
+            ui::showMessage(this, QStringLiteral("该项目编号为空"));
+            return;
+        }
+        const dinein::StockMode mode = dinein::readStockMode(*db_);
+        if (mode.mode == u"点单" && mode.allowNegative == u"否") {
+            item = dinein::readItem(*db_, name);
+            if (*quantity > item->stock) {
+                ui::showMessage(this, QStringLiteral("点单数量大于库存数量"));
+                return;
+            }
+        }
+        dinein::Category category = dinein::readCategory(*db_, item->category);
+        QString technician;
+        Money perUnit;
+        if (category.needsStaff) {
+            technician = chooseTechnician ? chooseTechnician() : QString();
+            if (technician.isEmpty())
+                return;
+            bool found = false;
+            perUnit = dinein::perUnitCommission(*db_, name, technician, &found);
+            if (!found)
+                ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
+        }
+        item = dinein::readItem(*db_, name);
+        if (item->stockTracked && *quantity > item->stock &&
+            !ui::confirm(this, QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"), true))
+            return;
+        category = dinein::readCategory(*db_, item->category);
+        dinein::NewRow row;
+        row.tableNo = tableNo;
+        row.mainTag = mainTag;
+        row.item = *item;
+        row.quantity = *quantity;
+        row.technician = technician;
+        row.perUnitCommission = perUnit;
+        row.category = category;
+        row.now = clock();
+        row.tick = tickCount();
+        dinein::insertRow(*db_, row);
+        if (!technician.isEmpty())
+            dinein::markTechnicianBusy(*db_, technician, row.now);
+        reloadGrid(true);
+        if (dinein::reservedToOccupied(*db_, tableNo)) {
+            if (backToCurrentSlot)
+                backToCurrentSlot();
+            if (refreshBoard)
+                refreshBoard();
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    Edit1->setText(QStringLiteral("1"));
+    Edit2->clear();
+    Edit2->setFocus();
+}
+
+void Txiaofei::BitBtn1Click()
+{
+    const qlonglong id = currentRowId();
+    if (!id)
+        return;
+    try {
+        const auto row = dinein::readRow(*db_, id);
+        if (!row)
+            return;
+        if (!row->committed()) {
+            if (const QString refusal = dinein::deleteNewRow(*db_, id); !refusal.isEmpty())
+                ui::showMessage(this, refusal);
+            reloadGrid(false);
+            return;
+        }
+        if (!grantRight(this, prompt_, 2, 7))
+            return;
+        if (row->isReturn()) {
+            ui::showMessage(this, QStringLiteral("已经退菜了，不能再退了"));
+            return;
+        }
+        yuanyin_->setLimit(row->returnable.toString());
+        yuanyin_->exec();
+        const Money quantity = Money::tryParse(yuanyin_->quantity()).value_or(Money());
+        if (quantity.isZero())
+            return;
+        if (const QString refusal = dinein::returnRow(*db_, id, quantity, yuanyin_->reason(), clock(), tickCount());
+            !refusal.isEmpty()) {
+            ui::showMessage(this, refusal);
+            return;
+        }
+        reloadGrid(true);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::BitBtn2Click()
+{
+    if (!grantRight(this, prompt_, 2, 6))
+        return;
+    const qlonglong id = currentRowId();
+    if (!id)
+        return;
+    const bool makeGift = BitBtn2->text() == u"赠菜";
+    try {
+        dinein::setGift(*db_, id, makeGift);
+        reloadGrid(false);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::Button3Click()
+{
+    const qlonglong id = currentRowId();
+    if (!id)
+        return;
+    try {
+        const auto row = dinein::readRow(*db_, id);
+        if (!row)
+            return;
+        if (const QString refusal = dinein::hurryRefusal(*row); !refusal.isEmpty()) {
+            ui::showMessage(this, refusal);
+            return;
+        }
+        if (printHurry)
+            for (const QString& m : printHurry(*db_, tableNo, id))
+                ui::showMessage(this, m);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::BitBtn3Click()
+{
+    DBGrid2->setCurrentIndex(DBGrid2->currentIndex()); // posts a pending edit
+    accept();
+}
+
+void Txiaofei::commit(bool checkout)
+{
+    try {
+        const dinein::CommitResult r = dinein::orderCommit(
+            *db_, tableNo, mainTag, checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow, clock());
+        for (const QString& m : r.messages)
+            ui::showMessage(this, m);
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Txiaofei::Button2Click()
+{
+    DBGrid2->setCurrentIndex(DBGrid2->currentIndex());
+    commit(true);
+    closeMode = QStringLiteral("结帐关闭");
+    const QString table = tableNo;
+    const QString main = mainTag;
+    accept();
+    if (toCheckout)
+        toCheckout(table, main);
+}
+
+void Txiaofei::done(int result)
+{
+    if (closeMode == u"点单关闭") {
+        closeMode = QStringLiteral("结帐关闭"); // committed once, whatever closes the window next
+        commit(false);
+        if (refreshBoard)
+            refreshBoard();
+    }
+    QDialog::done(result);
+}
+
+void Txiaofei::CheckBox1Click()
+{
+    const QString value = CheckBox1->isChecked() ? QStringLiteral("打印") : QStringLiteral("不打印");
+    rt().sz.printBillAfterOrdering = value;
+    IniFile(programFile(QStringLiteral("sz.ini"))).write(QStringLiteral("点菜结束打印账单"), QStringLiteral("类型"), value);
+}
+
+void Txiaofei::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5) {
+        Button2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Txiaofei::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((watched == Edit2 && (enter || key == Qt::Key_Up || key == Qt::Key_Down)) ||
+        (watched == Edit1 && (key == Qt::Key_Up || key == Qt::Key_Down)) || (watched == ListView2 && enter)) {
+        focusItems();
+        return true;
+    }
+    if ((watched == Edit1 || watched == ListView1 || watched == iconList_) && enter) {
+        Button1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace fd

@@ -1,0 +1,173 @@
+#pragma once
+// "增加消费": adding items to an open table and correcting what was just ordered.
+// Every item is a row of 店内消费记录 at once; the order is committed when the
+// window closes.
+#include "biz/dinein/ordering.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class QTreeWidget;
+class QTableWidget;
+
+namespace fd {
+
+class Db;
+class Tguadan_mima;
+
+// "选择技师": the technician for a service item.
+class Txuanze_jishi : public QDialog {
+    Q_OBJECT
+public:
+    explicit Txuanze_jishi(Db* db, QWidget* parent = nullptr);
+    QString chosen() const { return chosen_; }
+
+public slots:
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Db* db_;
+    QTableWidget* DBGrid1;
+    QString chosen_;
+};
+
+// "退菜原因编辑": the list of return reasons.
+class TFtuicai_yuanyin_add : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFtuicai_yuanyin_add(Db* db, QWidget* parent = nullptr);
+
+public slots:
+    void addClick();
+    void saveClick();
+    void deleteClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    Db* db_;
+    QTableWidget* DBGrid1;
+};
+
+// "退单原因": how much of a committed row is returned, and why.
+class TFtuidan_yuanyin : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFtuidan_yuanyin(Db* db, QWidget* parent = nullptr);
+    void setLimit(const QString& limit); // the row's returnable quantity
+    QString quantity() const;            // "0" when cancelled
+    QString reason() const;
+
+public slots:
+    void Button1Click();
+    void editReasons();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Db* db_;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QComboBox* ComboBox1;
+    QString limit_;
+    bool accepted_ = false;
+};
+
+class Txiaofei : public QDialog {
+    Q_OBJECT
+public:
+    Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent = nullptr);
+
+    QString tableNo;
+    QString mainTag;
+    QString closeMode; // "点单关闭" or "结帐关闭"
+
+    // Hooks to the rest of the program.
+    std::function<void()> refreshBoard;
+    std::function<void()> backToCurrentSlot;
+    std::function<void(const QString& tableNo, const QString& mainTag)> toCheckout;
+    std::function<QStringList(Db&, const QString& tableNo, qlonglong id)> printHurry;
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The technician chooser (tests answer it directly).
+    std::function<QString()> chooseTechnician;
+
+    void FormShow();
+    // The selected item's name, empty when none.
+    QString selectedItem() const;
+    void selectItem(const QString& name);
+    qlonglong currentRowId() const;
+    void selectRow(int row);
+    QStandardItemModel* gridModel() const { return gridModel_; }
+
+public slots:
+    void Button1Click(); // 添加>>
+    void BitBtn1Click(); // 删菜 / 退菜
+    void BitBtn2Click(); // 赠单
+    void BitBtn3Click(); // 结束点菜
+    void Button2Click(); // 结帐F5
+    void Button3Click(); // 催菜
+    void Edit2Change();
+    void ComboBox2Change();
+    void ListView2Click();
+    void setViewMode(const QString& mode); // "列表" or "大图标"
+    void CheckBox1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void loadCategories();
+    void fillItems(const std::vector<dinein::ItemInfo>& items);
+    void loadItems(int filter, const QString& text);
+    void reloadGrid(bool toLast);
+    void rowChanged();
+    void gridItemChanged(QStandardItem* item);
+    void focusItems();
+    void commit(bool toCheckout);
+
+    Db* db_;
+    Tguadan_mima* prompt_;
+    Txuanze_jishi* jishi_;
+    TFtuidan_yuanyin* yuanyin_;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QComboBox* ComboBox1;
+    QListWidget* ListView2;
+    QComboBox* ComboBox2;
+    QTreeWidget* ListView1;
+    QListWidget* iconList_;
+    QLineEdit* Edit2;
+    QLineEdit* Edit1;
+    QTableView* DBGrid2;
+    QStandardItemModel* gridModel_;
+    QLabel* footer_;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* Button3;
+    QCheckBox* CheckBox1;
+    bool filling_ = false;
+    int lastFilter_ = 0;
+    QString lastFilterText_;
+};
+
+} // namespace fd

@@ -1,0 +1,338 @@
+#include "biz/dinein/ordering.h"
+#include "common/money.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/common/tguadan_mima.h"
+#include "forms/dinein/txiaofei.h"
+#include "support/venue.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using fd::Money;
+using fdtest::BothEngines;
+using fdtest::Venue;
+
+namespace {
+
+Money m(const char* s) { return Money::parse(QString::fromUtf8(s)); }
+const QDateTime Now(QDate(2026, 12, 12), QTime(19, 0, 0));
+
+TEST(OrderRows, AmountsStockAndCommission)
+{
+    const struct { const char* price; const char* qty; const char* cost; const char* perUnit;
+                   const char* amount; const char* stock; const char* commission; } cases[] = {
+        {"2.4445", "0.5", "1", "0", "1.2222", "0.5", "0"},
+        {"18.50", "2", "7.25", "0", "37", "14.5", "0"},
+        {"88", "1.5", "0.3333", "12.5", "132", "0.5", "18.75"},
+        {"0.0003", "0.5", "0.0003", "0.0003", "0.0002", "0.0002", "0.0002"},
+        {"10", "-2", "3", "0", "-20", "-6", "0"},
+    };
+    for (const auto& c : cases) {
+        const fd::dinein::RowAmounts a = fd::dinein::rowAmounts(m(c.price), m(c.qty), m(c.cost), m(c.perUnit));
+        EXPECT_EQ(a.amount.toString(), QString::fromLatin1(c.amount)) << c.price << " x " << c.qty;
+        EXPECT_EQ(a.stockAmount.toString(), QString::fromLatin1(c.stock)) << c.price << " x " << c.qty;
+        EXPECT_EQ(a.commission.toString(), QString::fromLatin1(c.commission)) << c.price << " x " << c.qty;
+    }
+}
+
+void setUpMenu(fd::Db& db)
+{
+    db.exec(QStringLiteral("insert into 美容类别 (类别, 是否参与打折, 后厨打印机, 是否需要服务生) values "
+                           "('热菜', '是', '厨房', '不需要'), ('酒水', '否', '', '不需要'), ('足疗', '是', '', '需要'), "
+                           "('配料', '否', '', '不需要')"));
+    const struct { const char* name; const char* code; const char* cat; const char* price; const char* pinyin;
+                   const char* tracked; const char* stock; const char* cost; } items[] = {
+        {"宫保鸡丁", "0001", "热菜", "18.5", "gbjd", "否", "0", "6"},
+        {"啤酒", "0002", "酒水", "8", "pj", "是", "2", "3"},
+        {"足浴", "0003", "足疗", "88", "zy", "否", "0", "0"},
+        {"花生", "0004", "配料", "1", "hs", "是", "100", "0.5"},
+        {"无编号", "", "热菜", "5", "wbh", "否", "0", "0"},
+    };
+    for (const auto& i : items)
+        db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 项目拼音, 参与库存计算, 当前库存, 单位成本) "
+                               "values (:n, :c, :cat, :p, :py, :t, :s, :cost)"),
+                {{QStringLiteral("n"), QString::fromUtf8(i.name)}, {QStringLiteral("c"), QString::fromUtf8(i.code)},
+                 {QStringLiteral("cat"), QString::fromUtf8(i.cat)}, {QStringLiteral("p"), m(i.price)},
+                 {QStringLiteral("py"), QString::fromUtf8(i.pinyin)}, {QStringLiteral("t"), QString::fromUtf8(i.tracked)},
+                 {QStringLiteral("s"), m(i.stock)}, {QStringLiteral("cost"), m(i.cost)}});
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号) values ('房间费', '9999')"));
+    db.exec(QStringLiteral("insert into 服务员列表 (姓名, 职称, 状态) values ('小王', '高级', '闲'), ('小李', '初级', '闲')"));
+    db.exec(QStringLiteral("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足浴', '高级', 12.5)"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1'), ('A2', '预定', '')"));
+    db.exec(QStringLiteral("insert into 口味 (口味编号, 口味) values (1, '微辣')"));
+    // The seed mode refuses any quantity above the stock, estimates included.
+    db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
+}
+
+struct Ordering {
+    explicit Ordering(Venue& v, const char* table = "A1", const char* mainTag = "A1")
+        : prompt(&v.db()), window(&v.db(), &prompt)
+    {
+        window.tableNo = QString::fromLatin1(table);
+        window.mainTag = QString::fromLatin1(mainTag);
+        window.clock = [] { return Now; };
+        window.refreshBoard = [this] { ++refreshes; };
+        window.backToCurrentSlot = [this] { ++slotResets; };
+        window.chooseTechnician = [this] { return technician; };
+        window.show();
+    }
+    ~Ordering() { window.hide(); }
+    void add(const char* item, const char* qty = "1")
+    {
+        window.selectItem(QString::fromUtf8(item));
+        window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::fromUtf8(qty));
+        window.Button1Click();
+    }
+    QStringList listed()
+    {
+        QStringList out;
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    }
+    fd::Tguadan_mima prompt;
+    fd::Txiaofei window;
+    QString technician = QStringLiteral("小王");
+    int refreshes = 0;
+    int slotResets = 0;
+};
+
+std::vector<fd::dinein::OrderRow> rows(fd::Db& db, const char* table = "A1")
+{
+    return fd::dinein::tableRows(db, QString::fromLatin1(table));
+}
+
+class OrderingWindow : public BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        fd::rt().rights.fill(QString());
+        fd::rt().sz.itemListView = QStringLiteral("列表");
+        fd::rt().sz.showTechnician = QStringLiteral("显示");
+        fd::rt().sz.printBillAfterOrdering = QStringLiteral("不打印");
+    }
+};
+
+TEST_P(OrderingWindow, ListsLeaveOutIngredientsAndTheRoomCharge)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v);
+    auto* cats = o.window.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    QStringList catNames;
+    for (int i = 0; i < cats->count(); ++i)
+        catNames << cats->itemText(i);
+    EXPECT_EQ(catNames, (QStringList{QStringLiteral("全部"), QStringLiteral("热菜"), QStringLiteral("酒水"),
+                                     QStringLiteral("足疗")}));
+    EXPECT_FALSE(o.listed().contains(QStringLiteral("花生")));
+    EXPECT_FALSE(o.listed().contains(QStringLiteral("房间费")));
+    EXPECT_TRUE(o.listed().contains(QStringLiteral("宫保鸡丁")));
+    auto* search = o.window.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    search->setText(QStringLiteral("gb"));
+    o.window.Edit2Change();
+    EXPECT_EQ(o.listed(), QStringList{QStringLiteral("宫保鸡丁")});
+    search->setText(QStringLiteral("000"));
+    o.window.Edit2Change();
+    EXPECT_EQ(o.listed().size(), 3); // by number, still without 花生 (0004)
+}
+
+TEST_P(OrderingWindow, AddingRowsWithTheirValues)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v);
+    o.add("宫保鸡丁", "2");
+    o.add("足浴", "1.5");
+    const auto r = rows(v.db());
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].amount.toString(), QStringLiteral("37"));
+    EXPECT_EQ(r[0].state, QStringLiteral("即起"));
+    EXPECT_EQ(r[0].newOld, QStringLiteral("新单"));
+    EXPECT_EQ(r[0].returnable.toString(), QStringLiteral("2"));
+    EXPECT_EQ(r[0].discount, QStringLiteral("是"));
+    EXPECT_EQ(r[1].technician, QStringLiteral("小王"));
+    EXPECT_EQ(r[1].amount.toString(), QStringLiteral("132"));
+    fd::Sql q(v.db(), QStringLiteral("select * from 店内消费记录 order by ID"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("打印机")), QStringLiteral("厨房"));
+    EXPECT_EQ(q.money(QStringLiteral("库存金额")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(q.text(QStringLiteral("主牌")), QStringLiteral("A1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money(QStringLiteral("提成")).toString(), QStringLiteral("18.75"));
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select 状态 from 服务员列表 where 姓名='小王'")).toString(), QStringLiteral("忙"));
+
+    // No commission for the grade: said, and the row carries 0.
+    o.technician = QStringLiteral("小李");
+    o.add("足浴");
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:没有找到该服务和该技术级别对应的提成金额")});
+    EXPECT_EQ(rows(v.db()).back().technician, QStringLiteral("小李"));
+    // Cancelling the chooser adds nothing.
+    o.technician.clear();
+    o.add("足浴");
+    EXPECT_EQ(rows(v.db()).size(), 3u);
+    // Refusals before anything is written.
+    v.messages.clear();
+    o.add("宫保鸡丁", "两");
+    o.add("无编号");
+    EXPECT_EQ(v.messages, (QStringList{QStringLiteral("info:“两”不是有效的数值"), QStringLiteral("info:该项目编号为空")}));
+    EXPECT_EQ(rows(v.db()).size(), 3u);
+}
+
+TEST_P(OrderingWindow, StockChecksByMode)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    Ordering o(v);
+    // 点单, negative not allowed: 3 of a stock of 2 is refused.
+    db.exec(QStringLiteral("update 库存减少模式 set 模式='点单', 允许负数='否'"));
+    o.add("啤酒", "3");
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:点单数量大于库存数量")});
+    EXPECT_TRUE(rows(db).empty());
+    // Negative allowed: a stocked item asks first; cancelling adds nothing.
+    db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
+    v.messages.clear();
+    v.confirmAnswer = false;
+    o.add("啤酒", "3");
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("confirm:库存估清数量要小于点单数量，确实要继续吗？")});
+    EXPECT_TRUE(rows(db).empty());
+    v.confirmAnswer = true;
+    o.add("啤酒", "3");
+    EXPECT_EQ(rows(db).size(), 1u);
+    // Not stocked: no question at all.
+    v.messages.clear();
+    o.add("宫保鸡丁", "3");
+    EXPECT_TRUE(v.messages.isEmpty());
+}
+
+TEST_P(OrderingWindow, AReservedTableBecomesOccupied)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v, "A2", "A2");
+    o.add("宫保鸡丁");
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select 使用状态 from 手牌表 where 手牌号='A2'")).toString(), QStringLiteral("占用"));
+    EXPECT_EQ(o.slotResets, 1);
+    Ordering noMain(v, "A1", "");
+    noMain.add("宫保鸡丁");
+    EXPECT_EQ(v.messages.back(), QStringLiteral("info:主牌不能为空"));
+}
+
+TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    Ordering o(v);
+    o.add("宫保鸡丁", "5");
+    const qlonglong id = rows(db)[0].id;
+    // Gift on and off.
+    auto* gift = o.window.findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+    EXPECT_EQ(gift->text(), QStringLiteral("赠菜"));
+    o.window.BitBtn2Click();
+    EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("0"));
+    EXPECT_EQ(gift->text(), QStringLiteral("不赠"));
+    // A free row stays free when its quantity changes.
+    EXPECT_EQ(fd::dinein::changeQuantity(db, id, m("4")), QString());
+    EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("0"));
+    o.window.BitBtn2Click();
+    EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("74"));
+    EXPECT_EQ(rows(db)[0].gift, QStringLiteral("否"));
+    // A new row's quantity is edited in the grid.
+    auto* model = o.window.gridModel();
+    model->item(0, 3)->setText(QStringLiteral("5"));
+    EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("92.5"));
+    EXPECT_EQ(rows(db)[0].returnable.toString(), QStringLiteral("5"));
+
+    // Committed: the quantity is refused, a return of 2 of 5 works, 4 more is refused.
+    db.exec(QStringLiteral("update 店内消费记录 set 新老='老单'"));
+    EXPECT_EQ(fd::dinein::changeQuantity(db, id, m("3")), QStringLiteral("历史订单不能修改数量，请进行退单或者重新点菜"));
+    EXPECT_EQ(fd::dinein::returnRow(db, id, m("2"), QStringLiteral("太咸"), Now, 1), QString());
+    auto r = rows(db);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].returnable.toString(), QStringLiteral("3"));
+    EXPECT_EQ(r[1].quantity.toString(), QStringLiteral("-2"));
+    EXPECT_EQ(r[1].amount.toString(), QStringLiteral("-37"));
+    EXPECT_EQ(r[1].taste, QStringLiteral("太咸"));
+    EXPECT_EQ(r[1].returned, QStringLiteral("退菜"));
+    EXPECT_EQ(r[1].state, QStringLiteral("退菜"));
+    EXPECT_EQ(r[1].newOld, QStringLiteral("新单"));
+    EXPECT_EQ(fd::dinein::returnRow(db, id, m("4"), QString(), Now, 1), QStringLiteral("退单数量大于可退数量"));
+    EXPECT_EQ(fd::dinein::changeQuantity(db, r[1].id, m("1")), QStringLiteral("退菜数量不可以修改，因为将影响到原单的可退数量"));
+    EXPECT_EQ(fd::dinein::deleteNewRow(db, r[1].id), QStringLiteral("已经退菜了，不能再退了"));
+    EXPECT_EQ(fd::dinein::returnRow(db, r[1].id, m("1"), QString(), Now, 1), QStringLiteral("已经退菜了，不能再退了"));
+    EXPECT_EQ(rows(db).size(), 2u);
+    // Hurrying: a new row, a row with nothing left to return.
+    EXPECT_EQ(fd::dinein::hurryRefusal(r[1]), QStringLiteral("新单未结束点菜，不能催单"));
+    r[0].returnable = Money();
+    EXPECT_EQ(fd::dinein::hurryRefusal(r[0]), QStringLiteral("可退数量为0，不能催单"));
+}
+
+TEST_P(OrderingWindow, RightsForGiftsAndReturnsWithTheAdministratorPrompt)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    db.exec(QStringLiteral("update 酒店设置 set 高级管理密码='管理'"));
+    fd::rt().rights[1] = QStringLiteral("11111000000");
+    Ordering o(v);
+    o.add("宫保鸡丁", "2");
+    db.exec(QStringLiteral("update 店内消费记录 set 新老='老单'"));
+    o.window.selectRow(0);
+    // Gift without the right: refused, the prompt cancelled.
+    QTimer::singleShot(0, [&] { o.prompt.reject(); });
+    o.window.BitBtn2Click();
+    EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("37"));
+    // Return without the right, granted by the password; the reason dialog returns 1.
+    QTimer::singleShot(0, [&] {
+        o.prompt.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("管理"));
+        o.prompt.Button1Click();
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<fd::TFtuidan_yuanyin*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("客人不要"));
+            d->Button1Click();
+        });
+    });
+    o.window.BitBtn1Click();
+    const auto r = rows(db);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].taste, QStringLiteral("客人不要"));
+    EXPECT_EQ(r[0].returnable.toString(), QStringLiteral("1"));
+    EXPECT_EQ(v.messages, (QStringList{QStringLiteral("info:该操作员没有该权限"), QStringLiteral("info:该操作员没有该权限")}));
+}
+
+TEST_P(OrderingWindow, ClosingCommitsOnce)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v);
+    o.add("宫保鸡丁");
+    o.window.BitBtn3Click();
+    EXPECT_EQ(rows(v.db())[0].newOld, QStringLiteral("老单"));
+    EXPECT_EQ(o.refreshes, 1);
+    // "结帐F5": commits and hands over.
+    QStringList handed;
+    o.window.toCheckout = [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; };
+    o.window.show();
+    o.add("宫保鸡丁");
+    o.window.Button2Click();
+    EXPECT_EQ(handed, QStringList{QStringLiteral("A1/A1")});
+    EXPECT_EQ(rows(v.db())[1].newOld, QStringLiteral("老单"));
+    EXPECT_EQ(o.refreshes, 1);
+}
+
+FD_INSTANTIATE_BOTH_ENGINES(OrderingWindow);
+
+} // namespace
