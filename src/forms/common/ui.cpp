@@ -2,6 +2,7 @@
 #include "common/runtime.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -93,6 +94,24 @@ void GridColumnSort::titleClick(int column)
         header->setSortIndicator(column, order);
     }
     QApplication::restoreOverrideCursor();
+}
+
+QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);
+    c->addItems(*choices_);
+    return c;
+}
+
+void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+}
+
+void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    model->setData(index, static_cast<QComboBox*>(editor)->currentText());
 }
 
 } // namespace fd::ui

@@ -3,6 +3,7 @@
 // confirmations captioned with the system title, the folder chooser and the
 // sortable grid columns.
 #include <QObject>
+#include <QStyledItemDelegate>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -48,6 +49,18 @@ private:
     QSet<int> notSortable_;
     int column_ = -1;
     State state_ = State::None;
+};
+
+// A grid column edited with a list of words (and free text).
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(const QStringList* choices, QObject* parent) : QStyledItemDelegate(parent), choices_(choices) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    const QStringList* choices_;
 };
 
 } // namespace fd::ui

@@ -8,6 +8,7 @@
 #include "forms/common/ui.h"
 #include "forms/dinein/tkaidan.h"
 #include "forms/dinein/txiaofei.h"
+#include "forms/console/tfgenggai_zhuangtai.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -61,8 +62,13 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     addCommand(basic, "N4", QStringLiteral("基础资料设置"));
     addCommand(basic, "N21", QStringLiteral("供货商设置"));
     addCommand(basic, "N45", QStringLiteral("口味设置"));
+    addCommand(basic, "N3", QStringLiteral("退单原因设置"));
     addCommand(basic, "N5", QStringLiteral("技师设置"));
     addCommand(basic, "N57", QStringLiteral("送餐员设置"));
+    QMenu* reminders = basic->addMenu(QStringLiteral("提醒管理"));
+    addCommand(reminders, "N6", QStringLiteral("提醒设置"));
+    addCommand(reminders, "N9", QStringLiteral("生日提醒"));
+    addCommand(reminders, "N12", QStringLiteral("会员未消费提醒"));
 
     QMenu* members = bar->addMenu(QStringLiteral("客户及会员管理"));
     addCommand(members, "N31", QStringLiteral("客户资料"));
@@ -76,6 +82,7 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     addCommand(stock, "N37", QStringLiteral("库存查询"));
     addCommand(stock, "N40", QStringLiteral("商品报损"));
     addCommand(stock, "N42", QStringLiteral("往来帐务"));
+    addCommand(stock, "N14", QStringLiteral("菜品估清"));
     addCommand(stock, "N63", QStringLiteral("配料估清"));
 
     QMenu* finance = bar->addMenu(QStringLiteral("财务管理"));
@@ -92,6 +99,7 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     addCommand(queries, "N24", QStringLiteral("提成查询"));
     addCommand(queries, "N22", QStringLiteral("挂单管理"));
     addCommand(queries, "N54", QStringLiteral("来电记录查询"));
+    addCommand(queries, "N15", QStringLiteral("外卖订单删除日志"));
 
     QMenu* points = bar->addMenu(QStringLiteral("积分管理"));
     addCommand(points, "N16", QStringLiteral("积分兑换"));
@@ -102,7 +110,9 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     addCommand(visits, "N33", QStringLiteral("客户回访查询"));
 
     QMenu* system = bar->addMenu(QStringLiteral("系统设置"));
+    addCommand(system, "N20", QStringLiteral("密码修改"));
     addCommand(system, "N7", QStringLiteral("用户设置"));
+    addCommand(system, "N50", QStringLiteral("点菜宝设置"));
     addCommand(system, "N13", QStringLiteral("数据初始化"));
     addCommand(system, "N51", QStringLiteral("手工数据备份"));
     addCommand(system, "N59", QStringLiteral("手工数据还原"));
@@ -115,9 +125,15 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     addCommand(popup_, "N8", QStringLiteral("开餐台"));
+    addCommand(popup_, "N23", QStringLiteral("手工预定"));
     addCommand(popup_, "N10", QStringLiteral("结帐"));
     addCommand(popup_, "N11", QStringLiteral("增加消费"));
+    addCommand(popup_, "N27", QStringLiteral("预定信息查看"));
+    addCommand(popup_, "N28", QStringLiteral("更换餐台"));
     addCommand(popup_, "N64", QStringLiteral("续交押金"));
+    addCommand(popup_, "N29", QStringLiteral("餐台状态"));
+    addCommand(popup_, "N30", QStringLiteral("帐单合并"));
+    addCommand(popup_, "N32", QStringLiteral("帐单拆分"));
     addCommand(popup_, "N52", QStringLiteral("先走不结帐"));
 
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
@@ -154,6 +170,8 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     connect(command(QStringLiteral("N8")), &QAction::triggered, this, &Tmain::N8Click);
     connect(command(QStringLiteral("N11")), &QAction::triggered, this, &Tmain::N11Click);
     connect(toolButton(QStringLiteral("ToolButton4")), &QToolButton::clicked, this, &Tmain::ToolButton4Click);
+
+    buildShell();
 
     for (int i = 0; i < 3; ++i) {
         statusPanels_[i] = new QLabel(this);
@@ -284,6 +302,9 @@ void Tmain::ensureSecondaryWindows()
         xiaofei_->mainTag = m;
         xiaofei_->exec();
     };
+    genggaiZhuangtai_ = new TFgenggai_zhuangtai(db, this);
+    genggaiZhuangtai_->backToCurrentSlot = [this] { Button2Click(); };
+    genggaiZhuangtai_->refreshBoard = [this] { shuaxinmain(); };
     kuaisuXuantai_ = new TFkuaisu_xuantai(db, this);
     kuaisuXuantai_->dispatch = [this](const QString& t, const QString& mainTag, const QString& state) {
         if (state == u"空闲")
@@ -312,8 +333,14 @@ void Tmain::openOrderingWindow(const QString& tableNo, const QString& mainTag)
 
 void Tmain::openStatusWindow(const QString& tableNo, const QString& state)
 {
-    if (statusWindow)
+    if (statusWindow) {
         statusWindow(tableNo, state);
+        return;
+    }
+    if (!genggaiZhuangtai_)
+        return;
+    genggaiZhuangtai_->setTable(tableNo, state);
+    genggaiZhuangtai_->exec();
 }
 
 void Tmain::N8Click()

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -37,6 +38,7 @@ class Tguadan_mima;
 class Tkaidan;
 class TFkuaisu_xuantai;
 class Txiaofei;
+class TFgenggai_zhuangtai;
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -69,6 +71,27 @@ public:
     // The ordering window until it is connected (replaced by its window).
     std::function<void(const QString& tableNo, const QString& mainTag)> orderingWindow;
     std::function<void(const QString& tableNo, const QString& state)> statusWindow;
+
+    // --- the shell ---
+    // The steps of every show after a login.
+    void FormShow();
+    void Button8Click(); // 修改备注
+    void N29Click();     // 餐台状态
+    void N10Click();     // 结帐
+    void ToolButton9Click(); // 结账F5 (the quick checkout chooser, not blocking)
+    // F1, F2, F5: act only when their tool button is visible and enabled.
+    bool hotKey(int key);
+    void Timer2Timer();
+    // The error log panel: a dated line, saved to "bug.txt".
+    void logError(const QString& text);
+    QTimer* timer1() const { return Timer1; }
+    QTimer* timer2() const { return Timer2; }
+    TFgenggai_zhuangtai* genggaiZhuangtai() const { return genggaiZhuangtai_; }
+    // The checkout window and the quick checkout chooser (connected with them).
+    std::function<void(const QString& tableNo, const QString& mainTag)> checkoutWindow;
+    std::function<void(bool modal)> quickCheckout;
+    // What happens after the close confirmation (ends the program; tests replace it).
+    std::function<void()> onExit;
 
     // "开餐台" and "增加消费" of the pop-up, "选台F1".
     void N8Click();
@@ -114,6 +137,10 @@ public:
     // Item data roles: shown state, main tag, table number, icon index.
     enum ItemRole { StateRole = Qt::UserRole, MainTagRole, TableNoRole, IconRole };
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     // Where the board hands over to other windows (connected as they are built).
     void openTableRequested(const QString& tableNo);
@@ -122,6 +149,8 @@ signals:
 
 private:
     void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);
+    void buildShell();
+    void applySkin(bool on);
     void fillList(QListWidget* list, const QString& area, bool reservations, const board::Snapshot* snapshot);
     void clearDetails();
     void showReservation(const QString& tableNo);
@@ -175,6 +204,13 @@ private:
     Tkaidan* kaidan_ = nullptr;
     TFkuaisu_xuantai* kuaisuXuantai_ = nullptr;
     Txiaofei* xiaofei_ = nullptr;
+    TFgenggai_zhuangtai* genggaiZhuangtai_ = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QPlainTextEdit* Memobugrz = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QString skin_;
+    QStringList gridTastes_;
 };
 
 } // namespace fd

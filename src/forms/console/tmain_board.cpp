@@ -172,6 +172,7 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
+    DBGrid1->setItemDelegateForColumn(1, new ui::ChoiceDelegate(&gridTastes_, DBGrid1));
     connect(gridModel_, &QStandardItemModel::itemChanged, this, &Tmain::gridItemChanged);
     lines->addWidget(DBGrid1, 1);
     right->addWidget(GroupBox2, 1);

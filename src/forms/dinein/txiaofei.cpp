@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -55,30 +54,6 @@ constexpr int IdRole = Qt::UserRole + 11;
 
 // Grid columns.
 enum Col { ColState, ColItem, ColTaste, ColQty, ColPrice, ColAmount, ColTech, ColDiscount, ColCode, ColReturnable, ColCount };
-
-// The taste column offers the venue's tastes and free text.
-class TasteDelegate : public QStyledItemDelegate {
-public:
-    TasteDelegate(QStringList* tastes, QObject* parent) : QStyledItemDelegate(parent), tastes_(tastes) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* c = new QComboBox(parent);
-        c->setEditable(true);
-        c->addItems(*tastes_);
-        return c;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
-    }
-
-private:
-    QStringList* tastes_;
-};
 
 QStringList gridTastes;
 
@@ -413,7 +388,7 @@ Txiaofei::Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent)
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->setVisible(false);
-    DBGrid2->setItemDelegateForColumn(ColTaste, new TasteDelegate(&gridTastes, DBGrid2));
+    DBGrid2->setItemDelegateForColumn(ColTaste, new ui::ChoiceDelegate(&gridTastes, DBGrid2));
     listLayout->addWidget(DBGrid2, 1);
     footer_ = new QLabel(list);
     footer_->setObjectName(QStringLiteral("DBGrid2Footer"));

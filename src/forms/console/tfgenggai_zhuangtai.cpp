@@ -1,0 +1,68 @@
+#include "tfgenggai_zhuangtai.h"
+#include "data/database.h"
+#include "forms/common/ui.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fd {
+
+TFgenggai_zhuangtai::TFgenggai_zhuangtai(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    setObjectName(QStringLiteral("TFgenggai_zhuangtai"));
+    setWindowTitle(QStringLiteral("更改状态"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    form->addRow(QStringLiteral("餐台名称："), Label2);
+    form->addRow(QStringLiteral("当前状态："), Label4);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    const struct { const char* name; const char16_t* caption; const char16_t* state; } choices[] = {
+        {"Button1", u"变为空闲", u"空闲"}, {"Button2", u"变为停用", u"停用"}, {"Button3", u"变为脏台", u"脏台"}};
+    for (const auto& c : choices) {
+        auto* b = new QPushButton(QString::fromUtf16(c.caption), this);
+        b->setObjectName(QString::fromLatin1(c.name));
+        b->setAutoDefault(false);
+        const QString state = QString::fromUtf16(c.state);
+        connect(b, &QPushButton::clicked, this, [this, state] { change(state); });
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+}
+
+void TFgenggai_zhuangtai::setTable(const QString& tableNo, const QString& state)
+{
+    Label2->setText(tableNo);
+    Label4->setText(state);
+}
+
+void TFgenggai_zhuangtai::change(const QString& state)
+{
+    try {
+        // A table opened meanwhile at another workstation keeps its guests.
+        const int n = db_->exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and "
+                                               "(使用状态 is null or 使用状态<>:占用)"),
+                                {{QStringLiteral("使用状态"), state},
+                                 {QStringLiteral("手牌号"), Label2->text()},
+                                 {QStringLiteral("占用"), u"占用"}});
+        if (n == 0)
+            ui::showMessage(this, QStringLiteral("该餐台目前状态为：占用，无法更改其状态"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    if (backToCurrentSlot)
+        backToCurrentSlot();
+    if (refreshBoard)
+        refreshBoard();
+    accept();
+}
+
+} // namespace fd

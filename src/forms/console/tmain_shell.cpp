@@ -1,0 +1,271 @@
+// The console shell: show steps, timers, hot keys, the note and status
+// commands, the error log, the skin and the close confirmation.
+#include "tmain.h"
+#include "app/tdm.h"
+#include "biz/console/board.h"
+#include "common/paths.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "data/upgrade.h"
+#include "forms/common/ui.h"
+#include "forms/console/tfgenggai_zhuangtai.h"
+#include "forms/dinein/txiaofei.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace fd {
+
+void Tmain::buildShell()
+{
+    onExit = [] { QCoreApplication::quit(); };
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(35000);
+    connect(Timer2, &QTimer::timeout, this, &Tmain::Timer2Timer);
+
+    // The note of the selected table, under its memo.
+    auto* note = new QPushButton(QStringLiteral("修改备注"), GroupBox5);
+    note->setObjectName(QStringLiteral("Button8"));
+    GroupBox5->layout()->addWidget(note);
+    connect(note, &QPushButton::clicked, this, &Tmain::Button8Click);
+
+    // The handheld link's buttons: driven by the handheld settings, never shown.
+    GroupBox4 = new QGroupBox(QStringLiteral("点菜宝"), this);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    auto* handheld = new QVBoxLayout(GroupBox4);
+    auto* start = new QPushButton(QStringLiteral("启用"), GroupBox4);
+    start->setObjectName(QStringLiteral("Button3"));
+    auto* stop = new QPushButton(QStringLiteral("关闭"), GroupBox4);
+    stop->setObjectName(QStringLiteral("Button4"));
+    stop->setEnabled(false);
+    handheld->addWidget(start);
+    handheld->addWidget(stop);
+    GroupBox4->setVisible(false);
+
+    Memobugrz = new QPlainTextEdit(GroupBox3);
+    Memobugrz->setObjectName(QStringLiteral("Memobugrz"));
+    Memobugrz->setReadOnly(true);
+    Memobugrz->setMaximumHeight(80);
+    GroupBox3->layout()->addWidget(Memobugrz);
+
+    const struct { int key; const char* button; } keys[] = {
+        {Qt::Key_F1, "ToolButton4"}, {Qt::Key_F2, "ToolButton7"}, {Qt::Key_F5, "ToolButton9"}};
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int key = k.key;
+        connect(shortcut, &QShortcut::activated, this, [this, key] { hotKey(key); });
+    }
+
+    connect(command(QStringLiteral("N10")), &QAction::triggered, this, &Tmain::N10Click);
+    connect(command(QStringLiteral("N29")), &QAction::triggered, this, &Tmain::N29Click);
+    connect(toolButton(QStringLiteral("ToolButton9")), &QToolButton::clicked, this, &Tmain::ToolButton9Click);
+    connect(toolButton(QStringLiteral("ToolButton5")), &QToolButton::clicked, this, &QWidget::close);
+    connect(command(QStringLiteral("N26")), &QAction::triggered, this, [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(programFile(QStringLiteral("餐饮管理系统使用说明书.doc"))));
+    });
+    connect(command(QStringLiteral("N25")), &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("关于"),
+                           rt().systemTitle() + QStringLiteral("\n版本 1.0\n前台收银、点菜、结帐、外卖与会员管理"));
+    });
+    connect(command(QStringLiteral("N3")), &QAction::triggered, this, [this] {
+        TFtuicai_yuanyin_add editor(dm_->ADOConnection1(), this);
+        editor.exec();
+    });
+
+    // The skin: a style sheet beside the program.
+    QFile skin(programFile(QStringLiteral("skin.skn")));
+    if (skin.open(QIODevice::ReadOnly))
+        skin_ = QString::fromUtf8(skin.readAll());
+    applySkin(true);
+}
+
+void Tmain::applySkin(bool on)
+{
+    if (!skin_.isEmpty())
+        qApp->setStyleSheet(on ? skin_ : QString());
+}
+
+void Tmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void Tmain::FormShow()
+{
+    const Runtime& state = rt();
+    const bool network = state.runMode == u"网络版";
+    command(QStringLiteral("N58"))->setVisible(!network);
+    command(QStringLiteral("N59"))->setVisible(!network);
+    const bool custom = state.sz.specialEdition == u"定制";
+    if (QAction* holder = findChild<QAction*>(QStringLiteral("ToolButton8Holder")))
+        holder->setVisible(!custom);
+    command(QStringLiteral("N5"))->setVisible(!custom);
+
+    dp1->setDate(clock().date());
+    loadSlots();
+    command(QStringLiteral("N2"))->setText(state.venueType == u"茶楼" ? QStringLiteral("存茶管理")
+                                                                       : QStringLiteral("存货管理"));
+    const bool restaurant = state.venueType == u"餐饮";
+    command(QStringLiteral("N50"))->setVisible(restaurant);
+    GroupBox6->setVisible(restaurant);
+    shuaxinmain();
+    gridTastes_.clear();
+    try {
+        if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr) {
+            Sql q(*db, QStringLiteral("select 口味 from 口味"));
+            q.exec();
+            while (q.next())
+                gridTastes_ << q.text(QStringLiteral("口味"));
+        }
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+    setWindowTitle(state.sz.shopShortName + state.venueType + QStringLiteral("管理系统----") + QStringLiteral("1.0"));
+    QFile bug(programFile(QStringLiteral("bug.txt")));
+    if (bug.open(QIODevice::ReadOnly))
+        Memobugrz->setPlainText(QString::fromUtf8(bug.readAll()));
+    if (network)
+        Timer2->start();
+}
+
+void Tmain::Timer2Timer()
+{
+    // Off while it refills, so a slow refill never runs twice at once.
+    Timer2->stop();
+    QListWidget* list = currentList();
+    const int page = PageControl1->currentIndex();
+    if (list && page >= 0 && page < 10 && !pageAreas_[page].isEmpty()) {
+        try {
+            tianconglistv(list, pageAreas_[page]);
+        } catch (const DbError&) {
+            // The next tick tries again.
+        }
+    }
+    Timer2->start();
+}
+
+bool Tmain::hotKey(int key)
+{
+    const char* name = key == Qt::Key_F1 ? "ToolButton4" : key == Qt::Key_F2 ? "ToolButton7" : "ToolButton9";
+    QToolButton* b = toolButton(QString::fromLatin1(name));
+    QAction* holder = findChild<QAction*>(QString::fromLatin1(name) + QStringLiteral("Holder"));
+    if (!b || !b->isEnabled() || (holder && !holder->isVisible()))
+        return false;
+    if (key == Qt::Key_F5) {
+        // The key shows the chooser modally; the tool button leaves the window usable.
+        if (quickCheckout)
+            quickCheckout(true);
+        return true;
+    }
+    b->click();
+    return true;
+}
+
+void Tmain::ToolButton9Click()
+{
+    if (quickCheckout)
+        quickCheckout(false);
+}
+
+void Tmain::N10Click()
+{
+    QListWidget* list = currentList();
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item || !item->isSelected()) {
+        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+        return;
+    }
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString mainTag = item->data(MainTagRole).toString();
+    if (checkoutWindow)
+        checkoutWindow(tableNo, mainTag);
+}
+
+void Tmain::Button8Click()
+{
+    const QString tableNo = Label13->text();
+    const QString mainTag = Label15->text();
+    if (tableNo.isEmpty() || mainTag.isEmpty() || Label14->text() != u"占用") {
+        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+        return;
+    }
+    try {
+        const int n = dm_->ADOConnection1()->exec(QStringLiteral("update 手牌表 set 备注=:备注 where 手牌号=:手牌号"),
+                                                  {{QStringLiteral("备注"), Memo1->toPlainText()},
+                                                   {QStringLiteral("手牌号"), mainTag}});
+        if (n > 0)
+            ui::showMessage(this, QStringLiteral("手牌：") + mainTag + QStringLiteral("备注修改完毕"));
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+    }
+}
+
+void Tmain::N29Click()
+{
+    QListWidget* list = currentList();
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item || !item->isSelected()) {
+        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+        return;
+    }
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString shown = item->data(StateRole).toString();
+    QString stored;
+    try {
+        const auto t = board::readTable(*dm_->ADOConnection1(), tableNo);
+        stored = t ? t->state : QString();
+    } catch (const DbError& e) {
+        ui::showError(this, e.text);
+        return;
+    }
+    // The stored state decides: the reservation view shows an occupied table free.
+    if (stored == u"占用" || shown == u"占用") {
+        ui::showMessage(this, QStringLiteral("该餐台目前状态为：占用，无法更改其状态"));
+        return;
+    }
+    openStatusWindow(tableNo, shown);
+}
+
+void Tmain::logError(const QString& text)
+{
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text;
+    Memobugrz->appendPlainText(line);
+    appendBugLog(programFile(QStringLiteral("bug.txt")), text);
+}
+
+void Tmain::closeEvent(QCloseEvent* event)
+{
+    applySkin(false);
+    if (!ui::confirm(this, QStringLiteral("确实要离开吗？"), true)) {
+        applySkin(true);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (onExit)
+        onExit();
+}
+
+} // namespace fd

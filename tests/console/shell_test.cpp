@@ -1,0 +1,230 @@
+#include "common/runtime.h"
+#include "data/database.h"
+#include "forms/console/tfgenggai_zhuangtai.h"
+#include "forms/console/tmain.h"
+#include "support/venue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using fdtest::Venue;
+
+namespace {
+
+const QDateTime Now(QDate::currentDate(), QTime(12, 0, 0));
+
+struct Shell {
+    explicit Shell(Venue& v) : main(&v.dm())
+    {
+        main.clock = [] { return Now; };
+        main.onExit = [this] { ++exits; };
+        main.ensureSecondaryWindows();
+        main.FormShow();
+    }
+    void select(const QString& no)
+    {
+        QListWidget* l = nullptr;
+        QListWidgetItem* it = main.findItem(no, &l);
+        main.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentWidget(l->parentWidget());
+        l->setCurrentItem(it);
+        it->setSelected(true);
+    }
+    bool enabled(const char* name)
+    {
+        const QString n = QString::fromLatin1(name);
+        if (QAction* a = main.command(n))
+            return a->isEnabled();
+        return main.toolButton(n)->isEnabled();
+    }
+    fd::Tmain main;
+    int exits = 0;
+};
+
+void resetState()
+{
+    fd::Runtime& r = fd::rt();
+    r.rights.fill(QString());
+    r.venueType = QStringLiteral("餐饮");
+    r.runMode = QStringLiteral("单机版");
+    r.sz.specialEdition = QStringLiteral("标准");
+    r.sz.reservationSlotRule = QStringLiteral("老");
+    r.sz.boardSortOrder = QStringLiteral("手牌号");
+}
+
+TEST(ConsoleShell, EachCommandFollowsItsRight)
+{
+    resetState();
+    Venue v(fd::Engine::SQLite);
+    Shell s(v);
+    const struct { int group; int pos; std::vector<const char*> commands; } rights[] = {
+        {1, 1, {"N4"}}, {1, 2, {"N5", "ToolButton8"}}, {1, 3, {"N21"}}, {1, 4, {"N45"}},
+        {2, 1, {"ToolButton12", "N22"}}, {2, 2, {"ToolButton4", "N8", "N11"}}, {2, 3, {"N10", "N52"}},
+        {2, 4, {"ToolButton7"}}, {3, 1, {"N36", "ToolButton6"}}, {3, 2, {"N41"}}, {3, 3, {"N37"}},
+        {3, 4, {"N40"}}, {3, 5, {"N42"}}, {4, 1, {"N31", "ToolButton1"}}, {4, 2, {"N17", "ToolButton10"}},
+        {4, 3, {"N19"}}, {4, 4, {"N2"}}, {5, 1, {"N16"}}, {5, 2, {"N18"}}, {6, 1, {"N34"}}, {6, 2, {"N33"}},
+        {7, 1, {"N1", "ToolButton13"}}, {7, 2, {"N49", "N53"}}, {7, 3, {"N24"}}, {7, 4, {"N39"}},
+        {7, 5, {"N56", "ToolButton2"}}, {7, 6, {"N55"}}, {7, 7, {"N46"}}, {7, 8, {"N47"}}, {7, 9, {"N54"}},
+        {8, 1, {"N7"}}, {8, 2, {"N13"}}, {8, 3, {"N51"}}, {8, 4, {"N59"}}, {8, 5, {"N58"}},
+        {9, 1, {"N26"}}, {9, 2, {"N25"}},
+    };
+    for (const auto& r : rights) {
+        fd::Runtime state;
+        for (QString& g : state.rights)
+            g = QString::fromUtf16(fd::AllRights);
+        state.rights[size_t(r.group - 1)][r.pos - 1] = u'0';
+        s.main.applyRights(state);
+        for (const char* c : r.commands)
+            EXPECT_FALSE(s.enabled(c)) << c;
+        // Everything governed by another right stays enabled.
+        for (const auto& other : rights) {
+            if (other.group == r.group && other.pos == r.pos)
+                continue;
+            for (const char* c : other.commands) {
+                EXPECT_TRUE(s.enabled(c)) << c << " with right " << r.group << "/" << r.pos << " off";
+            }
+        }
+    }
+}
+
+TEST(ConsoleShell, VenueRunModeAndEditionShapeTheWindow)
+{
+    resetState();
+    {
+        Venue v(fd::Engine::SQLite);
+        fd::rt().venueType = QStringLiteral("茶楼");
+        fd::rt().runMode = QStringLiteral("网络版");
+        fd::rt().sz.specialEdition = QStringLiteral("定制");
+        Shell s(v);
+        EXPECT_EQ(s.main.command(QStringLiteral("N2"))->text(), QStringLiteral("存茶管理"));
+        EXPECT_FALSE(s.main.command(QStringLiteral("N50"))->isVisible());
+        EXPECT_FALSE(s.main.command(QStringLiteral("N58"))->isVisible());
+        EXPECT_FALSE(s.main.command(QStringLiteral("N59"))->isVisible());
+        EXPECT_FALSE(s.main.command(QStringLiteral("N5"))->isVisible());
+        EXPECT_FALSE(s.main.findChild<QAction*>(QStringLiteral("ToolButton8Holder"))->isVisible());
+        EXPECT_TRUE(s.main.timer2()->isActive());
+        EXPECT_EQ(s.main.timer2()->interval(), 35000);
+        EXPECT_TRUE(s.main.windowTitle().endsWith(QStringLiteral("茶楼管理系统----1.0")));
+    }
+    resetState();
+    Venue v(fd::Engine::SQLite);
+    Shell s(v);
+    EXPECT_EQ(s.main.command(QStringLiteral("N2"))->text(), QStringLiteral("存货管理"));
+    EXPECT_TRUE(s.main.command(QStringLiteral("N50"))->isVisible());
+    EXPECT_TRUE(s.main.command(QStringLiteral("N58"))->isVisible());
+    EXPECT_FALSE(s.main.timer2()->isActive()); // stand-alone: no board timer
+    EXPECT_FALSE(s.main.timer1()->isActive());
+}
+
+TEST(ConsoleShell, HotKeysOnlyWhereTheirButtonIsVisibleAndEnabled)
+{
+    resetState();
+    Venue v(fd::Engine::SQLite);
+    Shell s(v);
+    QList<bool> checkout;
+    s.main.quickCheckout = [&](bool modal) { checkout << modal; };
+    EXPECT_TRUE(s.main.hotKey(Qt::Key_F5));
+    s.main.toolButton(QStringLiteral("ToolButton9"))->click();
+    EXPECT_EQ(checkout, (QList<bool>{true, false}));
+
+    // F1 opens the quick chooser while 选台F1 is enabled.
+    bool chooser = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            chooser = w->objectName() == u"TFkuaisu_xuantai";
+            w->close();
+        }
+    });
+    EXPECT_TRUE(s.main.hotKey(Qt::Key_F1));
+    EXPECT_TRUE(chooser);
+    fd::rt().rights[1] = QStringLiteral("10");
+    s.main.applyRights(fd::rt());
+    EXPECT_FALSE(s.main.hotKey(Qt::Key_F1));
+    // F2 does nothing where the takeout button is hidden, right or not.
+    fd::rt().rights[1].clear();
+    s.main.applyRights(fd::rt());
+    s.main.applyVenue(QStringLiteral("茶楼"));
+    EXPECT_FALSE(s.main.hotKey(Qt::Key_F2));
+}
+
+TEST(ConsoleShell, NoteOfAGroupGoesToItsMainTable)
+{
+    resetState();
+    Venue v(fd::Engine::SQLite);
+    fd::Db& db = v.db();
+    db.exec(QStringLiteral("insert into 包房区域 (包房区域) values ('大厅')"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 备注) values "
+                           "('A1', '大厅', '占用', 'A1', ''), ('A2', '大厅', '占用', 'A1', ''), ('A3', '大厅', '空闲', '', '')"));
+    Shell s(v);
+    s.select(QStringLiteral("A2"));
+    s.main.ListViewClick(s.main.currentList());
+    s.main.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("靠窗，不要辣"));
+    s.main.Button8Click();
+    EXPECT_EQ(db.scalar(QStringLiteral("select 备注 from 手牌表 where 手牌号='A1'")).toString(), QStringLiteral("靠窗，不要辣"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select 备注 from 手牌表 where 手牌号='A2'")).toString(), QString());
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:手牌：A1备注修改完毕")});
+    // A free table has no bill to note.
+    s.select(QStringLiteral("A3"));
+    s.main.ListViewClick(s.main.currentList());
+    s.main.Button8Click();
+    EXPECT_EQ(v.messages.last(), QStringLiteral("info:请选择餐台号！！"));
+}
+
+TEST(ConsoleShell, TableStatusWindow)
+{
+    resetState();
+    Venue v(fd::Engine::SQLite);
+    fd::Db& db = v.db();
+    db.exec(QStringLiteral("insert into 包房区域 (包房区域) values ('大厅')"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌) values "
+                           "('A1', '大厅', '占用', 'A1'), ('A2', '大厅', '脏台', '')"));
+    Shell s(v);
+    s.select(QStringLiteral("A1"));
+    s.main.N29Click();
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:该餐台目前状态为：占用，无法更改其状态")});
+    s.select(QStringLiteral("A2"));
+    QTimer::singleShot(0, [&] {
+        s.main.genggaiZhuangtai()->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    });
+    s.main.N29Click();
+    EXPECT_EQ(db.scalar(QStringLiteral("select 使用状态 from 手牌表 where 手牌号='A2'")).toString(), QStringLiteral("空闲"));
+    EXPECT_EQ(s.main.findItem(QStringLiteral("A2"))->data(fd::Tmain::IconRole).toInt(), 0);
+    // The window never frees an occupied table, even when told to.
+    s.main.genggaiZhuangtai()->setTable(QStringLiteral("A1"), QStringLiteral("空闲"));
+    s.main.genggaiZhuangtai()->change(QStringLiteral("空闲"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select 使用状态 from 手牌表 where 手牌号='A1'")).toString(), QStringLiteral("占用"));
+}
+
+TEST(ConsoleShell, ClosingAsksFirstAndTheErrorLogIsKept)
+{
+    resetState();
+    Venue v(fd::Engine::SQLite);
+    Shell s(v);
+    v.confirmAnswer = false;
+    s.main.show();
+    s.main.close();
+    EXPECT_EQ(s.exits, 0);
+    EXPECT_TRUE(s.main.isVisible());
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("confirm:确实要离开吗？")});
+    v.confirmAnswer = true;
+    s.main.close();
+    EXPECT_EQ(s.exits, 1);
+
+    s.main.logError(QStringLiteral("结帐信息错误：磁盘已满"));
+    QFile bug(v.home().file(QStringLiteral("bug.txt")));
+    ASSERT_TRUE(bug.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(bug.readAll()).contains(QStringLiteral("结帐信息错误：磁盘已满")));
+    fd::Tmain again(&v.dm());
+    again.FormShow();
+    EXPECT_TRUE(again.findChild<QPlainTextEdit*>(QStringLiteral("Memobugrz"))->toPlainText().contains(
+        QStringLiteral("磁盘已满")));
+}
+
+} // namespace
