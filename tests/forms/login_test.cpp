@@ -263,6 +263,7 @@ TEST_P(Login, FirstRunCreatesTheFirstOperator)
         d->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("a2"));
         d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); // refused: they differ
         d->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("a1"));
+        EXPECT_TRUE(d->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked());
         d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     });
     s.login.show();
@@ -272,6 +273,12 @@ TEST_P(Login, FirstRunCreatesTheFirstOperator)
     s.attempt(QStringLiteral("店长"), QStringLiteral("a1"));
     EXPECT_TRUE(s.main.isVisible());
     EXPECT_EQ(storedRights(v.db(), QStringLiteral("店长")), QStringList(9, All));
+    // The sample venue came with it: a working board at once.
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 手牌表")).toLongLong(), 30);
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 服务项目 where 项目名称<>'房间费'")).toLongLong(), 40);
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select 项目拼音 from 服务项目 where 项目名称='宫保鸡丁'")).toString(),
+              QStringLiteral("gbjd"));
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 服务项目 where 项目名称='房间费'")).toLongLong(), 1);
 }
 
 TEST_P(Login, ClosingTheLoginWindowEndsTheProgram)

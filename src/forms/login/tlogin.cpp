@@ -4,6 +4,7 @@
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "common/runtime.h"
+#include "data/sample.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 
@@ -198,6 +199,8 @@ bool Tlogin::firstRun()
         return false;
     try {
         login::createFirstOperator(*dm_->ADOConnection1(), dialog.userName(), dialog.password());
+        if (dialog.loadSample())
+            loadSampleVenue(*dm_->ADOConnection1());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return false;
@@ -304,6 +307,10 @@ TFshouci_denglu::TFshouci_denglu(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("密码："), Edit2);
     form->addRow(QStringLiteral("确认密码："), Edit3);
     layout->addLayout(form);
+    CheckBox1 = new QCheckBox(QStringLiteral("载入示例数据"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    layout->addWidget(CheckBox1);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
@@ -319,6 +326,7 @@ TFshouci_denglu::TFshouci_denglu(QWidget* parent) : QDialog(parent)
 
 QString TFshouci_denglu::userName() const { return Edit1->text(); }
 QString TFshouci_denglu::password() const { return Edit2->text(); }
+bool TFshouci_denglu::loadSample() const { return CheckBox1->isChecked(); }
 
 void TFshouci_denglu::BitBtn1Click()
 {

@@ -68,6 +68,7 @@ public:
     explicit TFshouci_denglu(QWidget* parent = nullptr);
     QString userName() const;
     QString password() const;
+    bool loadSample() const;
 
 public slots:
     void BitBtn1Click();
@@ -76,6 +77,7 @@ private:
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;
+    QCheckBox* CheckBox1;
 };
 
 } // namespace fd
