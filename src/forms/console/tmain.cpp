@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
+#include "forms/checkout/tjiezhang.h"
 #include "forms/dinein/tkaidan.h"
 #include "forms/dinein/txiaofei.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
@@ -301,6 +302,13 @@ void Tmain::ensureSecondaryWindows()
         xiaofei_->tableNo = t;
         xiaofei_->mainTag = m;
         xiaofei_->exec();
+    };
+    xiaofei_->toCheckout = [this, db](const QString& t, const QString& m) {
+        runCheckout(this, *db, t, checkoutHooks(), m);
+    };
+    kuaisuJiezhang_ = new TFkuaisu_jiezhang(db, this);
+    kuaisuJiezhang_->checkout = [this, db](const QString& t, const QString& m) {
+        runCheckout(this, *db, t, checkoutHooks(), m);
     };
     genggaiZhuangtai_ = new TFgenggai_zhuangtai(db, this);
     genggaiZhuangtai_->backToCurrentSlot = [this] { Button2Click(); };

@@ -39,6 +39,8 @@ class Tkaidan;
 class TFkuaisu_xuantai;
 class Txiaofei;
 class TFgenggai_zhuangtai;
+class TFkuaisu_jiezhang;
+struct CheckoutHooks;
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -87,8 +89,12 @@ public:
     QTimer* timer1() const { return Timer1; }
     QTimer* timer2() const { return Timer2; }
     TFgenggai_zhuangtai* genggaiZhuangtai() const { return genggaiZhuangtai_; }
-    // The checkout window and the quick checkout chooser (connected with them).
-    std::function<void(const QString& tableNo, const QString& mainTag)> checkoutWindow;
+    // The checkout of the board's selection (tests replace it) and the quick
+    // checkout chooser.
+    std::function<void(const QString& tableNo, const QString& shownState)> checkoutWindow;
+    void openQuickCheckout(bool modal);
+    CheckoutHooks checkoutHooks();
+    TFkuaisu_jiezhang* kuaisuJiezhang() const { return kuaisuJiezhang_; }
     std::function<void(bool modal)> quickCheckout;
     // What happens after the close confirmation (ends the program; tests replace it).
     std::function<void()> onExit;
@@ -205,6 +211,7 @@ private:
     TFkuaisu_xuantai* kuaisuXuantai_ = nullptr;
     Txiaofei* xiaofei_ = nullptr;
     TFgenggai_zhuangtai* genggaiZhuangtai_ = nullptr;
+    TFkuaisu_jiezhang* kuaisuJiezhang_ = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QPlainTextEdit* Memobugrz = nullptr;

@@ -8,6 +8,7 @@
 #include "data/database.h"
 #include "data/upgrade.h"
 #include "forms/common/ui.h"
+#include "forms/checkout/tjiezhang.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
 #include "forms/dinein/txiaofei.h"
 
@@ -35,6 +36,7 @@ namespace fd {
 void Tmain::buildShell()
 {
     onExit = [] { QCoreApplication::quit(); };
+    quickCheckout = [this](bool modal) { openQuickCheckout(modal); };
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
@@ -189,18 +191,39 @@ void Tmain::ToolButton9Click()
         quickCheckout(false);
 }
 
+void Tmain::openQuickCheckout(bool modal)
+{
+    if (!kuaisuJiezhang_)
+        return;
+    if (modal)
+        kuaisuJiezhang_->exec();
+    else
+        kuaisuJiezhang_->show();
+}
+
 void Tmain::N10Click()
 {
     QListWidget* list = currentList();
     QListWidgetItem* item = list ? list->currentItem() : nullptr;
-    if (!item || !item->isSelected()) {
-        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+    const bool selected = item && item->isSelected();
+    const QString tableNo = selected ? item->data(TableNoRole).toString() : QString();
+    const QString shown = selected ? item->data(StateRole).toString() : QString();
+    if (checkoutWindow) {
+        checkoutWindow(tableNo, shown);
         return;
     }
-    const QString tableNo = item->data(TableNoRole).toString();
-    const QString mainTag = item->data(MainTagRole).toString();
-    if (checkoutWindow)
-        checkoutWindow(tableNo, mainTag);
+    if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr)
+        checkoutFromBoard(this, *db, tableNo, shown, reservationView(), checkoutHooks());
+}
+
+CheckoutHooks Tmain::checkoutHooks()
+{
+    CheckoutHooks h;
+    h.prompt = guadanMima_;
+    h.refreshBoard = [this] { shuaxinmain(); };
+    h.backToCurrentSlot = [this] { Button2Click(); };
+    h.clock = [this] { return clock(); };
+    return h;
 }
 
 void Tmain::Button8Click()
