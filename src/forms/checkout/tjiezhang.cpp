@@ -1,8 +1,10 @@
 #include "tjiezhang.h"
 #include "biz/dinein/timecharge.h"
 #include "common/money.h"
+#include "common/paths.h"
 #include "common/runtime.h"
 #include "data/database.h"
+#include "data/upgrade.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 
@@ -659,9 +661,11 @@ checkout::CheckoutRequest Tjiezhang::request() const
 
 void Tjiezhang::Button1Click()
 {
+    checkout::PostHooks post;
+    post.confirmCredit = [this] { return ui::confirm(this, QStringLiteral("确实要挂帐吗？"), true); };
     checkout::PostResult result;
     try {
-        result = checkout::postCheckout(*db_, request());
+        result = checkout::postCheckout(*db_, request(), post);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -669,10 +673,21 @@ void Tjiezhang::Button1Click()
         ui::showError(this, e.text);
         return;
     }
-    if (!result.ok) {
+    if (result.failed) {
+        // Rolled back: the window stays open with its values.
+        if (hooks.logError)
+            hooks.logError(result.error);
+        else
+            appendBugLog(programFile(QStringLiteral("bug.txt")), result.error);
         ui::showMessage(this, result.message);
         return;
     }
+    if (!result.ok) {
+        if (!result.message.isEmpty())
+            ui::showMessage(this, result.message);
+        return;
+    }
+    // Committed (and printed) before anything is said.
     if (hooks.backToCurrentSlot)
         hooks.backToCurrentSlot();
     ui::showMessage(this, QStringLiteral("结帐完毕！！"));

@@ -34,6 +34,9 @@ struct CheckoutHooks {
     // "联合结帐": the combined-payment window, given this window (its values
     // through request()). Null until that window exists.
     std::function<void(Tjiezhang&)> jointCheckout;
+    // A posting that failed and was rolled back: the console's error log (its
+    // panel and "bug.txt"). Null: the line goes to "bug.txt" only.
+    std::function<void(const QString&)> logError;
 };
 
 // Payment captions.

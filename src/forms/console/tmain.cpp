@@ -159,7 +159,7 @@ Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
     auto* right = new QVBoxLayout;
     buildBoard(central, left, right);
     layout->addLayout(left, 3);
-    layout->addLayout(right, 1);
+    layout->addLayout(right, 2);
     setCentralWidget(central);
 
     roomCharge = [](Db& db, const QString& tableNo, const QDateTime& now) {

@@ -182,6 +182,8 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     auto* calls = new QHBoxLayout(GroupBox3);
     Edit2 = new QLineEdit(GroupBox3);
     Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setPlaceholderText(QStringLiteral("电话号码"));
+    Edit2->setMinimumWidth(120);
     Button7 = new QPushButton(QStringLiteral("外卖快开"), GroupBox3);
     Button7->setObjectName(QStringLiteral("Button7"));
     calls->addWidget(Edit2);

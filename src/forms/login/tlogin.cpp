@@ -181,6 +181,7 @@ void Tlogin::FormShow()
         main_->applyVenue(state.venueType);
     }
     QApplication::setApplicationDisplayName(state.systemTitle());
+    ComboBox1->setFocus();
 
     if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr) {
         try {
@@ -265,7 +266,7 @@ void Tlogin::BitBtn1Click()
     loggedIn_ = true;
     if (main_) {
         main_->setOperator(state.currentUser);
-        main_->show();
+        main_->showMaximized();
     }
     hide();
     BitBtn1->setEnabled(true);
