@@ -103,7 +103,7 @@ std::optional<Money> Money::tryParse(QStringView text)
         raw += divRoundHalfEven(frac, pow10(fracDigits - 4));
     if (negative)
         raw = -raw;
-    if (raw > std::numeric_limits<std::int64_t>::max() || raw < std::numeric_limits<std::int64_t>::min())
+    if (raw >= MaxRaw || raw <= -MaxRaw)
         return std::nullopt;
     return fromRaw(std::int64_t(raw));
 }
@@ -112,6 +112,16 @@ Money Money::parse(QStringView text)
 {
     if (auto m = tryParse(text))
         return *m;
+    // A well-formed number that is only too large gets its own message.
+    QString digits = text.trimmed().toString();
+    if (!digits.isEmpty() && (digits[0] == u'-' || digits[0] == u'+'))
+        digits.remove(0, 1);
+    digits.remove(u'.');
+    bool allDigits = !digits.isEmpty();
+    for (QChar c : digits)
+        allDigits = allDigits && c >= u'0' && c <= u'9';
+    if (allDigits && text.count(u'.') <= 1)
+        throw MoneyError(QStringLiteral("“%1”超出数值范围").arg(text.toString()));
     throw MoneyError(conversionError(text));
 }
 

@@ -23,6 +23,9 @@ public:
 class Money {
 public:
     static constexpr std::int64_t Scale = 10000;
+    // The range a stored amount may take: below 100,000,000,000 either way, where
+    // every engine keeps all four decimals (SQLite's doubles included).
+    static constexpr std::int64_t MaxRaw = 1'000'000'000'000'000;
 
     constexpr Money() = default;
     static constexpr Money fromRaw(std::int64_t raw) { Money m; m.raw_ = raw; return m; }
@@ -30,8 +33,8 @@ public:
     // Nearest value with four places (for engines that hand back floating point).
     static Money fromDouble(double value);
     // Strict parse: optional blanks around, optional sign, digits with an optional
-    // decimal point. More than four decimals round half to even. Anything else is
-    // an error, never 0.
+    // decimal point. More than four decimals round half to even. Anything else, or
+    // a value outside the stored range, is an error, never 0.
     static std::optional<Money> tryParse(QStringView text);
     static Money parse(QStringView text); // throws MoneyError with the conversion message
     // Database values: NULL and empty text read as 0; numbers and numeric text as
@@ -46,6 +49,7 @@ public:
     QString toFixed(int decimals) const;
 
     bool isZero() const { return raw_ == 0; }
+    bool inRange() const { return raw_ > -MaxRaw && raw_ < MaxRaw; }
     bool isInteger() const { return raw_ % Scale == 0; }
     // Rounded to the given number of decimals (0-4), halves to even.
     Money roundedTo(int decimals) const;

@@ -1,5 +1,6 @@
 #include "database.h"
 #include "common/gbk.h"
+#include "statementhook.h"
 
 #include <QAtomicInteger>
 #include <QSqlDriver>
@@ -66,6 +67,17 @@ PgParams PgParams::fromKeywords(const QString& text)
     }
     return p;
 }
+
+namespace {
+std::function<void()> statementHook;
+void statementDone()
+{
+    if (statementHook)
+        statementHook();
+}
+} // namespace
+
+void setStatementHook(std::function<void()> hook) { statementHook = std::move(hook); }
 
 // --- Sql -------------------------------------------------------------------
 
@@ -147,6 +159,7 @@ Sql& Sql::exec()
     }
     if (!q_.exec())
         throw DbError(errorText(q_.lastError()));
+    statementDone();
     return *this;
 }
 
@@ -325,6 +338,8 @@ QVariant Db::toEngine(const QVariant& v) const
     }
     if (v.typeId() == qMetaTypeId<Money>()) {
         const Money m = v.value<Money>();
+        if (!m.inRange())
+            throw DbError(QStringLiteral("数值超出范围：%1").arg(m.toString()));
         // SQLite keeps numeric columns as numbers; the text form keeps PostgreSQL's
         // numeric exact.
         if (engine_ == Engine::SQLite)
@@ -359,6 +374,7 @@ void Db::execRaw(const QString& text)
     QSqlQuery q(handle());
     if (!q.exec(text))
         throw DbError(errorText(q.lastError()));
+    statementDone();
 }
 
 bool Db::tableExists(const QString& table)

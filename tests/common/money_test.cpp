@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyArithmetic,
                                            ArithCase{"0.0003", '/', "2", "0.0002"},
                                            ArithCase{"0.1", '+', "0.2", "0.3"},
                                            ArithCase{"100", '-', "99.9999", "0.0001"},
-                                           ArithCase{"922337203685", '*', "1000", "922337203685000"}));
+                                           ArithCase{"92233720368", '*', "1000", "92233720368000"}));
 
 TEST(Money, TextHasNoTrailingZerosAndNoExponent)
 {
@@ -53,7 +53,7 @@ TEST(Money, TextHasNoTrailingZerosAndNoExponent)
     EXPECT_EQ(m("1234567.5").toString(), QStringLiteral("1234567.5"));
     EXPECT_EQ(m("0.0001").toString(), QStringLiteral("0.0001"));
     EXPECT_EQ(m("-0.5").toString(), QStringLiteral("-0.5"));
-    EXPECT_EQ(m("123456789012").toString(), QStringLiteral("123456789012"));
+    EXPECT_EQ(m("12345678901").toString(), QStringLiteral("12345678901"));
     EXPECT_EQ(m("2.5").toFixed(0), QStringLiteral("2"));
     EXPECT_EQ(m("3.5").toFixed(0), QStringLiteral("4"));
     EXPECT_EQ(m("7").toFixed(2), QStringLiteral("7.00"));
@@ -82,6 +82,18 @@ TEST(Money, ErrorsInsteadOfWrongResults)
     EXPECT_THROW(Money::fromRaw(INT64_MAX) + m("0.0001"), fd::MoneyError);
     EXPECT_FALSE(Money::tryParse(u"99999999999999999999").has_value());
     EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("x1"))), fd::MoneyError);
+    // The stored range: every engine keeps four decimals below 10^11.
+    EXPECT_EQ(m("99999999999.9999").toString(), QStringLiteral("99999999999.9999"));
+    EXPECT_EQ(m("-99999999999.9999").toString(), QStringLiteral("-99999999999.9999"));
+    for (const char* big : {"100000000000", "-100000000000", "99999999999999999999"}) {
+        try {
+            Money::parse(QString::fromLatin1(big));
+            ADD_FAILURE() << big;
+        } catch (const fd::MoneyError& e) {
+            EXPECT_TRUE(e.text.contains(QStringLiteral("超出数值范围"))) << e.what();
+        }
+    }
+    EXPECT_FALSE((m("99999999999") * m("10")).inRange());
 }
 
 TEST(Money, DatabaseValuesOfEveryShape)

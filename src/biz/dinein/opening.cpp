@@ -37,6 +37,10 @@ OpenResult openTable(Db& db, const OpenRequest& req)
     // Numbers are checked before anything is written.
     const Money guests = Money::parse(req.guests);
     const Money deposit = req.deposit.trimmed().isEmpty() ? Money() : Money::parse(req.deposit);
+    if (guests <= Money())
+        throw MoneyError(QStringLiteral("宾客人数必须大于0"));
+    if (deposit < Money())
+        throw MoneyError(QStringLiteral("押金不能为负数"));
 
     Transaction tx(db, Transaction::Immediate);
     const int changed = db.exec(

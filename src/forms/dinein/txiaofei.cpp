@@ -474,6 +474,9 @@ void Txiaofei::FormShow()
         setViewMode(rt().sz.itemListView == u"大图标" ? QStringLiteral("大图标") : QStringLiteral("列表"));
         gridTastes = dinein::tastes(*db_);
         reloadGrid(false);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -521,6 +524,9 @@ void Txiaofei::setViewMode(const QString& mode)
     iconList_->setVisible(icons);
     try {
         loadItems(int(dinein::ItemFilter::Initial), {});
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -563,6 +569,9 @@ void Txiaofei::Edit2Change()
 {
     try {
         loadItems(int(dinein::ItemFilter::Search), Edit2->text());
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -572,6 +581,9 @@ void Txiaofei::ComboBox2Change()
 {
     try {
         loadItems(int(dinein::ItemFilter::Category), ComboBox2->currentText());
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -582,6 +594,8 @@ void Txiaofei::ListView2Click()
     if (QListWidgetItem* it = ListView2->currentItem()) {
         try {
             loadItems(int(dinein::ItemFilter::Strip), it->text());
+        } catch (const MoneyError& e) {
+            ui::showMessage(this, e.text);
         } catch (const DbError& e) {
             ui::showError(this, e.text);
         }
@@ -655,6 +669,9 @@ void Txiaofei::rowChanged()
             return;
         BitBtn2->setText(row->gift == u"是" ? QStringLiteral("不赠") : QStringLiteral("赠菜"));
         BitBtn1->setText(row->committed() ? QStringLiteral("退菜") : QStringLiteral("删菜"));
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -675,10 +692,15 @@ void Txiaofei::gridItemChanged(QStandardItem* item)
         const auto quantity = Money::tryParse(item->text());
         if (!quantity) {
             ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(item->text()));
+        } else if (*quantity <= Money()) {
+            ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
         } else if (const QString refusal = dinein::changeQuantity(*db_, id, *quantity); !refusal.isEmpty()) {
             ui::showMessage(this, refusal);
         }
         reloadGrid(false);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -693,9 +715,16 @@ void Txiaofei::Button1Click()
     const QString name = selectedItem();
     if (name.isEmpty())
         return;
-    const auto quantity = Money::tryParse(Edit1->text());
-    if (!quantity) {
-        ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(Edit1->text()));
+    std::optional<Money> quantity;
+    try {
+        quantity = Money::parse(Edit1->text());
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
+    }
+    if (*quantity <= Money()) {
+        // Returns go through "退菜" with their reason, never through a negative order.
+        ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
         return;
     }
     try {
@@ -751,6 +780,9 @@ void Txiaofei::Button1Click()
             if (refreshBoard)
                 refreshBoard();
         }
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -792,6 +824,9 @@ void Txiaofei::BitBtn1Click()
             return;
         }
         reloadGrid(true);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -808,6 +843,9 @@ void Txiaofei::BitBtn2Click()
     try {
         dinein::setGift(*db_, id, makeGift);
         reloadGrid(false);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -829,6 +867,9 @@ void Txiaofei::Button3Click()
         if (printHurry)
             for (const QString& m : printHurry(*db_, tableNo, id))
                 ui::showMessage(this, m);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -847,6 +888,9 @@ void Txiaofei::commit(bool checkout)
             *db_, tableNo, mainTag, checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow, clock());
         for (const QString& m : r.messages)
             ui::showMessage(this, m);
+    } catch (const MoneyError& e) {
+        ui::showMessage(this, e.text);
+        return;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
