@@ -355,24 +355,14 @@ TEST(CheckoutWindow, CreditAndFreeBillNeedTheirRightsOrThePassword)
                                        QStringLiteral("info:会员卡余额完全可以支付，不能挂单！！")}));
 }
 
-TEST(CheckoutWindow, SettlingAndJointCheckoutWaitForTheirWindows)
+// Settling itself is tested with the posting.
+TEST(CheckoutWindow, JointCheckoutWaitsForItsWindow)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
     setRuntime();
     Checkout c(v);
     c.open();
-    c.w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    QTest::keyClick(&c.w, Qt::Key_F5);
-    c.w.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
-    EXPECT_TRUE(c.w.isVisible());
-    EXPECT_EQ(c.refreshed, 0);
-    EXPECT_EQ(v.messages, list({"info:结帐入账尚未开通，账单没有任何改动", "info:结帐入账尚未开通，账单没有任何改动",
-                                "info:结帐小票打印尚未开通"}));
-    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 消费主表")).toLongLong(), 0);
-    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌='A1'")).toLongLong(), 6);
-
-    v.messages.clear();
     auto* joint = c.w.findChild<QPushButton*>(QStringLiteral("Button4"));
     fd::rt().rights[1] = QStringLiteral("11011111111");
     joint->click();

@@ -1,18 +1,314 @@
 #include "posting.h"
 
+#include "biz/checkout/receipt.h"
+#include "biz/dinein/stock.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "print/receipt.h"
+
+#include <set>
+
 namespace fd::checkout {
 
-PostResult postCheckout(Db& /*db*/, const CheckoutRequest& /*request*/)
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+const QString Occupied = QStringLiteral("占用");
+
+// Empty text, never NULL: a null QString is bound as NULL.
+SqlValue word(const QString& text) { return text.isNull() ? SqlValue(QStringLiteral("")) : SqlValue(text); }
+
+PostResult refusal(const QString& message)
 {
     PostResult r;
-    r.message = QStringLiteral("结帐入账尚未开通，账单没有任何改动");
+    r.cancelled = true;
+    r.message = message;
     return r;
 }
 
-PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& /*request*/)
+QString stockMode(Db& db)
+{
+    Sql q(db, s(u"select * from 库存减少模式"));
+    q.exec();
+    return q.next() ? q.text(s(u"模式")) : QString();
+}
+
+// Checks that stop before anything is written; an empty text lets it go on.
+QString check(Db& db, const CheckoutRequest& req, bool stockAtCheckout)
+{
+    if (!rt().hasRight(2, 3))
+        return s(u"该操作员没有该权限");
+    if (stockAtCheckout) {
+        // Every row on its own, whether or not the item counts stock; an item
+        // that is not on the menu has nothing in stock.
+        Sql q(db, db.dialect().limit(s(u"select 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
+        for (const BillRow& row : req.group.rows) {
+            q.bind(s(u"项目名称"), row.item).exec();
+            const Money stock = q.next() ? q.money(s(u"当前库存")) : Money();
+            if (row.quantity > stock)
+                return s(u"库存数量过低，不能结帐");
+        }
+    }
+    if (req.paymentMode == PaymentMode::StoredValue && req.amountDue > req.cardBalance + req.deposit)
+        return s(u"卡内余额不足，请使用联合结帐方式！！");
+    return {};
+}
+
+PostResult failure(const QString& text)
 {
     PostResult r;
-    r.message = QStringLiteral("结帐小票打印尚未开通");
+    r.failed = true;
+    // The error log keeps one line per failure; the server's texts run over several.
+    r.error = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').trimmed();
+    r.message = s(u"结帐信息错误：") + text;
+    return r;
+}
+
+SqlValue dateTimeOrNull(const QDateTime& t) { return t.isValid() ? SqlValue(t) : SqlValue(); }
+
+// The group is still open: some row the window loaded is still there (or the
+// window had none) and a table of the group is still occupied.
+bool stillOpen(Db& db, const CheckoutRequest& req)
+{
+    const qlonglong occupied =
+        db.scalar(s(u"select count(*) from 手牌表 where 主牌=:主牌 and 使用状态=:使用状态"),
+                  {{s(u"主牌"), req.mainTag}, {s(u"使用状态"), Occupied}})
+            .toLongLong();
+    if (occupied == 0)
+        return false;
+    if (req.group.rows.empty())
+        return true;
+    std::set<qlonglong> open;
+    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
+    q.bind(s(u"主牌"), req.mainTag).exec();
+    while (q.next())
+        open.insert(q.integer(s(u"ID")));
+    for (const BillRow& row : req.group.rows)
+        if (open.count(row.id))
+            return true;
+    return false;
+}
+
+void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
+{
+    const QDate today = req.now.date();
+    const bool stored = req.paymentMode == PaymentMode::StoredValue;
+    const QString type = req.credit ? s(CreditBill) : req.freeBill ? s(FreeBill) : s(SettledBill);
+    const bool free = !req.credit && req.freeBill;
+
+    SqlValue cashDue;   // 现金收取
+    SqlValue cardPaid;  // 会员卡收取
+    SqlValue unit;      // 客户单位
+    SqlValue cashPaid;  // 收现金
+    if (stored) {
+        cardPaid = req.payment;
+        cashPaid = Money();
+        unit = word(free ? QString() : req.memberUnit);
+        if (!req.credit)
+            cashDue = Money();
+    } else {
+        cashPaid = free ? Money() : req.payment;
+        unit = word(QString());
+        if (!req.credit)
+            cashDue = free ? Money() : req.netDue;
+    }
+    const SqlValue year = today.year(), month = today.month();
+
+    Sql q(db, s(u"insert into 消费主表 (流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
+                u"打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,消费金额,找零,收现金,总流水号,发票金额,手牌号,"
+                u"进店时间,交款完毕,押金,交班完毕) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
+                u":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,:抹零,:结帐日期,"
+                u":消费金额,:找零,:收现金,:总流水号,:发票金额,:手牌号,:进店时间,:交款完毕,:押金,:交班完毕)"));
+    q.bind(s(u"流水号"), no.daily)
+        .bind(s(u"会员姓名"), word(req.member ? req.memberName : req.nonMemberName))
+        .bind(s(u"应收"), req.amountDue)
+        .bind(s(u"实收"), req.credit || req.freeBill ? Money() : req.amountDue)
+        .bind(s(u"会员级别"), word(req.memberLevel))
+        .bind(s(u"类型"), type)
+        .bind(s(u"会员卡号"), word(req.credit ? QString() : req.cardNo))
+        .bind(s(u"时间"), req.now)
+        .bind(s(u"年份"), req.credit ? SqlValue() : year)
+        .bind(s(u"月份"), req.credit ? SqlValue() : month)
+        .bind(s(u"挂单年份"), req.credit ? year : SqlValue())
+        .bind(s(u"挂单月份"), req.credit ? month : SqlValue())
+        .bind(s(u"打折比率"), req.rate)
+        .bind(s(u"现金收取"), cashDue)
+        .bind(s(u"会员卡收取"), cardPaid)
+        .bind(s(u"客户单位"), unit)
+        .bind(s(u"优惠"), req.discount)
+        .bind(s(u"抹零"), req.writeOff)
+        .bind(s(u"结帐日期"), today)
+        .bind(s(u"消费金额"), req.consumption)
+        .bind(s(u"找零"), req.change)
+        .bind(s(u"收现金"), cashPaid)
+        .bind(s(u"总流水号"), no.running)
+        .bind(s(u"发票金额"), req.invoice)
+        .bind(s(u"手牌号"), word(req.tableNo))
+        .bind(s(u"进店时间"), dateTimeOrNull(req.arrival))
+        .bind(s(u"交款完毕"), true)
+        .bind(s(u"押金"), req.deposit)
+        .bind(s(u"交班完毕"), u"否")
+        .exec();
+}
+
+void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout)
+{
+    const QString method = rt().sz.ingredientSoldOutMethod;
+    Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
+                u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
+                u":参与打折,:手牌号,:退菜,:退菜原因,:库存金额,:提成)"));
+    for (const BillRow& row : req.group.rows) {
+        q.bind(s(u"流水号"), no.daily)
+            .bind(s(u"消费项目"), row.item)
+            .bind(s(u"单价"), row.price)
+            .bind(s(u"消费数量"), row.quantity)
+            .bind(s(u"金额"), row.amount)
+            .bind(s(u"技师"), row.technician)
+            .bind(s(u"总流水号"), no.running)
+            .bind(s(u"消费日期"), row.orderedAt.isValid() ? row.orderedAt : req.now)
+            .bind(s(u"参与打折"), row.discountable)
+            .bind(s(u"手牌号"), row.tableNo)
+            .bind(s(u"退菜"), row.returned)
+            .bind(s(u"退菜原因"), row.returnReason)
+            .bind(s(u"库存金额"), row.stockValue)
+            .bind(s(u"提成"), row.commission)
+            .exec();
+        if (stockAtCheckout)
+            dinein::stockDeduction(db, row.item, row.quantity, method);
+    }
+}
+
+void closeGroup(Db& db, const CheckoutRequest& req)
+{
+    // The deposit and arrival go with the group: the next group to open the
+    // table must not be credited with this one's deposit.
+    db.exec(s(u"update 手牌表 set 使用状态=:使用状态,主牌=:主牌2,人数=:人数,押金=:押金,进店时间=:进店时间 "
+              u"where 主牌=:主牌"),
+            {{s(u"使用状态"), u"空闲"},
+             {s(u"主牌2"), word(QString())},
+             {s(u"人数"), 0},
+             {s(u"押金"), Money()},
+             {s(u"进店时间"), SqlValue()},
+             {s(u"主牌"), req.mainTag}});
+    db.exec(s(u"delete from 店内消费记录 where 主牌=:主牌"), {{s(u"主牌"), req.mainTag}});
+}
+
+void chargeCard(Db& db, const CheckoutRequest& req)
+{
+    if (req.cardNo.isEmpty())
+        return;
+    // Relative updates: a card used at two stations at once loses nothing.
+    if (req.paymentMode == PaymentMode::StoredValue) {
+        if (!req.freeBill)
+            db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,当前积分=coalesce(当前积分,0)+:积分 "
+                      u"where 卡号=:卡号"),
+                    {{s(u"金额"), req.payment}, {s(u"积分"), req.payment}, {s(u"卡号"), req.cardNo}});
+    } else {
+        db.exec(s(u"update 会员卡表 set 当前积分=coalesce(当前积分,0)+:积分 where 卡号=:卡号"),
+                {{s(u"积分"), req.amountDue}, {s(u"卡号"), req.cardNo}});
+    }
+    db.exec(s(u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"),
+            {{s(u"最后消费时间"), req.now.date()}, {s(u"卡号"), req.cardNo}});
+}
+
+print::Receipt requestReceipt(const CheckoutRequest& req)
+{
+    print::Receipt r;
+    for (const BillRow& row : req.group.rows)
+        r.lines.push_back({row.item, row.quantity, row.price, row.amount, row.technician});
+    r.table = req.tableNo;
+    r.total = req.consumption;
+    r.discount = req.discount;
+    r.writeOff = req.writeOff;
+    r.change = req.change;
+    r.due = req.amountDue;
+    const bool stored = req.paymentMode == PaymentMode::StoredValue;
+    r.cardPaid = stored ? req.payment : Money();
+    r.cashPaid = stored ? Money() : req.payment;
+    r.invoice = req.invoice.toString();
+    r.cardNo = req.cardNo;
+    r.runningNo = QStringLiteral("0");
+    r.receiptSource = s(print::ImmediateCheckout);
+    return r;
+}
+
+} // namespace
+
+BillNumber takeBillNumber(Db& db, const QDate& today)
+{
+    if (db.engine() == Engine::PostgreSQL)
+        db.execRaw(s(u"lock table 消费主表 in share row exclusive mode"));
+    BillNumber no;
+    const QString prefix = today.toString(QStringLiteral("yyyyMMdd"));
+    const QString highest =
+        db.scalar(s(u"select max(流水号) as cc from 消费主表 where 结帐日期=:结帐日期"), {{s(u"结帐日期"), today}})
+            .toString();
+    if (highest.isEmpty() || !highest.startsWith(prefix)) {
+        no.daily = prefix + QStringLiteral("0001");
+    } else {
+        bool ok = false;
+        const qlonglong n = highest.toLongLong(&ok);
+        if (!ok)
+            throw DbError(s(u"流水号不是数字：") + highest);
+        no.daily = QString::number(n + 1);
+    }
+    no.running = db.scalar(s(u"select max(总流水号) as cc from 消费主表")).toLongLong() + 1;
+    return no;
+}
+
+PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hooks)
+{
+    const bool stockAtCheckout = stockMode(db) == u"结帐";
+    if (const QString refused = check(db, req, stockAtCheckout); !refused.isEmpty())
+        return refusal(refused);
+    if (req.credit) {
+        if (hooks.confirmCredit && !hooks.confirmCredit())
+            return refusal(QString());
+        if (!req.print)
+            return refusal(s(u"挂单必须选择打印！！"));
+    } else if (!req.consumption.isZero() && !req.freeBill && req.change < Money()) {
+        return refusal(s(u"请输入宾客支付金额或者挂单处理！！"));
+    }
+
+    PostResult r;
+    std::optional<print::Receipt> receipt;
+    try {
+        Transaction tx(db, Transaction::Immediate);
+        const BillNumber no = takeBillNumber(db, req.now.date());
+        if (!stillOpen(db, req))
+            throw DbError(s(u"该餐台已结帐"));
+        insertHeader(db, req, no);
+        insertLines(db, req, no, stockAtCheckout);
+        closeGroup(db, req);
+        chargeCard(db, req);
+        if (req.print && !req.group.rows.empty()) {
+            receipt = billReceipt(db, no.daily);
+            if (!receipt)
+                throw DbError(s(u"没有找到流水号") + no.daily);
+        }
+        tx.commit();
+        r.dailyNo = no.daily;
+        r.runningNo = no.running;
+    } catch (const DbError& e) {
+        return failure(e.text);
+    } catch (const MoneyError& e) {
+        return failure(e.text);
+    }
+    r.ok = true;
+    // After the commit: the printer can no longer undo a settled bill.
+    if (receipt) {
+        receipt->receiptSource = s(print::ImmediateCheckout);
+        print::printReceipt(*receipt);
+    }
+    return r;
+}
+
+PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& request)
+{
+    print::printReceipt(requestReceipt(request));
+    PostResult r;
+    r.ok = true;
     return r;
 }
 

@@ -4,12 +4,19 @@
 #include "amountdue.h"
 #include "common/money.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace fd::checkout {
 
 enum class PaymentMode { Cash, StoredValue };
+
+// 消费主表.类型 of a dine-in bill.
+inline constexpr char16_t CreditBill[] = u"堂食挂单";
+inline constexpr char16_t SettledBill[] = u"堂食结账";
+inline constexpr char16_t FreeBill[] = u"堂食免单";
 
 // Everything the checkout window shows, as plain values.
 struct CheckoutRequest {
@@ -44,17 +51,45 @@ struct CheckoutRequest {
 
 struct PostResult {
     bool ok = false;
-    QString message;     // the refusal or failure for the operator
-    QString dailyNo;     // 流水号 of the bill written
+    // Nothing was written: the operator cancelled the credit question (no
+    // message), or a check refused (`message`).
+    bool cancelled = false;
+    // The posting itself failed and was rolled back: `error` is the cause for the
+    // error log, `message` "结帐信息错误：" + error for the operator.
+    bool failed = false;
+    QString message;
+    QString error;
+    QString dailyNo;         // 流水号 of the bill written
     qlonglong runningNo = 0; // 总流水号
 };
 
-// Writes the settled bill in one transaction. Not available yet: refuses and
-// writes nothing.
-PostResult postCheckout(Db& db, const CheckoutRequest& request);
+struct PostHooks {
+    // "确实要挂帐吗？" for a bill on credit, asked after the checks and before
+    // anything is written; false stops silently. Null: go on.
+    std::function<bool()> confirmCredit;
+};
 
-// The receipt of the bill before it is settled. Not available yet: refuses and
-// prints nothing.
+// The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a four-digit
+// counter that restarts every day) and 总流水号 (the highest + 1). Call inside an
+// immediate transaction that inserts the bill: on PostgreSQL this locks 消费主表
+// against other writers until the transaction ends, so two workstations never
+// read the same highest number (SQLite's immediate transaction already does).
+struct BillNumber {
+    QString daily;
+    qlonglong running = 0;
+};
+BillNumber takeBillNumber(Db& db, const QDate& today);
+
+// Checks the request, then writes the settled bill in one transaction: the
+// header in 消费主表, one 消费详细 line per row (and the stock with 库存减少模式
+// "结帐"), the group's tables freed, its open rows deleted, the member card
+// debited and credited with points. After the commit the receipt is printed when
+// "打印" is ticked; a printing problem is reported by the printing layer and
+// leaves the bill settled. A group that another workstation settled meanwhile is
+// refused as a failure ("该餐台已结帐").
+PostResult postCheckout(Db& db, const CheckoutRequest& request, const PostHooks& hooks = {});
+
+// The receipt of the bill before it is settled ("流水号：" 0).
 PostResult printCheckoutReceipt(Db& db, const CheckoutRequest& request);
 
 } // namespace fd::checkout

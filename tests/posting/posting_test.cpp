@@ -1,0 +1,440 @@
+// Posting a settled bill: its numbers, header, lines, the tables and open rows,
+// the member card, the stock, the checks before anything is written, and two
+// workstations at once.
+#include "biz/checkout/posting.h"
+#include "support.h"
+
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace posttest;
+using fd::Money;
+using fd::checkout::CheckoutRequest;
+using fd::checkout::PaymentMode;
+using fd::checkout::postCheckout;
+using fd::checkout::PostResult;
+
+namespace {
+
+class Posting : public fdtest::BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        if (HasFatalFailure())
+            return;
+        v = std::make_unique<fdtest::Venue>(engine());
+        fd::rt().rights.fill(QString()); // every right
+        setUpVenue(db());
+    }
+    fd::Db& db() { return v->db(); }
+    void reset()
+    {
+        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表"})
+            db().exec(q(u"delete from ") + q(t));
+        setUpVenue(db());
+    }
+    // Another workstation's connection to the same database.
+    std::unique_ptr<fd::Db> station() const
+    {
+        if (engine() == fd::Engine::SQLite)
+            return fd::Db::openSqlite(v->db().location());
+        fd::PgParams p = fdtest::pgAdminParams();
+        p.database = v->db().location();
+        return fd::Db::openPostgres(p);
+    }
+    void setStockMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:m"), {{q(u"m"), q(mode)}}); }
+
+    SavedRuntime saved;
+    std::unique_ptr<fdtest::Venue> v;
+};
+
+// A column as text: NULL shown as "NULL", numbers without trailing zeros.
+QString cell(fd::Sql& s, const char16_t* column)
+{
+    const QString c = q(column);
+    if (s.isNull(c))
+        return QStringLiteral("NULL");
+    const QVariant v = s.value(c);
+    if (c == u"交款完毕")
+        return s.boolean(c) ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate || c.contains(u"时间") || c.contains(u"日期"))
+        return s.dateTime(c).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString t = s.text(c);
+    if (const auto number = Money::tryParse(t))
+        return number->toString();
+    return t;
+}
+
+QString cells(fd::Sql& s, std::initializer_list<const char16_t*> columns)
+{
+    QStringList out;
+    for (const char16_t* c : columns)
+        out << cell(s, c);
+    return out.join(u',');
+}
+
+QString header(fd::Db& db, std::initializer_list<const char16_t*> columns)
+{
+    fd::Sql s(db, q(u"select * from 消费主表"));
+    s.exec();
+    if (!s.next())
+        return QStringLiteral("no bill");
+    return cells(s, columns);
+}
+
+QString card(fd::Db& db, const char16_t* cardNo)
+{
+    fd::Sql s(db, q(u"select * from 会员卡表 where 卡号=:卡号"));
+    s.bind(q(u"卡号"), q(cardNo)).exec();
+    return s.next() ? cells(s, {u"储值金额", u"当前积分", u"最后消费时间"}) : QStringLiteral("no card");
+}
+
+} // namespace
+
+TEST_P(Posting, BillNumbersRestartEveryDay)
+{
+    struct Stored {
+        QDate settled;
+        const char16_t* daily;
+        int running;
+    };
+    const QDate today(2026, 12, 12);
+    struct Case {
+        const char* what;
+        std::vector<Stored> bills;
+        const char16_t* daily;
+        qlonglong running;
+    };
+    const Case cases[] = {
+        {"no bill yet", {}, u"202612120001", 1},
+        {"today's bills", {{today, u"202612120007", 40}, {today, u"202612120002", 3}}, u"202612120008", 41},
+        {"the only bill dated today has yesterday's prefix", {{today, u"202612110009", 5}}, u"202612120001", 6},
+        {"yesterday's bills only", {{today.addDays(-1), u"202612110003", 7}}, u"202612120001", 8},
+        {"another day's bills do not count",
+         {{today.addDays(1), u"202612130004", 9}, {today, u"202612120001", 2}}, u"202612120002", 10},
+    };
+    for (const Case& c : cases) {
+        db().exec(q(u"delete from 消费主表"));
+        for (const Stored& b : c.bills)
+            db().exec(q(u"insert into 消费主表 (流水号,总流水号,结帐日期) values (:d,:r,:t)"),
+                      {{q(u"d"), q(b.daily)}, {q(u"r"), b.running}, {q(u"t"), b.settled}});
+        fd::Transaction tx(db(), fd::Transaction::Immediate);
+        const auto no = fd::checkout::takeBillNumber(db(), today);
+        tx.rollback();
+        EXPECT_EQ(no.daily, q(c.daily)) << c.what;
+        EXPECT_EQ(no.running, c.running) << c.what;
+    }
+
+    // Successive bills: the next one of the day, then the first of the next day.
+    db().exec(q(u"delete from 消费主表"));
+    addTable(db(), q(u"C2"), q(u"C2"));
+    addRow(db(), {u"C2", u"茶", u"5", u"1"}, q(u"C2"));
+    QStringList numbers;
+    for (const auto& [table, at] : {std::pair{u"A1", Now}, std::pair{u"B1", Now}, std::pair{u"C2", Now.addDays(1)}}) {
+        CheckoutRequest r = cashRequest(db(), q(table));
+        r.now = at;
+        const PostResult p = postCheckout(db(), r);
+        ASSERT_TRUE(p.ok) << p.message.toStdString();
+        numbers << p.dailyNo + u'/' + QString::number(p.runningNo);
+    }
+    EXPECT_EQ(numbers, (QStringList{q(u"202612120001/1"), q(u"202612120002/2"), q(u"202612130001/3")}));
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 流水号='202612120002' and 总流水号=2 and 手牌号='B1'"), 1);
+}
+
+TEST_P(Posting, HeaderAndCardForEachWayOfPaying)
+{
+    // A cash bill names no card; "挂单" and "免单" pay nothing now.
+    const auto cash = [](fd::Db& db) { return cashRequest(db); };
+    const auto credit = [](fd::Db& db) {
+        CheckoutRequest r = cashRequest(db);
+        r.credit = r.print = true;
+        r.cardNo = q(u"8002");
+        waive(r);
+        return r;
+    };
+    const auto freeCash = [](fd::Db& db) {
+        CheckoutRequest r = cashRequest(db);
+        r.freeBill = true;
+        r.cardNo = q(u"8002");
+        waive(r);
+        return r;
+    };
+    const auto freeStored = [](fd::Db& db) {
+        CheckoutRequest r = storedRequest(db);
+        r.freeBill = true;
+        waive(r);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<CheckoutRequest(fd::Db&)> request;
+        // 类型,会员姓名,应收,实收,优惠,打折比率,会员卡号,会员级别,年份,月份,挂单年份,挂单月份,现金收取,会员卡收取,客户单位,收现金,找零
+        const char16_t* header;
+        const char16_t* card8001; // 储值金额,当前积分,最后消费时间
+        const char16_t* card8002;
+    };
+    const Case cases[] = {
+        {"cash", cash, u"堂食结账,张三,100,100,0,10,,,2026,12,NULL,NULL,70,NULL,,100,30", u"500,10,NULL", u"0,NULL,NULL"},
+        {"stored value", storedRequest, u"堂食结账,王芳,80,80,20,8,8001,金卡,2026,12,NULL,NULL,0,50,3001,0,0",
+         u"450,60,2026-12-12 00:00:00", u"0,NULL,NULL"},
+        {"credit", credit, u"堂食挂单,张三,100,0,0,10,,,NULL,NULL,2026,12,NULL,NULL,,0,0", u"500,10,NULL",
+         u"0,100,2026-12-12 00:00:00"},
+        {"free bill paid in cash", freeCash, u"堂食免单,张三,100,0,0,10,8002,,2026,12,NULL,NULL,0,NULL,,0,0",
+         u"500,10,NULL", u"0,100,2026-12-12 00:00:00"},
+        {"free bill on a card", freeStored, u"堂食免单,王芳,80,0,20,8,8001,金卡,2026,12,NULL,NULL,0,0,,0,0",
+         u"500,10,2026-12-12 00:00:00", u"0,NULL,NULL"},
+    };
+    for (const Case& c : cases) {
+        reset();
+        CheckoutRequest r = c.request(db());
+        r.invoice = Money::fromInt(50);
+        const PostResult p = postCheckout(db(), r);
+        ASSERT_TRUE(p.ok) << c.what << ": " << p.message.toStdString();
+        EXPECT_EQ(header(db(), {u"类型", u"会员姓名", u"应收", u"实收", u"优惠", u"打折比率", u"会员卡号", u"会员级别",
+                                u"年份", u"月份", u"挂单年份", u"挂单月份", u"现金收取", u"会员卡收取", u"客户单位",
+                                u"收现金", u"找零"}),
+                  q(c.header))
+            << c.what;
+        EXPECT_EQ(header(db(), {u"流水号", u"总流水号", u"时间", u"结帐日期", u"消费金额", u"抹零", u"发票金额", u"手牌号",
+                                u"进店时间", u"交款完毕", u"押金", u"交班完毕"}),
+                  q(u"202612120001,1,2026-12-12 20:00:05,2026-12-12 00:00:00,100,0,50,A1,2026-12-12 18:00:00,true,30,否"))
+            << c.what;
+        EXPECT_EQ(card(db(), u"8001"), q(c.card8001)) << c.what;
+        EXPECT_EQ(card(db(), u"8002"), q(c.card8002)) << c.what;
+    }
+}
+
+TEST_P(Posting, LinesFreedTablesAndDeletedRows)
+{
+    CheckoutRequest r = cashRequest(db());
+    r.group.rows[0].technician = q(u"小李"); // chosen in the window's grid
+    ASSERT_TRUE(postCheckout(db(), r).ok);
+
+    fd::Sql lines(db(), q(u"select * from 消费详细"));
+    lines.exec();
+    QStringList got;
+    while (lines.next())
+        got << cells(lines, {u"流水号", u"总流水号", u"手牌号", u"消费项目", u"单价", u"消费数量", u"金额", u"技师", u"提成",
+                             u"消费日期", u"参与打折", u"退菜", u"退菜原因", u"库存金额"});
+    EXPECT_EQ(got, (QStringList{
+                       q(u"202612120001,1,A1,茶,20,2,40,小李,1.5,2026-12-12 18:30:00,是,否,,2.25"),
+                       // no order time: the time of settling
+                       q(u"202612120001,1,A1,啤酒,10,1,10,,1.5,2026-12-12 20:00:05,否,否,,2.25"),
+                       q(u"202612120001,1,A2,果盘,60,1,60,小张,1.5,2026-12-12 18:30:00,是,否,,2.25"),
+                       q(u"202612120001,1,A2,啤酒,10,-1,-10,,1.5,2026-12-12 18:30:00,否,退菜,上错,2.25"),
+                   }));
+
+    fd::Sql tables(db(), q(u"select * from 手牌表 order by 手牌号"));
+    tables.exec();
+    got.clear();
+    while (tables.next())
+        got << cells(tables, {u"手牌号", u"使用状态", u"主牌", u"人数", u"押金", u"进店时间"});
+    EXPECT_EQ(got, (QStringList{q(u"A1,空闲,,0,0,NULL"), q(u"A2,空闲,,0,0,NULL"),
+                                q(u"B1,占用,B1,4,0,2026-12-12 18:00:00"), q(u"C1,空闲,,0,0,NULL")}));
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 0);
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='B1'"), 1);
+    EXPECT_TRUE(v->capture.documents.empty()); // "打印" not ticked
+}
+
+TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
+{
+    CheckoutRequest r = storedRequest(db());
+    r.print = true;
+    r.invoice = Money::fromInt(50);
+    ASSERT_TRUE(postCheckout(db(), r).ok);
+    ASSERT_EQ(v->capture.documents.size(), 1u);
+    const QString text = v->capture.documents[0].rows.join(u'\n');
+    for (const char16_t* want : {u"流水号：1", u"卡支付：50", u"收款：0", u"应收：80", u"优惠：20", u"卡号：8001", u"发票：50",
+                                 u"餐台：A1", u"果盘"})
+        EXPECT_TRUE(text.contains(q(want))) << q(want).toStdString() << " in\n" << text.toStdString();
+
+    // A group without rows prints nothing.
+    db().exec(q(u"delete from 店内消费记录 where 主牌='B1'"));
+    CheckoutRequest empty = cashRequest(db(), q(u"B1"));
+    empty.print = true;
+    ASSERT_TRUE(postCheckout(db(), empty).ok);
+    EXPECT_EQ(v->capture.documents.size(), 1u);
+    EXPECT_EQ(count(db(), u"select count(*) from 手牌表 where 手牌号='B1' and 使用状态='空闲'"), 1);
+}
+
+TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CheckoutRequest&, fd::Db&)> set;
+        bool confirm;
+        const char16_t* message;
+        int asked; // times the credit question was asked
+    };
+    const auto lowStock = [this](const char16_t* fruitStock) {
+        return [this, fruitStock](CheckoutRequest&, fd::Db& db) {
+            setStockMode(u"结帐");
+            db.exec(q(u"delete from 服务项目"));
+            // Only 茶 counts stock; every row is checked all the same.
+            db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',2),('啤酒','否',1)"));
+            if (fruitStock)
+                db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('果盘','否',:n)"),
+                        {{q(u"n"), m(fruitStock)}});
+        };
+    };
+    const Case cases[] = {
+        {"no right to settle", [](CheckoutRequest&, fd::Db&) { fd::rt().rights[1] = q(u"1101111111"); }, true,
+         u"该操作员没有该权限", 0},
+        {"an item not on the menu", lowStock(nullptr), true, u"库存数量过低，不能结帐", 0},
+        {"an item that does not count stock", lowStock(u"0.5"), true, u"库存数量过低，不能结帐", 0},
+        {"card short of the amount due",
+         [](CheckoutRequest& r, fd::Db& db) {
+             r = storedRequest(db);
+             r.cardBalance = m(u"49.99"); // + deposit 30 < 80
+         },
+         true, u"卡内余额不足，请使用联合结帐方式！！", 0},
+        {"credit declined", [](CheckoutRequest& r, fd::Db&) { r.credit = r.print = true; }, false, u"", 1},
+        {"credit without the receipt", [](CheckoutRequest& r, fd::Db&) { r.credit = true; }, true,
+         u"挂单必须选择打印！！", 1},
+        {"not paid enough",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.payment = m(u"69.5");
+             r.change = m(u"-0.5");
+         },
+         true, u"请输入宾客支付金额或者挂单处理！！", 0},
+    };
+    for (const Case& c : cases) {
+        SavedRuntime keep;
+        fd::rt().rights.fill(QString());
+        CheckoutRequest r = cashRequest(db());
+        c.set(r, db());
+        QStringList before;
+        for (const char16_t* t : {u"消费主表", u"消费详细", u"手牌表", u"店内消费记录", u"会员卡表", u"服务项目"})
+            before << dump(db(), t);
+        int asked = 0;
+        fd::checkout::PostHooks hooks;
+        hooks.confirmCredit = [&] { return ++asked, c.confirm; };
+        const PostResult p = postCheckout(db(), r, hooks);
+        EXPECT_FALSE(p.ok) << c.what;
+        EXPECT_TRUE(p.cancelled) << c.what;
+        EXPECT_FALSE(p.failed) << c.what;
+        EXPECT_EQ(p.message, q(c.message)) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+        QStringList after;
+        for (const char16_t* t : {u"消费主表", u"消费详细", u"手牌表", u"店内消费记录", u"会员卡表", u"服务项目"})
+            after << dump(db(), t);
+        EXPECT_EQ(after, before) << c.what;
+        setStockMode(u"点单");
+    }
+
+    // Just enough passes: a card and the deposit covering the amount due, an
+    // unpaid free bill, an empty bill.
+    CheckoutRequest r = storedRequest(db());
+    r.cardBalance = r.payment = m(u"50");
+    EXPECT_TRUE(postCheckout(db(), r).ok);
+    r = cashRequest(db(), q(u"B1"));
+    r.freeBill = true;
+    r.payment = Money();
+    r.change = m(u"-500");
+    EXPECT_TRUE(postCheckout(db(), r).ok);
+    addTable(db(), q(u"C2"), q(u"C2"));
+    r = cashRequest(db(), q(u"C2"));
+    r.change = m(u"-1");
+    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 3);
+}
+
+TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
+{
+    db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values "
+                u"('茶','是',2,10,20),('啤酒','是',3,5,15),('果盘','否',4,3,12)"));
+    const auto stock = [this] {
+        fd::Sql s(db(), q(u"select * from 服务项目 order by id"));
+        s.exec();
+        QStringList out;
+        while (s.next())
+            out << cells(s, {u"项目名称", u"当前库存", u"库存总额"});
+        return out;
+    };
+    // 点单: the order commit lowered it already.
+    ASSERT_TRUE(postCheckout(db(), cashRequest(db(), q(u"B1"))).ok);
+    EXPECT_EQ(stock(), (QStringList{q(u"茶,10,20"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
+    // 结帐: every line, a return giving back what its order took.
+    setStockMode(u"结帐");
+    ASSERT_TRUE(postCheckout(db(), cashRequest(db())).ok);
+    EXPECT_EQ(stock(), (QStringList{q(u"茶,8,16"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
+}
+
+TEST_P(Posting, TheSameGroupSettlesOnce)
+{
+    const CheckoutRequest r = cashRequest(db());
+    ASSERT_TRUE(postCheckout(db(), r).ok);
+    PostResult again = postCheckout(db(), r);
+    EXPECT_TRUE(again.failed);
+    EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
+    EXPECT_EQ(again.error, q(u"该餐台已结帐"));
+
+    // The table opened again for new guests under the same 主牌: the old window's
+    // bill is still refused and the new guests' rows stay.
+    db().exec(q(u"update 手牌表 set 使用状态='占用',主牌='A1' where 手牌号='A1'"));
+    addRow(db(), {u"A1", u"茶", u"20", u"1"}, q(u"A1"));
+    again = postCheckout(db(), r);
+    EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 1);
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 1);
+    EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 4);
+}
+
+TEST_P(Posting, TwoStationsAtOnce)
+{
+    // Sixteen groups, settled eight by each of two stations at the same time.
+    const int groups = 16;
+    std::vector<CheckoutRequest> requests;
+    for (int i = 0; i < groups; ++i) {
+        const QString t = QStringLiteral("T%1").arg(i);
+        addTable(db(), t, t);
+        addRow(db(), {u"T", u"茶", u"10", u"1"}, t);
+        db().exec(q(u"update 店内消费记录 set 手牌号=:t where 主牌=:t"), {{q(u"t"), t}});
+        requests.push_back(cashRequest(db(), t));
+    }
+    // Both stations also try to settle group A1.
+    const CheckoutRequest shared = cashRequest(db());
+
+    std::vector<PostResult> results(groups + 2);
+    const auto stationRun = [&](int first, int sharedSlot) {
+        auto conn = station();
+        for (int k = 0; k < groups / 2; ++k) {
+            if (k == groups / 4)
+                results[size_t(sharedSlot)] = postCheckout(*conn, shared);
+            results[size_t(first + 2 * k)] = postCheckout(*conn, requests[size_t(first + 2 * k)]);
+        }
+    };
+    std::thread a(stationRun, 0, groups);
+    std::thread b(stationRun, 1, groups + 1);
+    a.join();
+    b.join();
+
+    std::set<QString> daily;
+    std::set<qlonglong> running;
+    for (int i = 0; i < groups; ++i) {
+        EXPECT_TRUE(results[size_t(i)].ok) << i << ": " << results[size_t(i)].message.toStdString();
+        daily.insert(results[size_t(i)].dailyNo);
+        running.insert(results[size_t(i)].runningNo);
+    }
+    const PostResult& x = results[groups];
+    const PostResult& y = results[groups + 1];
+    EXPECT_EQ(int(x.ok) + int(y.ok), 1);
+    EXPECT_EQ((x.ok ? y : x).message, q(u"结帐信息错误：该餐台已结帐"));
+    daily.insert((x.ok ? x : y).dailyNo);
+    running.insert((x.ok ? x : y).runningNo);
+
+    EXPECT_EQ(daily.size(), size_t(groups + 1));
+    EXPECT_EQ(*daily.begin(), q(u"202612120001"));
+    EXPECT_EQ(*daily.rbegin(), q(u"202612120017"));
+    EXPECT_EQ(*running.begin(), 1);
+    EXPECT_EQ(*running.rbegin(), groups + 1);
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), groups + 1);
+    EXPECT_EQ(count(db(), u"select count(distinct 流水号) from 消费详细"), groups + 1);
+    EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4);
+}
+
+FD_INSTANTIATE_BOTH_ENGINES(Posting);

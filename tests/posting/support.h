@@ -1,0 +1,169 @@
+#pragma once
+// A venue with two open bill groups and two member cards, and the checkout
+// request the window would hand over for the first group.
+#include "biz/checkout/posting.h"
+#include "common/money.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "support/venue.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QString>
+#include <ostream>
+
+namespace fd {
+inline void PrintTo(const Money& v, std::ostream* os) { *os << v.toString().toStdString(); }
+} // namespace fd
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& v, std::ostream* os) { *os << '"' << v.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace posttest {
+
+inline QString q(const char16_t* s) { return QString::fromUtf16(s); }
+inline fd::Money m(const char16_t* s) { return fd::Money::parse(s); }
+
+inline const QDateTime Arrived(QDate(2026, 12, 12), QTime(18, 0, 0));
+inline const QDateTime Ordered(QDate(2026, 12, 12), QTime(18, 30, 0));
+inline const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 5));
+
+// An occupied table.
+inline void addTable(fd::Db& db, const QString& table, const QString& mainTag, int deposit = 0)
+{
+    db.exec(q(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:m,:a,4,:d)"),
+            {{q(u"t"), table}, {q(u"m"), mainTag}, {q(u"a"), Arrived}, {q(u"d"), deposit}});
+}
+
+struct Row {
+    const char16_t* table;
+    const char16_t* item;
+    const char16_t* price;
+    const char16_t* quantity;
+    const char16_t* discountable = u"是";
+    const char16_t* technician = u"";
+    const char16_t* returned = u"否";
+    const char16_t* reason = u"";
+    bool ordered = true; // 消费时间 set
+};
+
+inline void addRow(fd::Db& db, const Row& r, const QString& mainTag)
+{
+    db.exec(q(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,技师,提成,退菜,退菜原因,"
+              u"库存金额,消费时间,新老) values (:t,:m,:i,:p,:n,:a,:d,:j,:c,:r,:y,:k,:o,'老单')"),
+            {{q(u"t"), q(r.table)},
+             {q(u"m"), mainTag},
+             {q(u"i"), q(r.item)},
+             {q(u"p"), m(r.price)},
+             {q(u"n"), m(r.quantity)},
+             {q(u"a"), m(r.price) * m(r.quantity)},
+             {q(u"d"), q(r.discountable)},
+             {q(u"j"), q(r.technician)},
+             {q(u"c"), m(u"1.5")},
+             {q(u"r"), q(r.returned)},
+             {q(u"y"), q(r.reason)},
+             {q(u"k"), m(u"2.25")},
+             {q(u"o"), r.ordered ? fd::SqlValue(Ordered) : fd::SqlValue()}});
+}
+
+// Group A1 (tables A1 with deposit 30 and A2): discountable 100, fixed 0 (a beer
+// and its return); group B1; a free table C1. Cards 8001 (王芳, balance 500, 10
+// points) and 8002 (no points yet).
+inline void setUpVenue(fd::Db& db)
+{
+    addTable(db, q(u"A1"), q(u"A1"), 30);
+    addTable(db, q(u"A2"), q(u"A1"));
+    addTable(db, q(u"B1"), q(u"B1"));
+    db.exec(q(u"insert into 手牌表 (手牌号,使用状态,主牌,人数,押金) values ('C1','空闲','',0,0)"));
+    const Row rows[] = {
+        {u"A1", u"茶", u"20", u"2"},
+        {u"A1", u"啤酒", u"10", u"1", u"否", u"", u"否", u"", false},
+        {u"A2", u"果盘", u"60", u"1", u"是", u"小张"},
+        {u"A2", u"啤酒", u"10", u"-1", u"否", u"", u"退菜", u"上错"},
+    };
+    for (const Row& r : rows)
+        addRow(db, r, q(u"A1"));
+    addRow(db, {u"B1", u"茶", u"500", u"1"}, q(u"B1"));
+    db.exec(q(u"insert into 会员卡表 (卡号,姓名,会员卡类型,折扣率,储值金额,当前积分) values "
+              u"('8001','王芳','金卡',8,500,10),('8002','李雷','银卡',10,0,null)"));
+}
+
+// Group A1 paid in cash: 100 due, 30 deposit, 100 handed over, 30 change.
+inline fd::checkout::CheckoutRequest cashRequest(fd::Db& db, const QString& table = q(u"A1"))
+{
+    fd::checkout::CheckoutRequest r;
+    r.tableNo = table;
+    r.mainTag = table;
+    r.arrival = Arrived;
+    r.group = fd::checkout::loadBillGroup(db, table);
+    r.consumption = r.group.consumption();
+    r.rate = fd::Money::fromInt(10);
+    r.amountDue = r.consumption;
+    r.deposit = r.group.deposit;
+    r.netDue = r.amountDue - r.deposit;
+    r.payment = r.amountDue;
+    r.change = r.payment - r.netDue;
+    r.nonMemberName = q(u"张三");
+    r.now = Now;
+    return r;
+}
+
+// Group A1 paid from card 8001 at its rate 8: 20 off, 80 due, 50 taken from the card.
+inline fd::checkout::CheckoutRequest storedRequest(fd::Db& db)
+{
+    fd::checkout::CheckoutRequest r = cashRequest(db);
+    r.paymentMode = fd::checkout::PaymentMode::StoredValue;
+    r.member = true;
+    r.cardNo = q(u"8001");
+    r.memberName = q(u"王芳");
+    r.memberLevel = q(u"金卡");
+    r.memberUnit = q(u"3001");
+    r.cardBalance = fd::Money::fromInt(500);
+    r.rate = fd::Money::fromInt(8);
+    r.discount = fd::Money::fromInt(20);
+    r.amountDue = fd::Money::fromInt(80);
+    r.netDue = fd::Money::fromInt(50);
+    r.payment = fd::Money::fromInt(50);
+    r.change = fd::Money();
+    return r;
+}
+
+// Nothing paid now ("挂单" or "免单").
+inline void waive(fd::checkout::CheckoutRequest& r)
+{
+    r.netDue = r.payment = r.change = r.writeOff = fd::Money();
+}
+
+inline qlonglong count(fd::Db& db, const char16_t* sql) { return db.scalar(q(sql)).toLongLong(); }
+
+// Every row of a table as text, sorted: for comparing before and after.
+inline QStringList dump(fd::Db& db, const char16_t* table)
+{
+    fd::Sql s(db, q(u"select * from ") + q(table));
+    s.exec();
+    QStringList out;
+    while (s.next()) {
+        QStringList cells;
+        for (int i = 0; i < s.query().record().count(); ++i)
+            cells << s.value(i).toString();
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+// Keeps the run-time state of one test from leaking into the next.
+class SavedRuntime {
+public:
+    SavedRuntime() : saved_(fd::rt())
+    {
+        fd::rt().rights.fill(QString()); // every right
+        fd::rt().sz.ingredientSoldOutMethod = q(u"按配料表");
+    }
+    ~SavedRuntime() { fd::rt() = saved_; }
+
+private:
+    fd::Runtime saved_;
+};
+
+} // namespace posttest
