@@ -58,6 +58,8 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows)
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
     const QString method = rt().sz.ingredientSoldOutMethod;
     Transaction tx(db, Transaction::Immediate);
+    if (deduct)
+        lockStock(db);
     try {
         for (const OrderedRow& r : rows) {
             const int n = db.exec(s(u"update 店内消费记录 set 新老=:老单 where ID=:ID and 新老=:新单"),

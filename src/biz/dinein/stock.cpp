@@ -107,6 +107,12 @@ Money exactProduct(Money a, Money b, Money c)
     return Money::fromRaw(std::int64_t(r));
 }
 
+void lockStock(Db& db)
+{
+    if (db.engine() == Engine::PostgreSQL)
+        db.execRaw(s(u"lock table 服务项目 in share row exclusive mode"));
+}
+
 void stockDeduction(Db& db, const QString& item, Money quantity, const QString& method)
 {
     if (const auto it = findItem(db, item); it && it->counts)

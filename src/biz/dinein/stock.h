@@ -24,6 +24,12 @@ void stockDeduction(Db& db, const QString& item, Money quantity, const QString& 
 // The same with [配料估清方法].
 void stockDeduction(Db& db, const QString& item, Money quantity);
 
+// Stock changes take turns between stations: call first in a transaction that
+// lowers stock, before it writes anything. Two stations lower the same items in
+// different orders (their rows, the recipes), which deadlocks on the server;
+// SQLite's immediate transactions take turns already.
+void lockStock(Db& db);
+
 // a x b x c computed exactly and rounded once to four places, halves to even.
 Money exactProduct(Money a, Money b, Money c);
 

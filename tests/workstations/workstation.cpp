@@ -1,0 +1,207 @@
+// A front-desk workstation in a process of its own, for the tests that need two
+// stations on one database or a station that dies in the middle of a posting.
+//
+//   fd_workstation station <prefix> <count> <shared,tables,...> <item,item>
+//       Opens, orders the items and settles its own tables <prefix>001.. and,
+//       between them, settles the shared tables in step with the test: for each
+//       shared table it loads the bill, says "loaded <table>", and posts once the
+//       test answers "go". Waits for "go" before it starts.
+//   fd_workstation post <mainTag> <killAfter>
+//       Settles one bill group, printing the receipt. With killAfter > 0 the
+//       process kills itself (SIGKILL) after that many statements of the
+//       posting; with 0 it says how many statements the posting took.
+//
+// The database comes from FD_WS_DB: "sqlite:<file>" or "pg:<keywords>". The card
+// a shared or crash-test group pays with is its main table's 备注 (empty: cash).
+// Every outcome is one line on stdout; anything unexpected is an "error" line.
+#include "bill.h"
+#include "biz/dinein/opening.h"
+#include "biz/dinein/ordercommit.h"
+#include "biz/dinein/ordering.h"
+#include "biz/dinein/stock.h"
+#include "common/money.h"
+#include "common/runtime.h"
+#include "data/database.h"
+#include "data/statementhook.h"
+#include "print/printer.h"
+
+#include <QApplication>
+#include <csignal>
+#include <iostream>
+#include <string>
+
+using fd::Money;
+using fd::checkout::CheckoutRequest;
+using fd::checkout::PostResult;
+using wstest::cardOf;
+using wstest::Now;
+using wstest::request;
+
+namespace {
+
+void say(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+QString readLine()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return {};
+    return QString::fromStdString(line).trimmed();
+}
+
+std::unique_ptr<fd::Db> connect()
+{
+    const QString spec = qEnvironmentVariable("FD_WS_DB");
+    if (spec.startsWith(u"sqlite:"))
+        return fd::Db::openSqlite(spec.mid(7));
+    if (spec.startsWith(u"pg:"))
+        return fd::Db::openPostgres(fd::PgParams::fromKeywords(spec.mid(3)));
+    throw fd::DbError(QStringLiteral("FD_WS_DB names no database"));
+}
+
+QString cardPaid(const CheckoutRequest& r)
+{
+    return r.paymentMode == fd::checkout::PaymentMode::StoredValue ? r.payment.toString() : QStringLiteral("0");
+}
+
+QString oneLine(QString text) { return text.replace(u'\n', u' '); }
+
+// Opens the table, orders two items, commits the order and settles the bill.
+void ownTable(fd::Db& db, const QString& table, const QStringList& items, const QString& card)
+{
+    fd::dinein::OpenRequest o;
+    o.tableNo = table;
+    o.guests = QStringLiteral("2");
+    o.now = Now;
+    const fd::dinein::OpenResult opened = fd::dinein::openTable(db, o);
+    if (!opened.ok) {
+        say(QStringLiteral("error %1 open: %2").arg(table, opened.refusal));
+        return;
+    }
+    for (const QString& name : items) {
+        const auto item = fd::dinein::readItem(db, name);
+        if (!item) {
+            say(QStringLiteral("error %1 no item %2").arg(table, name));
+            return;
+        }
+        fd::dinein::NewRow row;
+        row.tableNo = table;
+        row.mainTag = table;
+        row.item = *item;
+        row.quantity = Money::fromInt(1);
+        row.category = fd::dinein::readCategory(db, item->category);
+        row.now = Now;
+        fd::dinein::insertRow(db, row);
+    }
+    fd::dinein::orderCommit(db, table, table, fd::dinein::CommitMode::CloseWindow, Now);
+    const auto group = fd::checkout::loadBillGroup(db, table);
+    const CheckoutRequest req = request(db, table, group, card);
+    const PostResult r = fd::checkout::postCheckout(db, req);
+    if (!r.ok) {
+        say(QStringLiteral("error %1 post: %2").arg(table, oneLine(r.message)));
+        return;
+    }
+    say(QStringLiteral("own %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
+}
+
+// Loads the shared bill, waits until the test lets every station go, then posts.
+bool sharedTable(fd::Db& db, const QString& table)
+{
+    const auto group = fd::checkout::loadBillGroup(db, table);
+    const CheckoutRequest req = request(db, table, group, cardOf(db, table));
+    say(QStringLiteral("loaded %1 %2").arg(table).arg(group.rows.size()));
+    if (readLine() != u"go")
+        return false;
+    const PostResult r = fd::checkout::postCheckout(db, req);
+    if (r.ok)
+        say(QStringLiteral("won %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
+    else if (r.failed)
+        say(QStringLiteral("lost %1 %2").arg(table, oneLine(r.error)));
+    else
+        say(QStringLiteral("error %1 refused: %2").arg(table, oneLine(r.message)));
+    return true;
+}
+
+int station(fd::Db& db, const QString& prefix, int count, const QStringList& shared, const QStringList& items)
+{
+    say(QStringLiteral("ready"));
+    if (readLine() != u"go")
+        return 2;
+    const int every = std::max(1, count / int(std::max<qsizetype>(1, shared.size())));
+    qsizetype next = 0;
+    auto settleShared = [&] {
+        const QString table = shared[next++];
+        try {
+            return sharedTable(db, table);
+        } catch (const fd::DbError& e) {
+            say(QStringLiteral("error %1 %2").arg(table, oneLine(e.text)));
+            return true;
+        }
+    };
+    for (int i = 1; i <= count; ++i) {
+        const QString table = prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        try {
+            ownTable(db, table, items, i % 5 == 0 ? QStringLiteral("8001") : QString());
+        } catch (const fd::DbError& e) {
+            say(QStringLiteral("error %1 %2").arg(table, oneLine(e.text)));
+        }
+        if (i % every == 0 && next < shared.size() && !settleShared())
+            return 2;
+    }
+    while (next < shared.size())
+        if (!settleShared())
+            return 2;
+    say(QStringLiteral("done"));
+    return 0;
+}
+
+int post(fd::Db& db, const QString& mainTag, int killAfter)
+{
+    const auto group = fd::checkout::loadBillGroup(db, mainTag);
+    CheckoutRequest req = request(db, mainTag, group, cardOf(db, mainTag));
+    req.print = true;
+    int statements = 0;
+    fd::setStatementHook([&statements, killAfter] {
+        if (++statements == killAfter)
+            std::raise(SIGKILL);
+    });
+    const PostResult r = fd::checkout::postCheckout(db, req);
+    fd::setStatementHook({});
+    if (!r.ok) {
+        say(QStringLiteral("error %1 %2").arg(mainTag, oneLine(r.message)));
+        return 1;
+    }
+    say(QStringLiteral("posted %1 %2 %3").arg(mainTag, r.dailyNo).arg(statements));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    fd::print::Capture capture; // kitchen tickets and receipts go nowhere
+    try {
+        auto db = connect();
+        if (args.size() == 6 && args[1] == u"station")
+            return station(*db, args[2], args[3].toInt(), args[4].split(u',', Qt::SkipEmptyParts),
+                           args[5].split(u',', Qt::SkipEmptyParts));
+        if (args.size() == 4 && args[1] == u"post")
+            return post(*db, args[2], args[3].toInt());
+    } catch (const fd::DbError& e) {
+        say(QStringLiteral("error - %1").arg(oneLine(e.text)));
+        return 1;
+    } catch (const fd::MoneyError& e) {
+        say(QStringLiteral("error - %1").arg(oneLine(e.text)));
+        return 1;
+    }
+    std::cerr << "usage: fd_workstation station <prefix> <count> <shared,...> <items> | post <mainTag> <killAfter>\n";
+    return 2;
+}
