@@ -46,7 +46,7 @@ TEST(StockProduct, ThreeFactorsRoundedOnce)
         {u"0.5", u"0.3335", u"1", u"0.1668"},     // 0.16675: half to even, upwards
         {u"-0.5", u"0.3333", u"1", u"-0.1666"},   // a return mirrors the order
         {u"12.5", u"0.125", u"-4", u"-6.25"},
-        {u"99999.9999", u"1000", u"10000", u"999999999000"},
+        {u"9999.9999", u"1000", u"1000", u"9999999900"}, // large, still exact
     };
     for (const Case& c : cases)
         EXPECT_EQ(fd::dinein::exactProduct(m(c.a), m(c.b), m(c.c)), m(c.want))

@@ -223,6 +223,7 @@ CheckoutHooks Tmain::checkoutHooks()
     h.refreshBoard = [this] { shuaxinmain(); };
     h.backToCurrentSlot = [this] { Button2Click(); };
     h.clock = [this] { return clock(); };
+    h.logError = [this](const QString& text) { logError(text); };
     return h;
 }
 
