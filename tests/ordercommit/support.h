@@ -3,24 +3,18 @@
 #include "common/money.h"
 #include "common/runtime.h"
 #include "data/database.h"
+#include "support/printers.h"
 #include "support/venue.h"
 
 #include <QDateTime>
 #include <QString>
 #include <ostream>
 
-namespace fd {
-// gtest prints Money and QString as text.
-inline void PrintTo(const Money& v, std::ostream* os) { *os << v.toString().toStdString(); }
-} // namespace fd
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& v, std::ostream* os) { *os << '"' << v.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace octest {
 
-inline QString q(const char16_t* s) { return QString::fromUtf16(s); }
-inline fd::Money m(const char16_t* s) { return fd::Money::parse(s); }
+using fdtest::m;
+using fdtest::q;
 
 inline const QDateTime Ordered(QDate(2026, 12, 12), QTime(18, 0, 0));
 inline const QDateTime Now(QDate(2026, 12, 12), QTime(18, 30, 5));

@@ -5,6 +5,7 @@
 #include "common/money.h"
 #include "common/runtime.h"
 #include "data/database.h"
+#include "support/printers.h"
 #include "support/venue.h"
 
 #include <QDateTime>
@@ -12,17 +13,11 @@
 #include <QString>
 #include <ostream>
 
-namespace fd {
-inline void PrintTo(const Money& v, std::ostream* os) { *os << v.toString().toStdString(); }
-} // namespace fd
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& v, std::ostream* os) { *os << '"' << v.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace posttest {
 
-inline QString q(const char16_t* s) { return QString::fromUtf16(s); }
-inline fd::Money m(const char16_t* s) { return fd::Money::parse(s); }
+using fdtest::m;
+using fdtest::q;
 
 inline const QDateTime Arrived(QDate(2026, 12, 12), QTime(18, 0, 0));
 inline const QDateTime Ordered(QDate(2026, 12, 12), QTime(18, 30, 0));

@@ -1,6 +1,7 @@
 #pragma once
 // Starting the workstation program against a test database and talking to it
 // line by line.
+#include "support/printers.h"
 #include "support/testdb.h"
 
 #include <QProcess>
@@ -9,13 +10,6 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-// gtest prints Money and QString as text.
-namespace fd {
-inline void PrintTo(const Money& v, std::ostream* os) { *os << v.toString().toStdString(); }
-} // namespace fd
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& v, std::ostream* os) { *os << '"' << v.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace wstest {
 

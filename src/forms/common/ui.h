@@ -10,6 +10,8 @@
 #include <vector>
 
 class QWidget;
+class QLineEdit;
+class QPushButton;
 class QTableView;
 class QSortFilterProxyModel;
 
@@ -21,6 +23,11 @@ enum class MessageKind { Information, Error, Confirm };
 // confirmations (true = Yes/OK).
 using MessageHook = std::function<bool(MessageKind kind, const QString& caption, const QString& text)>;
 void setMessageHook(MessageHook hook);
+
+// A push button and a line edit named by their component name (tests find
+// controls by it); buttons never act on Enter by themselves.
+QPushButton* button(QWidget* parent, const char* name, const QString& text);
+QLineEdit* edit(QWidget* parent, const char* name);
 
 void showMessage(QWidget* parent, const QString& text);
 // The data layer's error box: the engine's text.

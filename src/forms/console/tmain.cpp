@@ -351,14 +351,22 @@ void Tmain::openStatusWindow(const QString& tableNo, const QString& state)
     genggaiZhuangtai_->exec();
 }
 
-void Tmain::N8Click()
+QListWidgetItem* Tmain::selectedOrSay()
 {
     QListWidget* list = currentList();
     QListWidgetItem* item = list ? list->currentItem() : nullptr;
     if (!item || !item->isSelected()) {
         ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
-        return;
+        return nullptr;
     }
+    return item;
+}
+
+void Tmain::N8Click()
+{
+    QListWidgetItem* item = selectedOrSay();
+    if (!item)
+        return;
     const QString tableNo = item->data(TableNoRole).toString();
     const QString shown = item->data(StateRole).toString();
     QString stored;
@@ -377,12 +385,9 @@ void Tmain::N8Click()
 
 void Tmain::N11Click()
 {
-    QListWidget* list = currentList();
-    QListWidgetItem* item = list ? list->currentItem() : nullptr;
-    if (!item || !item->isSelected()) {
-        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+    QListWidgetItem* item = selectedOrSay();
+    if (!item)
         return;
-    }
     const QString tableNo = item->data(TableNoRole).toString();
     const QString shown = item->data(StateRole).toString();
     QString stored;

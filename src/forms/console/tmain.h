@@ -135,6 +135,8 @@ public:
     QListWidget* listView(int index) const { return ListViews_[index]; }
     QListWidgetItem* findItem(const QString& tableNo, QListWidget** list = nullptr) const;
     QListWidget* currentList() const;
+    // The selected item of the page shown, or null after "请选择餐台号！！".
+    QListWidgetItem* selectedOrSay();
     // Recomputes the time charge of a table's "房间费" lines (set at start-up).
     std::function<void(Db&, const QString& tableNo, const QDateTime& now)> roomCharge;
     // The clock of the board (tests fix it).

@@ -248,12 +248,9 @@ void Tmain::Button8Click()
 
 void Tmain::N29Click()
 {
-    QListWidget* list = currentList();
-    QListWidgetItem* item = list ? list->currentItem() : nullptr;
-    if (!item || !item->isSelected()) {
-        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+    QListWidgetItem* item = selectedOrSay();
+    if (!item)
         return;
-    }
     const QString tableNo = item->data(TableNoRole).toString();
     const QString shown = item->data(StateRole).toString();
     QString stored;

@@ -33,13 +33,8 @@ namespace fd {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using ui::button;
+using ui::edit;
 
 qint64 tickCount()
 {
