@@ -384,6 +384,21 @@ TEST_P(Posting, TheSameGroupSettlesOnce)
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 4);
 }
 
+TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
+{
+    const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
+    db().exec(q(u"update 会员卡表 set 储值金额=40 where 卡号='8001'"));
+    const PostResult result = postCheckout(db(), r);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.message, q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！"));
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 4);
+    EXPECT_EQ(fd::Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))).toString(),
+              q(u"40"));
+    db().exec(q(u"update 会员卡表 set 储值金额=50 where 卡号='8001'"));
+    EXPECT_TRUE(postCheckout(db(), r).ok); // exactly enough is enough
+}
+
 TEST_P(Posting, TwoStationsAtOnce)
 {
     // Sixteen groups, settled eight by each of two stations at the same time.

@@ -200,10 +200,13 @@ void chargeCard(Db& db, const CheckoutRequest& req)
         return;
     // Relative updates: a card used at two stations at once loses nothing.
     if (req.paymentMode == PaymentMode::StoredValue) {
-        if (!req.freeBill)
+        // Only while the balance still covers it: another station may have paid
+        // from the same card since this window read the balance.
+        if (!req.freeBill &&
             db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,当前积分=coalesce(当前积分,0)+:积分 "
-                      u"where 卡号=:卡号"),
-                    {{s(u"金额"), req.payment}, {s(u"积分"), req.payment}, {s(u"卡号"), req.cardNo}});
+                      u"where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
+                    {{s(u"金额"), req.payment}, {s(u"积分"), req.payment}, {s(u"卡号"), req.cardNo}}) != 1)
+            throw DbError(s(u"卡内余额不足，请使用联合结帐方式！！"));
     } else {
         db.exec(s(u"update 会员卡表 set 当前积分=coalesce(当前积分,0)+:积分 where 卡号=:卡号"),
                 {{s(u"积分"), req.amountDue}, {s(u"卡号"), req.cardNo}});
