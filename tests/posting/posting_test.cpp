@@ -384,6 +384,20 @@ TEST_P(Posting, TheSameGroupSettlesOnce)
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 4);
 }
 
+TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
+{
+    const CheckoutRequest r = cashRequest(db()); // the window loaded four rows
+    addRow(db(), {u"A2", u"果盘", u"60", u"1"}, q(u"A1")); // a handheld orders one more
+    const PostResult result = postCheckout(db(), r);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.message, q(u"结帐信息错误：该餐台有新的消费，请重新结帐"));
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 5);
+    // Loaded again, the bill takes all five.
+    EXPECT_TRUE(postCheckout(db(), cashRequest(db())).ok);
+    EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 5);
+}
+
 TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500

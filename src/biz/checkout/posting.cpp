@@ -90,6 +90,21 @@ bool stillOpen(Db& db, const CheckoutRequest& req)
     return false;
 }
 
+// Rows ordered on the group (at another station or a handheld) after this window
+// loaded it: settling would delete them unbilled with the group.
+bool hasUnbilledRows(Db& db, const CheckoutRequest& req)
+{
+    std::set<qlonglong> billed;
+    for (const BillRow& row : req.group.rows)
+        billed.insert(row.id);
+    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
+    q.bind(s(u"主牌"), req.mainTag).exec();
+    while (q.next())
+        if (!billed.count(q.integer(s(u"ID"))))
+            return true;
+    return false;
+}
+
 void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
 {
     const QDate today = req.now.date();
@@ -281,6 +296,8 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
         const BillNumber no = takeBillNumber(db, req.now.date());
         if (!stillOpen(db, req))
             throw DbError(s(u"该餐台已结帐"));
+        if (hasUnbilledRows(db, req))
+            throw DbError(s(u"该餐台有新的消费，请重新结帐"));
         insertHeader(db, req, no);
         insertLines(db, req, no, stockAtCheckout);
         closeGroup(db, req);
