@@ -51,9 +51,12 @@ qint64 bandOverlapMs(qint64 from, qint64 to, int startSec, int endSec)
     qint64 total = 0;
     if (to <= from)
         return 0;
-    for (qint64 day = from / DayMs; day <= to / DayMs; ++day) {
+    // A band that ends before it starts (22:00 to 02:00) runs into the next day;
+    // the band begun the day before the arrival counts too.
+    const qint64 endOffset = endSec <= startSec ? qint64(endSec) * 1000 + DayMs : qint64(endSec) * 1000;
+    for (qint64 day = from / DayMs - 1; day <= to / DayMs; ++day) {
         const qint64 lo = std::max(from, day * DayMs + qint64(startSec) * 1000);
-        const qint64 hi = std::min(to, day * DayMs + qint64(endSec) * 1000);
+        const qint64 hi = std::min(to, day * DayMs + endOffset);
         if (hi > lo)
             total += hi - lo;
     }
