@@ -105,7 +105,8 @@ std::optional<TimeCharge> computeTimeCharge(const TimeRate& rate, const QDateTim
     TimeCharge c;
 
     if (*start == 0 && *end == DaySeconds) {
-        const qint64 elapsed = n - a;
+        // A workstation clock behind the arrival counts as no time yet, never as negative hours.
+        const qint64 elapsed = std::max<qint64>(0, n - a);
         qint64 hours = elapsed / HourMs;
         const qint64 restMinutes = (elapsed - hours * HourMs) / MinuteMs;
         if (wholeUnit || halfHour) {
