@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace fdtest {
 
@@ -58,6 +59,15 @@ protected:
 };
 
 std::string engineName(const ::testing::TestParamInfo<fd::Engine>& info);
+
+} // namespace fdtest
+
+namespace fd {
+// Test names and listings show the engine by name.
+inline void PrintTo(Engine e, std::ostream* os) { *os << (e == Engine::SQLite ? "SQLite" : "PostgreSQL"); }
+} // namespace fd
+
+namespace fdtest {
 
 } // namespace fdtest
 
