@@ -14,15 +14,15 @@
 namespace wstest {
 
 // How the workstation finds the test database (FD_WS_DB).
-inline QString databaseSpec(const fdtest::TestDb& t)
+inline QString databaseTarget(const fdtest::TestDb& t)
 {
     if (t.engine() == fd::Engine::SQLite)
         return QStringLiteral("sqlite:") + t.sqliteFile();
     const fd::PgParams& p = t.params();
-    QString spec = QStringLiteral("pg:host=%1 port=%2 user=%3 dbname=%4").arg(p.host).arg(p.port).arg(p.user, p.database);
+    QString target = QStringLiteral("pg:host=%1 port=%2 user=%3 dbname=%4").arg(p.host).arg(p.port).arg(p.user, p.database);
     if (!p.password.isEmpty())
-        spec += QStringLiteral(" password=") + p.password;
-    return spec;
+        target += QStringLiteral(" password=") + p.password;
+    return target;
 }
 
 class Station {
@@ -30,7 +30,7 @@ public:
     Station(const fdtest::TestDb& t, const QStringList& args)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FD_WS_DB"), databaseSpec(t));
+        env.insert(QStringLiteral("FD_WS_DB"), databaseTarget(t));
         env.insert(QStringLiteral("FRONTDESK_HOME"), home_.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());

@@ -54,11 +54,11 @@ QString readLine()
 
 std::unique_ptr<fd::Db> connect()
 {
-    const QString spec = qEnvironmentVariable("FD_WS_DB");
-    if (spec.startsWith(u"sqlite:"))
-        return fd::Db::openSqlite(spec.mid(7));
-    if (spec.startsWith(u"pg:"))
-        return fd::Db::openPostgres(fd::PgParams::fromKeywords(spec.mid(3)));
+    const QString target = qEnvironmentVariable("FD_WS_DB");
+    if (target.startsWith(u"sqlite:"))
+        return fd::Db::openSqlite(target.mid(7));
+    if (target.startsWith(u"pg:"))
+        return fd::Db::openPostgres(fd::PgParams::fromKeywords(target.mid(3)));
     throw fd::DbError(QStringLiteral("FD_WS_DB names no database"));
 }
 
