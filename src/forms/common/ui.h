@@ -2,6 +2,9 @@
 // Conventions every window follows: plain message boxes with the system's texts,
 // confirmations captioned with the system title, the folder chooser and the
 // sortable grid columns.
+#include "common/money.h"
+#include "data/database.h"
+
 #include <QObject>
 #include <QStyledItemDelegate>
 #include <QSet>
@@ -32,6 +35,22 @@ QLineEdit* edit(QWidget* parent, const char* name);
 void showMessage(QWidget* parent, const QString& text);
 // The data layer's error box: the engine's text.
 void showError(QWidget* parent, const QString& text);
+
+// Runs one step of a handler so that no exception leaves the window: a number
+// that is not one (or out of range) is said in a plain box, a database failure
+// in the error box. False when the step failed.
+template <class Step> bool guarded(QWidget* parent, Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const MoneyError& e) {
+        showMessage(parent, e.text);
+    } catch (const DbError& e) {
+        showError(parent, e.text);
+    }
+    return false;
+}
 // Yes/No (or OK/Cancel) captioned shopShortName + venueType + "管理系统".
 bool confirm(QWidget* parent, const QString& text, bool okCancel = false);
 

@@ -464,17 +464,12 @@ void Txiaofei::FormShow()
     Edit1->setText(QStringLiteral("1"));
     ComboBox1->clear();
     ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
-    try {
+    ui::guarded(this, [&] {
         loadCategories();
         setViewMode(rt().sz.itemListView == u"大图标" ? QStringLiteral("大图标") : QStringLiteral("列表"));
         gridTastes = dinein::tastes(*db_);
         reloadGrid(false);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    });
     DBGrid2->setColumnHidden(ColTech, rt().sz.showTechnician == u"不显示");
     CheckBox1->setChecked(rt().sz.printBillAfterOrdering != u"不打印");
     Edit2->setFocus();
@@ -489,23 +484,16 @@ void Txiaofei::loadCategories()
     ListView2->addItems(cats);
 }
 
-void Txiaofei::fillItems(const std::vector<dinein::ItemInfo>& items)
+void Txiaofei::loadItems(dinein::ItemFilter filter, const QString& text)
 {
     ListView1->clear();
     iconList_->clear();
-    for (const dinein::ItemInfo& i : items) {
+    for (const dinein::ItemInfo& i : dinein::itemList(*db_, filter, text)) {
         auto* row = new QTreeWidgetItem(ListView1, {i.name, i.stock.toString(), i.price.toString(), i.code, i.pinyin});
         row->setData(0, NameRole, i.name);
         auto* icon = new QListWidgetItem(i.name + u'-' + i.price.toString() + QStringLiteral("元"), iconList_);
         icon->setData(NameRole, i.name);
     }
-}
-
-void Txiaofei::loadItems(int filter, const QString& text)
-{
-    lastFilter_ = filter;
-    lastFilterText_ = text;
-    fillItems(dinein::itemList(*db_, static_cast<dinein::ItemFilter>(filter), text));
 }
 
 void Txiaofei::setViewMode(const QString& mode)
@@ -517,14 +505,7 @@ void Txiaofei::setViewMode(const QString& mode)
     const bool icons = mode == u"大图标";
     ListView1->setVisible(!icons);
     iconList_->setVisible(icons);
-    try {
-        loadItems(int(dinein::ItemFilter::Initial), {});
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Initial, {}); });
 }
 
 QString Txiaofei::selectedItem() const
@@ -562,39 +543,18 @@ void Txiaofei::focusItems()
 
 void Txiaofei::Edit2Change()
 {
-    try {
-        loadItems(int(dinein::ItemFilter::Search), Edit2->text());
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Search, Edit2->text()); });
 }
 
 void Txiaofei::ComboBox2Change()
 {
-    try {
-        loadItems(int(dinein::ItemFilter::Category), ComboBox2->currentText());
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Category, ComboBox2->currentText()); });
 }
 
 void Txiaofei::ListView2Click()
 {
-    if (QListWidgetItem* it = ListView2->currentItem()) {
-        try {
-            loadItems(int(dinein::ItemFilter::Strip), it->text());
-        } catch (const MoneyError& e) {
-            ui::showMessage(this, e.text);
-        } catch (const DbError& e) {
-            ui::showError(this, e.text);
-        }
-    }
+    if (QListWidgetItem* it = ListView2->currentItem())
+        ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Strip, it->text()); });
 }
 
 void Txiaofei::reloadGrid(bool toLast)
@@ -636,7 +596,6 @@ void Txiaofei::reloadGrid(bool toLast)
         target = gridModel_->rowCount() - 1;
     if (target >= 0)
         selectRow(target);
-    rowChanged();
 }
 
 void Txiaofei::selectRow(int row)
@@ -656,20 +615,14 @@ qlonglong Txiaofei::currentRowId() const
 void Txiaofei::rowChanged()
 {
     const qlonglong id = currentRowId();
-    if (!id)
+    if (!id || filling_)
         return;
-    try {
-        const auto row = dinein::readRow(*db_, id);
-        if (!row)
-            return;
-        BitBtn2->setText(row->gift == u"是" ? QStringLiteral("不赠") : QStringLiteral("赠菜"));
-        BitBtn1->setText(row->committed() ? QStringLiteral("退菜") : QStringLiteral("删菜"));
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    ui::guarded(this, [&] {
+        if (const auto row = dinein::readRow(*db_, id)) {
+            BitBtn2->setText(row->gift == u"是" ? QStringLiteral("不赠") : QStringLiteral("赠菜"));
+            BitBtn1->setText(row->committed() ? QStringLiteral("退菜") : QStringLiteral("删菜"));
+        }
+    });
 }
 
 void Txiaofei::gridItemChanged(QStandardItem* item)
@@ -677,28 +630,23 @@ void Txiaofei::gridItemChanged(QStandardItem* item)
     if (filling_)
         return;
     const qlonglong id = item->data(IdRole).toLongLong();
-    try {
-        if (item->column() == ColTaste) {
-            dinein::setTaste(*db_, id, item->text());
-            return;
-        }
-        if (item->column() != ColQty)
-            return;
-        const auto quantity = Money::tryParse(item->text());
-        if (!quantity) {
-            ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(item->text()));
-        } else if (*quantity <= Money()) {
-            ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
-        } else if (const QString refusal = dinein::changeQuantity(*db_, id, *quantity); !refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
-        }
-        reloadGrid(false);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
+    if (item->column() == ColTaste) {
+        ui::guarded(this, [&] { dinein::setTaste(*db_, id, item->text()); });
         return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
     }
+    if (item->column() != ColQty)
+        return;
+    const QString typed = item->text();
+    ui::guarded(this, [&] {
+        const auto quantity = Money::tryParse(typed);
+        if (!quantity)
+            ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(typed));
+        else if (*quantity <= Money())
+            ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
+        else if (const QString refusal = dinein::changeQuantity(*db_, id, *quantity); !refusal.isEmpty())
+            ui::showMessage(this, refusal);
+        reloadGrid(false);
+    });
 }
 
 void Txiaofei::Button1Click()
@@ -710,81 +658,75 @@ void Txiaofei::Button1Click()
     const QString name = selectedItem();
     if (name.isEmpty())
         return;
-    std::optional<Money> quantity;
-    try {
-        quantity = Money::parse(Edit1->text());
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
+    Money quantity;
+    if (!ui::guarded(this, [&] { quantity = Money::parse(Edit1->text()); }))
         return;
-    }
-    if (*quantity <= Money()) {
+    if (quantity <= Money()) {
         // Returns go through "退菜" with their reason, never through a negative order.
         ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
         return;
     }
-    try {
-        auto item = dinein::readItem(*db_, name);
-        if (!item)
-            return;
-        if (item->code.isEmpty()) {
-            ui::showMessage(this, QStringLiteral("该项目编号为空"));
-            return;
-        }
-        const dinein::StockMode mode = dinein::readStockMode(*db_);
-        if (mode.mode == u"点单" && mode.allowNegative == u"否") {
-            item = dinein::readItem(*db_, name);
-            if (*quantity > item->stock) {
-                ui::showMessage(this, QStringLiteral("点单数量大于库存数量"));
-                return;
-            }
-        }
-        dinein::Category category = dinein::readCategory(*db_, item->category);
-        QString technician;
-        Money perUnit;
-        if (category.needsStaff) {
-            technician = chooseTechnician ? chooseTechnician() : QString();
-            if (technician.isEmpty())
-                return;
-            bool found = false;
-            perUnit = dinein::perUnitCommission(*db_, name, technician, &found);
-            if (!found)
-                ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
-        }
-        item = dinein::readItem(*db_, name);
-        if (item->stockTracked && *quantity > item->stock &&
-            !ui::confirm(this, QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"), true))
-            return;
-        category = dinein::readCategory(*db_, item->category);
-        dinein::NewRow row;
-        row.tableNo = tableNo;
-        row.mainTag = mainTag;
-        row.item = *item;
-        row.quantity = *quantity;
-        row.technician = technician;
-        row.perUnitCommission = perUnit;
-        row.category = category;
-        row.now = clock();
-        row.tick = tickCount();
-        dinein::insertRow(*db_, row);
-        if (!technician.isEmpty())
-            dinein::markTechnicianBusy(*db_, technician, row.now);
-        reloadGrid(true);
-        if (dinein::reservedToOccupied(*db_, tableNo)) {
-            if (backToCurrentSlot)
-                backToCurrentSlot();
-            if (refreshBoard)
-                refreshBoard();
-        }
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
+    bool added = false;
+    if (!ui::guarded(this, [&] { added = addItem(name, quantity); }) || !added)
         return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-        return;
-    }
     Edit1->setText(QStringLiteral("1"));
     Edit2->clear();
     Edit2->setFocus();
+}
+
+bool Txiaofei::addItem(const QString& name, Money quantity)
+{
+    auto item = dinein::readItem(*db_, name);
+    if (!item)
+        return false;
+    if (item->code.isEmpty()) {
+        ui::showMessage(this, QStringLiteral("该项目编号为空"));
+        return false;
+    }
+    const dinein::StockMode mode = dinein::readStockMode(*db_);
+    if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock) {
+        ui::showMessage(this, QStringLiteral("点单数量大于库存数量"));
+        return false;
+    }
+    QString technician;
+    Money perUnit;
+    if (dinein::readCategory(*db_, item->category).needsStaff) {
+        technician = chooseTechnician ? chooseTechnician() : QString();
+        if (technician.isEmpty())
+            return false;
+        bool found = false;
+        perUnit = dinein::perUnitCommission(*db_, name, technician, &found);
+        if (!found)
+            ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
+        // The chooser waited for the operator: read the item again.
+        item = dinein::readItem(*db_, name);
+        if (!item)
+            return false;
+    }
+    if (item->stockTracked && quantity > item->stock &&
+        !ui::confirm(this, QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"), true))
+        return false;
+    dinein::NewRow row;
+    row.tableNo = tableNo;
+    row.mainTag = mainTag;
+    row.item = *item;
+    row.quantity = quantity;
+    row.technician = technician;
+    row.perUnitCommission = perUnit;
+    row.category = dinein::readCategory(*db_, item->category);
+    row.now = clock();
+    row.tick = tickCount();
+    dinein::insertRow(*db_, row);
+    if (!technician.isEmpty())
+        dinein::markTechnicianBusy(*db_, technician, row.now);
+    reloadGrid(true);
+    if (dinein::reservedToOccupied(*db_, tableNo)) {
+        if (backToCurrentSlot)
+            backToCurrentSlot();
+        if (refreshBoard)
+            refreshBoard();
+    }
+    return true;
 }
 
 void Txiaofei::BitBtn1Click()
@@ -792,7 +734,7 @@ void Txiaofei::BitBtn1Click()
     const qlonglong id = currentRowId();
     if (!id)
         return;
-    try {
+    ui::guarded(this, [&] {
         const auto row = dinein::readRow(*db_, id);
         if (!row)
             return;
@@ -819,12 +761,7 @@ void Txiaofei::BitBtn1Click()
             return;
         }
         reloadGrid(true);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    });
 }
 
 void Txiaofei::BitBtn2Click()
@@ -835,15 +772,10 @@ void Txiaofei::BitBtn2Click()
     if (!id)
         return;
     const bool makeGift = BitBtn2->text() == u"赠菜";
-    try {
+    ui::guarded(this, [&] {
         dinein::setGift(*db_, id, makeGift);
         reloadGrid(false);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    });
 }
 
 void Txiaofei::Button3Click()
@@ -851,7 +783,7 @@ void Txiaofei::Button3Click()
     const qlonglong id = currentRowId();
     if (!id)
         return;
-    try {
+    ui::guarded(this, [&] {
         const auto row = dinein::readRow(*db_, id);
         if (!row)
             return;
@@ -862,12 +794,7 @@ void Txiaofei::Button3Click()
         if (printHurry)
             for (const QString& m : printHurry(*db_, tableNo, id))
                 ui::showMessage(this, m);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    });
 }
 
 void Txiaofei::BitBtn3Click()
@@ -878,17 +805,12 @@ void Txiaofei::BitBtn3Click()
 
 void Txiaofei::commit(bool checkout)
 {
-    try {
+    ui::guarded(this, [&] {
         const dinein::CommitResult r = dinein::orderCommit(
             *db_, tableNo, mainTag, checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow, clock());
         for (const QString& m : r.messages)
             ui::showMessage(this, m);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    });
 }
 
 void Txiaofei::Button2Click()

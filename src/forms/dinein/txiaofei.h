@@ -136,8 +136,9 @@ protected:
 
 private:
     void loadCategories();
-    void fillItems(const std::vector<dinein::ItemInfo>& items);
-    void loadItems(int filter, const QString& text);
+    void loadItems(dinein::ItemFilter filter, const QString& text);
+    // Adds the named item; true when a row was written.
+    bool addItem(const QString& name, Money quantity);
     void reloadGrid(bool toLast);
     void rowChanged();
     void gridItemChanged(QStandardItem* item);
@@ -166,8 +167,6 @@ private:
     QPushButton* Button3;
     QCheckBox* CheckBox1;
     bool filling_ = false;
-    int lastFilter_ = 0;
-    QString lastFilterText_;
 };
 
 } // namespace fd
