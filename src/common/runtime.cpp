@@ -1,5 +1,7 @@
 #include "runtime.h"
 
+#include <QElapsedTimer>
+
 namespace fd {
 
 bool rightHeld(const QString& rights, int n)
@@ -24,6 +26,14 @@ QString Runtime::systemTitle() const
 QString Runtime::dateFormat() const
 {
     return dateSeparator == u"-" ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy/MM/dd");
+}
+
+qint64 tickCount()
+{
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    return since.elapsed();
 }
 
 Runtime& rt()

@@ -49,4 +49,7 @@ struct Runtime {
 
 Runtime& rt();
 
+// A millisecond tick count, stored with time-charge and ordered lines.
+qint64 tickCount();
+
 } // namespace fd

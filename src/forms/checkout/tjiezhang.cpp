@@ -1,4 +1,5 @@
 #include "tjiezhang.h"
+#include "biz/console/board.h"
 #include "biz/dinein/timecharge.h"
 #include "common/money.h"
 #include "common/paths.h"
@@ -855,21 +856,15 @@ void TFkuaisu_jiezhang::gridChosen()
 void TFkuaisu_jiezhang::choose(const QString& tableNo)
 {
     // Read again: the list may be older than another station's checkout.
-    QString state;
-    QString mainTag;
-    try {
-        Sql q(*db_, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        if (!q.next()) {
-            ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
-            return;
-        }
-        state = q.text(QStringLiteral("使用状态"));
-        mainTag = q.text(QStringLiteral("主牌"));
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
+    std::optional<board::TableRow> table;
+    if (!ui::guarded(this, [&] { table = board::readTable(*db_, tableNo); }))
+        return;
+    if (!table) {
+        ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
         return;
     }
+    const QString state = table->state;
+    const QString mainTag = table->mainTag;
     if (state != Occupied) {
         ui::showMessage(this, notSettleable(state));
         return;

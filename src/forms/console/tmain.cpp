@@ -371,7 +371,8 @@ void Tmain::N8Click()
     const QString shown = item->data(StateRole).toString();
     QString stored;
     try {
-        stored = checkStale(item);
+        if (const auto t = checkStale(item))
+            stored = t->state;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -393,11 +394,10 @@ void Tmain::N11Click()
     QString stored;
     QString mainTag;
     try {
-        stored = checkStale(item);
-        Sql q(*dm_->ADOConnection1(), QStringLiteral("select 主牌 from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        if (q.next())
-            mainTag = q.text(QStringLiteral("主牌"));
+        if (const auto t = checkStale(item)) {
+            stored = t->state;
+            mainTag = t->mainTag;
+        }
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;

@@ -1,6 +1,8 @@
 #pragma once
 // The console: menus, tool bar, the table board with its detail panel, the
 // reservation filter, the incoming-call panel and the status bar.
+#include "biz/console/board.h"
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
@@ -28,9 +30,6 @@ class QToolButton;
 
 namespace fd {
 
-namespace board {
-struct Snapshot;
-}
 class Db;
 class TDM;
 struct Runtime;
@@ -166,9 +165,9 @@ private:
     void setItemIcon(QListWidgetItem* item, int icon);
     void gridItemChanged(QStandardItem* item);
     void pageChanged(int index);
-    // Reads the stored state and reports a change made elsewhere; empty when the
-    // table is gone.
-    QString checkStale(QListWidgetItem* item);
+    // Reads the stored row and reports a state changed elsewhere; nothing when
+    // the table is gone.
+    std::optional<board::TableRow> checkStale(QListWidgetItem* item);
 
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     QToolButton* addToolButton(const char* name, const QString& caption);

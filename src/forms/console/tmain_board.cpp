@@ -453,18 +453,16 @@ void Tmain::ListViewClick(QListWidget* list)
     listviewdj(list, item->data(TableNoRole).toString());
 }
 
-QString Tmain::checkStale(QListWidgetItem* item)
+std::optional<board::TableRow> Tmain::checkStale(QListWidgetItem* item)
 {
     const QString tableNo = item->data(TableNoRole).toString();
     const QString shown = item->data(StateRole).toString();
     const auto t = board::readTable(*dm_->ADOConnection1(), tableNo);
-    if (!t)
-        return {};
-    if (!reservationView() && shown != u"预定" && shown != t->state) {
+    if (t && !reservationView() && shown != u"预定" && shown != t->state) {
         ui::showMessage(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
         shuaxinmain();
     }
-    return t->state;
+    return t;
 }
 
 void Tmain::ListViewDblClick(QListWidget* list)
@@ -480,7 +478,8 @@ void Tmain::ListViewDblClick(QListWidget* list)
     listviewdj(list, tableNo);
     QString state;
     try {
-        state = checkStale(item);
+        if (const auto t = checkStale(item))
+            state = t->state;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -507,7 +506,8 @@ bool Tmain::PopupMenu1Popup(QListWidget* list)
         return false;
     QString state;
     try {
-        state = checkStale(item);
+        if (const auto t = checkStale(item))
+            state = t->state;
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return false;

@@ -1,4 +1,5 @@
 #include "tkaidan.h"
+#include "biz/console/board.h"
 #include "biz/dinein/opening.h"
 #include "common/money.h"
 #include "common/runtime.h"
@@ -6,7 +7,6 @@
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,19 +20,8 @@
 
 namespace fd {
 
-namespace {
 using ui::button;
 using ui::edit;
-
-
-qint64 tickCount()
-{
-    static QElapsedTimer since;
-    if (!since.isValid())
-        since.start();
-    return since.elapsed();
-}
-} // namespace
 
 Tkaidan::Tkaidan(Db* db, QWidget* parent) : QDialog(parent), db_(db)
 {
@@ -281,24 +270,16 @@ void TFkuaisu_xuantai::Button1Click()
     const QString typed = Edit1->text();
     if (typed.isEmpty())
         return;
-    QString mainTag;
-    QString state;
-    try {
-        Sql q(*db_, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), typed).exec();
-        if (!q.next()) {
-            ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
-            return;
-        }
-        mainTag = q.text(QStringLiteral("主牌"));
-        state = q.text(QStringLiteral("使用状态"));
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
+    std::optional<board::TableRow> table;
+    if (!ui::guarded(this, [&] { table = board::readTable(*db_, typed); }))
+        return;
+    if (!table) {
+        ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
         return;
     }
     accept();
     if (dispatch)
-        dispatch(typed, mainTag, state);
+        dispatch(typed, table->mainTag, table->state);
 }
 
 void TFkuaisu_xuantai::gridChosen()

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,14 +34,6 @@ namespace {
 
 using ui::button;
 using ui::edit;
-
-qint64 tickCount()
-{
-    static QElapsedTimer since;
-    if (!since.isValid())
-        since.start();
-    return since.elapsed();
-}
 
 constexpr int NameRole = Qt::UserRole + 10;
 constexpr int IdRole = Qt::UserRole + 11;
