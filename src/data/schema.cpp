@@ -65,18 +65,10 @@ const RawTable rawTables[] = {
     {u"销售临时表", Store::Local, u"ID A, 产品名称 T, 产品编号 T, 口味 T, 单价 M, 数量 I, 应付货款 M, 总金额 M, "
                                  u"提成 N, 时间 T"},
     {u"订单修改临时表", Store::Local, u"编号 A, 单据编号 T, 产品名称 T, 口味 T, 单价 M, 数量 N, 应付货款 M, 提成 M"},
-    // The deletion log copies the header and lines of a deleted takeout order.
-    {u"订单删除主表", Store::Venue, u"id I, 流水号 T, 总流水号 I, 类型 T, 类型2 T, 录入类型 T, 手牌号 T, 时间 D, "
-                                   u"进店时间 D, 结帐日期 D, 结账时间 D, 年份 I, 月份 I, 挂单年份 I, 挂单月份 I, "
-                                   u"消费金额 M, 应收 M, 应收金额 M, 实收 M, 打折比率 N, 优惠 M, 抹零 M, 押金 M, "
-                                   u"现金收取 M, 收现金 M, 找零 M, 会员卡号 T, 会员姓名 T, 会员级别 T, 会员卡收取 M, "
-                                   u"会员卡总额 M, 信用卡号 T, 信用卡收取 M, 信用卡总额 M, 代金卷收取 M, 总代金卷 M, "
-                                   u"总现金 M, 支票支付 M, 发票金额 M, 交款完毕 B, 发货完毕 T, 交班完毕 T=否, "
-                                   u"单据编号 T, 客户自动编号 T, 客户单位 T, 非会员姓名 T, 电话 T, 地址 T, 送餐日期 D, "
-                                   u"送餐时间 D, 备注 T, 删除编号 T, 删除时间 D"},
-    {u"订单删除明细表", Store::Venue, u"流水号 T, 总流水号 I, 手牌号 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, "
-                                     u"技师 T, 提成 M, 口味 T, 消费日期 D, 参与打折 T, 退菜 T, 退菜原因 T, 库存金额 M, "
-                                     u"会员卡号 T, 会员姓名 T, 非会员姓名 T, 应收 M, 实收 M, 删除编号 T, 删除时间 D"},
+    // The deletion log copies the header and lines of a deleted takeout order
+    // ("<" + table: that table's columns, autonumbers as plain integers).
+    {u"订单删除主表", Store::Venue, u"<消费主表, 删除编号 T, 删除时间 D"},
+    {u"订单删除明细表", Store::Venue, u"<消费详细, 删除编号 T, 删除时间 D"},
     {u"来电历史记录表", Store::Venue, u"编号 A, 电话号码 T, 来电日期 D, 来电时间 D, 客户编号 T, 客户名称 T, "
                                      u"客户单位 T, 职位 T, 联系地址 T, 处理结果 T, 录音文件 T, 备注 T"},
     {u"串口编号", Store::Local, u"编号 T"},
@@ -135,7 +127,17 @@ std::vector<TableDef> buildTables()
     std::vector<TableDef> out;
     for (const RawTable& raw : rawTables) {
         TableDef t{QString::fromUtf16(raw.name), raw.store, {}};
-        const QStringList cols = QString::fromUtf16(raw.columns).split(u',', Qt::SkipEmptyParts);
+        QStringList cols = QString::fromUtf16(raw.columns).split(u',', Qt::SkipEmptyParts);
+        if (!cols.isEmpty() && cols.front().startsWith(u'<')) {
+            const QString copied = cols.takeFirst().mid(1).trimmed();
+            for (const TableDef& from : out)
+                if (from.name == copied)
+                    for (ColumnDef c : from.columns) {
+                        if (c.type == ColType::AutoNumber)
+                            c.type = ColType::Integer;
+                        t.columns.push_back(c);
+                    }
+        }
         for (const QString& c : cols) {
             const QStringList parts = c.trimmed().split(u' ', Qt::SkipEmptyParts);
             Q_ASSERT(parts.size() == 2);
