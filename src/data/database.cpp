@@ -369,6 +369,18 @@ QVariant Db::scalar(const QString& text, std::initializer_list<std::pair<QString
     return q.value(0);
 }
 
+QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
+{
+    Sql q(*this, text);
+    for (const auto& [k, v] : params)
+        q.bind(k, v);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 void Db::execRaw(const QString& text)
 {
     QSqlQuery q(handle());

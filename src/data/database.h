@@ -117,6 +117,8 @@ public:
     int exec(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
+    // The first column of every row, as text.
+    QStringList texts(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
     // Plain text with no placeholder parsing (patch commands, DDL).
     void execRaw(const QString& text);
 

@@ -60,12 +60,7 @@ int currentSlotIndex(Db& db, const QString& rule, const QTime& now)
 
 QStringList areas(Db& db)
 {
-    QStringList out;
-    Sql q(db, QStringLiteral("select 包房区域 from 包房区域 order by id"));
-    q.exec();
-    while (q.next())
-        out << q.text(QStringLiteral("包房区域"));
-    return out;
+    return db.texts(QStringLiteral("select 包房区域 from 包房区域 order by id"));
 }
 
 Money unsettledTotal(Db& db)

@@ -6,12 +6,8 @@ namespace fd::dinein {
 
 QStringList freeTables(Db& db, const QString& tableNo)
 {
-    QStringList out;
-    Sql q(db, QStringLiteral("select 手牌号 from 手牌表 where 使用状态=:使用状态 and 手牌号<>:手牌号 order by id"));
-    q.bind(QStringLiteral("使用状态"), u"空闲").bind(QStringLiteral("手牌号"), tableNo).exec();
-    while (q.next())
-        out << q.text(QStringLiteral("手牌号"));
-    return out;
+    return db.texts(QStringLiteral("select 手牌号 from 手牌表 where 使用状态=:使用状态 and 手牌号<>:手牌号 order by id"),
+                    {{QStringLiteral("使用状态"), u"空闲"}, {QStringLiteral("手牌号"), tableNo}});
 }
 
 namespace {

@@ -46,12 +46,7 @@ const QString RoomCharge = QStringLiteral("房间费");
 
 QStringList orderCategories(Db& db)
 {
-    QStringList out;
-    Sql q(db, QStringLiteral("select * from 美容类别 where 类别<>:类别"));
-    q.bind(QStringLiteral("类别"), Ingredients).exec();
-    while (q.next())
-        out << q.text(QStringLiteral("类别"));
-    return out;
+    return db.texts(QStringLiteral("select 类别 from 美容类别 where 类别<>:类别"), {{QStringLiteral("类别"), Ingredients}});
 }
 
 std::vector<ItemInfo> itemList(Db& db, ItemFilter filter, const QString& text)
@@ -352,22 +347,12 @@ bool reservedToOccupied(Db& db, const QString& tableNo)
 
 QStringList tastes(Db& db)
 {
-    QStringList out;
-    Sql q(db, QStringLiteral("select 口味 from 口味"));
-    q.exec();
-    while (q.next())
-        out << q.text(QStringLiteral("口味"));
-    return out;
+    return db.texts(QStringLiteral("select 口味 from 口味"));
 }
 
 QStringList returnReasons(Db& db)
 {
-    QStringList out;
-    Sql q(db, QStringLiteral("select 退菜原因 from 退菜原因"));
-    q.exec();
-    while (q.next())
-        out << q.text(QStringLiteral("退菜原因"));
-    return out;
+    return db.texts(QStringLiteral("select 退菜原因 from 退菜原因"));
 }
 
 } // namespace fd::dinein

@@ -12,12 +12,7 @@ QString rightColumn(int k) { return QStringLiteral("right%1").arg(k); }
 
 QStringList operatorNames(Db& db)
 {
-    QStringList out;
-    Sql q(db, QStringLiteral("select 用户 from 登陆"));
-    q.exec();
-    while (q.next())
-        out << q.text(QStringLiteral("用户"));
-    return out;
+    return db.texts(QStringLiteral("select 用户 from 登陆"));
 }
 
 bool hasOperators(Db& db)

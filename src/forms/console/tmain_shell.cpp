@@ -7,6 +7,7 @@
 #include "common/runtime.h"
 #include "data/database.h"
 #include "data/upgrade.h"
+#include "biz/dinein/ordering.h"
 #include "forms/common/ui.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
@@ -134,16 +135,8 @@ void Tmain::FormShow()
     GroupBox6->setVisible(restaurant);
     shuaxinmain();
     gridTastes_.clear();
-    try {
-        if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr) {
-            Sql q(*db, QStringLiteral("select 口味 from 口味"));
-            q.exec();
-            while (q.next())
-                gridTastes_ << q.text(QStringLiteral("口味"));
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
+    if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr)
+        ui::guarded(this, [&] { gridTastes_ = dinein::tastes(*db); });
     setWindowTitle(state.sz.shopShortName + state.venueType + QStringLiteral("管理系统----") + QStringLiteral("1.0"));
     QFile bug(programFile(QStringLiteral("bug.txt")));
     if (bug.open(QIODevice::ReadOnly))
