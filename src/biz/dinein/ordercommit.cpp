@@ -170,7 +170,7 @@ void sayOnce(CommitResult& result)
     if (const QString m = result.printing.message(); !m.isEmpty())
         lines << m;
     if (result.ticketsKept > 0)
-        lines << s(u"没有打印到后厨的单据已保存，请在“未打印单据”中重新打印");
+        lines << s(printing::KeptMessage);
     if (!lines.isEmpty())
         result.messages << lines.join(u'\n');
 }
@@ -285,7 +285,7 @@ QString HurryResult::message() const
 {
     QString m = printing.message();
     if (kept)
-        m += s(u"\n没有打印到后厨的单据已保存，请在“未打印单据”中重新打印");
+        m += u'\n' + s(printing::KeptMessage);
     return m;
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/runtime.h"
 
+#include <utility>
+
 namespace fd::printing {
 
 namespace {
@@ -51,10 +53,10 @@ print::Printers& printers()
     return installed() ? *installed() : system;
 }
 
-void setPrinters(print::Printers* printers) { installed() = printers; }
+print::Printers* setPrinters(print::Printers* printers) { return std::exchange(installed(), printers); }
 
 Db* keepStore() { return keeper(); }
 
-void setKeepStore(Db* local) { keeper() = local; }
+Db* setKeepStore(Db* local) { return std::exchange(keeper(), local); }
 
 } // namespace fd::printing

@@ -19,11 +19,13 @@ print::Setup setupFromRuntime();
 // test) installed, else the system's printers without a preview.
 print::Printers& printers();
 // Installs a service (null: back to the default); the caller keeps it alive.
-void setPrinters(print::Printers* printers);
+// Returns the one installed before.
+print::Printers* setPrinters(print::Printers* printers);
 
 // The workstation's local database (bendi.db) that keeps unprinted kitchen
 // tickets; null: they are not kept.
 Db* keepStore();
-void setKeepStore(Db* local);
+// Returns the one set before.
+Db* setKeepStore(Db* local);
 
 } // namespace fd::printing

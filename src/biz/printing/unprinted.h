@@ -17,8 +17,9 @@ class Db;
 
 namespace fd::printing {
 
-// The local table of kept tickets.
-inline constexpr char16_t UnprintedTable[] = u"未打印单据";
+// The window's caption, and what the operator is told when tickets were kept.
+inline constexpr char16_t UnprintedCaption[] = u"未打印单据";
+inline constexpr char16_t KeptMessage[] = u"没有打印到后厨的单据已保存，请在“未打印单据”中重新打印";
 
 struct UnprintedTicket {
     qlonglong id = 0;      // 编号

@@ -26,7 +26,7 @@ TFweidayin::TFweidayin(Db* local, print::Printers* printers, QWidget* parent)
     : QDialog(parent), local_(local), printers_(printers)
 {
     setObjectName(QStringLiteral("TFweidayin"));
-    setWindowTitle(s(u"未打印单据"));
+    setWindowTitle(s(printing::UnprintedCaption));
     resize(720, 420);
 
     ListView1 = new QTableWidget(this);
