@@ -26,7 +26,6 @@ int countOf(const QString& text)
     return ok ? n : 0;
 }
 
-
 // ---- settled bill -------------------------------------------------------
 
 struct BillLayout {
