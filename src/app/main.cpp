@@ -1,8 +1,8 @@
 #include "app/tdm.h"
+#include "biz/printing/printing.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
-#include "biz/printing/printing.h"
 #include "forms/print/printpreview.h"
 #include "print/printer.h"
 
