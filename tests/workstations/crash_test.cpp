@@ -6,7 +6,7 @@
 #include "common/runtime.h"
 #include "data/sample.h"
 #include "data/schema.h"
-#include "print/printer.h"
+#include "support/capture.h"
 #include "station.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
     // The parent settles what a killed station left open, as the next station would.
     const fd::Runtime saved = fd::rt();
     fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
-    fd::print::Capture capture;
+    fdtest::Capture capture;
     int settled = 1, leftOpen = 0;
     for (int run = 1; run <= Kills; ++run) {
         const int g = run + 1;

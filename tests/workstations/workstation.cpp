@@ -23,6 +23,7 @@
 #include "common/runtime.h"
 #include "data/database.h"
 #include "data/statementhook.h"
+#include "biz/printing/printing.h"
 #include "print/printer.h"
 
 #include <QApplication>
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
     fd::print::Capture capture; // kitchen tickets and receipts go nowhere
+    fd::printing::setPrinters(&capture);
     try {
         auto db = connect();
         if (args.size() == 6 && args[1] == u"station")

@@ -4,6 +4,7 @@
 #include "biz/dinein/stock.h"
 #include "common/runtime.h"
 #include "data/database.h"
+#include "biz/printing/printing.h"
 #include "print/receipt.h"
 
 #include <set>
@@ -248,6 +249,7 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
     r.cardNo = req.cardNo;
     r.runningNo = QStringLiteral("0");
     r.receiptSource = s(print::ImmediateCheckout);
+    r.printedAt = req.now;
     return r;
 }
 
@@ -319,15 +321,16 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     // After the commit: the printer can no longer undo a settled bill.
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
-        print::printReceipt(*receipt);
+        receipt->printedAt = req.now;
+        r.printing = print::printReceipt(*receipt, printing::setupFromRuntime(), printing::printers());
     }
     return r;
 }
 
 PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& request)
 {
-    print::printReceipt(requestReceipt(request));
     PostResult r;
+    r.printing = print::printReceipt(requestReceipt(request), printing::setupFromRuntime(), printing::printers());
     r.ok = true;
     return r;
 }
