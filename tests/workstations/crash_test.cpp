@@ -1,6 +1,8 @@
-// A workstation killed in the middle of a posting: whatever statement it had
-// reached, the bill is afterwards either wholly settled or still wholly open, and
-// the database stays sound.
+// A workstation killed in the middle of a step: after any statement, at any write
+// or sync of the database files inside the commit (SQLite), or while the server
+// runs its commit (PostgreSQL), the step afterwards is either wholly done or not
+// at all, the database stays sound, and the next station can finish it. The
+// connection must run with a write-ahead log and synchronous commits.
 #include "bill.h"
 #include "biz/dinein/stock.h"
 #include "common/runtime.h"
@@ -8,7 +10,10 @@
 #include "data/schema.h"
 #include "print/printer.h"
 #include "station.h"
+#include "steps.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -18,7 +23,9 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-constexpr int Kills = 50; // per engine
+constexpr int Kills = 50;   // posting: after a statement, per engine
+constexpr int IoKills = 40; // posting: at a write or sync (SQLite)
+constexpr int CommitKills = 3; // posting: in the server's commit (PostgreSQL)
 
 QString mainTable(int n) { return QStringLiteral("G%1").arg(n, 2, 10, QLatin1Char('0')); }
 QString secondTable(int n) { return QStringLiteral("H%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -140,24 +147,115 @@ void expectSound(fd::Db& db)
     EXPECT_EQ(count(db, s(u"select count(*) - count(distinct 总流水号) from 消费主表")), 0);
 }
 
+// What one run of the workstation said and how it ended.
+struct StepRun {
+    QString settings;    // "<journal> <sync>" of its connection
+    qint64 backend = 0;  // its server process (PostgreSQL, in-commit runs)
+    bool done = false;
+    int statements = 0;
+    int ios = 0;         // writes and syncs of the database files (SQLite)
+    bool syncedLast = false;
+    QStringList other;   // anything else it said
+    bool killed = false;
+};
+
+StepRun runStep(const fdtest::TestDb& t, const QString& step, const QString& target, int killAfter, int killAtIo,
+            bool inCommit = false)
+{
+    QStringList args{QStringLiteral("step"), step, target, QString::number(killAfter), QString::number(killAtIo)};
+    if (inCommit)
+        args << QStringLiteral("inCommit");
+    wstest::Station st(t, args);
+    StepRun r;
+    for (QString line = st.line(); !line.isEmpty(); line = st.line()) {
+        const QStringList f = line.split(u' ');
+        if (f[0] == u"settings") {
+            r.settings = f.mid(1).join(u' ');
+        } else if (f[0] == u"backend") {
+            r.backend = f.value(1).toLongLong();
+        } else if (f[0] == u"done" && f.size() == 4) {
+            r.done = true;
+            r.statements = f[1].toInt();
+            r.ios = f[2].toInt();
+            r.syncedLast = f[3] == u"1";
+        } else {
+            r.other << line;
+        }
+    }
+    r.killed = st.killed();
+    return r;
+}
+
+// A commit survives a crash of the machine, not only of the program: SQLite
+// keeps a write-ahead log and syncs it at every commit (a sync follows the last
+// write of the step); PostgreSQL's commits wait for their log record.
+void expectDurable(fd::Engine engine, const StepRun& r)
+{
+    ASSERT_TRUE(r.done) << r.other.join(u'\n').toStdString();
+    if (engine == fd::Engine::SQLite) {
+        EXPECT_EQ(r.settings, QStringLiteral("wal 2")) << "journal_mode and synchronous";
+        EXPECT_GT(r.ios, 0);
+        EXPECT_TRUE(r.syncedLast) << "the commit was not synced";
+    } else {
+        EXPECT_EQ(r.settings, QStringLiteral("wal on")) << "synchronous_commit";
+    }
+}
+
+// n kill points spread over 1..total, the first and the last among them.
+std::vector<int> killPoints(int total, int n)
+{
+    std::vector<int> out;
+    if (total <= n) {
+        for (int i = 1; i <= total; ++i)
+            out.push_back(i);
+        return out;
+    }
+    for (int i = 0; i < n; ++i)
+        out.push_back(1 + i * (total - 1) / (n - 1));
+    return out;
+}
+
+// The server process of a killed station goes on with its commit (or its
+// rollback) by itself: wait until it has ended before looking.
+void waitForBackend(fd::Db& db, qint64 backend)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (count(db, s(u"select count(*) from pg_stat_activity where pid=:p"), {{s(u"p"), backend}}) > 0) {
+        ASSERT_LT(timer.elapsed(), 30000) << "backend " << backend << " still running";
+        QThread::msleep(20);
+    }
+}
+
+// Holds the commit of a session that sets fd.sleep_in_commit for two seconds,
+// after its bill is written: a station can be killed while its commit runs.
+void sleepInCommit(fd::Db& db)
+{
+    db.execRaw(s(u"create or replace function fd_sleep_in_commit() returns trigger language plpgsql as $$ begin "
+                 u"if current_setting('fd.sleep_in_commit', true) = 'on' then perform pg_sleep(2); end if; "
+                 u"return null; end $$"));
+    db.execRaw(s(u"create constraint trigger fd_sleep_in_commit after insert on 消费主表 deferrable initially "
+                 u"deferred for each row execute function fd_sleep_in_commit()"));
+}
+
 class CrashSafety : public fdtest::BothEngines {};
 
 TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
 {
     fdtest::TestDb t(engine());
     fd::Db& db = t.db();
-    setUpVenue(db, Kills + 1);
+    const int extra = engine() == fd::Engine::SQLite ? IoKills : CommitKills;
+    setUpVenue(db, Kills + 1 + extra);
+    if (engine() == fd::Engine::PostgreSQL)
+        sleepInCommit(db);
     const Start start = readStart(db);
 
-    // A posting that runs to its end says how many statements it takes.
-    int statements = 0;
-    {
-        wstest::Station st(t, {QStringLiteral("post"), mainTable(1), QStringLiteral("0")});
-        const QStringList f = st.line().split(u' ');
-        ASSERT_EQ(f.value(0), QStringLiteral("posted")) << f.join(u' ').toStdString();
-        statements = f.value(3).toInt();
-        ASSERT_TRUE(st.finishedCleanly());
-    }
+    // A posting that runs to its end says how many statements and file
+    // operations it takes, and how its connection keeps commits.
+    const StepRun full = runStep(t, QStringLiteral("post"), mainTable(1), 0, 0);
+    expectDurable(engine(), full);
+    ASSERT_FALSE(HasFatalFailure());
+    const int statements = full.statements;
     ASSERT_GT(statements, 10);
     ASSERT_TRUE(wholeOrNothing(db, 1, 0, start));
 
@@ -165,37 +263,65 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
     const fd::Runtime saved = fd::rt();
     fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
     fd::print::Capture capture;
-    int settled = 1, leftOpen = 0;
-    for (int run = 1; run <= Kills; ++run) {
-        const int g = run + 1;
-        // Every point of the posting, spread over the runs.
-        const int killAfter = 1 + (run - 1) * (statements - 1) / (Kills - 1);
-        {
-            wstest::Station st(t, {QStringLiteral("post"), mainTable(g), QString::number(killAfter)});
-            EXPECT_TRUE(st.killed()) << "kill after " << killAfter << ": " << st.line().toStdString();
-        }
+    int settled = 1, group = 1;
+    // Kills one station in the posting of the next group; whether it left the bill open.
+    auto killOnce = [&](int killAfter, int killAtIo, bool inCommit) {
+        const int g = ++group;
+        const StepRun r = runStep(t, QStringLiteral("post"), mainTable(g), killAfter, killAtIo, inCommit);
+        EXPECT_TRUE(r.killed) << killAfter << "/" << killAtIo << ": " << r.other.join(u' ').toStdString();
+        if (inCommit)
+            waitForBackend(db, r.backend);
         expectSound(db);
-        if (!wholeOrNothing(db, g, settled, start)) {
-            ++leftOpen;
+        const bool open = !wholeOrNothing(db, g, settled, start);
+        if (open) {
             const auto req = wstest::request(db, mainTable(g), fd::checkout::loadBillGroup(db, mainTable(g)),
                                              wstest::cardOf(db, mainTable(g)));
-            const auto r = fd::checkout::postCheckout(db, req);
-            ASSERT_TRUE(r.ok) << "after a kill at " << killAfter << ": " << r.message.toStdString();
-            ASSERT_TRUE(wholeOrNothing(db, g, settled, start));
+            const auto p = fd::checkout::postCheckout(db, req);
+            EXPECT_TRUE(p.ok) << "after a kill at " << killAfter << "/" << killAtIo << ": " << p.message.toStdString();
+            EXPECT_TRUE(wholeOrNothing(db, g, settled, start));
         }
         ++settled;
+        return open;
+    };
+
+    int leftOpen = 0;
+    const std::vector<int> afterStatements = killPoints(statements, Kills);
+    for (int killAfter : afterStatements) {
+        leftOpen += killOnce(killAfter, 0, false);
         if (HasFailure())
             break;
     }
-    fd::rt() = saved;
-    std::cout << "posting of " << statements << " statements killed " << Kills << " times, " << leftOpen
-              << " left open" << std::endl;
+    std::cout << "posting of " << statements << " statements killed " << afterStatements.size() << " times, "
+              << leftOpen << " left open" << std::endl;
     // The early kills leave the bill open, the kill after the commit leaves it settled.
     EXPECT_GT(leftOpen, 0);
-    EXPECT_LT(leftOpen, Kills);
-    EXPECT_EQ(count(db, s(u"select count(*) from 消费主表")), Kills + 1);
-    EXPECT_EQ(count(db, s(u"select count(*) from 消费详细")), 3 * (Kills + 1));
-    EXPECT_EQ(count(db, s(u"select count(*) from 店内消费记录")), 0);
+    EXPECT_LT(leftOpen, int(afterStatements.size()));
+
+    if (engine() == fd::Engine::SQLite) {
+        // Inside the commit: at every write and sync of the log and the file.
+        const std::vector<int> points = killPoints(full.ios, IoKills);
+        int open = 0;
+        for (int at : points) {
+            open += killOnce(0, at, false);
+            if (HasFailure())
+                break;
+        }
+        std::cout << "posting of " << full.ios << " writes and syncs killed " << points.size() << " times, " << open
+                  << " left open" << std::endl;
+        // Until the log is synced the commit is not published to the other
+        // connections (this test's own included), which go on without it.
+        EXPECT_GT(open, 0);
+    } else {
+        // While the server writes the commit the station is gone: the server
+        // finishes it on its own, and nothing is half done.
+        for (int i = 0; i < CommitKills && !HasFailure(); ++i)
+            killOnce(0, 0, true);
+    }
+    fd::rt() = saved;
+    // The groups no station reached are still open.
+    EXPECT_EQ(count(db, s(u"select count(*) from 消费主表")), group);
+    EXPECT_EQ(count(db, s(u"select count(*) from 消费详细")), 3 * group);
+    EXPECT_EQ(count(db, s(u"select count(*) from 店内消费记录")), 3 * (Kills + 1 + extra - group));
     expectSound(db);
 }
 
