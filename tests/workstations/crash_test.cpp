@@ -4,6 +4,8 @@
 // at all, the database stays sound, and the next station can finish it. The
 // connection must run with a write-ahead log and synchronous commits.
 #include "bill.h"
+#include "biz/dinein/ordercommit.h"
+#include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
 #include "common/runtime.h"
 #include "data/sample.h"
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 using fd::Money;
@@ -323,6 +326,178 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
     EXPECT_EQ(count(db, s(u"select count(*) from 消费详细")), 3 * group);
     EXPECT_EQ(count(db, s(u"select count(*) from 店内消费记录")), 3 * (Kills + 1 + extra - group));
     expectSound(db);
+}
+
+// One kind of step for the kill test: its targets, prepared alike, and what a
+// target looks like (its own name written as "@"), so that a target is exactly
+// as before the step, exactly as one the step finished, or broken.
+struct StepCase {
+    const char* step;
+    std::function<void(fd::Db&, const QString& target)> prepare;
+    std::function<QString(fd::Db&, const QString& target)> look;
+};
+
+QString rowsOf(fd::Db& db, const QString& sql, const QString& target, std::initializer_list<const char16_t*> columns)
+{
+    fd::Sql q(db, sql);
+    q.bind(s(u"t"), target).exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList row;
+        for (const char16_t* c : columns) {
+            const QString name = s(c);
+            const QString text = q.text(name);
+            row << (Money::tryParse(text) ? Money::parse(text).toString() : text);
+        }
+        out << row.join(u',');
+    }
+    out.sort();
+    return out.join(u';').replace(target, QStringLiteral("@"));
+}
+
+void addNewRow(fd::Db& db, const QString& table, const QString& item, int quantity)
+{
+    const auto info = fd::dinein::readItem(db, item);
+    ASSERT_TRUE(info) << item.toStdString();
+    fd::dinein::NewRow row;
+    row.tableNo = table;
+    row.mainTag = table;
+    row.item = *info;
+    row.quantity = Money::fromInt(quantity);
+    row.category = fd::dinein::readCategory(db, info->category);
+    row.now = wstest::Now;
+    fd::dinein::insertRow(db, row);
+}
+
+void occupied(fd::Db& db, const QString& table)
+{
+    db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金) "
+              u"values (:t, :t, '大厅', '占用', :t, :a, 2, 0)"),
+            {{s(u"t"), table}, {s(u"a"), wstest::Now.addSecs(-3600)}});
+}
+
+std::vector<StepCase> stepCases()
+{
+    const QString tableRows =
+        s(u"select 手牌号, 主牌, 消费项目, 消费数量, 可退数量, 金额, 退菜, 新老 from 店内消费记录 where 主牌=:t");
+    return {
+        {"open",
+         [](fd::Db& db, const QString& t) {
+             for (const QString& table : {t, t + u'b', t + u'c'})
+                 db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:t, :t, '门票区', '空闲', 0)"),
+                         {{s(u"t"), table}});
+         },
+         [tableRows](fd::Db& db, const QString& t) {
+             return rowsOf(db, s(u"select 手牌号, 使用状态, 主牌, 人数, 押金 from 手牌表 where 手牌号 like :t || '%'"), t,
+                           {u"手牌号", u"使用状态", u"主牌", u"人数", u"押金"}) +
+                    u'|' + rowsOf(db, tableRows, t, {u"手牌号", u"消费项目", u"消费数量", u"金额", u"新老"});
+         }},
+        {"order",
+         [](fd::Db& db, const QString& t) {
+             // A stocked dish of the table's own, so its stock tells this step apart.
+             db.exec(s(u"insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 计量单位, 提成, 参与库存计算, 单位成本, "
+                       u"当前库存, 库存总额) select :t, :t, 项目类别, 项目价格, 计量单位, 提成, '是', 单位成本, :n, 库存总额 "
+                       u"from 服务项目 where 项目名称='青岛啤酒'"),
+                     {{s(u"t"), t + s(u"菜")}, {s(u"n"), Money::fromInt(100)}});
+             occupied(db, t);
+             addNewRow(db, t, t + s(u"菜"), 1);
+             addNewRow(db, t, t + s(u"菜"), 2);
+         },
+         [tableRows](fd::Db& db, const QString& t) {
+             return rowsOf(db, tableRows, t, {u"消费项目", u"消费数量", u"金额", u"新老"}) + u'|' +
+                    rowsOf(db, s(u"select 当前库存, 库存总额 from 服务项目 where 项目名称=:t || '菜'"), t,
+                           {u"当前库存", u"库存总额"});
+         }},
+        {"return",
+         [](fd::Db& db, const QString& t) {
+             occupied(db, t);
+             addNewRow(db, t, s(u"青岛啤酒"), 2);
+             fd::dinein::orderCommit(db, t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now);
+         },
+         [tableRows](fd::Db& db, const QString& t) {
+             return rowsOf(db, tableRows, t, {u"消费项目", u"消费数量", u"可退数量", u"金额", u"退菜", u"新老"});
+         }},
+        {"upgrade",
+         [](fd::Db& db, const QString&) {
+             // One database: back to the version before the test patches.
+             db.execRaw(s(u"drop table if exists 升级试验"));
+             db.exec(s(u"delete from 版本号"));
+             db.exec(s(u"insert into 版本号 (版本号) values ('1')"));
+         },
+         [](fd::Db& db, const QString&) {
+             QString out = db.scalar(s(u"select 版本号 from 版本号")).toString() + u'|' +
+                           QString::number(count(db, s(u"select count(*) from 版本号")));
+             if (db.tableExists(s(u"升级试验")))
+                 out += u'|' + rowsOf(db, s(u"select * from 升级试验"), QStringLiteral("-"), {u"名称", u"数量", u"备注"});
+             return out;
+         }},
+    };
+}
+
+TEST_P(CrashSafety, KilledStepsLeaveWholeOrNothing)
+{
+    constexpr int StatementKills = 12, StepIoKills = 16;
+    fdtest::TestDb t(engine());
+    fd::Db& db = t.db();
+    fd::ensureSchema(db, fd::Store::Venue);
+    fd::loadSampleVenue(db);
+    // Opening writes an entry-fee row for every table of the group.
+    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('门票区', '散台', 5)"));
+    db.exec(s(u"update 服务项目 set 当前库存=100000 where 项目名称='青岛啤酒'"));
+    const fd::Runtime saved = fd::rt();
+    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    fd::print::Capture capture;
+
+    for (const StepCase& c : stepCases()) {
+        const QString step = QString::fromLatin1(c.step);
+        int n = 0;
+        auto next = [&] {
+            const QString target = QStringLiteral("%1%2").arg(step.left(2).toUpper()).arg(++n, 3, 10, QLatin1Char('0'));
+            c.prepare(db, target);
+            return target;
+        };
+        const QString first = next();
+        const QString before = c.look(db, first);
+        const StepRun full = runStep(t, step, first, 0, 0);
+        expectDurable(engine(), full);
+        const QString after = c.look(db, first);
+        ASSERT_NE(after, before) << c.step;
+
+        std::vector<std::pair<int, int>> kills; // after a statement, at a write or sync
+        for (int k : killPoints(full.statements, StatementKills))
+            kills.push_back({k, 0});
+        if (engine() == fd::Engine::SQLite)
+            for (int k : killPoints(full.ios, StepIoKills))
+                kills.push_back({0, k});
+        int undone = 0;
+        for (const auto& [afterStatement, atIo] : kills) {
+            const QString target = next();
+            ASSERT_EQ(c.look(db, target), before) << c.step;
+            const StepRun r = runStep(t, step, target, afterStatement, atIo);
+            EXPECT_TRUE(r.killed) << c.step << " " << afterStatement << "/" << atIo << ": "
+                                  << r.other.join(u' ').toStdString();
+            expectSound(db);
+            const QString look = c.look(db, target);
+            if (look == before) {
+                ++undone;
+                // The next station does it all.
+                wstest::runStep(db, step, target);
+                EXPECT_EQ(c.look(db, target), after) << c.step;
+            } else {
+                EXPECT_EQ(look, after) << c.step << " killed at " << afterStatement << "/" << atIo;
+            }
+            if (HasFailure())
+                break;
+        }
+        std::cout << c.step << ": " << full.statements << " statements, " << full.ios << " writes and syncs, killed "
+                  << kills.size() << " times, " << undone << " left undone" << std::endl;
+        // Kills before the commit undo the step; the kill after its last statement does not.
+        EXPECT_GT(undone, 0) << c.step;
+        EXPECT_LT(undone, int(kills.size())) << c.step;
+        if (HasFailure())
+            break;
+    }
+    fd::rt() = saved;
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(CrashSafety);
