@@ -191,7 +191,8 @@ QString durability(fd::Db& db)
     if (db.engine() == fd::Engine::SQLite)
         return db.scalar(QStringLiteral("pragma journal_mode")).toString() + u' ' +
                db.scalar(QStringLiteral("pragma synchronous")).toString();
-    return QStringLiteral("wal ") + db.scalar(QStringLiteral("select current_setting('synchronous_commit')")).toString();
+    return QStringLiteral("wal ") +
+           db.scalar(QStringLiteral("select current_setting('synchronous_commit')")).toString();
 }
 
 // Kills the process once this connection's server process is inside its commit
