@@ -119,7 +119,8 @@ Due amountDue(const DueInput& in)
     d.writeOff = in.writeOff.trimmed().isEmpty() ? Money() : Money::parse(in.writeOff);
     d.consumption = in.discountable + in.fixed;
     d.discount = memberDiscount(in.discountable, rate);
-    if (const QString refused = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money()); !refused.isEmpty())
+    if (const QString refused = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money());
+        !refused.isEmpty())
         throw MoneyError(refused);
     d.amountDue = applyRounding(d.consumption - d.discount - d.writeOff, in.roundingMode);
     if (in.waived)
