@@ -524,6 +524,15 @@ void Db::configure()
     }
     execRaw(QStringLiteral("set client_min_messages to warning"));
     execRaw(QStringLiteral("set statement_timeout = %1").arg(StatementTimeoutMs));
+    for (const QString& setup : dialect().connectionSetup()) {
+        try {
+            execRaw(setup);
+        } catch (const DbError& e) {
+            // A user who may not create functions still works; only Chinese
+            // ordering will then fail, with this reason in the log.
+            qCWarning(dbLog) << "connection setup failed:" << e.text;
+        }
+    }
 }
 
 void Db::setConnectionListener(std::function<void(const ConnectionEvent&)> listener)

@@ -49,7 +49,7 @@ public:
         return immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin");
     }
     QString lockTable(const QString&) const override { return {}; }
-    QStringList schemaSupport() const override { return {}; }
+    QStringList connectionSetup() const override { return {}; }
 };
 
 class PostgresDialect final : public Dialect {
@@ -100,17 +100,22 @@ public:
     {
         return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
     }
-    QStringList schemaSupport() const override
+    QStringList connectionSetup() const override
     {
         // convert_to fails for text GBK cannot encode (and would empty a whole
         // list); such text sorts by its own bytes. ASCII skips the exception
-        // block, which costs a subtransaction per call.
+        // block, which costs a subtransaction per call. Two workstations
+        // starting at once may both try to make it: the second finds it made.
         return {QStringLiteral(
-            "create or replace function fd_gbk(t text) returns bytea language plpgsql immutable "
-            "parallel safe as $f$ begin "
-            "if t is null or t !~ '[^\x01-\x7f]' then return convert_to(t, 'UTF8'); end if; "
+            "do $d$ begin "
+            "if to_regprocedure('fd_gbk(text)') is null then "
+            "create function fd_gbk(t text) returns bytea language plpgsql immutable parallel safe as $f$ begin "
+            "if t is null or t !~ '[^\\x01-\\x7f]' then return convert_to(t, 'UTF8'); end if; "
             "return convert_to(t, 'GBK'); "
-            "exception when others then return convert_to(t, 'UTF8'); end $f$")};
+            "exception when others then return convert_to(t, 'UTF8'); end $f$; "
+            "end if; "
+            "exception when duplicate_function or unique_violation then null; "
+            "end $d$")};
     }
 };
 

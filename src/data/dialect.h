@@ -45,9 +45,9 @@ public:
     // writing the table until the transaction ends; empty when the immediate
     // transaction holds that lock already.
     virtual QString lockTable(const QString& table) const = 0;
-    // Statements run once after the schema is made (functions the dialect's
-    // expressions use), each guarded so it can run again.
-    virtual QStringList schemaSupport() const = 0;
+    // Run on every new connection: makes what the dialect's expressions use
+    // (a server function) when the database lacks it.
+    virtual QStringList connectionSetup() const = 0;
 
     static const Dialect& of(Engine engine);
 };

@@ -274,9 +274,6 @@ bool ensureSchema(Db& db, Store store)
     if (missing.empty())
         return false;
     Transaction tx(db);
-    if (store == Store::Venue)
-        for (const QString& support : db.dialect().schemaSupport())
-            db.execRaw(support);
     QSet<QString> created;
     for (const TableDef* t : missing) {
         db.execRaw(createTableSql(*t, db.dialect()));

@@ -275,7 +275,8 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
             setStockMode(u"结帐");
             db.exec(q(u"delete from 服务项目"));
             // Only 茶 counts stock; every row is checked all the same.
-            db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',2),('啤酒','否',1)"));
+            db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',:二),('啤酒','否',:一)"),
+                    {{q(u"二"), m(u"2")}, {q(u"一"), m(u"1")}});
             if (fruitStock)
                 db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('果盘','否',:n)"),
                         {{q(u"n"), m(fruitStock)}});
@@ -345,8 +346,11 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
 
 TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
 {
-    db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values "
-                u"('茶','是',2,10,20),('啤酒','是',3,5,15),('果盘','否',4,3,12)"));
+    const struct { const char16_t *item, *counts, *cost, *stock, *value; } items[] = {
+        {u"茶", u"是", u"2", u"10", u"20"}, {u"啤酒", u"是", u"3", u"5", u"15"}, {u"果盘", u"否", u"4", u"3", u"12"}};
+    for (const auto& [item, counts, cost, stock, value] : items)
+        db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values (:i,:c,:u,:s,:v)"),
+                  {{q(u"i"), q(item)}, {q(u"c"), q(counts)}, {q(u"u"), m(cost)}, {q(u"s"), m(stock)}, {q(u"v"), m(value)}});
     const auto stock = [this] {
         fd::Sql s(db(), q(u"select * from 服务项目 order by id"));
         s.exec();
@@ -401,7 +405,7 @@ TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
 TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
-    db().exec(q(u"update 会员卡表 set 储值金额=40 where 卡号='8001'"));
+    db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"40")}});
     const PostResult result = postCheckout(db(), r);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！"));
@@ -409,7 +413,7 @@ TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 4);
     EXPECT_EQ(fd::Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))).toString(),
               q(u"40"));
-    db().exec(q(u"update 会员卡表 set 储值金额=50 where 卡号='8001'"));
+    db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"50")}});
     EXPECT_TRUE(postCheckout(db(), r).ok); // exactly enough is enough
 }
 
