@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QThread>
@@ -253,16 +254,34 @@ Sql::Sql(Db& db, const QString& text) : db_(db), original_(text)
 {
     rewritten_ = rewrite(text, &names_);
     db_.ensureOpen();
-    prepare();
+    const int generation = db_.generation_;
+    if (!prepareOnce()) {
+        DbError e = db_.failure(q_.lastError(), original_);
+        if (!retryAfter(e, generation) || !prepareOnce())
+            throw db_.failure(q_.lastError(), original_);
+    }
 }
 
-void Sql::prepare()
+bool Sql::prepareOnce()
 {
     q_ = QSqlQuery(db_.handle());
     q_.setForwardOnly(true);
     q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q_.prepare(rewritten_))
-        throw db_.failure(q_.lastError(), original_);
+    return q_.prepare(rewritten_);
+}
+
+bool Sql::retryAfter(const DbError& e, int generation)
+{
+    // A read outside a transaction is run again once on a new connection; a
+    // write is not (it may have been done before the connection dropped), nor
+    // anything inside a transaction (the transaction is gone).
+    const bool read = original_.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+    if (e.fault != DbFault::Unreachable || !read || db_.inTransaction())
+        throw e;
+    db_.ensureOpen();
+    if (db_.generation_ == generation)
+        throw e;
+    return true;
 }
 
 Sql& Sql::bind(const QString& name, const SqlValue& value)
@@ -291,16 +310,8 @@ Sql& Sql::exec()
     const int generation = db_.generation_;
     if (!execOnce()) {
         DbError e = db_.failure(q_.lastError(), original_);
-        // A read outside a transaction is run again once on the new connection;
-        // a write is not (it may have been done before the connection dropped).
-        const bool read = original_.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
-        if (e.fault != DbFault::Unreachable || !read || db_.inTransaction())
-            throw e;
-        db_.ensureOpen();
-        if (db_.generation_ == generation)
-            throw e;
-        prepare();
-        if (!execOnce())
+        retryAfter(e, generation);
+        if (!prepareOnce() || !execOnce())
             throw db_.failure(q_.lastError(), original_);
     }
     columns_.clear();
@@ -347,6 +358,12 @@ QString Sql::text(const QString& column) const
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     if (v.typeId() == QMetaType::Double)
         return Money::fromDouble(v.toDouble()).toString();
+    // The server's numeric comes as text with all four places: "50.1000".
+    if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString
+        && q_.record().field(column).metaType().id() == QMetaType::Double) {
+        if (const auto m = Money::tryParse(v.toString()))
+            return m->toString();
+    }
     return v.toString();
 }
 

@@ -122,8 +122,11 @@ public:
     static QString rewrite(const QString& text, std::vector<QString>* names);
 
 private:
-    void prepare();
+    bool prepareOnce();
     bool execOnce();
+    // After a failure: true when the statement may run again on a new
+    // connection (which it then has); otherwise throws the error.
+    bool retryAfter(const DbError& e, int generation);
     // On SQLite, money and quantity columns hold counts of ten-thousandths; a
     // column read by name or position comes back as its decimal text.
     QVariant fromEngine(int index, QVariant v) const;

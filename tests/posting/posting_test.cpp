@@ -116,6 +116,13 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         {"yesterday's bills only", {{today.addDays(-1), u"202612110003", 7}}, u"202612120001", 8},
         {"another day's bills do not count",
          {{today.addDays(1), u"202612130004", 9}, {today, u"202612120001", 2}}, u"202612120002", 10},
+        {"the 10,000th bill of the day keeps the day's prefix", {{today, u"202612129999", 11}}, u"2026121210000", 12},
+        {"five digits sort above four",
+         {{today, u"202612129999", 11}, {today, u"2026121210000", 12}, {today, u"202612129998", 10}},
+         u"2026121210001", 13},
+        {"five digits compare among themselves",
+         {{today, u"2026121210009", 20}, {today, u"2026121210010", 21}, {today, u"202612129999", 19}},
+         u"2026121210011", 22},
     };
     for (const Case& c : cases) {
         db().exec(q(u"delete from 消费主表"));
@@ -142,6 +149,17 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         numbers << p.dailyNo + u'/' + QString::number(p.runningNo);
     }
     EXPECT_EQ(numbers, (QStringList{q(u"202612120001/1"), q(u"202612120002/2"), q(u"202612130001/3")}));
+
+    // A posted 10,000th bill of a day.
+    db().exec(q(u"update 消费主表 set 流水号='202612139999' where 流水号='202612130001'"));
+    addTable(db(), q(u"C3"), q(u"C3"));
+    addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
+    CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));
+    tenThousandth.now = Now.addDays(1);
+    const PostResult p = postCheckout(db(), tenThousandth);
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    EXPECT_EQ(p.dailyNo, q(u"2026121310000"));
+    EXPECT_EQ(p.runningNo, 4);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 流水号='202612120002' and 总流水号=2 and 手牌号='B1'"), 1);
 }
 
