@@ -540,6 +540,8 @@ void Db::configure()
         return;
     }
     execRaw(QStringLiteral("set client_min_messages to warning"));
+    // A settled bill must survive a crash of the server, whatever its default.
+    execRaw(QStringLiteral("set synchronous_commit to on"));
     execRaw(QStringLiteral("set statement_timeout = %1").arg(StatementTimeoutMs));
     for (const QString& setup : dialect().connectionSetup()) {
         try {

@@ -166,14 +166,14 @@ public:
     // Opens (creating when missing) a SQLite file: WAL journal, full synchronous
     // commits, a busy timeout and the GBK collation.
     static std::unique_ptr<Db> openSqlite(const QString& file, bool readOnly = false);
-    // Opens a server connection with a statement timeout; a connection lost later
+    // Opens a server connection whose commits wait for their log record
+    // (synchronous_commit on), with a statement timeout; a connection lost later
     // is made again by itself (see setConnectionListener).
     static std::unique_ptr<Db> openPostgres(const PgParams& params);
 
     Engine engine() const { return engine_; }
     const Dialect& dialect() const { return Dialect::of(engine_); }
     QSqlDatabase handle() const { return QSqlDatabase::database(name_, false); }
-    const QString& connectionName() const { return name_; }
     // The SQLite file, or the server's database name.
     const QString& location() const { return location_; }
 
@@ -197,8 +197,6 @@ public:
     // SQLite's write lock).
     void lockTable(const QString& table);
 
-    QVariant toEngine(const QVariant& v) const;
-
     // Receives the connection's lost/restored/given-up events (the app shows them).
     void setConnectionListener(std::function<void(const ConnectionEvent&)> listener);
     void setReconnectPolicy(const ReconnectPolicy& policy) { policy_ = policy; }
@@ -208,19 +206,19 @@ public:
     // engine rolls them back). Throws DbError when it cannot be opened.
     void reset();
 
+private:
+    Db(Engine engine, QString name, QString location);
     // Turns a failed statement into a DbError; on a lost server connection marks
     // the connection broken and tells the listener.
     DbError failure(const QSqlError& e, const QString& statement);
     // Before a statement: a connection marked broken is made again first.
     void ensureOpen();
-
-private:
-    Db(Engine engine, QString name, QString location);
     void open();
     void configure();
     bool reconnect();
     bool connectionLost(const QSqlError& e) const;
     void notify(ConnectionEvent::Kind kind, const QString& message);
+    QVariant toEngine(const QVariant& v) const;
     friend class Transaction;
     friend class Sql;
     Engine engine_;
