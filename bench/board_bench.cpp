@@ -22,14 +22,16 @@ void fill(fd::Db& db)
     fd::Transaction tx(db);
     for (int a = 0; a < 10; ++a)
         db.exec(QStringLiteral("insert into 包房区域 (包房区域) values (:a)"), {{QStringLiteral("a"), QStringLiteral("区域%1").arg(a)}});
-    fd::Sql t(db, QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 人数) values (:n, :a, :s, :n, 2)"));
+    fd::Sql t(db, QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 人数) values (:n, :a, :s, :n, :g)"));
     for (int i = 0; i < 1000; ++i)
         t.bind(QStringLiteral("n"), QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')))
             .bind(QStringLiteral("a"), QStringLiteral("区域%1").arg(i % 10))
             .bind(QStringLiteral("s"), i % 3 == 0 ? QStringLiteral("空闲") : QStringLiteral("占用"))
+            .bind(QStringLiteral("g"), fd::Money::fromInt(2))
             .exec();
     fd::Sql l(db, QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额) "
-                                 "values (:n, :n, '宫保鸡丁', 18.5, 1, 18.5)"));
+                                 "values (:n, :n, '宫保鸡丁', :p, :q, :p)"));
+    l.bind(QStringLiteral("p"), fd::Money::parse(u"18.5")).bind(QStringLiteral("q"), fd::Money::fromInt(1));
     for (int i = 0; i < 20000; ++i) {
         int table = i % 1000;
         if (table % 3 == 0)

@@ -26,35 +26,39 @@ void fill(fd::Db& db)
 {
     fd::Transaction tx(db);
     if (db.engine() == fd::Engine::SQLite) {
-        db.execRaw(QStringLiteral(
+        db.exec(QStringLiteral(
                        "with recursive n(i) as (select 0 union all select i+1 from n where i < %1) "
                        "insert into 消费主表 (流水号,总流水号,类型,手牌号,时间,结帐日期,消费金额,应收,实收,交款完毕,交班完毕) "
                        "select strftime('%Y%m%d', date('2023-01-01', '+' || (i/100) || ' days')) || printf('%04d', i%100+1), "
                        "i+1, '堂食结账', 'T1', date('2023-01-01', '+' || (i/100) || ' days') || ' 12:00:00', "
-                       "date('2023-01-01', '+' || (i/100) || ' days') || ' 00:00:00', 100, 100, 100, 1, '否' from n")
-                       .arg(Bills - 1));
-        db.execRaw(QStringLiteral(
+                       "date('2023-01-01', '+' || (i/100) || ' days') || ' 00:00:00', :百, :百, :百, 1, '否' from n")
+                       .arg(Bills - 1),
+                {{QStringLiteral("百"), fd::Money::fromInt(100)}});
+        db.exec(QStringLiteral(
                        "with recursive n(i) as (select 0 union all select i+1 from n where i < %1) "
                        "insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,参与打折,退菜) "
                        "select strftime('%Y%m%d', date('2023-01-01', '+' || ((i/%2)/100) || ' days')) || "
-                       "printf('%04d', (i/%2)%100+1), i/%2+1, 'T1', '宫保鸡丁', 10, 1, 10, "
+                       "printf('%04d', (i/%2)%100+1), i/%2+1, 'T1', '宫保鸡丁', :十, :一, :十, "
                        "date('2023-01-01', '+' || ((i/%2)/100) || ' days') || ' 12:00:00', '是', '否' from n")
                        .arg(Bills * LinesPerBill - 1)
-                       .arg(LinesPerBill));
+                       .arg(LinesPerBill),
+                {{QStringLiteral("十"), fd::Money::fromInt(10)}, {QStringLiteral("一"), fd::Money::fromInt(1)}});
     } else {
-        db.execRaw(QStringLiteral(
+        db.exec(QStringLiteral(
                        "insert into 消费主表 (流水号,总流水号,类型,手牌号,时间,结帐日期,消费金额,应收,实收,交款完毕,交班完毕) "
                        "select to_char(date '2023-01-01' + i/100, 'YYYYMMDD') || lpad((i%100+1)::text, 4, '0'), i+1, "
                        "'堂食结账', 'T1', date '2023-01-01' + i/100 + time '12:00', date '2023-01-01' + i/100, "
-                       "100, 100, 100, true, '否' from generate_series(0, %1) as i")
-                       .arg(Bills - 1));
-        db.execRaw(QStringLiteral(
+                       ":百, :百, :百, true, '否' from generate_series(0, %1) as i")
+                       .arg(Bills - 1),
+                {{QStringLiteral("百"), fd::Money::fromInt(100)}});
+        db.exec(QStringLiteral(
                        "insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,参与打折,退菜) "
                        "select to_char(date '2023-01-01' + (i/%2)/100, 'YYYYMMDD') || lpad(((i/%2)%100+1)::text, 4, '0'), "
-                       "i/%2+1, 'T1', '宫保鸡丁', 10, 1, 10, date '2023-01-01' + (i/%2)/100 + time '12:00', '是', '否' "
+                       "i/%2+1, 'T1', '宫保鸡丁', :十, :一, :十, date '2023-01-01' + (i/%2)/100 + time '12:00', '是', '否' "
                        "from generate_series(0, %1) as i")
                        .arg(Bills * LinesPerBill - 1)
-                       .arg(LinesPerBill));
+                       .arg(LinesPerBill),
+                {{QStringLiteral("十"), fd::Money::fromInt(10)}, {QStringLiteral("一"), fd::Money::fromInt(1)}});
     }
     tx.commit();
     if (db.engine() == fd::Engine::PostgreSQL)
@@ -65,10 +69,13 @@ void fill(fd::Db& db)
 void openGroup(fd::Db& db, const QString& table)
 {
     fd::Transaction tx(db);
-    db.exec(s(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:t,:a,4,0)"),
-            {{s(u"t"), table}, {s(u"a"), QDateTime::currentDateTime().addSecs(-3600)}});
+    db.exec(s(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:t,:a,:n,:z)"),
+            {{s(u"t"), table}, {s(u"a"), QDateTime::currentDateTime().addSecs(-3600)}, {s(u"n"), fd::Money::fromInt(4)},
+             {s(u"z"), fd::Money()}});
     fd::Sql row(db, s(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,技师,提成,退菜,退菜原因,"
-                      u"库存金额,消费时间,新老) values (:t,:t,:i,18.5,2,37,'是','',0,'否','',0,:o,'老单')"));
+                      u"库存金额,消费时间,新老) values (:t,:t,:i,:p,:n,:a,'是','',:z,'否','',:z,:o,'老单')"));
+    row.bind(s(u"p"), fd::Money::parse(u"18.5")).bind(s(u"n"), fd::Money::fromInt(2)).bind(s(u"a"), fd::Money::fromInt(37))
+        .bind(s(u"z"), fd::Money());
     for (int i = 0; i < BillLines; ++i)
         row.bind(s(u"t"), table)
             .bind(s(u"i"), QStringLiteral("菜品%1").arg(i))
@@ -203,28 +210,28 @@ void postDirect(sqlite3* db, const fd::checkout::CheckoutRequest& r)
     const qlonglong running = Stmt(db, "select max(总流水号) from 消费主表").run().toLongLong() + 1;
     Stmt(db, "select count(*) from 手牌表 where 主牌=? and 使用状态=?").text(1, r.mainTag).text(2, s(u"占用")).run();
     Stmt(db, "select ID from 店内消费记录 where 主牌=?").text(1, r.mainTag).run();
-    const QString due = r.amountDue.toString();
+    const qlonglong due = r.amountDue.raw(); // money columns hold ten-thousandths
     Stmt(db, "insert into 消费主表 (流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
              "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,消费金额,找零,收现金,总流水号,发票金额,手牌号,"
              "进店时间,交款完毕,押金,交班完毕) values (?,?,?,?,?,?,?,?,?,?,null,null,?,?,null,?,?,?,?,?,?,?,?,?,?,null,1,?,?)")
-        .text(1, daily).text(2, QString()).text(3, due).text(4, due).text(5, QString()).text(6, s(u"堂食结账"))
+        .text(1, daily).text(2, QString()).integer(3, due).integer(4, due).text(5, QString()).text(6, s(u"堂食结账"))
         .text(7, QString()).text(8, now).integer(9, r.now.date().year()).integer(10, r.now.date().month())
-        .text(11, QStringLiteral("10")).text(12, due).text(13, QString()).text(14, QStringLiteral("0"))
-        .text(15, QStringLiteral("0")).text(16, today).text(17, due).text(18, QStringLiteral("0")).text(19, due)
-        .integer(20, running).text(21, QStringLiteral("0")).text(22, r.tableNo).text(23, QStringLiteral("0"))
+        .integer(11, fd::Money::fromInt(10).raw()).integer(12, due).text(13, QString()).integer(14, 0)
+        .integer(15, 0).text(16, today).integer(17, due).integer(18, 0).integer(19, due)
+        .integer(20, running).integer(21, 0).text(22, r.tableNo).integer(23, 0)
         .text(24, s(u"否"))
         .run();
     Stmt line(db, "insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
                   "退菜原因,库存金额,提成) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const auto& row : r.group.rows)
-        line.text(1, daily).text(2, row.item).text(3, row.price.toString()).text(4, row.quantity.toString())
-            .text(5, row.amount.toString()).text(6, row.technician).integer(7, running)
+        line.text(1, daily).text(2, row.item).integer(3, row.price.raw()).integer(4, row.quantity.raw())
+            .integer(5, row.amount.raw()).text(6, row.technician).integer(7, running)
             .text(8, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).text(9, row.discountable)
             .text(10, row.tableNo).text(11, row.returned).text(12, row.returnReason)
-            .text(13, row.stockValue.toString()).text(14, row.commission.toString())
+            .integer(13, row.stockValue.raw()).integer(14, row.commission.raw())
             .run();
-    Stmt(db, "update 手牌表 set 使用状态=?,主牌=?,人数=0,押金=0,进店时间=null where 主牌=?")
-        .text(1, s(u"空闲")).text(2, QString()).text(3, r.mainTag).run();
+    Stmt(db, "update 手牌表 set 使用状态=?,主牌=?,人数=?,押金=?,进店时间=null where 主牌=?")
+        .text(1, s(u"空闲")).text(2, QString()).integer(3, 0).integer(4, 0).text(5, r.mainTag).run();
     Stmt(db, "delete from 店内消费记录 where 主牌=?").text(1, r.mainTag).run();
     exec(db, "commit");
 }

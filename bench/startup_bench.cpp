@@ -29,16 +29,19 @@ QString historyHome()
         auto db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
         fd::ensureSchema(*db, fd::Store::Venue);
         fd::Transaction tx(*db);
-        db->execRaw(QStringLiteral(
+        const fd::Money price = fd::Money::parse(u"128.5"), dish = fd::Money::parse(u"12.85"), one = fd::Money::fromInt(1);
+        db->exec(QStringLiteral(
             "with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) "
             "insert into 消费主表 (流水号, 总流水号, 类型, 手牌号, 结帐日期, 消费金额, 应收, 实收, 交班完毕) "
             "select '2020' || substr('00000000' || x, -8), x, '堂食结账', 'A' || (x % 30), "
-            "datetime('2020-01-01', (x / 100) || ' days'), 128.5, 128.5, 128.5, '是' from c"));
-        db->execRaw(QStringLiteral(
+            "datetime('2020-01-01', (x / 100) || ' days'), :价, :价, :价, '是' from c"),
+                 {{QStringLiteral("价"), price}});
+        db->exec(QStringLiteral(
             "with recursive c(x) as (select 1 union all select x + 1 from c limit 1000000) "
             "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 消费日期, 参与打折, 退菜) "
             "select '2020' || substr('00000000' || (x / 10 + 1), -8), x / 10 + 1, 'A1', '宫保鸡丁' || (x % 40), "
-            "12.85, 1, 12.85, datetime('2020-01-01', (x / 1000) || ' days'), '是', '否' from c"));
+            ":菜, :一, :菜, datetime('2020-01-01', (x / 1000) || ' days'), '是', '否' from c"),
+                 {{QStringLiteral("菜"), dish}, {QStringLiteral("一"), one}});
         tx.commit();
         db->execRaw(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
     }

@@ -171,7 +171,7 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_店内消费记录_主牌"_qs, u"店内消费记录"_qs, u"主牌"_qs, false, {}},
         {u"ix_店内消费记录_手牌号"_qs, u"店内消费记录"_qs, u"手牌号"_qs, false, {}},
         {u"ux_消费主表_流水号"_qs, u"消费主表"_qs, u"流水号"_qs, true, u"流水号 is not null"_qs},
-        {u"ix_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, false, {}},
+        {u"ux_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, true, u"总流水号 is not null"_qs},
         {u"ix_消费主表_结帐日期"_qs, u"消费主表"_qs, u"结帐日期"_qs, false, {}},
         {u"ix_消费主表_会员卡号"_qs, u"消费主表"_qs, u"会员卡号"_qs, false, {}},
         {u"ix_消费主表_手牌号"_qs, u"消费主表"_qs, u"手牌号"_qs, false, {}},
@@ -241,12 +241,13 @@ void seed(Db& db, Store store)
 {
     if (store == Store::Venue) {
         db.exec(QStringLiteral("insert into 酒店设置 (酒店名称, 酒店电话, 酒店地址, 脚注3, 页面左边距, 高级管理密码) "
-                               "values ('', '', '', '', 0, null)"));
+                               "values ('', '', '', '', :边距, null)"),
+                {{u"边距"_qs, Money()}});
         db.exec(QStringLiteral("insert into 库存减少模式 (模式, 允许负数) values (:模式, :允许负数)"),
                 {{u"模式"_qs, u"点单"}, {u"允许负数"_qs, u"否"}});
         db.exec(QStringLiteral("insert into 提醒设置 (生日提醒, 生日提醒天数, 未消费提醒, 未消费提醒天数) "
-                               "values (:a, 0, :b, 0)"),
-                {{u"a"_qs, u"否"}, {u"b"_qs, u"否"}});
+                               "values (:a, :天数, :b, :天数)"),
+                {{u"a"_qs, u"否"}, {u"b"_qs, u"否"}, {u"天数"_qs, Money()}});
         db.exec(QStringLiteral("insert into 版本号 (版本号) values (:v)"),
                 {{u"v"_qs, QString::number(BaseSchemaVersion)}});
     } else {

@@ -44,9 +44,11 @@ void setUpVenue(fd::Db& db)
     fd::login::runFixups(db, QStringLiteral("540615"));
     db.exec(QStringLiteral("insert into 包房区域 (包房区域,计时标准) values ('包间','R1')"));
     db.exec(QStringLiteral("insert into 计时设置 (名称,计费时间片,不足计费单位的计算方法,多少分钟内特殊价格) "
-                           "values ('R1',15,'按一个计费单位',0)"));
-    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('R1',:s,:e,20)"),
-            {{QStringLiteral("s"), QStringLiteral("00:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")}});
+                           "values ('R1',:n,'按一个计费单位',:z)"),
+            {{QStringLiteral("n"), Money::fromInt(15)}, {QStringLiteral("z"), Money()}});
+    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('R1',:s,:e,:p)"),
+            {{QStringLiteral("s"), QStringLiteral("00:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")},
+             {QStringLiteral("p"), Money::fromInt(20)}});
     const struct {
         const char* table;
         const char* main;
@@ -62,7 +64,7 @@ void setUpVenue(fd::Db& db)
                  {QStringLiteral("s"), QString::fromUtf8(t.state)},
                  {QStringLiteral("m"), t.main},
                  {QStringLiteral("a"), t.minutesAgo ? fd::SqlValue(Now.addSecs(-60 * t.minutesAgo)) : fd::SqlValue()},
-                 {QStringLiteral("d"), t.deposit}});
+                 {QStringLiteral("d"), Money::fromInt(t.deposit)}});
     const struct {
         const char* table;
         const char* main;
@@ -74,14 +76,17 @@ void setUpVenue(fd::Db& db)
                 {"B1", "B1", "茶", "500", "是"}};
     for (const auto& r : rows)
         db.exec(QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,退菜) "
-                               "values (:t,:m,:i,:a,1,:a,:f,'否')"),
+                               "values (:t,:m,:i,:a,:n,:a,:f,'否')"),
                 {{QStringLiteral("t"), r.table},
                  {QStringLiteral("m"), r.main},
                  {QStringLiteral("i"), QString::fromUtf8(r.item)},
                  {QStringLiteral("a"), Money::parse(QString::fromUtf8(r.amount))},
+                 {QStringLiteral("n"), Money::fromInt(1)},
                  {QStringLiteral("f"), QString::fromUtf8(r.flag)}});
     db.exec(QStringLiteral("insert into 会员卡表 (卡号,姓名,会员卡类型,折扣率,储值金额) values "
-                           "('8001','王芳','金卡',8,50),('8002','李雷','银卡',9,1000)"));
+                           "('8001','王芳','金卡',:r1,:b1),('8002','李雷','银卡',:r2,:b2)"),
+            {{QStringLiteral("r1"), Money::fromInt(8)}, {QStringLiteral("b1"), Money::fromInt(50)},
+             {QStringLiteral("r2"), Money::fromInt(9)}, {QStringLiteral("b2"), Money::fromInt(1000)}});
     db.exec(QStringLiteral("insert into 服务员列表 (姓名) values ('小张'),('小李')"));
 }
 

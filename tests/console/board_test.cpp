@@ -27,8 +27,9 @@ void addTable(fd::Db& db, const QString& no, const QString& area, const QString&
               const QDateTime& arrival = {})
 {
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 进店时间, 人数) "
-                           "values (:no, :area, :state, :main, :arrival, 2)"),
+                           "values (:no, :area, :state, :main, :arrival, :n)"),
             {{QStringLiteral("no"), no},
+             {QStringLiteral("n"), Money::fromInt(2)},
              {QStringLiteral("area"), area},
              {QStringLiteral("state"), state},
              {QStringLiteral("main"), mainTag},
@@ -38,8 +39,8 @@ void addTable(fd::Db& db, const QString& no, const QString& area, const QString&
 void addLine(fd::Db& db, const QString& table, const char* item, const char* amount)
 {
     db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 口味) "
-                           "values (:t, :t, :item, :a, 1, :a, '')"),
-            {{QStringLiteral("t"), table}, {QStringLiteral("item"), item}, {QStringLiteral("a"), Money::parse(QString::fromUtf8(amount))}});
+                           "values (:t, :t, :item, :a, :n, :a, '')"),
+            {{QStringLiteral("t"), table}, {QStringLiteral("n"), Money::fromInt(1)}, {QStringLiteral("item"), item}, {QStringLiteral("a"), Money::parse(QString::fromUtf8(amount))}});
 }
 
 void addArea(fd::Db& db, const QString& area)
@@ -165,8 +166,8 @@ TEST_P(TableBoard, ReservationViewShowsAnotherDatesReservations)
     addLine(db, QStringLiteral("A1"), "茶", "10");
     const QDate tomorrow = Now.date().addDays(1);
     db.exec(QStringLiteral("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名, 宾客电话, 人数, 备注) "
-                           "values ('A2', :d, :s, '李四', '138', 6, '靠窗')"),
-            {{QStringLiteral("d"), tomorrow}, {QStringLiteral("s"), u"午市时段：00:00-15:59"}});
+                           "values ('A2', :d, :s, '李四', '138', :n, '靠窗')"),
+            {{QStringLiteral("d"), tomorrow}, {QStringLiteral("n"), Money::fromInt(6)}, {QStringLiteral("s"), u"午市时段：00:00-15:59"}});
     Board b(v);
     EXPECT_EQ(b.icon(QStringLiteral("A2")), 0); // not today's
     b.main.findChild<QDateEdit*>(QStringLiteral("dp1"))->setDate(tomorrow);

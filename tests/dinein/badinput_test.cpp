@@ -76,8 +76,8 @@ TEST_P(BadInput, OrderingRefusesBadQuantitiesAndKeepsItemNames)
     db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1')"));
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 当前库存, 单位成本) "
-                           "values (:n, '0001', '热菜', 99999, 0, 0)"),
-            {{QStringLiteral("n"), Nasty}});
+                           "values (:n, '0001', '热菜', :p, :z, :z)"),
+            {{QStringLiteral("n"), Nasty}, {QStringLiteral("p"), fd::Money::fromInt(99999)}, {QStringLiteral("z"), fd::Money()}});
     fd::Tguadan_mima prompt(&db);
     fd::Txiaofei w(&db, &prompt);
     w.tableNo = QStringLiteral("A1");

@@ -32,8 +32,9 @@ void setUpVenue(fd::Db& db, const char* entryFee = "30", const char* rate = "小
                                                                             : fd::SqlValue(Money::parse(QString::fromUtf8(entryFee)))}});
     db.exec(QStringLiteral("insert into 包房区域 (包房区域) values ('大厅')"));
     for (const char* t : {"A1", "A2", "A3", "A4"})
-        db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 押金) values (:t, :a, '空闲', 0)"),
+        db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 押金) values (:t, :a, '空闲', :d)"),
                 {{QStringLiteral("t"), QString::fromLatin1(t)},
+                 {QStringLiteral("d"), Money()},
                  {QStringLiteral("a"), QString::fromLatin1(t) == u"A1" ? QStringLiteral("包间") : QStringLiteral("大厅")}});
 }
 

@@ -65,7 +65,8 @@ void setUpMenu(fd::Db& db)
                  {QStringLiteral("s"), m(i.stock)}, {QStringLiteral("cost"), m(i.cost)}});
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号) values ('房间费', '9999')"));
     db.exec(QStringLiteral("insert into 服务员列表 (姓名, 职称, 状态) values ('小王', '高级', '闲'), ('小李', '初级', '闲')"));
-    db.exec(QStringLiteral("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足浴', '高级', 12.5)"));
+    db.exec(QStringLiteral("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足浴', '高级', :c)"),
+            {{QStringLiteral("c"), m("12.5")}});
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1'), ('A2', '预定', '')"));
     db.exec(QStringLiteral("insert into 口味 (口味编号, 口味) values (1, '微辣')"));
     // The seed mode refuses any quantity above the stock, estimates included.

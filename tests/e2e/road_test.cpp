@@ -37,7 +37,7 @@ template <class T> T* child(QObject* parent, const char* name)
     return w;
 }
 
-Money money(fd::Db& db, const QString& sql) { return Money::fromVariant(db.scalar(sql)); }
+Money money(fd::Db& db, const QString& sql) { return db.scalarMoney(sql); }
 
 // Runs `fill` on the modal window of type T as soon as it is up.
 template <class T, class F> void whenModal(F fill, int tries = 250)

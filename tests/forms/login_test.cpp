@@ -147,9 +147,12 @@ TEST_P(Login, FixupsMendNullsAndSeedWhatIsMissing)
     fd::Db& db = v.db();
     addOperator(db, QStringLiteral("admin"), QStringLiteral("pw"));
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 押金) values ('A1', null, null)"));
-    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数, 押金) values ('A2', '占用', null, 50)"));
-    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数) values ('A3', '占用', 6)"));
-    db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 消费数量, 可退数量) values ('A2', 3, null)"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数, 押金) values ('A2', '占用', null, :d)"),
+            {{QStringLiteral("d"), fd::Money::fromInt(50)}});
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数) values ('A3', '占用', :n)"),
+            {{QStringLiteral("n"), fd::Money::fromInt(6)}});
+    db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 消费数量, 可退数量) values ('A2', :n, null)"),
+            {{QStringLiteral("n"), fd::Money::fromInt(3)}});
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 当前库存) values ('茶', null)"));
     db.exec(QStringLiteral("insert into 会员卡表 (卡号, 支付金额) values ('001', null)"));
     db.exec(QStringLiteral("insert into 交班管理 (交接员工, 接班人) values ('前任', null)"));

@@ -131,7 +131,8 @@ TEST_P(Stock, IngredientsByName)
     addItem(db(), u"", u"配料", u"否", u"1", u"5", u"5");       // a blank name is part of nothing
     addItem(db(), u"炒", u"热菜", u"否", u"1", u"5", u"5");     // not an ingredient
     // The recipe is not used by this method.
-    db().exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('番茄炒蛋', '牛肉', 1)"));
+    db().exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('番茄炒蛋', '牛肉', :用量)"),
+              {{q(u"用量"), m(u"1")}});
     addRow(db(), {u"番茄炒蛋", u"2", u"厨房"});
     commit();
     EXPECT_EQ(stockOf(db(), u"番茄"), m(u"8"));

@@ -298,7 +298,7 @@ TEST_F(Tickets, HurryTicket)
     const qlonglong fresh = addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     const qlonglong done = addRow(v.db(), {u"水煮鱼", u"2", u"旧厨房", u"微辣", false, u"老单"});
     const qlonglong gone = addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
-    v.db().exec(q(u"update 店内消费记录 set 可退数量=0 where ID=:ID"), {{q(u"ID"), gone}});
+    v.db().exec(q(u"update 店内消费记录 set 可退数量=:零 where ID=:ID"), {{q(u"零"), fd::Money()}, {q(u"ID"), gone}});
     addItem(v.db(), u"水煮鱼", u"热菜");
 
     Capture cap({q(u"前台"), q(u"厨房")});

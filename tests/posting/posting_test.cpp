@@ -116,6 +116,13 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         {"yesterday's bills only", {{today.addDays(-1), u"202612110003", 7}}, u"202612120001", 8},
         {"another day's bills do not count",
          {{today.addDays(1), u"202612130004", 9}, {today, u"202612120001", 2}}, u"202612120002", 10},
+        {"the 10,000th bill of the day keeps the day's prefix", {{today, u"202612129999", 11}}, u"2026121210000", 12},
+        {"five digits sort above four",
+         {{today, u"202612129999", 11}, {today, u"2026121210000", 12}, {today, u"202612129998", 10}},
+         u"2026121210001", 13},
+        {"five digits compare among themselves",
+         {{today, u"2026121210009", 20}, {today, u"2026121210010", 21}, {today, u"202612129999", 19}},
+         u"2026121210011", 22},
     };
     for (const Case& c : cases) {
         db().exec(q(u"delete from 消费主表"));
@@ -142,6 +149,17 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         numbers << p.dailyNo + u'/' + QString::number(p.runningNo);
     }
     EXPECT_EQ(numbers, (QStringList{q(u"202612120001/1"), q(u"202612120002/2"), q(u"202612130001/3")}));
+
+    // A posted 10,000th bill of a day.
+    db().exec(q(u"update 消费主表 set 流水号='202612139999' where 流水号='202612130001'"));
+    addTable(db(), q(u"C3"), q(u"C3"));
+    addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
+    CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));
+    tenThousandth.now = Now.addDays(1);
+    const PostResult p = postCheckout(db(), tenThousandth);
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    EXPECT_EQ(p.dailyNo, q(u"2026121310000"));
+    EXPECT_EQ(p.runningNo, 4);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 流水号='202612120002' and 总流水号=2 and 手牌号='B1'"), 1);
 }
 
@@ -274,7 +292,8 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
         setStockMode(u"结帐");
         db.exec(q(u"delete from 服务项目"));
         // Two 茶 ordered, one and a half in stock.
-        db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',1.5),('果盘','是',5)"));
+        db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',:茶),('果盘','是',:果盘)"),
+                {{q(u"茶"), m(u"1.5")}, {q(u"果盘"), m(u"5")}});
     };
     const Case cases[] = {
         {"no right to settle", [](CheckoutRequest&, fd::Db&) { fd::rt().rights[1] = q(u"1101111111"); }, true,
@@ -361,8 +380,11 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
 
 TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
 {
-    db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values "
-                u"('茶','是',2,10,20),('啤酒','是',3,5,15),('果盘','否',4,3,12)"));
+    const struct { const char16_t *item, *counts, *cost, *stock, *value; } items[] = {
+        {u"茶", u"是", u"2", u"10", u"20"}, {u"啤酒", u"是", u"3", u"5", u"15"}, {u"果盘", u"否", u"4", u"3", u"12"}};
+    for (const auto& [item, counts, cost, stock, value] : items)
+        db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values (:i,:c,:u,:s,:v)"),
+                  {{q(u"i"), q(item)}, {q(u"c"), q(counts)}, {q(u"u"), m(cost)}, {q(u"s"), m(stock)}, {q(u"v"), m(value)}});
     const auto stock = [this] {
         fd::Sql s(db(), q(u"select * from 服务项目 order by id"));
         s.exec();
@@ -454,7 +476,7 @@ TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
 TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
-    db().exec(q(u"update 会员卡表 set 储值金额=40 where 卡号='8001'"));
+    db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"40")}});
     const PostResult result = postCheckout(db(), r);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！"));
@@ -462,7 +484,7 @@ TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 4);
     EXPECT_EQ(fd::Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))).toString(),
               q(u"40"));
-    db().exec(q(u"update 会员卡表 set 储值金额=50 where 卡号='8001'"));
+    db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"50")}});
     EXPECT_TRUE(postCheckout(db(), r).ok); // exactly enough is enough
 }
 

@@ -114,8 +114,12 @@ TEST_P(SettlingWindow, AFailedPostingIsRolledBackLoggedOnceAndTheWindowStays)
     EXPECT_EQ(backAfter, QList<qlonglong>{1});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Accepted);
-    EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 类型='堂食结账' and 会员卡收取=50"), 1);
-    EXPECT_EQ(count(db(), u"select count(*) from 会员卡表 where 卡号='8001' and 储值金额=450"), 1);
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 消费主表 where 类型='堂食结账' and 会员卡收取=:v"), {{q(u"v"), m(u"50")}})
+                  .toLongLong(),
+              1);
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 会员卡表 where 卡号='8001' and 储值金额=:v"), {{q(u"v"), m(u"450")}})
+                  .toLongLong(),
+              1);
     EXPECT_EQ(v->capture.documents.size(), 1u); // the receipt, after the commit
 }
 
@@ -139,7 +143,9 @@ TEST_P(SettlingWindow, CreditIsAskedAndTheReceiptCanBePrintedFirst)
     click("Button1");
     EXPECT_EQ(v->messages, (QStringList{q(u"confirm:确实要挂帐吗？"), q(u"confirm:确实要挂帐吗？"), q(u"info:结帐完毕！！")}));
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 类型='堂食挂单' and 实收=0"), 1);
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 消费主表 where 类型='堂食挂单' and 实收=:v"), {{q(u"v"), fd::Money()}})
+                  .toLongLong(),
+              1);
     EXPECT_EQ(v->capture.documents.size(), 2u);
 }
 

@@ -44,29 +44,33 @@ void setUpVenue(fd::Db& db, int groups)
     fd::loadSampleVenue(db);
     fd::Transaction tx(db);
     db.exec(s(u"update 库存减少模式 set 模式='结帐'"));
-    db.exec(s(u"update 服务项目 set 当前库存=1000 where 项目名称 in ('青岛啤酒','可乐','宫保鸡丁')"));
-    db.exec(s(u"update 会员卡表 set 储值金额=100000, 当前积分=0 where 卡号='8001'"));
+    db.exec(s(u"update 服务项目 set 当前库存=:v where 项目名称 in ('青岛啤酒','可乐','宫保鸡丁')"),
+            {{s(u"v"), fd::Money::fromInt(1000)}});
+    db.exec(s(u"update 会员卡表 set 储值金额=:v, 当前积分=:z where 卡号='8001'"),
+            {{s(u"v"), fd::Money::fromInt(100000)}, {s(u"z"), fd::Money()}});
     for (int g = 1; g <= groups; ++g) {
         const QString m = mainTable(g), h = secondTable(g);
         for (const QString& t : {m, h})
             db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金, 备注) "
-                      u"values (:t, :t, '大厅', '占用', :m, :a, 2, :d, :c)"),
+                      u"values (:t, :t, '大厅', '占用', :m, :a, :g, :d, :c)"),
                     {{s(u"t"), t},
                      {s(u"m"), m},
                      {s(u"a"), wstest::Now.addSecs(-3600)},
-                     {s(u"d"), t == m ? 10 : 0},
+                     {s(u"g"), fd::Money::fromInt(2)},
+                     {s(u"d"), fd::Money::fromInt(t == m ? 10 : 0)},
                      {s(u"c"), t == m ? u"8001" : u""}});
         const struct { const QString& table; const char16_t* item; int price; int quantity; } rows[] = {
             {m, u"青岛啤酒", 8, 2}, {m, u"可乐", 5, 1}, {h, u"宫保鸡丁", 28, 1}};
         for (const auto& r : rows)
             db.exec(s(u"insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 技师, 提成, 退菜, "
-                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :m, :i, :p, :n, :a, '是', '', 0, '否', 0, :o, '老单', :n)"),
+                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :m, :i, :p, :n, :a, '是', '', :z, '否', :z, :o, '老单', :n)"),
                     {{s(u"t"), r.table},
                      {s(u"m"), m},
                      {s(u"i"), r.item},
-                     {s(u"p"), r.price},
-                     {s(u"n"), r.quantity},
-                     {s(u"a"), r.price * r.quantity},
+                     {s(u"p"), fd::Money::fromInt(r.price)},
+                     {s(u"n"), fd::Money::fromInt(r.quantity)},
+                     {s(u"a"), fd::Money::fromInt(r.price * r.quantity)},
+                     {s(u"z"), fd::Money()},
                      {s(u"o"), wstest::Now.addSecs(-1800)}});
     }
     tx.commit();
@@ -110,8 +114,8 @@ bool wholeOrNothing(fd::Db& db, int g, int settledBefore, const Start& start)
     EXPECT_EQ(count(db, s(u"select count(*) from 消费详细 where 流水号=:n"), {{s(u"n"), dailyNo}}), settled ? 3 : 0)
         << m.toStdString();
     EXPECT_EQ(count(db, s(u"select count(*) from 手牌表 where 手牌号 in (:m,:h) and 使用状态='空闲' "
-                          u"and coalesce(主牌,'')='' and 人数=0"),
-                    {{s(u"m"), m}, {s(u"h"), h}}),
+                          u"and coalesce(主牌,'')='' and 人数=:z"),
+                    {{s(u"m"), m}, {s(u"h"), h}, {s(u"z"), fd::Money()}}),
               settled ? 2 : 0)
         << m.toStdString();
     EXPECT_EQ(count(db, s(u"select count(*) from 手牌表 where 手牌号 in (:m,:h) and 使用状态='占用' and 主牌=:m"),

@@ -206,7 +206,7 @@ void closeGroup(Db& db, const CheckoutRequest& req)
               u"where 主牌=:主牌"),
             {{s(u"使用状态"), u"空闲"},
              {s(u"主牌2"), word(QString())},
-             {s(u"人数"), 0},
+             {s(u"人数"), Money()},
              {s(u"押金"), Money()},
              {s(u"进店时间"), SqlValue()},
              {s(u"主牌"), req.mainTag}});
@@ -260,22 +260,25 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
 
 BillNumber takeBillNumber(Db& db, const QDate& today)
 {
-    if (db.engine() == Engine::PostgreSQL)
-        db.execRaw(s(u"lock table 消费主表 in share row exclusive mode"));
+    db.lockTable(s(u"消费主表"));
     BillNumber no;
     const QString prefix = today.toString(QStringLiteral("yyyyMMdd"));
+    // The day's counter has four digits and goes on with five past 9999, so the
+    // longest number of the day is the highest.
     const QString highest =
-        db.scalar(s(u"select max(流水号) as cc from 消费主表 where 结帐日期=:结帐日期"), {{s(u"结帐日期"), today}})
+        db.scalar(db.dialect().limit(s(u"select 流水号 from 消费主表 where 结帐日期=:结帐日期 and 流水号 like :前缀 "
+                                       u"order by length(流水号) desc, 流水号 desc"),
+                                     1),
+                  {{s(u"结帐日期"), today}, {s(u"前缀"), prefix + u'%'}})
             .toString();
-    if (highest.isEmpty() || !highest.startsWith(prefix)) {
-        no.daily = prefix + QStringLiteral("0001");
-    } else {
+    qlonglong counter = 0;
+    if (!highest.isEmpty()) {
         bool ok = false;
-        const qlonglong n = highest.toLongLong(&ok);
+        counter = highest.mid(prefix.size()).toLongLong(&ok);
         if (!ok)
             throw DbError(s(u"流水号不是数字：") + highest);
-        no.daily = QString::number(n + 1);
     }
+    no.daily = prefix + QString::number(counter + 1).rightJustified(4, u'0');
     no.running = db.scalar(s(u"select max(总流水号) as cc from 消费主表")).toLongLong() + 1;
     return no;
 }

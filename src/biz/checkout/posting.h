@@ -73,11 +73,11 @@ struct PostHooks {
     std::function<bool()> confirmCredit;
 };
 
-// The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a four-digit
-// counter that restarts every day) and 总流水号 (the highest + 1). Call inside an
-// immediate transaction that inserts the bill: on PostgreSQL this locks 消费主表
-// against other writers until the transaction ends, so two workstations never
-// read the same highest number (SQLite's immediate transaction already does).
+// The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a counter that
+// restarts every day, four digits and five past 9999) and 总流水号 (the highest
+// + 1). Call inside an immediate transaction that inserts the bill: it locks
+// 消费主表 against other writers until the transaction ends, so two workstations
+// never read the same highest number.
 struct BillNumber {
     QString daily;
     qlonglong running = 0;

@@ -109,8 +109,7 @@ Money exactProduct(Money a, Money b, Money c)
 
 void lockStock(Db& db)
 {
-    if (db.engine() == Engine::PostgreSQL)
-        db.execRaw(s(u"lock table 服务项目 in share row exclusive mode"));
+    db.lockTable(s(u"服务项目"));
 }
 
 void stockDeduction(Db& db, const QString& item, Money quantity, const QString& method)

@@ -154,7 +154,7 @@ void runFixups(Db& db, const QString& initialAdminPassword)
             .toLongLong() == 0)
         db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号) values (:项目名称,:项目编号)"),
                 {{QStringLiteral("项目名称"), u"房间费"}, {QStringLiteral("项目编号"), u"9999"}});
-    db.exec(QStringLiteral("update 会员卡表 set 支付金额=0 where 支付金额 is null"));
+    db.exec(QStringLiteral("update 会员卡表 set 支付金额=:零 where 支付金额 is null"), {{QStringLiteral("零"), Money()}});
     if (db.scalar(QStringLiteral("select count(*) from 预定时间段")).toLongLong() == 0) {
         const struct { const char16_t* name; QTime from; QTime to; } defaults[] = {
             {u"早餐", QTime(6, 0, 0), QTime(9, 59, 59)},
@@ -168,17 +168,18 @@ void runFixups(Db& db, const QString& initialAdminPassword)
                      {QStringLiteral("开始时间"), s.from},
                      {QStringLiteral("结束时间"), s.to}});
     }
-    db.exec(QStringLiteral("update 手牌表 set 押金=0 where 押金 is null"));
+    db.exec(QStringLiteral("update 手牌表 set 押金=:零 where 押金 is null"), {{QStringLiteral("零"), Money()}});
     db.exec(QStringLiteral("update 店内消费记录 set 可退数量=消费数量 where 可退数量 is null"));
     // Only tables opened without a count: a count entered at opening stays.
     db.exec(QStringLiteral("update 手牌表 set 人数=:人数 where 使用状态=:使用状态 and 人数 is null"),
-            {{QStringLiteral("人数"), 1}, {QStringLiteral("使用状态"), u"占用"}});
+            {{QStringLiteral("人数"), Money::fromInt(1)}, {QStringLiteral("使用状态"), u"占用"}});
     db.exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 使用状态 is null"),
             {{QStringLiteral("使用状态"), u"空闲"}});
     if (db.scalar(QStringLiteral("select count(*) from 酒店设置 where 高级管理密码 is null")).toLongLong() > 0)
         db.exec(QStringLiteral("update 酒店设置 set 高级管理密码=:高级管理密码 where 高级管理密码 is null"),
                 {{QStringLiteral("高级管理密码"), hashPassword(initialAdminPassword)}});
-    db.exec(QStringLiteral("update 服务项目 set 当前库存=0,单位成本=0,库存总额=0 where 当前库存 is null"));
+    db.exec(QStringLiteral("update 服务项目 set 当前库存=:零,单位成本=:零,库存总额=:零 where 当前库存 is null"),
+            {{QStringLiteral("零"), Money()}});
 }
 
 } // namespace fd::login
