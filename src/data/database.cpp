@@ -130,13 +130,17 @@ QString Sql::rewrite(const QString& text, std::vector<QString>* names)
     return out;
 }
 
-Sql::Sql(Db& db, const QString& text) : db_(db), q_(db.handle()), original_(text)
+Sql::Sql(Db& db, const QString& text)
+    : db_(db), p_(db.prepared(text)), q_(p_->query), names_(p_->names)
 {
-    q_.setForwardOnly(true);
-    q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString rewritten = rewrite(text, &names_);
-    if (!q_.prepare(rewritten))
-        throw DbError(errorText(q_.lastError()));
+    p_->inUse = true;
+}
+
+Sql::~Sql()
+{
+    // Reset, so a kept select holds no read snapshot or lock between uses.
+    q_.finish();
+    p_->inUse = false;
 }
 
 Sql& Sql::bind(const QString& name, const SqlValue& value)
@@ -163,12 +167,20 @@ Sql& Sql::exec()
     return *this;
 }
 
+int Sql::column(const QString& name) const
+{
+    if (const auto it = p_->columns.constFind(name); it != p_->columns.constEnd())
+        return *it;
+    const int idx = q_.record().indexOf(name);
+    if (idx < 0)
+        throw DbError(QStringLiteral("没有字段 %1").arg(name));
+    p_->columns.insert(name, idx);
+    return idx;
+}
+
 QVariant Sql::value(const QString& column) const
 {
-    const int idx = q_.record().indexOf(column);
-    if (idx < 0)
-        throw DbError(QStringLiteral("没有字段 %1").arg(column));
-    return q_.value(idx);
+    return q_.value(this->column(column));
 }
 
 QString Sql::text(const QString& column) const
@@ -258,6 +270,7 @@ Db::Db(Engine engine, QString name, QString location)
 
 Db::~Db()
 {
+    clearStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -381,8 +394,53 @@ QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QStri
     return out;
 }
 
+namespace {
+
+// Statements that change tables or indexes; kept statements may describe the old shape.
+bool changesSchema(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    for (const char16_t* word : {u"create", u"alter", u"drop"})
+        if (t.startsWith(QStringView(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+constexpr qsizetype MaxKeptStatements = 256;
+
+} // namespace
+
+std::shared_ptr<PreparedStatement> Db::prepared(const QString& text)
+{
+    const auto kept = statements_.constFind(text);
+    if (kept != statements_.constEnd() && !(*kept)->inUse)
+        return *kept;
+    // New text, or the same statement still being read (a nested use): prepare one.
+    auto p = std::make_shared<PreparedStatement>(handle());
+    p->query.setForwardOnly(true);
+    p->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!p->query.prepare(Sql::rewrite(text, &p->names)))
+        throw DbError(errorText(p->query.lastError()));
+    if (kept == statements_.constEnd()) {
+        if (statements_.size() >= MaxKeptStatements)
+            statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
+        statements_.insert(text, p);
+    }
+    return p;
+}
+
+void Db::clearStatements()
+{
+    for (const auto& p : std::as_const(statements_))
+        if (!p->inUse)
+            p->query.clear();
+    statements_.clear();
+}
+
 void Db::execRaw(const QString& text)
 {
+    if (changesSchema(text))
+        clearStatements();
     QSqlQuery q(handle());
     if (!q.exec(text))
         throw DbError(errorText(q.lastError()));

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <QHash>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -62,10 +63,26 @@ private:
 
 class Db;
 
+// One prepared statement of a connection, kept for the next Sql of the same text:
+// the rewritten text is parsed and prepared once, and each column's position is
+// looked up by name once.
+struct PreparedStatement {
+    explicit PreparedStatement(const QSqlDatabase& handle) : query(handle) {}
+    QSqlQuery query;
+    std::vector<QString> names;
+    QHash<QString, int> columns;
+    bool inUse = false;
+};
+
 // A prepared statement: bind by name, then exec(); read rows with next().
+// Statements come from the connection's cache; an Sql gives its statement back,
+// reset, when it goes out of scope.
 class Sql {
 public:
     Sql(Db& db, const QString& text);
+    ~Sql();
+    Sql(const Sql&) = delete;
+    Sql& operator=(const Sql&) = delete;
     Sql& bind(const QString& name, const SqlValue& value);
     Sql& exec();          // throws DbError
     bool next() { return q_.next(); }
@@ -73,6 +90,8 @@ public:
 
     QVariant value(const QString& column) const;
     QVariant value(int index) const { return q_.value(index); }
+    // The position of a column of the result; throws when there is none.
+    int column(const QString& name) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
     QString text(const QString& column) const;      // NULL reads as ""
     Money money(const QString& column) const;       // NULL reads as 0
@@ -89,9 +108,9 @@ public:
 
 private:
     Db& db_;
-    QSqlQuery q_;
-    QString original_;
-    std::vector<QString> names_;
+    std::shared_ptr<PreparedStatement> p_;
+    QSqlQuery& q_;
+    const std::vector<QString>& names_;
     std::vector<std::pair<QString, QVariant>> values_;
 };
 
@@ -127,13 +146,21 @@ public:
 
     QVariant toEngine(const QVariant& v) const;
 
+    // Drops every kept statement: after the connection is reset or reopened, and
+    // after a change of the schema (a kept "select *" would keep the old columns).
+    void clearStatements();
+    std::size_t keptStatements() const { return statements_.size(); }
+
 private:
     Db(Engine engine, QString name, QString location);
     friend class Transaction;
+    friend class Sql;
+    std::shared_ptr<PreparedStatement> prepared(const QString& text);
     Engine engine_;
     QString name_;
     QString location_;
     int txDepth_ = 0;
+    QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
 // A transaction that rolls back unless committed. Immediate: on SQLite it takes
