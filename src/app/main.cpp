@@ -1,7 +1,9 @@
 #include "app/tdm.h"
+#include "biz/printing/printing.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
+#include "forms/print/printpreview.h"
 #include "print/printer.h"
 
 #include <QApplication>
@@ -39,7 +41,9 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    fd::print::setMessageHandler([](const QString& text) { fd::ui::showMessage(nullptr, text); });
+    // Every step prints through this service; what went wrong comes back to the window that asked.
+    fd::print::SystemPrinters printers(fd::ui::showPrintPreview);
+    fd::printing::setPrinters(&printers);
     fd::TDM::Hooks hooks;
     hooks.message = [](const QString& text) { fd::ui::showMessage(nullptr, text); };
     hooks.error = [](const QString& text) { fd::ui::showError(nullptr, text); };
@@ -47,6 +51,7 @@ int main(int argc, char** argv)
     fd::TDM dm(hooks);
     if (dm.create() == fd::TDM::Outcome::MustTerminate)
         return 1;
+    fd::printing::setKeepStore(dm.ADObendi());
 
     auto debug = [&](const QString& text) {
         if (dm.debugMode == u"是")

@@ -103,6 +103,7 @@ const RawTable rawTables[] = {
     {u"支出小类", Store::Venue, u"支出小类 T, 支出类别 T"},
     {u"费用登记表", Store::Venue, u"时间 D"},
     {u"收入统计临时表", Store::Local, u"日期 D, 金额 M, 编号2 T"},
+    {u"未打印单据", Store::Local, u"编号 A, 打印机 T, 类型 T, 单据名称 T, 时间 D, 手牌号 T, 原因 T, 内容 T"},
     {u"交班管理", Store::Venue, u"编号 A, 交班日期 D, 交班时间 D, 交接员工 T, 接班人 T, 当班时间 T, 现金收入 M, "
                                u"信用卡收入 M, 储值卡收入 M, 代金卷收入 M, 挂帐金额 M, 营业款总额 M, 前班结余 M, "
                                u"上交营业款 M, 下放营业款 M, 交接金额 M"},

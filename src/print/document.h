@@ -4,6 +4,7 @@
 // from a template) produce one; the printer output renders it.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace fd::print {
@@ -68,6 +69,18 @@ struct Document {
     }
     // Every row that has text (rules as "---"), in order.
     QStringList textRows() const;
+
+    // The whole document as JSON text, so that it can be kept and printed again
+    // exactly as it was laid out; fromJson gives nothing for a text that is not one.
+    QString toJson() const;
+    static std::optional<Document> fromJson(const QString& text);
 };
+
+// The built-in layout for a width setting: the setting itself when `widths`
+// holds it, else the nearest number among them, else `fallback` for a text that
+// is no number. When it is not the setting itself, `note` says so in words that
+// name the setting `caption` (e.g. "打印幅面").
+QString nearestWidth(const QString& setting, const QStringList& widths, const QString& fallback,
+                     const QString& caption, QString* note);
 
 } // namespace fd::print

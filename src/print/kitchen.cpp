@@ -1,6 +1,5 @@
 #include "kitchen.h"
 
-#include "common/runtime.h"
 
 namespace fd::print {
 
@@ -20,6 +19,14 @@ const KitchenLayout kitchenLayouts[] = {
 };
 
 } // namespace
+
+QStringList kitchenWidths()
+{
+    QStringList out;
+    for (const KitchenLayout& k : kitchenLayouts)
+        out << s(k.width);
+    return out;
+}
 
 QString kitchenJobName(const KitchenTicket& t)
 {
@@ -41,8 +48,7 @@ std::optional<Document> kitchenDocument(const KitchenTicket& t, const QString& w
     doc.fontPt = 12;
     const int n = int(t.rows.size());
     doc.page = {l->paperMm, layoutUnitsToMm((n - 1) * l->detailUnits + l->fixedUnits), 2, 2, 2, 2};
-    const QDateTime at = t.printedAt.isValid() ? t.printedAt : QDateTime::currentDateTime();
-    const QString time = at.toString(QStringLiteral("HH:mm:ss"));
+    const QString time = t.printedAt.toString(QStringLiteral("HH:mm:ss"));
     const double detailMm = layoutUnitsToMm(l->detailUnits);
 
     if (QStringView(l->width) == u"58") {
@@ -61,17 +67,25 @@ std::optional<Document> kitchenDocument(const KitchenTicket& t, const QString& w
         for (const KitchenRow& r : t.rows)
             doc.add(Row::columns({{r.quantity.toString(), 1.5}, {r.item, 5}, {r.taste, 3}}, detailMm));
     }
+    fitPageHeight(doc);
     return doc;
 }
 
-Result printKitchenTicket(const KitchenTicket& t, const QString& width)
+Outcome printKitchenTicket(const KitchenTicket& t, const PrintSettings& settings, Printers& printers,
+                           Document* document)
 {
-    const auto doc = kitchenDocument(t, width);
-    if (!doc)
-        return Result::Skipped;
+    Outcome outcome;
+    QString note;
+    const QString width = nearestWidth(settings.kitchenTicketWidth, kitchenWidths(), s(u"76"), s(u"后厨打印幅面"), &note);
+    if (width != settings.kitchenTicketWidth)
+        outcome.note(note);
+    const Document doc = *kitchenDocument(t, width);
     bool ok = false;
-    const int copies = rt().sz.kitchenCopies.trimmed().toInt(&ok);
-    return print(*doc, {t.printer, true, kitchenJobName(t), ok ? copies : 1, Output::Direct});
+    const int copies = settings.kitchenCopies.trimmed().toInt(&ok);
+    outcome.add(print(printers, doc, {t.printer, true, kitchenJobName(t), ok ? copies : 1, Output::Direct}));
+    if (document)
+        *document = doc;
+    return outcome;
 }
 
 } // namespace fd::print

@@ -3,6 +3,7 @@
 // ticket templates. Which rows make a ticket is the ordering's business; this
 // prints one ticket.
 #include "common/money.h"
+#include "context.h"
 #include "document.h"
 #include "printer.h"
 #include "template.h"
@@ -28,19 +29,23 @@ struct KitchenTicket {
     QString type;     // "点菜", "退菜", "催菜", "叫起"
     QString printer;  // the rows' kitchen printer (打印机)
     std::vector<KitchenRow> rows;
-    QDateTime printedAt; // invalid: now
+    QDateTime printedAt; // the time on the ticket
 };
 
 // "点菜餐台:8,菜品:鱼,份：1" from the first row; a hurry or hold ticket is named
 // after its type ("催菜餐台:", "叫起餐台:"), a return like an order.
 QString kitchenJobName(const KitchenTicket& ticket);
 
+// The built-in ticket widths.
+QStringList kitchenWidths();
 // The built-in layout of a ticket width ("58", "76"); nothing for other widths.
 std::optional<Document> kitchenDocument(const KitchenTicket& ticket, const QString& width);
 
-// Prints the ticket on its printer at `width` with [后厨打印份数] copies, directly.
-// A printer that is not installed: the fallback message and the default printer.
-// Another width prints nothing (Skipped).
-Result printKitchenTicket(const KitchenTicket& ticket, const QString& width);
+// Prints the ticket on its printer at [后厨打印幅面] with [后厨打印份数] copies,
+// directly. A printer that is not installed: Missing, and the default printer.
+// A width without a layout prints on the nearest one, with a note.
+// `document` receives what was printed (to keep it when it did not reach its printer).
+Outcome printKitchenTicket(const KitchenTicket& ticket, const PrintSettings& settings, Printers& printers,
+                           Document* document = nullptr);
 
 } // namespace fd::print

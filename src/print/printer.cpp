@@ -1,33 +1,23 @@
 #include "printer.h"
 
-#include <QApplication>
+#include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace fd::print {
 
 namespace {
 
-Capture*& activeCapture()
-{
-    static Capture* c = nullptr;
-    return c;
-}
-
-MessageHandler& messageHandler()
-{
-    static MessageHandler h;
-    return h;
-}
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 QString cellText(const QString& text)
 {
@@ -50,21 +40,16 @@ Qt::Alignment alignment(Align a)
     return Qt::AlignLeft;
 }
 
-void setupPage(const Document& doc, QPrinter& printer)
-{
-    printer.setFullPage(true);
-    const QPageSize size(QSizeF(doc.page.widthMm, std::max(doc.page.heightMm, 1.0)), QPageSize::Millimeter,
-                         QString(), QPageSize::ExactMatch);
-    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-}
-
-// Paints on a device whose page is set up; false when the painter cannot start.
-// `newPage` starts the next page (null: the device is one long page).
-bool paint(const Document& doc, QPaintDevice& device, double dpi, const std::function<void()>& newPage)
+// Lays the rows out on a device whose page is set up, painting them unless
+// `measure` is set; returns the height the rows took in device pixels, or
+// nothing when the painter cannot start. `newPage` starts the next page (null:
+// the device is one long page).
+std::optional<double> paint(const Document& doc, QPaintDevice& device, double dpi,
+                            const std::function<void()>& newPage, bool measure = false)
 {
     QPainter p;
     if (!p.begin(&device))
-        return false;
+        return std::nullopt;
     p.setRenderHint(QPainter::Antialiasing);
     const double k = dpi / 25.4; // device pixels per millimetre
     const double left = doc.page.leftMm * k;
@@ -77,6 +62,7 @@ bool paint(const Document& doc, QPaintDevice& device, double dpi, const std::fun
     p.setPen(pen);
 
     double y = top;
+    double used = 0;
     for (const Row& row : doc.rows) {
         QFont font(doc.fontFamily);
         font.setPointSizeF(row.fontPt > 0 ? row.fontPt : doc.fontPt);
@@ -106,6 +92,9 @@ bool paint(const Document& doc, QPaintDevice& device, double dpi, const std::fun
                 x += w;
             }
         }
+        used += h;
+        if (measure)
+            continue;
         if (newPage && y + h > bottom && y > top) {
             newPage();
             y = top;
@@ -125,53 +114,138 @@ bool paint(const Document& doc, QPaintDevice& device, double dpi, const std::fun
         }
         y += h;
     }
-    return p.end();
+    if (!p.end())
+        return std::nullopt;
+    return used;
 }
 
-bool paint(const Document& doc, QPrinter& printer)
+bool paintOn(const Document& doc, QPrinter& printer)
 {
-    return paint(doc, printer, printer.resolution(), [&printer] { printer.newPage(); });
+    return paint(doc, printer, printer.resolution(), [&printer] { printer.newPage(); }).has_value();
 }
 
-void record(Capture& c, const Document& doc, const Job& job, const QString& printer)
-{
-    PrintedDocument d;
-    d.printer = printer;
-    d.jobName = job.name;
-    d.copies = job.copies;
-    d.preview = job.output == Output::Preview;
-    d.page = doc.page;
-    d.rows = doc.textRows();
-    c.documents.push_back(std::move(d));
-}
+QString plural(const QStringList& names) { return names.join(u'、'); }
 
 } // namespace
 
-Capture::Capture(QStringList installed) : printers(std::move(installed)), previous_(activeCapture())
+bool JobOutcome::went() const
 {
-    activeCapture() = this;
+    return result == Result::Printed || result == Result::Previewed || (result == Result::Missing && !printedOn.isEmpty());
 }
 
-Capture::~Capture() { activeCapture() = previous_; }
-
-Capture* Capture::active() { return activeCapture(); }
-
-void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
-
-void report(const QString& text)
+void Outcome::note(const QString& text)
 {
-    if (Capture* c = Capture::active()) {
-        c->messages << text;
-        return;
+    if (!text.isEmpty() && !notes.contains(text))
+        notes << text;
+}
+
+void Outcome::merge(const Outcome& other)
+{
+    jobs.insert(jobs.end(), other.jobs.begin(), other.jobs.end());
+    for (const QString& n : other.notes)
+        note(n);
+}
+
+Result Outcome::overall() const
+{
+    auto rank = [](Result r) {
+        switch (r) {
+        case Result::NoPrinter:
+        case Result::Failed:
+            return 4;
+        case Result::Missing:
+            return 3;
+        case Result::Printed:
+        case Result::Previewed:
+            return 2;
+        case Result::Skipped:
+            break;
+        }
+        return 1;
+    };
+    Result out = Result::Skipped;
+    for (const JobOutcome& j : jobs)
+        if (rank(j.result) > rank(out))
+            out = j.result;
+    return out;
+}
+
+int Outcome::wentCount() const
+{
+    return int(std::count_if(jobs.begin(), jobs.end(), [](const JobOutcome& j) { return j.went(); }));
+}
+
+QStringList Outcome::troubledPrinters() const
+{
+    QStringList out;
+    for (const JobOutcome& j : jobs) {
+        if (j.result != Result::Missing && j.result != Result::NoPrinter && j.result != Result::Failed)
+            continue;
+        const QString name = j.asked.isEmpty() ? s(u"默认打印机") : j.asked;
+        if (!out.contains(name))
+            out << name;
     }
-    if (messageHandler()) {
-        messageHandler()(text);
-        return;
+    return out;
+}
+
+QString Outcome::message() const
+{
+    QStringList lines = notes;
+    QStringList missing, failed, none;
+    QStringList failures;
+    for (const JobOutcome& j : jobs) {
+        const QString name = j.asked.isEmpty() ? s(u"默认打印机") : j.asked;
+        if (j.result == Result::Missing && !missing.contains(name))
+            missing << name;
+        else if (j.result == Result::NoPrinter && !none.contains(name))
+            none << name;
+        else if (j.result == Result::Failed && !failed.contains(name)) {
+            failed << name;
+            failures << name + s(u"（") + j.reason + s(u"）");
+        }
     }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::information(nullptr, QApplication::applicationDisplayName(), text);
-    else
-        qWarning("%s", qPrintable(text));
+    if (!missing.isEmpty())
+        lines << missingPrinterMessage(plural(missing));
+    if (!none.isEmpty())
+        lines << s(NoPrinterMessage) + s(u"，没有打印：") + plural(none);
+    if (!failed.isEmpty())
+        lines << s(u"打印失败：") + plural(failures);
+    return lines.join(u'\n');
+}
+
+QString Printers::resolve(const QString& name) const
+{
+    if (!name.isEmpty() && installed().contains(name))
+        return name;
+    return defaultPrinter();
+}
+
+JobOutcome print(Printers& printers, const Document& doc, const Job& job)
+{
+    JobOutcome o;
+    o.job = job.name;
+    o.asked = job.printer;
+    const bool missing = !job.printer.isEmpty() && !printers.installed().contains(job.printer);
+    const QString target = printers.resolve(job.printer);
+    const bool preview = job.output == Output::Preview;
+    if (!preview && target.isEmpty()) {
+        o.result = Result::NoPrinter;
+        o.reason = s(NoPrinterMessage);
+        return o;
+    }
+    if (const QString error = printers.output(doc, job, target); !error.isEmpty()) {
+        o.result = Result::Failed;
+        o.reason = error;
+        return o;
+    }
+    o.printedOn = target;
+    if (missing && job.warnMissingPrinter) {
+        o.result = Result::Missing;
+        o.reason = missingPrinterMessage(job.printer);
+    } else {
+        o.result = preview ? Result::Previewed : Result::Printed;
+    }
+    return o;
 }
 
 QString missingPrinterMessage(const QString& name)
@@ -179,33 +253,66 @@ QString missingPrinterMessage(const QString& name)
     return QStringLiteral("该打印机") + name + QStringLiteral("没有找到，请检查是否有该打印机，现在以默认打印机打印");
 }
 
-QStringList installedPrinters()
-{
-    if (Capture* c = Capture::active())
-        return c->printers;
-    return QPrinterInfo::availablePrinterNames();
-}
+SystemPrinters::SystemPrinters(Previewer previewer) : previewer_(std::move(previewer)) {}
 
-QString defaultPrinter()
+QStringList SystemPrinters::installed() const { return QPrinterInfo::availablePrinterNames(); }
+
+QString SystemPrinters::defaultPrinter() const
 {
-    if (Capture* c = Capture::active())
-        return c->printers.value(0);
     const QString name = QPrinterInfo::defaultPrinterName();
     return name.isEmpty() ? QPrinterInfo::availablePrinterNames().value(0) : name;
 }
 
-QString resolvePrinter(const QString& name)
+QString SystemPrinters::output(const Document& doc, const Job& job, const QString& target)
 {
-    if (!name.isEmpty() && installedPrinters().contains(name))
-        return name;
-    return defaultPrinter();
+    if (job.output == Output::Preview) {
+        if (!previewer_)
+            return s(u"不能打印预览");
+        // The preview needs no printer; printing from it goes to the chosen one.
+        QPrinter printer(QPrinter::HighResolution);
+        if (!target.isEmpty())
+            printer.setPrinterName(target);
+        // The preview's "save as PDF" offers the document's name: unique per document.
+        printer.setDocName(job.fileName.isEmpty() ? job.name : job.fileName);
+        printer.setCopyCount(std::max(job.copies, 1));
+        if (!setUpPage(doc, printer))
+            return s(u"打印机不支持该纸张大小");
+        previewer_(printer, [&doc](QPrinter& p) {
+            setUpPage(doc, p);
+            paintOn(doc, p);
+        });
+        return {};
+    }
+    QPrinter printer(QPrinterInfo::printerInfo(target), QPrinter::HighResolution);
+    if (!printer.isValid())
+        return s(NoPrinterMessage);
+    printer.setDocName(job.name);
+    printer.setCopyCount(std::max(job.copies, 1));
+    if (!setUpPage(doc, printer))
+        return s(u"打印机不支持该纸张大小");
+    if (!paintOn(doc, printer))
+        return s(u"打印机出错，没有打印");
+    return {};
 }
 
-bool render(const Document& doc, QPrinter& printer)
+bool setUpPage(const Document& doc, QPrinter& printer)
 {
-    setupPage(doc, printer);
-    return paint(doc, printer);
+    const QPageSize size(QSizeF(doc.page.widthMm, std::max(doc.page.heightMm, 1.0)), QPageSize::Millimeter,
+                         QString(), QPageSize::ExactMatch);
+    // Full-page mode: the printer's own least margins do not refuse the layout
+    // (a refused layout left the printer on its default paper); the document's
+    // margins are painted by the layout itself.
+    QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    printer.setFullPage(true);
+    if (!printer.setPageLayout(layout))
+        return false;
+    const QSizeF got = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return std::abs(got.width() - size.size(QPageSize::Millimeter).width()) < 0.5 &&
+           std::abs(got.height() - size.size(QPageSize::Millimeter).height()) < 0.5;
 }
+
+bool render(const Document& doc, QPrinter& printer) { return setUpPage(doc, printer) && paintOn(doc, printer); }
 
 QImage renderImage(const Document& doc, double dpi)
 {
@@ -226,45 +333,50 @@ bool printToPdf(const Document& doc, const QString& file)
     return render(doc, printer);
 }
 
-Result print(const Document& doc, const Job& job)
+QString documentFileName(const QString& stem, const QDateTime& at)
 {
-    if (!job.printer.isEmpty() && !installedPrinters().contains(job.printer) && job.warnMissingPrinter)
-        report(missingPrinterMessage(job.printer));
-    const QString target = resolvePrinter(job.printer);
-    const bool preview = job.output == Output::Preview;
+    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\s]+)"));
+    QString name = stem;
+    name.replace(unsafe, QStringLiteral("_"));
+    return name + u'-' + at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
 
-    if (!preview && target.isEmpty()) {
-        report(QString::fromUtf16(NoPrinterMessage));
-        return Result::NoPrinter;
-    }
-    if (Capture* c = Capture::active()) {
-        record(*c, doc, job, target);
-        return preview ? Result::Previewed : Result::Printed;
-    }
+double contentHeightMm(const Document& doc)
+{
+    // Measured at a printer's resolution so that the font metrics match the print.
+    constexpr double dpi = 600;
+    QImage probe(int(std::ceil(std::max(doc.page.widthMm, 1.0) * dpi / 25.4)), 16, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(int(dpi / 0.0254));
+    probe.setDotsPerMeterY(int(dpi / 0.0254));
+    const auto used = paint(doc, probe, dpi, {}, true);
+    return used ? *used * 25.4 / dpi : 0;
+}
 
-    if (preview) {
-        // The preview needs no printer; printing from it goes to the chosen one.
-        QPrinter printer(QPrinter::HighResolution);
-        if (!target.isEmpty())
-            printer.setPrinterName(target);
-        printer.setDocName(job.name);
-        printer.setCopyCount(std::max(job.copies, 1));
-        setupPage(doc, printer);
-        QPrintPreviewDialog dialog(&printer);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                         [&doc](QPrinter* p) { paint(doc, *p); });
-        dialog.exec();
-        return Result::Previewed;
-    }
+void fitPageHeight(Document& doc)
+{
+    // A little slack: printers round font metrics differently from the probe.
+    constexpr double slackMm = 2;
+    const double need = doc.page.topMm + contentHeightMm(doc) + doc.page.bottomMm + slackMm;
+    doc.page.heightMm = std::max(doc.page.heightMm, need);
+}
 
-    QPrinter printer(QPrinterInfo::printerInfo(target), QPrinter::HighResolution);
-    printer.setDocName(job.name);
-    printer.setCopyCount(std::max(job.copies, 1));
-    if (!render(doc, printer)) {
-        report(QString::fromUtf16(NoPrinterMessage));
-        return Result::Failed;
-    }
-    return Result::Printed;
+Capture::Capture(QStringList installed) : printers(std::move(installed)) {}
+
+QString Capture::output(const Document& doc, const Job& job, const QString& printer)
+{
+    if (failing.contains(printer))
+        return s(u"打印机出错，没有打印");
+    PrintedDocument d;
+    d.printer = printer;
+    d.jobName = job.name;
+    d.fileName = job.fileName;
+    d.copies = job.copies;
+    d.preview = job.output == Output::Preview;
+    d.page = doc.page;
+    d.rows = doc.textRows();
+    d.document = doc;
+    documents.push_back(std::move(d));
+    return {};
 }
 
 } // namespace fd::print

@@ -1,6 +1,5 @@
 #include "receipt.h"
 
-#include "common/runtime.h"
 #include "common/textsplit.h"
 
 namespace fd::print {
@@ -9,10 +8,9 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-QString stamp(const QDateTime& at)
+QString stamp(const QDateTime& at, const Setup& setup)
 {
-    const QDateTime t = at.isValid() ? at : QDateTime::currentDateTime();
-    return t.toString(rt().dateFormat() + QStringLiteral(" HH:mm:ss"));
+    return at.toString(setup.settings.dateFormat + QStringLiteral(" HH:mm:ss"));
 }
 
 Output outputFor(const QString& printAfterOpening)
@@ -26,25 +24,6 @@ int countOf(const QString& text)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
-}
-
-// Combines the results of several jobs: a failure wins, then something printed.
-Result combine(Result a, Result b)
-{
-    auto rank = [](Result r) {
-        switch (r) {
-        case Result::NoPrinter:
-        case Result::Failed:
-            return 3;
-        case Result::Printed:
-        case Result::Previewed:
-            return 2;
-        case Result::Skipped:
-            break;
-        }
-        return 1;
-    };
-    return rank(b) >= rank(a) ? b : a;
 }
 
 // ---- settled bill -------------------------------------------------------
@@ -118,17 +97,26 @@ Money totalQuantity(const TakeoutTicket& t)
 }
 
 // The venue's footers, as on the receipt; blank ones are left out.
-void addFooters(Document& doc)
+void addFooters(Document& doc, const Venue& venue)
 {
-    for (const QString& f : {rt().venuePhone, rt().venueAddress, rt().receiptFooter3})
+    for (const QString& f : {venue.phone, venue.address, venue.footer3})
         if (!f.isEmpty())
             doc.add(Row::line(f, Align::Center));
 }
 
 } // namespace
 
-std::optional<Document> receiptDocument(const Receipt& r, const QString& width)
+QStringList receiptWidths()
 {
+    QStringList out;
+    for (const BillLayout& l : billLayouts)
+        out << s(l.width);
+    return out;
+}
+
+std::optional<Document> receiptDocument(const Receipt& r, const QString& width, const Setup& setup)
+{
+    const Venue& venue = setup.venue;
     const BillLayout* l = billLayout(width);
     if (!l)
         return std::nullopt;
@@ -141,10 +129,10 @@ std::optional<Document> receiptDocument(const Receipt& r, const QString& width)
     const double fixedUnits = joint ? l->jointFixedUnits : l->fixedUnits;
     const int n = int(r.lines.size());
     doc.page = {l->paperMm, layoutUnitsToMm((n - 1) * detailUnits + fixedUnits), l->topMm, l->bottomMm,
-                double(rt().receiptLeftMargin), l->rightMm};
+                venue.leftMarginMm, l->rightMm};
 
     // Title band.
-    doc.add(Row::line(rt().venueName + s(u"帐单"), Align::Center, l->titlePt, true));
+    doc.add(Row::line(venue.name + s(u"帐单"), Align::Center, l->titlePt, true));
     if (QStringView(l->width) == u"76")
         doc.add(Row::columns({{s(u"餐台：") + r.table}, {s(u"吧台员：") + r.cashier}}));
     else
@@ -170,33 +158,34 @@ std::optional<Document> receiptDocument(const Receipt& r, const QString& width)
     addPairs(doc,
              {s(u"合计：") + r.total.toString(), s(u"优惠：") + r.discount.toString(),
               s(u"抹零：") + r.writeOff.toString(), s(u"找零：") + r.change.toString(),
-              s(u"消费日期：") + stamp(r.printedAt), s(u"应收：") + r.due.toString(),
+              s(u"消费日期：") + stamp(r.printedAt, setup), s(u"应收：") + r.due.toString(),
               s(u"卡支付：") + r.cardPaid.toString(), s(u"收款：") + r.cashPaid.toString(),
               s(u"流水号：") + r.runningNo, s(u"发票：") + r.invoice, s(u"卡号：") + r.cardNo},
              l->summaryPerRow);
 
     // The three footer lines.
-    QString footer1 = rt().venuePhone;
+    QString footer1 = venue.phone;
     if (joint && wide)
-        footer1 = s(u"联系电话：") + rt().venuePhone + s(u"   联系地址：") + rt().venueAddress;
+        footer1 = s(u"联系电话：") + venue.phone + s(u"   联系地址：") + venue.address;
     doc.add(Row::line(footer1, Align::Center));
-    doc.add(Row::line(rt().venueAddress, Align::Center));
-    doc.add(Row::line(rt().receiptFooter3, Align::Center));
+    doc.add(Row::line(venue.address, Align::Center));
+    doc.add(Row::line(venue.footer3, Align::Center));
+    fitPageHeight(doc);
     return doc;
 }
 
-Variables receiptVariables(const Receipt& r)
+Variables receiptVariables(const Receipt& r, const Setup& setup)
 {
     return {
-        {s(u"小票标题"), rt().venueName},
-        {s(u"脚注1"), rt().venuePhone},
-        {s(u"脚注2"), rt().venueAddress},
-        {s(u"脚注3"), rt().receiptFooter3},
+        {s(u"小票标题"), setup.venue.name},
+        {s(u"脚注1"), setup.venue.phone},
+        {s(u"脚注2"), setup.venue.address},
+        {s(u"脚注3"), setup.venue.footer3},
         {s(u"消费合计"), r.total.toString()},
         {s(u"应收"), r.due.toString()},
         {s(u"优惠"), r.discount.toString()},
         {s(u"抹零"), r.writeOff.toString()},
-        {s(u"结账时间"), stamp(r.printedAt)},
+        {s(u"结账时间"), stamp(r.printedAt, setup)},
         {s(u"餐台号"), r.table},
         {s(u"收现"), r.cashPaid.toString()},
         {s(u"储值卡支付"), r.cardPaid.toString()},
@@ -222,10 +211,13 @@ std::vector<Variables> receiptLineVariables(const Receipt& r)
     return out;
 }
 
-Result printReceipt(const Receipt& r)
+Outcome printReceipt(const Receipt& r, const Setup& setup, Printers& printers)
 {
-    const SzSettings& sz = rt().sz;
+    const PrintSettings& sz = setup.settings;
     const Output output = outputFor(sz.printAfterOpening);
+    // The PDF a preview offers is named after this bill and this moment.
+    const QString file = documentFileName(s(u"结帐单-") + (r.dailyNo.isEmpty() ? r.table : r.dailyNo), r.printedAt);
+    Outcome outcome;
     if (sz.dineInPrintMode == u"自定义") {
         QString base;
         if (sz.customReportStyle == u"普通样式")
@@ -234,29 +226,29 @@ Result printReceipt(const Receipt& r)
             base = s(TechnicianBillTemplate);
         auto tpl = base.isEmpty() ? std::nullopt : loadTemplate(base);
         if (!tpl)
-            return Result::Skipped;
+            return outcome;
         // The page grows once for the lines, the same for every copy.
         tpl->page.heightMm += pageGrowthMm(int(r.lines.size()), sz.receiptRowHeight);
-        const Document doc = fill(*tpl, receiptVariables(r), receiptLineVariables(r));
+        const Document doc = fill(*tpl, receiptVariables(r, setup), receiptLineVariables(r));
         const int copies = r.newItemsBill ? 1 : countOf(sz.receiptCopies);
-        Result result = Result::Skipped;
         for (int i = 0; i < copies; ++i)
-            result = combine(result, print(doc, {QString(), false, base, 1, output}));
-        return result;
+            outcome.add(print(printers, doc, {QString(), false, base, 1, output, file}));
+        return outcome;
     }
 
-    const auto doc = receiptDocument(r, sz.receiptWidth);
-    if (!doc)
-        return Result::Skipped;
-    Result result = Result::Skipped;
+    QString note;
+    const QString width = nearestWidth(sz.receiptWidth, receiptWidths(), s(u"120"), s(u"打印幅面"), &note);
+    const auto doc = receiptDocument(r, width, setup);
     const int copies = countOf(sz.receiptCopies);
     for (int i = 0; i < copies; ++i)
-        result = combine(result, print(*doc, {QString(), false, s(u"结帐单"), 1,
-                                              r.newItemsBill ? Output::Direct : output}));
-    return result;
+        outcome.add(print(printers, *doc, {QString(), false, s(u"结帐单"), 1,
+                                           r.newItemsBill ? Output::Direct : output, file}));
+    if (width != sz.receiptWidth && copies > 0)
+        outcome.note(note);
+    return outcome;
 }
 
-std::optional<Document> takeoutDocument(const TakeoutTicket& t, const QString& width)
+std::optional<Document> takeoutDocument(const TakeoutTicket& t, const QString& width, const Setup& setup)
 {
     const TakeoutLayout* l = takeoutLayout(width);
     if (!l)
@@ -270,7 +262,7 @@ std::optional<Document> takeoutDocument(const TakeoutTicket& t, const QString& w
     auto field = [&](const QString& caption, const QString& value) {
         doc.add(Row::columns({{caption, l->captionWeight}, {value, 100 - l->captionWeight}}));
     };
-    doc.add(Row::line(rt().venueName, Align::Center, l->titlePt, true));
+    doc.add(Row::line(setup.venue.name, Align::Center, l->titlePt, true));
     if (narrow)
         field(s(u"送餐："), QStringLiteral("    "));
     else
@@ -320,19 +312,20 @@ std::optional<Document> takeoutDocument(const TakeoutTicket& t, const QString& w
                                  detailMm));
     }
     doc.add(Row::rule());
-    field(narrow ? s(u"订餐：") : s(u"订餐时间："), stamp(t.printedAt));
-    field(s(u"制 单 人："), rt().currentUser);
+    field(narrow ? s(u"订餐：") : s(u"订餐时间："), stamp(t.printedAt, setup));
+    field(s(u"制 单 人："), t.operatorName);
     field(narrow ? s(u"发货备注：") : s(u"发货备注"), splitLines(t.deliveryRemark, 20));
-    addFooters(doc);
+    addFooters(doc, setup.venue);
+    fitPageHeight(doc);
     return doc;
 }
 
-Variables takeoutVariables(const TakeoutTicket& t)
+Variables takeoutVariables(const TakeoutTicket& t, const Setup& setup)
 {
     return {
         {s(u"订单号码"), t.orderNo},
-        {s(u"订餐时间"), stamp(t.printedAt)},
-        {s(u"制单员"), rt().currentUser},
+        {s(u"订餐时间"), stamp(t.printedAt, setup)},
+        {s(u"制单员"), t.operatorName},
         {s(u"送餐员"), t.deliveryStaff},
         {s(u"送餐时间"), t.deliveryTime},
         {s(u"姓名"), t.customerName},
@@ -360,38 +353,48 @@ std::vector<Variables> takeoutLineVariables(const TakeoutTicket& t)
     return out;
 }
 
-Result printTakeoutTicket(const TakeoutTicket& t)
+Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers& printers)
 {
-    const SzSettings& sz = rt().sz;
+    const PrintSettings& sz = setup.settings;
+    const QString file = documentFileName(s(u"外卖小票-") + t.orderNo, t.printedAt);
+    Outcome outcome;
     if (sz.takeoutPrintMode == u"自定义") {
         const Output output = outputFor(sz.printAfterOpening);
-        const Variables vars = takeoutVariables(t);
+        const Variables vars = takeoutVariables(t, setup);
         const auto data = takeoutLineVariables(t);
         const double growth = pageGrowthMm(int(t.lines.size()), sz.receiptRowHeight);
-        Result result = Result::Skipped;
+        auto slip = [&](const char16_t* base, const QString& printer) {
+            outcome.add(printTemplate(printers, s(base), vars, data, {printer, false, {}, t.copies, output, file}, growth));
+        };
         if (sz.takeoutCustomerSlip == u"是")
-            result = combine(result, printTemplate(s(TakeoutCustomerTemplate), vars, data,
-                                                   {sz.takeoutCustomerPrinter, false, {}, t.copies, output}, growth));
+            slip(TakeoutCustomerTemplate, sz.takeoutCustomerPrinter);
         if (sz.takeoutFinanceSlip == u"是")
-            result = combine(result, printTemplate(s(TakeoutFinanceTemplate), vars, data,
-                                                   {QString(), false, {}, t.copies, output}, growth));
+            slip(TakeoutFinanceTemplate, QString());
         if (sz.takeoutKitchenSlip == u"是")
-            result = combine(result, printTemplate(s(TakeoutKitchenTemplate), vars, data,
-                                                   {sz.takeoutKitchenPrinter, false, {}, t.copies, output}, growth));
-        return result;
+            slip(TakeoutKitchenTemplate, sz.takeoutKitchenPrinter);
+        return outcome;
     }
 
-    const auto doc = takeoutDocument(t, sz.receiptWidth);
-    if (!doc)
-        return Result::Skipped;
     Output output;
     if (sz.printAfterOpening == u"打印预览")
         output = Output::Preview;
     else if (sz.printAfterOpening == u"直接打印")
         output = Output::Direct;
     else
-        return Result::Skipped; // "不打印"
-    return print(*doc, {QString(), false, s(u"外卖小票"), t.copies, output});
+        return outcome; // "不打印"
+    // The wide receipt widths have no takeout ticket; any other width without a
+    // layout takes the nearest one.
+    if (receiptWidths().contains(sz.receiptWidth) && !takeoutLayout(sz.receiptWidth))
+        return outcome;
+    QStringList widths;
+    for (const TakeoutLayout& l : takeoutLayouts)
+        widths << s(l.width);
+    QString note;
+    const QString width = nearestWidth(sz.receiptWidth, widths, s(u"76"), s(u"打印幅面"), &note);
+    if (width != sz.receiptWidth)
+        outcome.note(note);
+    outcome.add(print(printers, *takeoutDocument(t, width, setup), {QString(), false, s(u"外卖小票"), t.copies, output, file}));
+    return outcome;
 }
 
 } // namespace fd::print

@@ -1,8 +1,10 @@
 #pragma once
 // Customer paper: the receipt of a settled bill and the takeout ticket, each on
 // a built-in layout or on the venue's editable template, as the sz.ini switches
-// say. The callers pass plain values; nothing here reads or writes the database.
+// say. The callers pass plain values (the venue, the switches, the time of
+// printing and the operator); nothing here reads the database, a global or the clock.
 #include "common/money.h"
+#include "context.h"
 #include "document.h"
 #include "printer.h"
 #include "template.h"
@@ -56,19 +58,22 @@ struct Receipt {
     // The bill of newly ordered items printed when ordering ends: the built-in
     // layout is never previewed and the template is printed once.
     bool newItemsBill = false;
-    QDateTime printedAt;  // invalid: now
+    QDateTime printedAt;  // the time printed as 消费日期 / 结账时间
 };
 
 // Prints the receipt: the built-in layout of [打印幅面] or, with [堂食打印模式]
 // "自定义", the template of [默认自定义打印报表样式]; [打印份数] times, previewed
-// when [开单后打印] is "打印预览". Skipped when there is no layout for the switches
-// (another width, a missing template file).
-Result printReceipt(const Receipt& receipt);
+// when [开单后打印] is "打印预览". A width without a layout of its own prints on
+// the nearest one, with a note. Skipped when a template file is missing.
+Outcome printReceipt(const Receipt& receipt, const Setup& setup, Printers& printers);
 
-// The built-in layout of a width ("120", "100", "76", "58"); nothing for other widths.
-std::optional<Document> receiptDocument(const Receipt& receipt, const QString& width);
+// The built-in receipt widths, widest first.
+QStringList receiptWidths();
+// The built-in layout of a width ("120", "100", "76", "58"); nothing for other
+// widths. The page is tall enough for its rows, long item names wrapped.
+std::optional<Document> receiptDocument(const Receipt& receipt, const QString& width, const Setup& setup);
 // The template's variables and data lines for the receipt.
-Variables receiptVariables(const Receipt& receipt);
+Variables receiptVariables(const Receipt& receipt, const Setup& setup);
 std::vector<Variables> receiptLineVariables(const Receipt& receipt);
 
 struct TakeoutLine {
@@ -93,16 +98,18 @@ struct TakeoutTicket {
     QString customerRemark;
     QString deliveryRemark; // 发货备注
     int copies = 1;
-    QDateTime printedAt;    // invalid: now
+    QDateTime printedAt;    // 订餐时间
+    QString operatorName;   // 制单人: the operator who prints it
 };
 
-// Prints the takeout ticket: the built-in layout of [打印幅面] ("76", "58") or,
-// with [外卖打印模式] "自定义", the customer, finance and kitchen templates that
+// Prints the takeout ticket: the built-in layout of [打印幅面] ("76", "58"; "100"
+// and "120" have none and print nothing, another width the nearest with a note)
+// or, with [外卖打印模式] "自定义", the customer, finance and kitchen templates that
 // their switches turn on, each on its printer.
-Result printTakeoutTicket(const TakeoutTicket& ticket);
+Outcome printTakeoutTicket(const TakeoutTicket& ticket, const Setup& setup, Printers& printers);
 
-std::optional<Document> takeoutDocument(const TakeoutTicket& ticket, const QString& width);
-Variables takeoutVariables(const TakeoutTicket& ticket);
+std::optional<Document> takeoutDocument(const TakeoutTicket& ticket, const QString& width, const Setup& setup);
+Variables takeoutVariables(const TakeoutTicket& ticket, const Setup& setup);
 std::vector<Variables> takeoutLineVariables(const TakeoutTicket& ticket);
 
 } // namespace fd::print

@@ -329,15 +329,28 @@ double pageGrowthMm(int lines, const QString& rowHeight)
     return whole.toDouble() / 10.0;
 }
 
-Result printTemplate(const QString& baseName, const Variables& vars, const std::vector<Variables>& lines, Job job,
-                     double growthMm)
+std::optional<Document> templateDocument(const QString& baseName, const Variables& vars,
+                                         const std::vector<Variables>& lines, double growthMm)
 {
     auto tpl = loadTemplate(baseName);
     if (!tpl)
-        return Result::Skipped; // a venue without this layout prints nothing
+        return std::nullopt;
     tpl->page.heightMm += growthMm;
+    return fill(*tpl, vars, lines);
+}
+
+JobOutcome printTemplate(Printers& printers, const QString& baseName, const Variables& vars,
+                         const std::vector<Variables>& lines, Job job, double growthMm)
+{
     job.name = baseName;
-    return print(fill(*tpl, vars, lines), job);
+    const auto doc = templateDocument(baseName, vars, lines, growthMm);
+    if (!doc) {
+        JobOutcome skipped; // a venue without this layout prints nothing
+        skipped.job = baseName;
+        skipped.asked = job.printer;
+        return skipped;
+    }
+    return print(printers, *doc, job);
 }
 
 } // namespace fd::print

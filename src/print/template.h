@@ -56,9 +56,14 @@ Document fill(const Template& tpl, const Variables& vars, const std::vector<Vari
 // [主项数据高度] switch; a text that is not a number gives no growth).
 double pageGrowthMm(int lines, const QString& rowHeight);
 
+// The template from the program folder filled and grown (page growth in
+// millimetres); nothing when the file is missing.
+std::optional<Document> templateDocument(const QString& baseName, const Variables& vars,
+                                         const std::vector<Variables>& lines, double growthMm = 0);
+
 // Prints a template from the program folder (variables, data lines, page growth
 // in millimetres) as `job`, named after the template. Skipped when the file is missing.
-Result printTemplate(const QString& baseName, const Variables& vars, const std::vector<Variables>& lines,
-                     Job job, double growthMm = 0);
+JobOutcome printTemplate(Printers& printers, const QString& baseName, const Variables& vars,
+                         const std::vector<Variables>& lines, Job job, double growthMm = 0);
 
 } // namespace fd::print

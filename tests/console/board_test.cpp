@@ -308,6 +308,9 @@ TEST(BoardSlots, CurrentSlotOfTheNewRule)
     EXPECT_EQ(fd::board::currentSlotIndex(slots_, QTime(3, 0, 0)), 0); // none: 0
     EXPECT_EQ(fd::board::currentSlotIndex(QStringList{}, QTime(3, 0, 0)), 0);
     EXPECT_EQ(fd::board::elapsedText(QDateTime(), Now), QStringLiteral("已用时间："));
+    // A workstation whose clock is behind the one that opened the table.
+    EXPECT_EQ(fd::board::elapsedText(Now.addSecs(65 * 60), Now), QStringLiteral("已用时间：0小时0分钟"));
+    EXPECT_EQ(fd::board::elapsedText(Now.addSecs(-59), Now), QStringLiteral("已用时间：0小时0分钟"));
 }
 
 } // namespace

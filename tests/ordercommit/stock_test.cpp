@@ -1,7 +1,7 @@
 // Stock of ordered items and their ingredients, at commit and as a plain step.
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/stock.h"
-#include "print/printer.h"
+#include "support/capture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ protected:
     void setMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:模式"), {{q(u"模式"), q(mode)}}); }
 
     SavedRuntime saved;
-    fd::print::Capture cap{{q(u"厨房")}};
+    fdtest::Capture cap{{q(u"厨房")}};
     std::unique_ptr<fdtest::Venue> v;
 };
 

@@ -1,16 +1,19 @@
 // Kitchen tickets, the new-items bill and the hurry ticket of an order commit.
 #include "biz/dinein/ordercommit.h"
+#include "biz/printing/unprinted.h"
 #include "print/kitchen.h"
 #include "print/printer.h"
 #include "print/receipt.h"
 #include "support.h"
+#include "support/capture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace octest;
 using fd::dinein::CommitMode;
 using fd::dinein::orderCommit;
-using fd::print::Capture;
+using fdtest::Capture;
 
 namespace {
 
@@ -59,6 +62,7 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         const char16_t* type;
         const char16_t* width;
         std::vector<Doc> docs;
+        QStringList messages;
     };
     const QString fish = q(u"点菜餐台:A1,菜品:水煮鱼,份：1");
     const QString cucumber = q(u"点菜餐台:A1,菜品:拍黄瓜,份：1");
@@ -81,9 +85,16 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
            {q(u"餐台：A1"), q(u"类型：点菜\t18:30:05"), q(u"项目名称\t数量\t口味"), q(u"水煮鱼\t1\t微辣"),
             q(u"宫保鸡丁\t2\t")}},
           {q(u"冷菜间"), cucumber, {}}}},
-        // A width without a built-in layout prints nothing; the rows are committed all the same.
-        {u"一菜一单", u"80", {}},
-        {u"多菜一单", u"80", {}},
+        // A width without a built-in layout prints on the nearest one and says so once.
+        {u"一菜一单", u"80",
+         {{q(u"厨房"), fish, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣")}},
+          {q(u"冷菜间"), cucumber, {}},
+          {q(u"厨房"), chicken, {}}},
+         {q(u"[后厨打印幅面]“80”没有对应的打印格式，已按76毫米格式打印")}},
+        {u"多菜一单", u"x",
+         {{q(u"厨房"), fish, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣"), q(u"2\t宫保鸡丁\t")}},
+          {q(u"冷菜间"), cucumber, {}}},
+         {q(u"[后厨打印幅面]“x”没有对应的打印格式，已按76毫米格式打印")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString(q(c.type) + u' ' + q(c.width)).toStdString());
@@ -102,7 +113,8 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
             EXPECT_FALSE(d.preview);
         EXPECT_EQ(r.newRows, 4);
         EXPECT_EQ(r.ticketsPrinted, int(c.docs.size()));
-        EXPECT_TRUE(cap.messages.isEmpty());
+        EXPECT_EQ(r.messages, c.messages);
+        EXPECT_EQ(r.ticketsKept, 0);
         EXPECT_EQ(newCount(v.db()), 0);
         // Status bar: every open table's amount.
         EXPECT_EQ(r.unpaidTotal, fd::Money::fromInt(60));
@@ -133,7 +145,11 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
                      {q(u"前台"), q(u"点菜餐台:A1,菜品:拍黄瓜,份：1"), {}}});
     for (const auto& d : cap.documents)
         EXPECT_EQ(d.copies, 2);
-    EXPECT_EQ(cap.messages, QStringList{q(u"该打印机后厨2没有找到，请检查是否有该打印机，现在以默认打印机打印")});
+    // One message for the order, naming the printer; its ticket is kept for the kitchen.
+    EXPECT_EQ(r.messages, QStringList{q(u"该打印机后厨2没有找到，请检查是否有该打印机，现在以默认打印机打印\n") +
+                                      q(fd::printing::KeptMessage)});
+    EXPECT_EQ(r.ticketsPrinted, 3);
+    EXPECT_EQ(r.ticketsKept, 1);
     EXPECT_EQ(r.newRows, 3);
     EXPECT_EQ(newCount(v.db()), 1);
 
@@ -150,7 +166,8 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     const auto r2 = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     EXPECT_TRUE(none.documents.empty());
     EXPECT_EQ(r2.ticketsPrinted, 0);
-    EXPECT_EQ(none.messages, (QStringList{fd::print::missingPrinterMessage(q(u"厨房")), q(fd::print::NoPrinterMessage)}));
+    EXPECT_EQ(r2.messages, QStringList{q(u"没有找到打印机，没有打印：厨房\n") + q(fd::printing::KeptMessage)});
+    EXPECT_EQ(r2.ticketsKept, 1);
     EXPECT_EQ(newCount(v.db()), 1);
 }
 
@@ -207,7 +224,9 @@ TEST_F(Tickets, CustomOneDishLayouts)
     Capture none(QStringList{});
     const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     EXPECT_TRUE(none.documents.empty());
-    EXPECT_EQ(r.messages, QStringList(2, q(u"该电脑未连接打印机，不能进行后厨一菜一单打印")));
+    EXPECT_EQ(r.messages, QStringList{q(u"该电脑未连接打印机，不能进行后厨一菜一单打印\n没有找到打印机，没有打印：厨房\n") +
+                                      q(fd::printing::KeptMessage)});
+    EXPECT_EQ(r.ticketsKept, 2);
     EXPECT_EQ(newCount(v.db()), 0);
 }
 
@@ -313,4 +332,54 @@ TEST_F(Tickets, HurryTicket)
         expectDocs(one, {{q(u"厨房"), q(u"催菜餐台:A1,菜品:水煮鱼,份：2"), c.rows}});
         EXPECT_EQ(one.documents[0].copies, 3);
     }
+}
+
+TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
+{
+    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
+    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    addRow(v.db(), {u"水煮鱼", u"1", u"厨房", u"微辣"});
+    addRow(v.db(), {u"拍黄瓜", u"2", u"冷菜间"});
+    fd::Db& local = v.local();
+    {
+        // "冷菜间" is not installed, "厨房" jams: both kept, nothing printed on the kitchen's behalf lost.
+        Capture cap({q(u"前台"), q(u"厨房")});
+        cap.failing = {q(u"厨房")};
+        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        EXPECT_EQ(r.ticketsKept, 2);
+        ASSERT_EQ(r.messages.size(), 1);
+        EXPECT_TRUE(r.messages[0].contains(q(u"厨房（打印机出错，没有打印）"))) << r.messages[0].toStdString();
+        EXPECT_TRUE(r.messages[0].contains(q(u"该打印机冷菜间没有找到"))) << r.messages[0].toStdString();
+    }
+    auto kept = fd::printing::unprintedTickets(local);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].printer, q(u"厨房"));
+    EXPECT_EQ(kept[0].kind, q(u"点菜"));
+    EXPECT_EQ(kept[0].tableNo, q(u"A1"));
+    EXPECT_EQ(kept[0].at, Now);
+    EXPECT_EQ(kept[0].jobName, q(u"点菜餐台:A1,菜品:水煮鱼,份：1"));
+    EXPECT_EQ(kept[0].document.textRows(), (QStringList{q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣")}));
+    EXPECT_EQ(kept[1].printer, q(u"冷菜间"));
+
+    // Again on a printer that is not installed: it goes to the default one, and stays listed.
+    Capture cap({q(u"前台"), q(u"厨房")});
+    auto again = fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"吧台"));
+    EXPECT_FALSE(again.removed);
+    EXPECT_EQ(again.printing.overall(), fd::print::Result::Missing);
+    // On the kitchen's printer, exactly as it was laid out; then it leaves the list.
+    again = fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"厨房"));
+    EXPECT_TRUE(again.removed);
+    EXPECT_TRUE(again.printing.message().isEmpty());
+    ASSERT_EQ(cap.documents.size(), 2u);
+    EXPECT_EQ(cap.documents[1].printer, q(u"厨房"));
+    EXPECT_EQ(cap.documents[1].rows, kept[0].document.textRows());
+    EXPECT_DOUBLE_EQ(cap.documents[1].page.heightMm, kept[0].document.page.heightMm);
+    EXPECT_EQ(fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"厨房")).refusal, q(u"该单据已不存在"));
+
+    // The other as PDF: written, then gone from the list.
+    const QString pdf = v.home().file(fd::printing::unprintedPdfName(kept[1]));
+    EXPECT_TRUE(pdf.endsWith(q(u".pdf")));
+    EXPECT_TRUE(fd::printing::saveUnprintedAsPdf(local, kept[1].id, pdf).removed);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(fd::printing::unprintedTickets(local).empty());
 }

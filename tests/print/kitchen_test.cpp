@@ -4,7 +4,6 @@
 #include "support/testdb.h"
 
 #include "common/gbk.h"
-#include "common/runtime.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -29,9 +28,7 @@ KitchenTicket ticket(const char16_t* type = u"点菜")
 
 class Kitchen : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = fd::rt(); }
-    void TearDown() override { fd::rt() = saved_; }
-    fd::Runtime saved_;
+    PrintSettings settings;
 };
 
 } // namespace
@@ -50,7 +47,7 @@ TEST_F(Kitchen, JobNames)
 
 TEST_F(Kitchen, LayoutsCopiesAndPrinter)
 {
-    fd::rt().sz.kitchenCopies = q(u"2");
+    settings.kitchenCopies = q(u"2");
     struct Case {
         const char16_t* width;
         double paper;
@@ -66,7 +63,10 @@ TEST_F(Kitchen, LayoutsCopiesAndPrinter)
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.width).toStdString());
         Capture cap({q(u"前台"), q(u"厨房")});
-        EXPECT_EQ(printKitchenTicket(ticket(u"退菜"), q(c.width)), Result::Printed);
+        settings.kitchenTicketWidth = q(c.width);
+        const Outcome o = printKitchenTicket(ticket(u"退菜"), settings, cap);
+        EXPECT_EQ(o.overall(), Result::Printed);
+        EXPECT_TRUE(o.message().isEmpty());
         ASSERT_EQ(cap.documents.size(), 1u);
         const PrintedDocument& d = cap.documents[0];
         EXPECT_EQ(d.printer, q(u"厨房"));
@@ -77,14 +77,20 @@ TEST_F(Kitchen, LayoutsCopiesAndPrinter)
         EXPECT_GT(d.page.heightMm, layoutUnitsToMm(c.fixed)); // one more row than the fixed part
         EXPECT_EQ(d.rows, c.rows);
     }
+    // A kitchen printer that is not installed: the default printer, and the
+    // outcome says so; a width without a layout takes the nearest, said once.
     Capture cap({q(u"前台")});
-    EXPECT_EQ(printKitchenTicket(ticket(), q(u"80")), Result::Skipped);
-    EXPECT_TRUE(cap.documents.empty());
-    // A kitchen printer that is not installed: the message, then the default printer.
-    EXPECT_EQ(printKitchenTicket(ticket(), q(u"76")), Result::Printed);
+    settings.kitchenTicketWidth = q(u"60");
+    Document printed;
+    const Outcome o = printKitchenTicket(ticket(), settings, cap, &printed);
+    EXPECT_EQ(o.overall(), Result::Missing);
     ASSERT_EQ(cap.documents.size(), 1u);
     EXPECT_EQ(cap.documents[0].printer, q(u"前台"));
-    EXPECT_EQ(cap.messages, QStringList{q(u"该打印机厨房没有找到，请检查是否有该打印机，现在以默认打印机打印")});
+    EXPECT_DOUBLE_EQ(cap.documents[0].page.widthMm, 58);
+    EXPECT_EQ(printed.textRows(), cap.documents[0].rows);
+    EXPECT_EQ(o.troubledPrinters(), QStringList{q(u"厨房")});
+    EXPECT_EQ(o.message(), q(u"[后厨打印幅面]“60”没有对应的打印格式，已按58毫米格式打印\n"
+                             u"该打印机厨房没有找到，请检查是否有该打印机，现在以默认打印机打印"));
 }
 
 TEST_F(Kitchen, OneDishTemplateAndPdf)
@@ -92,16 +98,15 @@ TEST_F(Kitchen, OneDishTemplateAndPdf)
     fdtest::TempHome home;
     const Variables vars{{q(u"餐台号"), q(u"8")}, {q(u"份数"), q(u"1")}, {q(u"菜品"), q(u"水煮鱼")}, {q(u"类型"), q(u"点菜")}};
     Capture cap({q(u"厨房")});
-    EXPECT_EQ(printTemplate(q(SingleDishTemplate), vars, {}, {q(u"厨房")}), Result::Skipped);
+    EXPECT_EQ(printTemplate(cap, q(SingleDishTemplate), vars, {}, {q(u"厨房")}).result, Result::Skipped);
     QFile f(home.file(q(SingleDishTemplate) + q(TemplateExtension)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(fd::toGbk(u"@page width=58 height=40\n{size=16 bold}[类型] [餐台号]\n[菜品] x [份数]\n"));
     f.close();
-    EXPECT_EQ(printTemplate(q(SingleDishTemplate), vars, {}, {q(u"厨房")}), Result::Printed);
+    EXPECT_EQ(printTemplate(cap, q(SingleDishTemplate), vars, {}, {q(u"厨房")}).result, Result::Printed);
     ASSERT_EQ(cap.documents.size(), 1u);
     EXPECT_EQ(cap.documents[0].jobName, q(SingleDishTemplate));
     EXPECT_EQ(cap.documents[0].rows, (QStringList{q(u"点菜 8"), q(u"水煮鱼 x 1")}));
-    EXPECT_TRUE(cap.messages.isEmpty());
 
     for (const char16_t* w : {u"58", u"76"}) {
         const QString file = home.file(QString::fromUtf16(w) + QStringLiteral(".pdf"));

@@ -7,8 +7,9 @@
 
 namespace fdtest {
 
-// Number of pages found; every /MediaBox must be widthMm wide (to the point Qt rounds to).
-inline int expectPdf(const QString& file, double widthMm)
+// Number of pages found; every /MediaBox must be widthMm wide (to the point Qt
+// rounds to), and heightMm high when that is given.
+inline int expectPdf(const QString& file, double widthMm, double heightMm = 0)
 {
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
@@ -19,8 +20,11 @@ inline int expectPdf(const QString& file, double widthMm)
     static const QRegularExpression box(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"));
     int pages = 0;
     for (auto it = box.globalMatch(QString::fromLatin1(data)); it.hasNext();) {
-        const double w = it.next().captured(1).toDouble();
-        EXPECT_NEAR(w, widthMm * 72 / 25.4, 1.0);
+        const auto m = it.next();
+        EXPECT_NEAR(m.captured(1).toDouble(), widthMm * 72 / 25.4, 1.0);
+        if (heightMm > 0) {
+            EXPECT_NEAR(m.captured(2).toDouble(), heightMm * 72 / 25.4, 1.0);
+        }
         ++pages;
     }
     EXPECT_GT(pages, 0);

@@ -8,6 +8,9 @@
 #include "common/gbk.h"
 
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 using namespace fd::print;
@@ -31,8 +34,9 @@ Document sample()
 TEST(PrintOutput, CaptureRecordsJobAndRowsInOrder)
 {
     Capture cap({QStringLiteral("前台"), QStringLiteral("厨房")});
-    EXPECT_EQ(print(sample(), {QStringLiteral("厨房"), true, QStringLiteral("点菜餐台:8,菜品:鱼,份：1"), 3}),
-              Result::Printed);
+    const JobOutcome o = print(cap, sample(), {QStringLiteral("厨房"), true, QStringLiteral("点菜餐台:8,菜品:鱼,份：1"), 3});
+    EXPECT_EQ(o.result, Result::Printed);
+    EXPECT_EQ(o.printedOn, QStringLiteral("厨房"));
     ASSERT_EQ(cap.documents.size(), 1u);
     const PrintedDocument& d = cap.documents[0];
     EXPECT_EQ(d.printer, QStringLiteral("厨房"));
@@ -42,7 +46,6 @@ TEST(PrintOutput, CaptureRecordsJobAndRowsInOrder)
     EXPECT_DOUBLE_EQ(d.page.widthMm, 76);
     EXPECT_EQ(d.rows, (QStringList{QStringLiteral("标题"), QStringLiteral("项目名称\t数量"), QStringLiteral("---"),
                                    QStringLiteral("第一行\r第二行")}));
-    EXPECT_TRUE(cap.messages.isEmpty());
 }
 
 TEST(PrintOutput, PrinterChoice)
@@ -55,18 +58,19 @@ TEST(PrintOutput, PrinterChoice)
         Output output;
         Result result;
         QString printer;   // recorded printer; "-" for nothing recorded
-        QStringList messages;
+        QString message;   // what the operator is told
     };
     const QString missing = missingPrinterMessage(QStringLiteral("吧台"));
-    const QString none = QString::fromUtf16(NoPrinterMessage);
     const QStringList two{QStringLiteral("前台"), QStringLiteral("厨房")};
     const Case cases[] = {
         {"installed name", two, QStringLiteral("厨房"), true, Output::Direct, Result::Printed, QStringLiteral("厨房"), {}},
         {"empty name: default", two, {}, true, Output::Direct, Result::Printed, QStringLiteral("前台"), {}},
-        {"missing, warned", two, QStringLiteral("吧台"), true, Output::Direct, Result::Printed, QStringLiteral("前台"), {missing}},
+        {"missing, warned", two, QStringLiteral("吧台"), true, Output::Direct, Result::Missing, QStringLiteral("前台"), missing},
         {"missing, silent", two, QStringLiteral("吧台"), false, Output::Direct, Result::Printed, QStringLiteral("前台"), {}},
-        {"no printer at all", {}, {}, false, Output::Direct, Result::NoPrinter, QStringLiteral("-"), {none}},
-        {"no printer, named", {}, QStringLiteral("吧台"), true, Output::Direct, Result::NoPrinter, QStringLiteral("-"), {missing, none}},
+        {"no printer at all", {}, {}, false, Output::Direct, Result::NoPrinter, QStringLiteral("-"),
+         QStringLiteral("没有找到打印机，没有打印：默认打印机")},
+        {"no printer, named", {}, QStringLiteral("吧台"), true, Output::Direct, Result::NoPrinter, QStringLiteral("-"),
+         QStringLiteral("没有找到打印机，没有打印：吧台")},
         {"preview needs no printer", {}, {}, false, Output::Preview, Result::Previewed, QString(), {}},
     };
     for (const Case& c : cases) {
@@ -76,29 +80,138 @@ TEST(PrintOutput, PrinterChoice)
         job.printer = c.asked;
         job.warnMissingPrinter = c.warn;
         job.output = c.output;
-        EXPECT_EQ(print(sample(), job), c.result);
+        Outcome o;
+        o.add(print(cap, sample(), job));
+        EXPECT_EQ(o.overall(), c.result);
         if (c.printer == u"-") {
             EXPECT_TRUE(cap.documents.empty());
+            EXPECT_EQ(o.wentCount(), 0);
         } else {
             ASSERT_EQ(cap.documents.size(), 1u);
             EXPECT_EQ(cap.documents[0].printer, c.printer);
             EXPECT_EQ(cap.documents[0].preview, c.output == Output::Preview);
+            EXPECT_EQ(o.wentCount(), 1);
         }
-        EXPECT_EQ(cap.messages, c.messages);
+        EXPECT_EQ(o.message(), c.message);
     }
 }
 
-TEST(PrintOutput, DirectPrintWithoutPrintersReportsAndReturns)
+TEST(PrintOutput, OneMessageForManyJobs)
+{
+    // Five tickets of one order: two printers missing, one failing twice, one fine.
+    Capture cap({QStringLiteral("前台"), QStringLiteral("厨房"), QStringLiteral("吧台")});
+    cap.failing = {QStringLiteral("吧台")};
+    Outcome o;
+    for (const char* p : {"厨房", "冷菜间", "吧台", "面点间", "冷菜间", "吧台"})
+        o.add(print(cap, sample(), {QString::fromUtf8(p), true, QStringLiteral("点菜"), 1}));
+    o.note(QStringLiteral("提示"));
+    o.note(QStringLiteral("提示"));
+    EXPECT_EQ(o.overall(), Result::Failed);
+    EXPECT_EQ(o.wentCount(), 4); // the kitchen, and the three that went to the default printer
+    EXPECT_EQ(o.troubledPrinters(), (QStringList{QStringLiteral("冷菜间"), QStringLiteral("吧台"), QStringLiteral("面点间")}));
+    EXPECT_EQ(o.message(), QStringLiteral("提示\n") + missingPrinterMessage(QStringLiteral("冷菜间、面点间")) +
+                               QStringLiteral("\n打印失败：吧台（打印机出错，没有打印）"));
+    Outcome all;
+    all.merge(o);
+    all.merge(o);
+    EXPECT_EQ(all.jobs.size(), 12u);
+    EXPECT_EQ(all.message(), o.message());
+}
+
+TEST(PrintOutput, DirectPrintWithoutPrintersReturnsAtOnce)
 {
     // The real printer list: the test machines have no printer, so this is the
     // path a workstation without printers takes.
-    if (!installedPrinters().isEmpty())
+    SystemPrinters system;
+    if (!system.installed().isEmpty())
         GTEST_SKIP() << "a printer is installed here";
-    QStringList shown;
-    setMessageHandler([&](const QString& t) { shown << t; });
-    EXPECT_EQ(print(sample(), {}), Result::NoPrinter);
-    setMessageHandler({});
-    EXPECT_EQ(shown, QStringList{QString::fromUtf16(NoPrinterMessage)});
+    const JobOutcome o = print(system, sample(), {});
+    EXPECT_EQ(o.result, Result::NoPrinter);
+    EXPECT_EQ(o.reason, QString::fromUtf16(NoPrinterMessage));
+    // A preview without a preview window installed is not shown, and says why.
+    Job preview;
+    preview.output = Output::Preview;
+    EXPECT_EQ(print(system, sample(), preview).result, Result::Failed);
+}
+
+TEST(PrintOutput, ThePrintedPageIsThePreviewsPage)
+{
+    // A printer left on another paper with margins, as a workstation's would be.
+    fdtest::TempHome home;
+    Document d = sample();
+    d.page.leftMm = 8;
+    for (int i = 0; i < 6; ++i)
+        d.add(Row::line(QStringLiteral("很长的菜名会在页内换行而不是换页很长的菜名会在页内换行而不是换页%1").arg(i)));
+    fitPageHeight(d);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = home.file(QStringLiteral("direct.pdf"));
+    printer.setOutputFileName(file);
+    ASSERT_TRUE(render(d, printer));
+    // The preview sets its printer up the same way.
+    QPrinter preview(QPrinter::HighResolution);
+    ASSERT_TRUE(setUpPage(d, preview));
+    const QRectF printed = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    const QRectF shown = preview.pageLayout().fullRect(QPageLayout::Millimeter);
+    EXPECT_NEAR(printed.width(), d.page.widthMm, 0.5);
+    EXPECT_NEAR(printed.height(), d.page.heightMm, 0.5);
+    EXPECT_NEAR(shown.width(), printed.width(), 0.01);
+    EXPECT_NEAR(shown.height(), printed.height(), 0.01);
+    EXPECT_EQ(fdtest::expectPdf(file, d.page.widthMm, d.page.heightMm), 1);
+
+    // The left margin: nothing is painted left of it.
+    const QImage image = renderImage(d, 203);
+    const int margin = int(8 * 203 / 25.4) - 1;
+    int firstInk = image.width();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                firstInk = std::min(firstInk, x);
+                break;
+            }
+    EXPECT_GE(firstInk, margin);
+    EXPECT_LT(firstInk, margin + int(3 * 203 / 25.4));
+}
+
+TEST(PrintOutput, DocumentKeptAsJsonPrintsTheSame)
+{
+    Document d = sample();
+    d.fontFamily = QStringLiteral("WenQuanYi Zen Hei");
+    d.rows[1].boxed = true;
+    d.rows[1].heightMm = 6.35;
+    const auto back = Document::fromJson(d.toJson());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->textRows(), d.textRows());
+    EXPECT_EQ(back->toJson(), d.toJson());
+    EXPECT_DOUBLE_EQ(back->page.leftMm, 6);
+    EXPECT_EQ(back->rows[3].kind, Row::Kind::Gap);
+    EXPECT_EQ(back->rows[1].cells[1].align, Align::Right);
+    EXPECT_DOUBLE_EQ(back->rows[1].cells[0].weight, 4);
+    for (const char* bad : {"", "[]", "{\"page\":{}}", "not json",
+                            "{\"page\":{\"widthMm\":58,\"heightMm\":40},\"rows\":[{\"kind\":\"odd\"}]}"})
+        EXPECT_FALSE(Document::fromJson(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+TEST(PrintOutput, NearestWidthAndFileNames)
+{
+    const QStringList widths{QStringLiteral("120"), QStringLiteral("100"), QStringLiteral("76"), QStringLiteral("58")};
+    struct Case {
+        const char* setting;
+        const char* chosen;
+        bool noted;
+    };
+    for (const Case& c : {Case{"76", "76", false}, Case{"80", "76", true}, Case{"90", "100", true},
+                          Case{"200", "120", true}, Case{"", "120", true}, Case{"\x01", "120", true}}) {
+        QString note;
+        EXPECT_EQ(nearestWidth(QString::fromUtf8(c.setting), widths, QStringLiteral("120"), QStringLiteral("打印幅面"), &note),
+                  QString::fromUtf8(c.chosen)) << c.setting;
+        EXPECT_EQ(!note.isEmpty(), c.noted) << c.setting;
+    }
+    const QDateTime at(QDate(2024, 5, 1), QTime(12, 30, 5));
+    EXPECT_EQ(documentFileName(QStringLiteral("结帐单-202405010003"), at), QStringLiteral("结帐单-202405010003-20240501-123005"));
+    EXPECT_EQ(documentFileName(QStringLiteral("a/b c:d"), at), QStringLiteral("a_b_c_d-20240501-123005"));
 }
 
 TEST(PrintOutput, PdfHasThePageWidth)

@@ -5,7 +5,6 @@
 #include "support/testdb.h"
 
 #include "common/gbk.h"
-#include "common/runtime.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,32 +19,25 @@ QString q(const char16_t* s) { return QString::fromUtf16(s); }
 
 const QDateTime At(QDate(2024, 5, 1), QTime(12, 30, 5));
 
-// The settings and venue of a test; the run-time state is put back afterwards.
+// The venue and switches of a test.
 class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = fd::rt();
-        auto& r = fd::rt();
-        r.venueName = q(u"好再来饭店");
-        r.venuePhone = q(u"010-12345678");
-        r.venueAddress = q(u"北京路8号");
-        r.receiptFooter3 = q(u"谢谢光临");
-        r.receiptLeftMargin = 4;
-        r.currentUser = q(u"王五");
-        r.dateSeparator = QStringLiteral("-");
-        r.sz.receiptWidth = q(u"76");
-        r.sz.receiptCopies = q(u"1");
-        r.sz.printAfterOpening = q(u"直接打印");
-        r.sz.dineInPrintMode = q(u"默认");
-        r.sz.takeoutPrintMode = q(u"默认");
-        r.sz.customReportStyle = q(u"普通样式");
-        r.sz.receiptRowHeight = q(u"22");
-        r.sz.takeoutCustomerSlip = r.sz.takeoutFinanceSlip = r.sz.takeoutKitchenSlip = q(u"是");
-        r.sz.takeoutCustomerPrinter = q(u"前台");
-        r.sz.takeoutKitchenPrinter = q(u"厨房");
+        setup.venue = {q(u"好再来饭店"), q(u"010-12345678"), q(u"北京路8号"), q(u"谢谢光临"), 4};
+        auto& sz = setup.settings;
+        sz.dateFormat = QStringLiteral("yyyy-MM-dd");
+        sz.receiptWidth = q(u"76");
+        sz.receiptCopies = q(u"1");
+        sz.printAfterOpening = q(u"直接打印");
+        sz.dineInPrintMode = q(u"默认");
+        sz.takeoutPrintMode = q(u"默认");
+        sz.customReportStyle = q(u"普通样式");
+        sz.receiptRowHeight = q(u"22");
+        sz.takeoutCustomerSlip = sz.takeoutFinanceSlip = sz.takeoutKitchenSlip = q(u"是");
+        sz.takeoutCustomerPrinter = q(u"前台");
+        sz.takeoutKitchenPrinter = q(u"厨房");
     }
-    void TearDown() override { fd::rt() = saved_; }
 
     static Receipt bill(int lines = 2)
     {
@@ -89,6 +81,7 @@ protected:
         t.deliveryRemark = q(u"带筷子");
         t.copies = 1;
         t.printedAt = At;
+        t.operatorName = q(u"王五");
         return t;
     }
 
@@ -111,9 +104,7 @@ protected:
     }
 
     fdtest::TempHome home_;
-
-private:
-    fd::Runtime saved_;
+    fd::print::Setup setup;
 };
 
 using Receipts = PrintTest;
@@ -136,9 +127,9 @@ TEST_F(Receipts, EachWidthPrintsEveryBandInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.width).toStdString());
-        fd::rt().sz.receiptWidth = q(c.width);
+        setup.settings.receiptWidth = q(c.width);
         Capture cap;
-        EXPECT_EQ(printReceipt(bill()), Result::Printed);
+        EXPECT_EQ(printReceipt(bill(), setup, cap).overall(), Result::Printed);
         ASSERT_EQ(cap.documents.size(), 1u);
         const PrintedDocument& d = cap.documents[0];
         EXPECT_EQ(d.printer, q(u"默认打印机"));
@@ -166,24 +157,33 @@ TEST_F(Receipts, PageLengthFollowsTheCallersHeightRule)
 {
     // Height in layout units = (lines - 1) x detail row + a fixed part; the joint
     // checkout uses the 120 layout's detail row everywhere and its own fixed parts.
+    // Rows that need more (the joint 120 page is short for its summary) make the page longer.
+    auto need = [](const Document& d) { return d.page.topMm + contentHeightMm(d) + d.page.bottomMm; };
+    auto expectHeight = [&](const Document& d, double ruleMm) {
+        EXPECT_GE(d.page.heightMm, need(d));
+        if (need(d) + 2 <= ruleMm) {
+            EXPECT_NEAR(d.page.heightMm, ruleMm, 1e-9);
+        } else {
+            EXPECT_NEAR(d.page.heightMm, need(d) + 2, 1e-9);
+        }
+    };
     struct Case {
         const char16_t* width;
         int fixed, jointFixed;
     };
     const Case cases[] = {{u"120", 331, 315}, {u"100", 375, 375}, {u"76", 346, 375}, {u"58", 375, 375}};
-    const double wideDetail = receiptDocument(bill(2), q(u"120"))->page.heightMm -
-                              receiptDocument(bill(1), q(u"120"))->page.heightMm;
+    const double wideDetail = receiptDocument(bill(3), q(u"120"), setup)->page.heightMm -
+                              receiptDocument(bill(2), q(u"120"), setup)->page.heightMm;
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.width).toStdString());
         Receipt one = bill(1);
-        EXPECT_NEAR(receiptDocument(one, q(c.width))->page.heightMm, layoutUnitsToMm(c.fixed), 1e-9);
+        expectHeight(*receiptDocument(one, q(c.width), setup), layoutUnitsToMm(c.fixed));
         one.receiptSource = q(JointCheckout);
-        EXPECT_NEAR(receiptDocument(one, q(c.width))->page.heightMm, layoutUnitsToMm(c.jointFixed), 1e-9);
+        expectHeight(*receiptDocument(one, q(c.width), setup), layoutUnitsToMm(c.jointFixed));
         Receipt three = bill(3);
         three.receiptSource = q(JointCheckout);
-        EXPECT_NEAR(receiptDocument(three, q(c.width))->page.heightMm,
-                    layoutUnitsToMm(c.jointFixed) + 2 * wideDetail, 1e-9);
-        const double own = receiptDocument(bill(2), q(c.width))->page.heightMm - layoutUnitsToMm(c.fixed);
+        expectHeight(*receiptDocument(three, q(c.width), setup), layoutUnitsToMm(c.jointFixed) + 2 * wideDetail);
+        const double own = receiptDocument(bill(2), q(c.width), setup)->page.heightMm - layoutUnitsToMm(c.fixed);
         EXPECT_GT(own, 3.0); // a detail row of a few millimetres
     }
 }
@@ -192,10 +192,10 @@ TEST_F(Receipts, JointCheckoutOnTheWideLayoutCombinesTheFirstFooter)
 {
     Receipt r = bill();
     r.receiptSource = q(JointCheckout);
-    const QStringList rows = receiptDocument(r, q(u"120"))->textRows();
+    const QStringList rows = receiptDocument(r, q(u"120"), setup)->textRows();
     EXPECT_EQ(rows.mid(rows.size() - 3),
               (QStringList{q(u"联系电话：010-12345678   联系地址：北京路8号"), q(u"北京路8号"), q(u"谢谢光临")}));
-    const QStringList narrow = receiptDocument(r, q(u"76"))->textRows();
+    const QStringList narrow = receiptDocument(r, q(u"76"), setup)->textRows();
     EXPECT_EQ(narrow.value(narrow.size() - 3), q(u"010-12345678"));
 }
 
@@ -216,13 +216,17 @@ TEST_F(Receipts, PrintRules)
         bool preview;
         const char16_t* job;
         double pageWidth;
+        const char16_t* message = u"";
     };
     const Case cases[] = {
         {"100 prints its receipt", u"默认", u"", u"100", u"1", u"直接打印", false, Result::Printed, 1, false, u"结帐单", 100},
         {"不打印 still prints directly", u"默认", u"", u"76", u"1", u"不打印", false, Result::Printed, 1, false, u"结帐单", 96},
         {"two copies, two previews", u"默认", u"", u"58", u"2", u"打印预览", false, Result::Previewed, 2, true, u"结帐单", 58},
         {"new-items bill is never previewed", u"默认", u"", u"120", u"2", u"打印预览", true, Result::Printed, 2, false, u"结帐单", 140.2},
-        {"another width prints nothing", u"默认", u"", u"80", u"1", u"直接打印", false, Result::Skipped, 0, false, u"", 0},
+        {"another width prints on the nearest layout, said once", u"默认", u"", u"80", u"2", u"直接打印", false,
+         Result::Printed, 2, false, u"结帐单", 96, u"[打印幅面]“80”没有对应的打印格式，已按76毫米格式打印"},
+        {"a bad byte prints on the default layout", u"默认", u"", u"\x7f", u"1", u"直接打印", false, Result::Printed, 1,
+         false, u"结帐单", 140.2, u"[打印幅面]“\x7f”没有对应的打印格式，已按120毫米格式打印"},
         {"no copies", u"默认", u"", u"76", u"0", u"直接打印", false, Result::Skipped, 0, false, u"", 0},
         {"custom plain style", u"自定义", u"普通样式", u"80", u"2", u"打印预览", false, Result::Previewed, 2, true, u"结帐报表", 76},
         {"custom technician style", u"自定义", u"技师样式", u"76", u"1", u"不打印", false, Result::Printed, 1, false, u"技师结帐报表", 58},
@@ -231,7 +235,7 @@ TEST_F(Receipts, PrintRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& sz = fd::rt().sz;
+        auto& sz = setup.settings;
         sz.dineInPrintMode = q(c.mode);
         sz.customReportStyle = q(c.style);
         sz.receiptWidth = q(c.width);
@@ -240,7 +244,8 @@ TEST_F(Receipts, PrintRules)
         Receipt r = bill();
         r.newItemsBill = c.newItems;
         Capture cap;
-        EXPECT_EQ(printReceipt(r), c.result);
+        const Outcome o = printReceipt(r, setup, cap);
+        EXPECT_EQ(o.overall(), c.result);
         ASSERT_EQ(int(cap.documents.size()), c.documents);
         for (const PrintedDocument& d : cap.documents) {
             EXPECT_EQ(d.preview, c.preview);
@@ -248,25 +253,26 @@ TEST_F(Receipts, PrintRules)
             EXPECT_EQ(d.jobName, q(c.job));
             EXPECT_DOUBLE_EQ(d.page.widthMm, c.pageWidth);
         }
-        EXPECT_TRUE(cap.messages.isEmpty());
+        EXPECT_EQ(o.message(), q(c.message));
     }
 }
 
 TEST_F(Receipts, CustomLayoutFilledGrownOnceAndSkippedWhenMissing)
 {
-    auto& sz = fd::rt().sz;
+    auto& sz = setup.settings;
     sz.dineInPrintMode = q(u"自定义");
     sz.receiptCopies = q(u"2");
     {
         Capture cap;
-        EXPECT_EQ(printReceipt(bill()), Result::Skipped); // no file: nothing, silently
+        const Outcome o = printReceipt(bill(), setup, cap); // no file: nothing, silently
+        EXPECT_EQ(o.overall(), Result::Skipped);
         EXPECT_TRUE(cap.documents.empty());
-        EXPECT_TRUE(cap.messages.isEmpty());
+        EXPECT_TRUE(o.message().isEmpty());
     }
     writeTemplate(q(BillTemplate), q(u"@page width=76 height=90\n[餐台号]|[总流水号]|[日流水号]\n"
                                       u"{detail}[消费项目]|[消费数量]|[单价]|[金额]\n收现[收现] 卡[储值卡支付] 找零[找零]\n"));
     Capture cap;
-    EXPECT_EQ(printReceipt(bill(3)), Result::Printed);
+    EXPECT_EQ(printReceipt(bill(3), setup, cap).overall(), Result::Printed);
     ASSERT_EQ(cap.documents.size(), 2u);
     for (const PrintedDocument& d : cap.documents) {
         EXPECT_DOUBLE_EQ(d.page.heightMm, 90 + 12.3); // 2 x 22 x 2.8 = 123.2 tenths, whole part
@@ -284,11 +290,11 @@ TEST_F(PrintTest, ShippedTemplatesUseOnlyOfferedVariables)
         std::vector<Variables> lines;
     };
     const Case cases[] = {
-        {BillTemplate, receiptVariables(bill()), receiptLineVariables(bill())},
-        {TechnicianBillTemplate, receiptVariables(bill()), receiptLineVariables(bill())},
-        {TakeoutCustomerTemplate, takeoutVariables(takeout()), takeoutLineVariables(takeout())},
-        {TakeoutFinanceTemplate, takeoutVariables(takeout()), takeoutLineVariables(takeout())},
-        {TakeoutKitchenTemplate, takeoutVariables(takeout()), takeoutLineVariables(takeout())},
+        {BillTemplate, receiptVariables(bill(), setup), receiptLineVariables(bill())},
+        {TechnicianBillTemplate, receiptVariables(bill(), setup), receiptLineVariables(bill())},
+        {TakeoutCustomerTemplate, takeoutVariables(takeout(), setup), takeoutLineVariables(takeout())},
+        {TakeoutFinanceTemplate, takeoutVariables(takeout(), setup), takeoutLineVariables(takeout())},
+        {TakeoutKitchenTemplate, takeoutVariables(takeout(), setup), takeoutLineVariables(takeout())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.base).toStdString());
@@ -305,11 +311,11 @@ TEST_F(PrintTest, ShippedTemplatesUseOnlyOfferedVariables)
 
 TEST_F(PrintTest, EveryTemplateVariableIsOffered)
 {
-    const QStringList bill = receiptVariables(PrintTest::bill()).keys();
+    const QStringList bill = receiptVariables(PrintTest::bill(), setup).keys();
     for (const char16_t* v : {u"小票标题", u"脚注1", u"脚注2", u"脚注3", u"消费合计", u"应收", u"优惠", u"抹零", u"结账时间",
                               u"餐台号", u"收现", u"储值卡支付", u"找零", u"日流水号", u"总流水号"})
         EXPECT_TRUE(bill.contains(q(v))) << QString::fromUtf16(v).toStdString();
-    const Variables t = takeoutVariables(takeout());
+    const Variables t = takeoutVariables(takeout(), setup);
     for (const char16_t* v : {u"订单号码", u"订餐时间", u"制单员", u"送餐员", u"送餐时间", u"姓名", u"电话", u"单位", u"地址",
                               u"合计", u"合计份数", u"支付方式", u"客户备注", u"发货备注", u"公司名称"})
         EXPECT_TRUE(t.contains(q(v))) << QString::fromUtf16(v).toStdString();
@@ -325,7 +331,7 @@ TEST_F(Takeout, LayoutsAt76And58)
     t.copies = 3;
     {
         Capture cap;
-        EXPECT_EQ(printTakeoutTicket(t), Result::Printed);
+        EXPECT_EQ(printTakeoutTicket(t, setup, cap).overall(), Result::Printed);
         ASSERT_EQ(cap.documents.size(), 1u);
         const PrintedDocument& d = cap.documents[0];
         EXPECT_EQ(d.copies, 3);
@@ -343,9 +349,9 @@ TEST_F(Takeout, LayoutsAt76And58)
                               q(u"制 单 人：\t王五"), q(u"发货备注\t带筷子"), q(u"010-12345678"), q(u"北京路8号"),
                               q(u"谢谢光临")}));
     }
-    fd::rt().sz.receiptWidth = q(u"58");
+    setup.settings.receiptWidth = q(u"58");
     Capture cap;
-    EXPECT_EQ(printTakeoutTicket(t), Result::Printed);
+    EXPECT_EQ(printTakeoutTicket(t, setup, cap).overall(), Result::Printed);
     ASSERT_EQ(cap.documents.size(), 1u);
     const PrintedDocument& d = cap.documents[0];
     EXPECT_DOUBLE_EQ(d.page.widthMm, 56.9);
@@ -371,12 +377,12 @@ TEST_F(Takeout, WrapsAtGbkBytes)
                 return r.mid(caption.size() + 1).split(u'\r');
         return QStringList();
     };
-    const Document wide = *takeoutDocument(t, q(u"76"));
+    const Document wide = *takeoutDocument(t, q(u"76"), setup);
     EXPECT_EQ(field(wide, q(u"地    址：")),
               (QStringList{QString(14, QChar(0x5e7f)), QString(14, QChar(0x5e7f)), QString(12, QChar(0x5e7f))}));
     EXPECT_EQ(field(wide, q(u"联系电话：")), QStringList{t.phone});
     EXPECT_EQ(field(wide, q(u"发货备注")), (QStringList{q(u"门口A座不要按门铃谢"), q(u"谢")}));
-    const Document narrow = *takeoutDocument(t, q(u"58"));
+    const Document narrow = *takeoutDocument(t, q(u"58"), setup);
     EXPECT_EQ(field(narrow, q(u"地    址：")).size(), 4); // 10 characters a line
     EXPECT_EQ(field(narrow, q(u"联系电话：")), (QStringList{QStringLiteral("010-87654321-1234567"), QStringLiteral("8")}));
     EXPECT_EQ(field(narrow, q(u"发货备注：")), (QStringList{q(u"门口A座不要按门铃谢"), q(u"谢")}));
@@ -400,10 +406,10 @@ TEST_F(Takeout, PrintRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fd::rt().sz.receiptWidth = q(c.width);
-        fd::rt().sz.printAfterOpening = q(c.after);
+        setup.settings.receiptWidth = q(c.width);
+        setup.settings.printAfterOpening = q(c.after);
         Capture cap;
-        EXPECT_EQ(printTakeoutTicket(takeout()), c.result);
+        EXPECT_EQ(printTakeoutTicket(takeout(), setup, cap).overall(), c.result);
         ASSERT_EQ(cap.documents.size(), c.result == Result::Skipped ? 0u : 1u);
         if (!cap.documents.empty()) {
             EXPECT_EQ(cap.documents[0].preview, c.preview);
@@ -413,7 +419,7 @@ TEST_F(Takeout, PrintRules)
 
 TEST_F(Takeout, CustomTicketsOnTheirPrinters)
 {
-    auto& sz = fd::rt().sz;
+    auto& sz = setup.settings;
     sz.takeoutPrintMode = q(u"自定义");
     sz.receiptWidth = q(u"100"); // the width does not matter for templates
     sz.printAfterOpening = q(u"不打印");
@@ -426,7 +432,8 @@ TEST_F(Takeout, CustomTicketsOnTheirPrinters)
     {
         // The kitchen printer is not installed: the default printer, without a word.
         Capture cap({q(u"收银"), q(u"前台")});
-        EXPECT_EQ(printTakeoutTicket(t), Result::Printed);
+        const Outcome o = printTakeoutTicket(t, setup, cap);
+        EXPECT_EQ(o.overall(), Result::Printed);
         ASSERT_EQ(cap.documents.size(), 3u);
         const QStringList jobs{q(TakeoutCustomerTemplate), q(TakeoutFinanceTemplate), q(TakeoutKitchenTemplate)};
         const QStringList printers{q(u"前台"), q(u"收银"), q(u"收银")};
@@ -440,18 +447,19 @@ TEST_F(Takeout, CustomTicketsOnTheirPrinters)
             EXPECT_DOUBLE_EQ(d.page.heightMm, 60 + 6.1); // 1 x 22 x 2.8 = 61.6 tenths
             EXPECT_EQ(d.rows, (QStringList{heads[i], q(u"W0001 5"), q(u"宫保鸡丁\t2"), q(u"米饭\t3")}));
         }
-        EXPECT_TRUE(cap.messages.isEmpty());
+        EXPECT_TRUE(o.message().isEmpty());
     }
     // Switches off and a missing file: those tickets are left out silently.
     sz.takeoutCustomerSlip = q(u"否");
     QFile::remove(home_.file(q(TakeoutKitchenTemplate) + q(TemplateExtension)));
     sz.printAfterOpening = q(u"打印预览");
     Capture cap({q(u"前台")});
-    EXPECT_EQ(printTakeoutTicket(t), Result::Previewed);
+    const Outcome o = printTakeoutTicket(t, setup, cap);
+    EXPECT_EQ(o.overall(), Result::Previewed);
     ASSERT_EQ(cap.documents.size(), 1u);
     EXPECT_EQ(cap.documents[0].jobName, q(TakeoutFinanceTemplate));
     EXPECT_TRUE(cap.documents[0].preview);
-    EXPECT_TRUE(cap.messages.isEmpty());
+    EXPECT_TRUE(o.message().isEmpty());
 }
 
 TEST_F(PrintTest, PdfOfEachLayoutFamily)
@@ -459,12 +467,12 @@ TEST_F(PrintTest, PdfOfEachLayoutFamily)
     // Built-in receipts (every width), built-in takeout tickets and a filled template.
     std::vector<std::pair<Document, double>> docs;
     for (const char16_t* w : {u"120", u"100", u"76", u"58"})
-        docs.emplace_back(*receiptDocument(bill(3), q(w)), receiptDocument(bill(3), q(w))->page.widthMm);
+        docs.emplace_back(*receiptDocument(bill(3), q(w), setup), receiptDocument(bill(3), q(w), setup)->page.widthMm);
     for (const char16_t* w : {u"76", u"58"})
-        docs.emplace_back(*takeoutDocument(takeout(), q(w)), takeoutDocument(takeout(), q(w))->page.widthMm);
+        docs.emplace_back(*takeoutDocument(takeout(), q(w), setup), takeoutDocument(takeout(), q(w), setup)->page.widthMm);
     QFile f(QStringLiteral(FD_SOURCE_DIR "/src/print/templates/") + q(BillTemplate) + q(TemplateExtension));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    docs.emplace_back(fill(Template::parse(fd::fromGbk(f.readAll())), receiptVariables(bill()), receiptLineVariables(bill())),
+    docs.emplace_back(fill(Template::parse(fd::fromGbk(f.readAll())), receiptVariables(bill(), setup), receiptLineVariables(bill())),
                       76);
     for (size_t i = 0; i < docs.size(); ++i) {
         SCOPED_TRACE(i);
@@ -472,4 +480,40 @@ TEST_F(PrintTest, PdfOfEachLayoutFamily)
         ASSERT_TRUE(printToPdf(docs[i].first, file));
         EXPECT_EQ(fdtest::expectPdf(file, docs[i].second), 1);
     }
+}
+
+TEST_F(Receipts, LongItemNamesWrapInsideOnePage)
+{
+    Receipt r = bill(3);
+    for (ReceiptLine& l : r.lines)
+        l.item = QString(40, QChar(0x9c7c)) + q(u"（特大份，加辣，不要香菜，打包带走）");
+    for (const char16_t* w : {u"120", u"100", u"76", u"58"}) {
+        SCOPED_TRACE(QString::fromUtf16(w).toStdString());
+        const Document plain = *receiptDocument(bill(3), q(w), setup);
+        const Document wrapped = *receiptDocument(r, q(w), setup);
+        // The page grows by the wrapped lines, and everything fits on it.
+        EXPECT_GT(wrapped.page.heightMm, plain.page.heightMm);
+        EXPECT_LE(wrapped.page.topMm + contentHeightMm(wrapped) + wrapped.page.bottomMm, wrapped.page.heightMm);
+        const QString file = home_.file(QString::fromUtf16(w) + QStringLiteral("-long.pdf"));
+        ASSERT_TRUE(printToPdf(wrapped, file));
+        EXPECT_EQ(fdtest::expectPdf(file, wrapped.page.widthMm, wrapped.page.heightMm), 1);
+    }
+}
+
+TEST_F(Receipts, EachDocumentOffersItsOwnPdfName)
+{
+    // The preview's PDF is named after the bill and the time: never the last one's name.
+    setup.settings.printAfterOpening = q(u"打印预览");
+    Capture cap;
+    Receipt first = bill();
+    Receipt second = bill();
+    second.dailyNo = q(u"20240501-004");
+    Receipt later = bill();
+    later.printedAt = At.addSecs(1);
+    for (const Receipt& r : {first, second, later})
+        printReceipt(r, setup, cap);
+    ASSERT_EQ(cap.documents.size(), 3u);
+    EXPECT_EQ(cap.documents[0].fileName, q(u"结帐单-20240501-003-20240501-123005"));
+    EXPECT_EQ(cap.documents[1].fileName, q(u"结帐单-20240501-004-20240501-123005"));
+    EXPECT_EQ(cap.documents[2].fileName, q(u"结帐单-20240501-003-20240501-123006"));
 }

@@ -48,10 +48,12 @@ Venue::Venue(fd::Engine engine, const QString& szIni)
     dm_ = std::make_unique<fd::TDM>(hooks);
     if (dm_->create() != fd::TDM::Outcome::Ready)
         ADD_FAILURE() << "data module did not start: " << messages.join(u'|').toStdString();
+    previousKeepStore_ = fd::printing::setKeepStore(dm_->ADObendi());
 }
 
 Venue::~Venue()
 {
+    fd::printing::setKeepStore(previousKeepStore_);
     fd::ui::setMessageHook({});
     dm_.reset();
 }

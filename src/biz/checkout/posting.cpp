@@ -4,6 +4,7 @@
 #include "biz/dinein/stock.h"
 #include "common/runtime.h"
 #include "data/database.h"
+#include "biz/printing/printing.h"
 #include "print/receipt.h"
 
 #include <set>
@@ -39,14 +40,17 @@ QString check(Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
     if (!rt().hasRight(2, 3))
         return s(u"该操作员没有该权限");
+    if (QString refused = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
+        !refused.isEmpty())
+        return refused;
     if (stockAtCheckout) {
-        // Every row on its own, whether or not the item counts stock; an item
-        // that is not on the menu has nothing in stock.
-        Sql q(db, db.dialect().limit(s(u"select 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
+        // Only items that keep stock: a dish without it (its 当前库存 is a
+        // sold-out estimate) or a charge not on the menu (房间费) never blocks.
+        Sql q(db, db.dialect().limit(
+                      s(u"select 参与库存计算, 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
         for (const BillRow& row : req.group.rows) {
             q.bind(s(u"项目名称"), row.item).exec();
-            const Money stock = q.next() ? q.money(s(u"当前库存")) : Money();
-            if (row.quantity > stock)
+            if (q.next() && q.text(s(u"参与库存计算")) == u"是" && row.quantity > q.money(s(u"当前库存")))
                 return s(u"库存数量过低，不能结帐");
         }
     }
@@ -252,6 +256,7 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
     r.cardNo = req.cardNo;
     r.runningNo = QStringLiteral("0");
     r.receiptSource = s(print::ImmediateCheckout);
+    r.printedAt = req.now;
     return r;
 }
 
@@ -324,15 +329,16 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     // After the commit: the printer can no longer undo a settled bill.
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
-        print::printReceipt(*receipt);
+        receipt->printedAt = req.now;
+        r.printing = print::printReceipt(*receipt, printing::setupFromRuntime(), printing::printers());
     }
     return r;
 }
 
 PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& request)
 {
-    print::printReceipt(requestReceipt(request));
     PostResult r;
+    r.printing = print::printReceipt(requestReceipt(request), printing::setupFromRuntime(), printing::printers());
     r.ok = true;
     return r;
 }

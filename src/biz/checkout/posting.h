@@ -3,6 +3,7 @@
 // settles ("立即结帐F5") or prints the receipt before settling ("打印").
 #include "amountdue.h"
 #include "common/money.h"
+#include "print/printer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -61,6 +62,9 @@ struct PostResult {
     QString error;
     QString dailyNo;         // 流水号 of the bill written
     qlonglong runningNo = 0; // 总流水号
+    // The receipt's print jobs; printing.message() is what the operator is told
+    // about them (the bill stays settled whatever the printer did).
+    print::Outcome printing;
 };
 
 struct PostHooks {
@@ -84,8 +88,8 @@ BillNumber takeBillNumber(Db& db, const QDate& today);
 // header in 消费主表, one 消费详细 line per row (and the stock with 库存减少模式
 // "结帐"), the group's tables freed, its open rows deleted, the member card
 // debited and credited with points. After the commit the receipt is printed when
-// "打印" is ticked; a printing problem is reported by the printing layer and
-// leaves the bill settled. A group that another workstation settled meanwhile is
+// "打印" is ticked; a printing problem is returned in `printing` and leaves the
+// bill settled. A group that another workstation settled meanwhile is
 // refused as a failure ("该餐台已结帐").
 PostResult postCheckout(Db& db, const CheckoutRequest& request, const PostHooks& hooks = {});
 

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace fd::board {
 
@@ -228,7 +229,9 @@ QString elapsedText(const QDateTime& arrival, const QDateTime& now)
 {
     if (!arrival.isValid())
         return QStringLiteral("已用时间：");
-    const qint64 minutes = arrival.secsTo(now) / 60;
+    // A workstation clock behind the arrival (another workstation opened the
+    // table) shows no time used rather than a negative one.
+    const qint64 minutes = std::max<qint64>(arrival.secsTo(now), 0) / 60;
     return QStringLiteral("已用时间：%1小时%2分钟").arg(minutes / 60).arg(minutes % 60);
 }
 

@@ -1,5 +1,7 @@
 #include "ordercommit.h"
 
+#include "biz/printing/printing.h"
+#include "biz/printing/unprinted.h"
 #include "common/runtime.h"
 #include "data/database.h"
 #include "print/kitchen.h"
@@ -101,13 +103,20 @@ Money sumQuantity(Db& db, const QString& tableNo, const QString* item)
     return q.next() ? q.money(s(u"cc")) : Money();
 }
 
-bool customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, QStringList* messages)
+// What the commit prints with (from the run-time state until the session carries it).
+print::Setup printSetup() { return printing::setupFromRuntime(); }
+
+// A ticket that did not reach its printer is kept on the workstation.
+void keepIfUnprinted(const print::Outcome& outcome, const print::Document& doc, const QString& kind,
+                     const QString& tableNo, const QDateTime& now, int& kept)
 {
-    if (print::installedPrinters().isEmpty()) {
-        if (messages)
-            *messages << s(u"该电脑未连接打印机，不能进行后厨一菜一单打印");
-        return false;
-    }
+    if (Db* local = printing::keepStore())
+        kept += printing::keepFailedJobs(*local, outcome, doc, kind, tableNo, now);
+}
+
+void customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, const QDateTime& now, CommitResult& result)
+{
+    print::Printers& printers = printing::printers();
     const print::Variables vars{
         {s(u"餐台号"), tableNo},
         {s(u"份数"), r.quantity.toString()},
@@ -120,8 +129,20 @@ bool customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, QStringL
     };
     const QString base = rt().sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
                                                                       : s(print::SingleDishTemplate58);
-    return print::printTemplate(base, vars, {}, {r.printer, true, QString(), 1, print::Output::Direct}) ==
-           print::Result::Printed;
+    const auto doc = print::templateDocument(base, vars, {});
+    if (!doc)
+        return; // a venue without this layout prints nothing
+    print::Outcome outcome;
+    if (printers.installed().isEmpty()) {
+        const QString none = s(u"该电脑未连接打印机，不能进行后厨一菜一单打印");
+        outcome.note(none);
+        outcome.add({base, r.printer, QString(), print::Result::NoPrinter, none});
+    } else {
+        outcome.add(print::print(printers, *doc, {r.printer, true, base, 1, print::Output::Direct, {}}));
+    }
+    result.ticketsPrinted += outcome.wentCount();
+    keepIfUnprinted(outcome, *doc, r.ticketType(), tableNo, now, result.ticketsKept);
+    result.printing.merge(outcome);
 }
 
 void printNewItemsBill(const QString& tableNo, const std::vector<OrderedRow>& rows, const QDateTime& now,
@@ -136,22 +157,39 @@ void printNewItemsBill(const QString& tableNo, const std::vector<OrderedRow>& ro
     b.due = b.total;
     b.newItemsBill = true;
     b.printedAt = now;
-    const print::Result p = print::printReceipt(b);
-    result.billPrinted = p == print::Result::Printed || p == print::Result::Previewed;
+    const print::Outcome p = print::printReceipt(b, printSetup(), printing::printers());
+    result.billPrinted = p.wentCount() > 0;
+    result.printing.merge(p);
+}
+
+// One text for the whole order: the notes, the printers that did not print,
+// and where their tickets went.
+void sayOnce(CommitResult& result)
+{
+    QStringList lines;
+    if (const QString m = result.printing.message(); !m.isEmpty())
+        lines << m;
+    if (result.ticketsKept > 0)
+        lines << s(printing::KeptMessage);
+    if (!lines.isEmpty())
+        result.messages << lines.join(u'\n');
 }
 
 } // namespace
 
 QString OrderedRow::ticketType() const { return isReturn ? s(u"退菜") : s(u"点菜"); }
 
-int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
-                          const QDateTime& now, QStringList* messages)
+void kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
+                           const QDateTime& now, CommitResult& result)
 {
     const SzSettings& sz = rt().sz;
-    int printed = 0;
+    const print::PrintSettings settings = printSetup().settings;
     auto builtIn = [&](const print::KitchenTicket& t) {
-        if (print::printKitchenTicket(t, sz.kitchenTicketWidth) == print::Result::Printed)
-            ++printed;
+        print::Document doc;
+        const print::Outcome o = print::printKitchenTicket(t, settings, printing::printers(), &doc);
+        result.ticketsPrinted += o.wentCount();
+        keepIfUnprinted(o, doc, t.type, tableNo, now, result.ticketsKept);
+        result.printing.merge(o);
     };
 
     if (sz.kitchenPrintType != u"多菜一单") {
@@ -162,11 +200,11 @@ int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<Orde
                 print::KitchenTicket t = ticket(tableNo, r.ticketType(), r.printer, now);
                 t.rows = {{r.item, r.quantity, r.taste}};
                 builtIn(t);
-            } else if (customOneDish(db, tableNo, r, messages)) {
-                ++printed;
+            } else {
+                customOneDish(db, tableNo, r, now, result);
             }
         }
-        return printed;
+        return;
     }
 
     // One ticket per printer, and per type: a return listed on an order ticket
@@ -184,7 +222,6 @@ int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<Orde
     }
     for (const print::KitchenTicket& t : tickets)
         builtIn(t);
-    return printed;
 }
 
 CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
@@ -193,12 +230,12 @@ CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTa
     CommitResult result;
     const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo));
     result.newRows = int(rows.size());
-    result.ticketsPrinted = kitchenTicketDispatch(db, tableNo, rows, mode == CommitMode::ToCheckout, now,
-                                                  &result.messages);
+    kitchenTicketDispatch(db, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
+    if (mode == CommitMode::CloseWindow && !rows.empty() && rt().sz.printBillAfterOrdering == u"打印")
+        printNewItemsBill(tableNo, rows, now, result);
+    sayOnce(result);
     if (mode != CommitMode::CloseWindow)
         return result;
-    if (!rows.empty() && rt().sz.printBillAfterOrdering == u"打印")
-        printNewItemsBill(tableNo, rows, now, result);
     Sql q(db, s(u"select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
     q.exec();
     result.unpaidTotal = q.next() ? q.money(s(u"cc")) : Money();
@@ -232,9 +269,24 @@ HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, co
     }
     print::KitchenTicket t = ticket(tableNo, s(u"催菜"), printer, now);
     t.rows = {{r.item, r.quantity, r.taste}};
-    const QString width = rt().sz.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
-    result.printed = print::printKitchenTicket(t, width) == print::Result::Printed;
+    // A hurry ticket is on the 58 mm layout only when asked for, else on 76 mm.
+    print::PrintSettings settings = printSetup().settings;
+    settings.kitchenTicketWidth = settings.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
+    print::Document doc;
+    result.printing = print::printKitchenTicket(t, settings, printing::printers(), &doc);
+    result.printed = result.printing.overall() == print::Result::Printed;
+    int kept = 0;
+    keepIfUnprinted(result.printing, doc, t.type, tableNo, now, kept);
+    result.kept = kept > 0;
     return result;
+}
+
+QString HurryResult::message() const
+{
+    QString m = printing.message();
+    if (kept)
+        m += u'\n' + s(printing::KeptMessage);
+    return m;
 }
 
 } // namespace fd::dinein

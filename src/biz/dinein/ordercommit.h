@@ -3,6 +3,7 @@
 // with their stock, then their kitchen tickets and the optional new-items bill
 // are printed.
 #include "common/money.h"
+#include "print/printer.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,11 +24,13 @@ enum class CommitMode {
 
 struct CommitResult {
     int newRows = 0;        // rows that were "新单" and are committed by this call
-    int ticketsPrinted = 0; // kitchen ticket documents handed to the printers
+    int ticketsPrinted = 0; // kitchen ticket documents that came out of a printer
+    int ticketsKept = 0;    // tickets that did not reach their printer, kept as "未打印单据"
     bool billPrinted = false; // the new-items bill went out
-    // Texts for the operator that the printing layer does not show itself
-    // (custom one-dish tickets on a computer without printers). Missing printers
-    // and print errors are reported by the printing layer as they happen.
+    // Every kitchen ticket and bill job of this commit.
+    print::Outcome printing;
+    // What the operator is told: at most one text for the whole order, naming
+    // the printers that did not print and where the tickets were kept.
     QStringList messages;
     // CloseWindow only: what the console's status bar shows as "未结帐金额：".
     std::optional<Money> unpaidTotal;
@@ -60,13 +63,18 @@ struct OrderedRow {
 // The kitchen tickets of these rows by [后厨打印类型]: one per dish, or one per
 // kitchen printer and ticket type. Rows without a printer get none. With
 // `builtInOnly` a one-dish ticket ignores the custom layouts (the checkout path).
-// Returns how many tickets were handed to a printer.
-int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
-                          const QDateTime& now, QStringList* messages);
+// Tickets that did not reach their printer are kept in the local database
+// (printing::keepStore()). Fills the printing fields of `result`.
+void kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
+                           const QDateTime& now, CommitResult& result);
 
 struct HurryResult {
     bool printed = false;
     QString refusal; // why the row cannot be hurried ("新单未结束点菜，不能催单", ...)
+    print::Outcome printing;
+    bool kept = false; // it did not reach its printer and was kept
+    // The operator's message about the print (empty when it went as asked).
+    QString message() const;
 };
 
 // "催菜" for one committed row of the table: a "催菜" ticket on the kitchen

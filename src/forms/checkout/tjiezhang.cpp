@@ -455,7 +455,7 @@ void Tjiezhang::Edit7Change()
     Money paid;
     Money net;
     try {
-        paid = Money::parse(text);
+        paid = checkout::paymentAmount(text);
         net = boxMoney(Edit6);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
@@ -691,7 +691,10 @@ void Tjiezhang::Button1Click()
     // Committed (and printed) before anything is said.
     if (hooks.backToCurrentSlot)
         hooks.backToCurrentSlot();
-    ui::showMessage(this, QStringLiteral("结帐完毕！！"));
+    // Settled whatever the printer did; a print problem is said in the same box.
+    const QString printing = result.printing.message();
+    ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
+                                             : QStringLiteral("结帐完毕！！\n") + printing);
     accept();
 }
 
@@ -709,6 +712,8 @@ void Tjiezhang::Button2Click()
     }
     if (!result.ok)
         ui::showMessage(this, result.message);
+    else if (const QString printing = result.printing.message(); !printing.isEmpty())
+        ui::showMessage(this, printing);
 }
 
 void Tjiezhang::Button4Click()

@@ -296,7 +296,10 @@ void Tmain::ensureSecondaryWindows()
     xiaofei_->clock = [this] { return clock(); };
     xiaofei_->printHurry = [this](Db& d, const QString& t, qlonglong id) {
         const dinein::HurryResult r = dinein::printHurryTicket(d, t, id, clock());
-        return r.refusal.isEmpty() ? QStringList() : QStringList{r.refusal};
+        if (!r.refusal.isEmpty())
+            return QStringList{r.refusal};
+        const QString printing = r.message();
+        return printing.isEmpty() ? QStringList() : QStringList{printing};
     };
     orderingWindow = [this](const QString& t, const QString& m) {
         xiaofei_->tableNo = t;
