@@ -161,8 +161,12 @@ Sql& Sql::exec()
             throw DbError(QStringLiteral("参数 %1 没有赋值").arg(names_[i]));
         q_.bindValue(int(i), db_.toEngine(*found));
     }
-    if (!q_.exec())
+    if (!q_.exec()) {
+        // Prepared afresh next time: the server refuses a kept plan once another
+        // workstation has changed the table's columns.
+        db_.forget(p_);
         throw DbError(errorText(q_.lastError()));
+    }
     statementDone();
     return *this;
 }
@@ -429,6 +433,11 @@ std::shared_ptr<PreparedStatement> Db::prepared(const QString& text)
         statements_.insert(text, p);
     }
     return p;
+}
+
+void Db::forget(const std::shared_ptr<PreparedStatement>& p)
+{
+    statements_.removeIf([&p](const auto& entry) { return entry.value() == p; });
 }
 
 void Db::clearStatements()

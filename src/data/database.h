@@ -151,13 +151,13 @@ public:
     // Drops every kept statement: after the connection is reset or reopened, and
     // after a change of the schema (a kept "select *" would keep the old columns).
     void clearStatements();
-    std::size_t keptStatements() const { return statements_.size(); }
 
 private:
     Db(Engine engine, QString name, QString location);
     friend class Transaction;
     friend class Sql;
     std::shared_ptr<PreparedStatement> prepared(const QString& text);
+    void forget(const std::shared_ptr<PreparedStatement>& p);
     Engine engine_;
     QString name_;
     QString location_;

@@ -211,6 +211,34 @@ TEST_P(Database, KeptStatementsServeNestedReadsFreshRowsAndNewColumns)
     EXPECT_THROW(q.text(QStringLiteral("没有")), fd::DbError);
 }
 
+TEST_P(Database, KeptStatementRecoversAfterAnotherConnectionAddsAColumn)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 行 (n integer)"));
+    db.exec(QStringLiteral("insert into 行 (n) values (1)"));
+    const QString all = QStringLiteral("select * from 行 where n=:n");
+    EXPECT_EQ(db.scalar(all, {{QStringLiteral("n"), 1}}).toLongLong(), 1);
+    {
+        auto other = t.reopen();
+        other->execRaw(QStringLiteral("alter table 行 add column 备注 text"));
+        other->exec(QStringLiteral("update 行 set 备注='新'"));
+    }
+    // The server may refuse the kept plan once; the next use prepares it again.
+    const auto read = [&] {
+        Sql q(db, all);
+        q.bind(QStringLiteral("n"), 1).exec();
+        return q.next() ? q.text(QStringLiteral("备注")) : QString();
+    };
+    QString note;
+    try {
+        note = read();
+    } catch (const fd::DbError&) {
+        note = read();
+    }
+    EXPECT_EQ(note, QStringLiteral("新"));
+}
+
 FD_INSTANTIATE_BOTH_ENGINES(Database);
 
 } // namespace
