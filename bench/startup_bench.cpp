@@ -1,16 +1,23 @@
-// Start-up cost of the data module: opening a venue database with years of
-// history (schema check and upgrade included), and creating a fresh one.
+// Start-up as a user waits for it: from starting the real program to its login
+// window painted (FRONTDESK_EXIT_WHEN_SHOWN makes it leave then), on a venue
+// file with 100,000 bills and 1,000,000 lines, once with a schema patch still to
+// apply and once already upgraded. Also the data module creating a fresh venue.
 #include "app/tdm.h"
+#include "biz/login/login.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+const QStringList HomeFiles = {QStringLiteral("mr.db"), QStringLiteral("bendi.db"), QStringLiteral("buding.db")};
 
 void writePatchFile(const QString& home)
 {
@@ -18,7 +25,8 @@ void writePatchFile(const QString& home)
     fd::writePatchFile(*db, {{2, QStringLiteral("access"), QStringLiteral("create table 基准补丁 (a text)")}});
 }
 
-// A venue database with 100,000 bills of 10 lines each.
+// A venue with an operator and 100,000 bills of 10 lines each whose patch is
+// not applied yet.
 QString historyHome()
 {
     static QTemporaryDir dir;
@@ -26,8 +34,14 @@ QString historyHome()
     if (!made) {
         made = true;
         writePatchFile(dir.path());
+        {
+            auto local = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("bendi.db")));
+            fd::ensureSchema(*local, fd::Store::Local);
+        }
         auto db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
         fd::ensureSchema(*db, fd::Store::Venue);
+        // An operator exists, so the login window asks for a password, not for a first operator.
+        fd::login::createFirstOperator(*db, QStringLiteral("经理"), QStringLiteral("1234"));
         fd::Transaction tx(*db);
         const fd::Money price = fd::Money::parse(u"128.5"), dish = fd::Money::parse(u"12.85"), one = fd::Money::fromInt(1);
         db->exec(QStringLiteral(
@@ -48,17 +62,79 @@ QString historyHome()
     return dir.path();
 }
 
-void BM_OpenVenueWithHistory(benchmark::State& state)
+bool copyHome(const QString& from, const QString& to)
 {
-    const QString home = historyHome();
-    qputenv("FRONTDESK_HOME", home.toLocal8Bit());
+    for (const QString& f : HomeFiles) {
+        QFile::remove(QDir(to).filePath(f));
+        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
+            return false;
+    }
+    return true;
+}
+
+// Runs the program until its login window is shown; the wall time in seconds,
+// or a negative number when it did not get there.
+double startToLogin(const QString& home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FRONTDESK_HOME"), home);
+    env.insert(QStringLiteral("FRONTDESK_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QString::fromUtf8(FRONTDESK_EXE), {});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+int schemaVersion(const QString& home)
+{
+    auto db = fd::Db::openSqlite(QDir(home).filePath(QStringLiteral("mr.db")));
+    return db->scalar(QStringLiteral("select 版本号 from 版本号")).toInt();
+}
+
+void BM_StartToLogin_NeedsUpgrade(benchmark::State& state)
+{
+    const QString from = historyHome();
+    QTemporaryDir work;
     for (auto _ : state) {
-        fd::TDM dm;
-        if (dm.create() != fd::TDM::Outcome::Ready)
-            state.SkipWithError("start-up failed");
+        if (!copyHome(from, work.path())) { // a fresh copy each time, untimed
+            state.SkipWithError("cannot copy the venue");
+            return;
+        }
+        const double s = startToLogin(work.path());
+        if (s < 0) {
+            state.SkipWithError("the program did not show its login window");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+    if (schemaVersion(work.path()) != 2)
+        state.SkipWithError("the upgrade did not run");
+}
+BENCHMARK(BM_StartToLogin_NeedsUpgrade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_StartToLogin_Upgraded(benchmark::State& state)
+{
+    QTemporaryDir work;
+    if (!copyHome(historyHome(), work.path()) || startToLogin(work.path()) < 0 || schemaVersion(work.path()) != 2) {
+        state.SkipWithError("cannot prepare an upgraded venue");
+        return;
+    }
+    for (auto _ : state) {
+        const double s = startToLogin(work.path());
+        if (s < 0) {
+            state.SkipWithError("the program did not show its login window");
+            return;
+        }
+        state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_OpenVenueWithHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToLogin_Upgraded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_CreateFreshDatabase(benchmark::State& state)
 {

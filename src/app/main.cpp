@@ -10,7 +10,26 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// FRONTDESK_EXIT_WHEN_SHOWN: leave once the login window has painted, so the
+// start-up benchmark times what a user waits for, windows included.
+class QuitOnFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,6 +64,9 @@ int main(int argc, char** argv)
     // The login window stays alive, hidden, while an operator works; closing it
     // (or the main window, after its confirmation) ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    QuitOnFirstPaint quitOnPaint;
+    if (qEnvironmentVariableIsSet("FRONTDESK_EXIT_WHEN_SHOWN"))
+        login.installEventFilter(&quitOnPaint);
     login.show();
     return QApplication::exec();
 }

@@ -252,22 +252,36 @@ QString Sql::rewrite(const QString& text, std::vector<QString>* names)
 
 Sql::Sql(Db& db, const QString& text) : db_(db), original_(text)
 {
-    rewritten_ = rewrite(text, &names_);
     db_.ensureOpen();
     const int generation = db_.generation_;
-    if (!prepareOnce()) {
-        DbError e = db_.failure(q_.lastError(), original_);
-        if (!retryAfter(e, generation) || !prepareOnce())
-            throw db_.failure(q_.lastError(), original_);
+    QSqlError err;
+    if (!prepareOnce(&err)) {
+        DbError e = db_.failure(err, original_);
+        if (!retryAfter(e, generation) || !prepareOnce(&err))
+            throw db_.failure(err, original_);
     }
 }
 
-bool Sql::prepareOnce()
+Sql::~Sql() { release(); }
+
+void Sql::release()
 {
-    q_ = QSqlQuery(db_.handle());
-    q_.setForwardOnly(true);
-    q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    return q_.prepare(rewritten_);
+    if (!p_)
+        return;
+    // Reset, so a kept select holds no read snapshot or lock between uses.
+    p_->query.finish();
+    p_->inUse = false;
+    p_.reset();
+}
+
+bool Sql::prepareOnce(QSqlError* error)
+{
+    release();
+    p_ = db_.prepared(original_, error);
+    if (!p_)
+        return false;
+    p_->inUse = true;
+    return true;
 }
 
 bool Sql::retryAfter(const DbError& e, int generation)
@@ -294,57 +308,85 @@ Sql& Sql::bind(const QString& name, const SqlValue& value)
 
 bool Sql::execOnce()
 {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
+    const std::vector<QString>& names = p_->names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const QVariant* found = nullptr;
         for (const auto& [n, v] : values_)
-            if (n.compare(names_[i], Qt::CaseInsensitive) == 0) { found = &v; break; }
+            if (n.compare(names[i], Qt::CaseInsensitive) == 0) { found = &v; break; }
         if (!found)
-            throw DbError(QStringLiteral("参数 %1 没有赋值：%2").arg(names_[i], original_.simplified()));
-        q_.bindValue(int(i), db_.toEngine(*found));
+            throw DbError(QStringLiteral("参数 %1 没有赋值：%2").arg(names[i], original_.simplified()));
+        q().bindValue(int(i), db_.toEngine(*found));
     }
-    return q_.exec();
+    return q().exec();
 }
 
 Sql& Sql::exec()
 {
     const int generation = db_.generation_;
     if (!execOnce()) {
-        DbError e = db_.failure(q_.lastError(), original_);
+        const QSqlError err = q().lastError();
+        // Prepared afresh next time: the server refuses a kept plan once another
+        // workstation has changed the table's columns.
+        db_.forget(p_);
+        DbError e = db_.failure(err, original_);
         retryAfter(e, generation);
-        if (!prepareOnce() || !execOnce())
-            throw db_.failure(q_.lastError(), original_);
+        QSqlError again;
+        if (!prepareOnce(&again))
+            throw db_.failure(again, original_);
+        if (!execOnce()) {
+            const QSqlError last = q().lastError();
+            db_.forget(p_);
+            throw db_.failure(last, original_);
+        }
     }
-    columns_.clear();
-    if (db_.dialect().scaledMoney() && q_.isSelect()) {
-        const QVariant h = q_.result()->handle();
+    // Which result columns hold ten-thousandths is fixed for a prepared
+    // statement: found once, from the columns' declared types.
+    if (!p_->kindsKnown && db_.dialect().scaledMoney() && q().isSelect()) {
+        const QVariant h = q().result()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
             sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.data());
             const int n = stmt ? sqlite3_column_count(stmt) : 0;
-            columns_.resize(std::size_t(n), Column::Expression);
+            p_->kinds.assign(std::size_t(n), ColumnKind::Expression);
             for (int i = 0; i < n; ++i) {
                 if (const char* t = sqlite3_column_decltype(stmt, i))
-                    columns_[std::size_t(i)] = qstricmp(t, SqliteScaledType) == 0 ? Column::Scaled : Column::Plain;
+                    p_->kinds[std::size_t(i)] =
+                        qstricmp(t, SqliteScaledType) == 0 ? ColumnKind::Scaled : ColumnKind::Plain;
             }
+            p_->kindsKnown = true;
         }
     }
     statementDone();
     return *this;
 }
 
+ColumnKind Sql::kind(int index) const
+{
+    const std::vector<ColumnKind>& k = p_->kinds;
+    return index >= 0 && std::size_t(index) < k.size() ? k[std::size_t(index)] : ColumnKind::Expression;
+}
+
 QVariant Sql::fromEngine(int index, QVariant v) const
 {
-    if (index < 0 || std::size_t(index) >= columns_.size() || columns_[std::size_t(index)] != Column::Scaled
-        || v.isNull())
+    if (kind(index) != ColumnKind::Scaled || v.isNull())
         return v;
     return Money::fromRaw(v.toLongLong()).toString();
 }
 
-QVariant Sql::value(const QString& column) const
+int Sql::column(const QString& name) const
 {
-    const int idx = q_.record().indexOf(column);
+    if (const auto it = p_->columns.constFind(name); it != p_->columns.constEnd())
+        return *it;
+    const int idx = q().record().indexOf(name);
     if (idx < 0)
-        throw DbError(QStringLiteral("没有字段 %1：%2").arg(column, original_.simplified()));
-    return fromEngine(idx, q_.value(idx));
+        throw DbError(QStringLiteral("没有字段 %1：%2").arg(name, original_.simplified()));
+    p_->columns.insert(name, idx);
+    return idx;
+}
+
+QVariant Sql::value(const QString& name) const
+{
+    const int idx = column(name);
+    return fromEngine(idx, q().value(idx));
 }
 
 QString Sql::text(const QString& column) const
@@ -360,7 +402,7 @@ QString Sql::text(const QString& column) const
         return Money::fromDouble(v.toDouble()).toString();
     // The server's numeric comes as text with all four places: "50.1000".
     if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString
-        && q_.record().field(column).metaType().id() == QMetaType::Double) {
+        && q().record().field(column).metaType().id() == QMetaType::Double) {
         if (const auto m = Money::tryParse(v.toString()))
             return m->toString();
     }
@@ -369,14 +411,12 @@ QString Sql::text(const QString& column) const
 
 Money Sql::money(const QString& column) const
 {
-    const int idx = q_.record().indexOf(column);
-    if (idx < 0)
-        throw DbError(QStringLiteral("没有字段 %1：%2").arg(column, original_.simplified()));
-    const QVariant v = q_.value(idx);
+    const int idx = this->column(column);
+    const QVariant v = q().value(idx);
     try {
         // On SQLite a money column, or an expression over such columns (a sum, a
         // difference; an average may be fractional), is a count of ten-thousandths.
-        const bool plainColumn = std::size_t(idx) < columns_.size() && columns_[std::size_t(idx)] == Column::Plain;
+        const bool plainColumn = kind(idx) == ColumnKind::Plain;
         if (db_.dialect().scaledMoney() && !plainColumn && !v.isNull()) {
             bool ok = false;
             const qlonglong raw = v.toLongLong(&ok);
@@ -458,6 +498,7 @@ Db::Db(Engine engine, QString name, QString location)
 
 Db::~Db()
 {
+    clearStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -638,6 +679,8 @@ bool Db::reconnect()
 
 void Db::reset()
 {
+    // Kept statements belong to the connection being closed.
+    clearStatements();
     ++generation_;
     txDepth_ = 0;
     broken_ = true;
@@ -723,9 +766,62 @@ QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QStri
     return out;
 }
 
+namespace {
+
+// Statements that change tables or indexes; kept statements may describe the old shape.
+bool changesSchema(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    for (const char16_t* word : {u"create", u"alter", u"drop"})
+        if (t.startsWith(QStringView(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+constexpr qsizetype MaxKeptStatements = 256;
+
+} // namespace
+
+std::shared_ptr<PreparedStatement> Db::prepared(const QString& text, QSqlError* error)
+{
+    const auto kept = statements_.constFind(text);
+    if (kept != statements_.constEnd() && !(*kept)->inUse)
+        return *kept;
+    // New text, or the same statement still being read (a nested use): prepare one.
+    auto p = std::make_shared<PreparedStatement>(handle());
+    p->query.setForwardOnly(true);
+    p->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!p->query.prepare(Sql::rewrite(text, &p->names))) {
+        if (error)
+            *error = p->query.lastError();
+        return nullptr;
+    }
+    if (kept == statements_.constEnd()) {
+        if (statements_.size() >= MaxKeptStatements)
+            statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
+        statements_.insert(text, p);
+    }
+    return p;
+}
+
+void Db::forget(const std::shared_ptr<PreparedStatement>& p)
+{
+    statements_.removeIf([&p](const auto& entry) { return entry.value() == p; });
+}
+
+void Db::clearStatements()
+{
+    for (const auto& p : std::as_const(statements_))
+        if (!p->inUse)
+            p->query.clear();
+    statements_.clear();
+}
+
 void Db::execRaw(const QString& text)
 {
     ensureOpen();
+    if (changesSchema(text))
+        clearStatements();
     QSqlQuery q(handle());
     if (!q.exec(text))
         throw failure(q.lastError(), text);

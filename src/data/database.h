@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -95,17 +96,41 @@ private:
 
 class Db;
 
+// One prepared statement of a connection, kept for the next Sql of the same text:
+// the rewritten text is parsed and prepared once, and each column's position is
+// looked up by name once.
+// What a result column of SQLite holds: a money/quantity column (ten-thousandths),
+// another column, or an expression.
+enum class ColumnKind : char { Expression, Scaled, Plain };
+
+struct PreparedStatement {
+    explicit PreparedStatement(const QSqlDatabase& handle) : query(handle) {}
+    QSqlQuery query;
+    std::vector<QString> names;
+    QHash<QString, int> columns;
+    std::vector<ColumnKind> kinds;
+    bool kindsKnown = false;
+    bool inUse = false;
+};
+
 // A prepared statement: bind by name, then exec(); read rows with next().
+// Statements come from the connection's cache; an Sql gives its statement back,
+// reset, when it goes out of scope.
 class Sql {
 public:
     Sql(Db& db, const QString& text);
+    ~Sql();
+    Sql(const Sql&) = delete;
+    Sql& operator=(const Sql&) = delete;
     Sql& bind(const QString& name, const SqlValue& value);
     Sql& exec();          // throws DbError
-    bool next() { return q_.next(); }
-    int rowsAffected() const { return q_.numRowsAffected(); }
+    bool next() { return q().next(); }
+    int rowsAffected() const { return q().numRowsAffected(); }
 
     QVariant value(const QString& column) const;
-    QVariant value(int index) const { return fromEngine(index, q_.value(index)); }
+    QVariant value(int index) const { return fromEngine(index, q().value(index)); }
+    // The position of a column of the result; throws when there is none.
+    int column(const QString& name) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
     QString text(const QString& column) const;      // NULL reads as ""
     Money money(const QString& column) const;       // NULL reads as 0
@@ -114,16 +139,21 @@ public:
     QDate date(const QString& column) const { return dateTime(column).date(); }
     QTime time(const QString& column) const;
     bool boolean(const QString& column) const;
-    QVariant lastInsertId() const { return q_.lastInsertId(); }
-    QSqlQuery& query() { return q_; }
+    QVariant lastInsertId() const { return q().lastInsertId(); }
+    QSqlQuery& query() { return q(); }
     const QString& statement() const { return original_; }
 
     // The rewritten text and the names in order of appearance (for tests).
     static QString rewrite(const QString& text, std::vector<QString>* names);
 
 private:
-    bool prepareOnce();
+    QSqlQuery& q() const { return p_->query; }
+    // Takes the connection's prepared statement for the text; false (with the
+    // engine's error) when it cannot be prepared.
+    bool prepareOnce(QSqlError* error);
+    void release();
     bool execOnce();
+    ColumnKind kind(int index) const;
     // After a failure: true when the statement may run again on a new
     // connection (which it then has); otherwise throws the error.
     bool retryAfter(const DbError& e, int generation);
@@ -132,15 +162,9 @@ private:
     QVariant fromEngine(int index, QVariant v) const;
 
     Db& db_;
-    QSqlQuery q_;
     QString original_;
-    QString rewritten_;
-    std::vector<QString> names_;
+    std::shared_ptr<PreparedStatement> p_;
     std::vector<std::pair<QString, QVariant>> values_;
-    // Per result column on SQLite: a money/quantity column, another column, or
-    // an expression.
-    enum class Column : char { Expression, Scaled, Plain };
-    std::vector<Column> columns_;
 };
 
 // Told when the connection to the server is lost, made again, or given up.
@@ -206,6 +230,10 @@ public:
     // engine rolls them back). Throws DbError when it cannot be opened.
     void reset();
 
+    // Drops every kept statement: after the connection is reset or reopened, and
+    // after a change of the schema (a kept "select *" would keep the old columns).
+    void clearStatements();
+
 private:
     Db(Engine engine, QString name, QString location);
     // Turns a failed statement into a DbError; on a lost server connection marks
@@ -221,6 +249,10 @@ private:
     QVariant toEngine(const QVariant& v) const;
     friend class Transaction;
     friend class Sql;
+    // A prepared statement for the text, kept for the next use; null (with the
+    // engine's error) when it cannot be prepared.
+    std::shared_ptr<PreparedStatement> prepared(const QString& text, QSqlError* error);
+    void forget(const std::shared_ptr<PreparedStatement>& p);
     Engine engine_;
     QString name_;
     QString location_;
@@ -232,6 +264,7 @@ private:
     bool broken_ = false;
     ReconnectPolicy policy_;
     std::function<void(const ConnectionEvent&)> listener_;
+    QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
 // A transaction that rolls back unless committed. Opened while another is open

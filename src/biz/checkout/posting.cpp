@@ -71,9 +71,20 @@ PostResult failure(const QString& text)
 
 SqlValue dateTimeOrNull(const QDateTime& t) { return t.isValid() ? SqlValue(t) : SqlValue(); }
 
+// The ids of the group's open rows as they stand now, read once for both checks below.
+std::set<qlonglong> openRowIds(Db& db, const QString& mainTag)
+{
+    std::set<qlonglong> open;
+    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
+    q.bind(s(u"主牌"), mainTag).exec();
+    while (q.next())
+        open.insert(q.integer(s(u"ID")));
+    return open;
+}
+
 // The group is still open: some row the window loaded is still there (or the
 // window had none) and a table of the group is still occupied.
-bool stillOpen(Db& db, const CheckoutRequest& req)
+bool stillOpen(Db& db, const CheckoutRequest& req, const std::set<qlonglong>& open)
 {
     const qlonglong occupied =
         db.scalar(s(u"select count(*) from 手牌表 where 主牌=:主牌 and 使用状态=:使用状态"),
@@ -83,11 +94,6 @@ bool stillOpen(Db& db, const CheckoutRequest& req)
         return false;
     if (req.group.rows.empty())
         return true;
-    std::set<qlonglong> open;
-    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
-    q.bind(s(u"主牌"), req.mainTag).exec();
-    while (q.next())
-        open.insert(q.integer(s(u"ID")));
     for (const BillRow& row : req.group.rows)
         if (open.count(row.id))
             return true;
@@ -96,15 +102,13 @@ bool stillOpen(Db& db, const CheckoutRequest& req)
 
 // Rows ordered on the group (at another station or a handheld) after this window
 // loaded it: settling would delete them unbilled with the group.
-bool hasUnbilledRows(Db& db, const CheckoutRequest& req)
+bool hasUnbilledRows(const CheckoutRequest& req, const std::set<qlonglong>& open)
 {
     std::set<qlonglong> billed;
     for (const BillRow& row : req.group.rows)
         billed.insert(row.id);
-    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
-    q.bind(s(u"主牌"), req.mainTag).exec();
-    while (q.next())
-        if (!billed.count(q.integer(s(u"ID"))))
+    for (const qlonglong id : open)
+        if (!billed.count(id))
             return true;
     return false;
 }
@@ -302,9 +306,10 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     try {
         Transaction tx(db, Transaction::Immediate);
         const BillNumber no = takeBillNumber(db, req.now.date());
-        if (!stillOpen(db, req))
+        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
+        if (!stillOpen(db, req, open))
             throw DbError(s(u"该餐台已结帐"));
-        if (hasUnbilledRows(db, req))
+        if (hasUnbilledRows(req, open))
             throw DbError(s(u"该餐台有新的消费，请重新结帐"));
         insertHeader(db, req, no);
         insertLines(db, req, no, stockAtCheckout);

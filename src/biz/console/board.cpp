@@ -96,8 +96,18 @@ Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, b
     r.bind(QStringLiteral("预定日期"), boardDate).bind(QStringLiteral("时间段"), slotText);
     readReserved(r, s.reserved);
     if (withTotals) {
-        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 group by 手牌号"));
-        readTotals(t, s.totals);
+        // One pass over the open lines for the tables' totals and the status bar's
+        // total, which counts known tables only.
+        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额, "
+                                 "(select count(*) from 手牌表 where 手牌表.手牌号=店内消费记录.手牌号) as 已知 "
+                                 "from 店内消费记录 group by 手牌号"));
+        t.exec();
+        while (t.next()) {
+            const Money total = t.money(QStringLiteral("总金额"));
+            s.totals.insert(t.text(QStringLiteral("手牌号")), total);
+            if (t.integer(QStringLiteral("已知")) > 0)
+                s.unsettled += total;
+        }
     }
     return s;
 }

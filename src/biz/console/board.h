@@ -57,6 +57,7 @@ struct PageQuery {
 struct Snapshot {
     QSet<QString> reserved;
     QHash<QString, Money> totals;
+    Money unsettled; // unsettledTotal, read in the same pass as the totals
 };
 Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, bool withTotals);
 // One page; without a snapshot its reservations and totals are read for the area.

@@ -238,12 +238,12 @@ void Tmain::shuaxinmain()
     if (!db)
         return;
     try {
-        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + board::unsettledTotal(*db).toString() +
-                                  QStringLiteral("元"));
         const QStringList areas = board::areas(*db);
         const bool reservations = reservationView();
         const board::Snapshot snapshot =
             board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText(), !reservations);
+        const Money unsettled = reservations ? board::unsettledTotal(*db) : snapshot.unsettled;
+        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + unsettled.toString() + QStringLiteral("元"));
         const QSignalBlocker block(PageControl1);
         for (int i = 0; i < 10; ++i) {
             pageAreas_[i] = i < areas.size() ? areas[i] : QString();
