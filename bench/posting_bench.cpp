@@ -3,7 +3,7 @@
 // synchronous commits), and the same statements straight through the SQLite C
 // API for comparison.
 #include "biz/checkout/posting.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
 
@@ -92,11 +92,12 @@ struct Venue {
     QTemporaryDir dir;
     QString pgDatabase;
     std::unique_ptr<fd::Db> db;
+    fd::SystemClock clock;
+    std::unique_ptr<fd::Session> session; // every right
     bool ok = false;
 
     explicit Venue(bool postgres)
     {
-        fd::rt().rights.fill(QString());
         if (postgres) {
             const QString env = qEnvironmentVariable("FRONTDESK_TEST_PG");
             if (env.isEmpty())
@@ -115,10 +116,12 @@ struct Venue {
         }
         fd::ensureSchema(*db, fd::Store::Venue);
         fill(*db);
+        session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
         ok = true;
     }
     ~Venue()
     {
+        session.reset();
         db.reset();
         if (!pgDatabase.isEmpty()) {
             auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG")));
@@ -141,7 +144,7 @@ void posting(benchmark::State& state, bool postgres)
         openGroup(*v.db, table);
         const auto r = request(*v.db, table);
         state.ResumeTiming();
-        const auto result = fd::checkout::postCheckout(*v.db, r);
+        const auto result = fd::checkout::postCheckout(*v.session, r);
         if (!result.ok) {
             state.SkipWithError(result.message.toStdString().c_str());
             break;

@@ -1,7 +1,7 @@
+#include "app/controller.h"
 #include "app/tdm.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
-#include "forms/console/tmain.h"
-#include "forms/login/tlogin.h"
 #include "print/printer.h"
 
 #include <QApplication>
@@ -30,16 +30,14 @@ int main(int argc, char** argv)
         return 1;
 
     auto debug = [&](const QString& text) {
-        if (dm.debugMode == u"是")
+        if (dm.kf.debug)
             fd::ui::showMessage(nullptr, text);
     };
-    debug(QStringLiteral("开始创建主窗体"));
-    fd::Tmain mainWindow(&dm);
-    debug(QStringLiteral("结束创建主窗体，开始创建登陆窗口"));
-    fd::Tlogin login(&dm, &mainWindow);
-    // The login window stays alive, hidden, while an operator works; closing it
-    // (or the main window, after its confirmation) ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    login.show();
+    const fd::SystemClock clock;
+    fd::Session session(dm.ADOConnection1(), dm.ADObendi(), clock, dm.sz, dm.kf);
+    debug(QStringLiteral("开始创建主窗体和登陆窗口"));
+    fd::Controller controller(session);
+    debug(QStringLiteral("结束创建主窗体和登陆窗口"));
+    controller.start();
     return QApplication::exec();
 }

@@ -1,6 +1,5 @@
 #include "biz/dinein/ordering.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/dinein/txiaofei.h"
@@ -74,17 +73,23 @@ void setUpMenu(fd::Db& db)
 
 struct Ordering {
     explicit Ordering(Venue& v, const char* table = "A1", const char* mainTag = "A1")
-        : prompt(&v.db()), window(&v.db(), &prompt)
+        : prompt(prepared(v)), window(v.session(), &prompt)
     {
         window.tableNo = QString::fromLatin1(table);
         window.mainTag = QString::fromLatin1(mainTag);
-        window.clock = [] { return Now; };
         window.refreshBoard = [this] { ++refreshes; };
         window.backToCurrentSlot = [this] { ++slotResets; };
         window.chooseTechnician = [this] { return technician; };
         window.show();
     }
     ~Ordering() { window.hide(); }
+    // The venue's session at the ordering time, with the technician column shown.
+    static fd::Session& prepared(Venue& v)
+    {
+        v.clock.set(Now);
+        v.session().sz.showTechnician = fd::TechnicianColumn::Shown;
+        return v.session();
+    }
     void add(const char* item, const char* qty = "1")
     {
         window.selectItem(QString::fromUtf8(item));
@@ -116,10 +121,6 @@ protected:
     void SetUp() override
     {
         BothEngines::SetUp();
-        fd::rt().rights.fill(QString());
-        fd::rt().sz.itemListView = QStringLiteral("列表");
-        fd::rt().sz.showTechnician = QStringLiteral("显示");
-        fd::rt().sz.printBillAfterOrdering = QStringLiteral("不打印");
     }
 };
 
@@ -285,7 +286,7 @@ TEST_P(OrderingWindow, RightsForGiftsAndReturnsWithTheAdministratorPrompt)
     setUpMenu(v.db());
     fd::Db& db = v.db();
     db.exec(QStringLiteral("update 酒店设置 set 高级管理密码='管理'"));
-    fd::rt().rights[1] = QStringLiteral("11111000000");
+    v.session().op.rights[1] = QStringLiteral("11111000000");
     Ordering o(v);
     o.add("宫保鸡丁", "2");
     db.exec(QStringLiteral("update 店内消费记录 set 新老='老单'"));

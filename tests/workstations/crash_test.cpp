@@ -3,7 +3,6 @@
 // the database stays sound.
 #include "bill.h"
 #include "biz/dinein/stock.h"
-#include "common/runtime.h"
 #include "data/sample.h"
 #include "data/schema.h"
 #include "print/printer.h"
@@ -162,8 +161,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
     ASSERT_TRUE(wholeOrNothing(db, 1, 0, start));
 
     // The parent settles what a killed station left open, as the next station would.
-    const fd::Runtime saved = fd::rt();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    wstest::StationSession parent(db);
     fd::print::Capture capture;
     int settled = 1, leftOpen = 0;
     for (int run = 1; run <= Kills; ++run) {
@@ -179,7 +177,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
             ++leftOpen;
             const auto req = wstest::request(db, mainTable(g), fd::checkout::loadBillGroup(db, mainTable(g)),
                                              wstest::cardOf(db, mainTable(g)));
-            const auto r = fd::checkout::postCheckout(db, req);
+            const auto r = fd::checkout::postCheckout(parent.session, req);
             ASSERT_TRUE(r.ok) << "after a kill at " << killAfter << ": " << r.message.toStdString();
             ASSERT_TRUE(wholeOrNothing(db, g, settled, start));
         }
@@ -187,7 +185,6 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
         if (HasFailure())
             break;
     }
-    fd::rt() = saved;
     std::cout << "posting of " << statements << " statements killed " << Kills << " times, " << leftOpen
               << " left open" << std::endl;
     // The early kills leave the bill open, the kill after the commit leaves it settled.

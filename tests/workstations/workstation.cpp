@@ -20,7 +20,6 @@
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "data/statementhook.h"
 #include "print/printer.h"
@@ -96,10 +95,11 @@ void ownTable(fd::Db& db, const QString& table, const QStringList& items, const 
         row.now = Now;
         fd::dinein::insertRow(db, row);
     }
-    fd::dinein::orderCommit(db, table, table, fd::dinein::CommitMode::CloseWindow, Now);
+    wstest::StationSession at(db);
+    fd::dinein::orderCommit(at.session, table, table, fd::dinein::CommitMode::CloseWindow, Now);
     const auto group = fd::checkout::loadBillGroup(db, table);
     const CheckoutRequest req = request(db, table, group, card);
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
     if (!r.ok) {
         say(QStringLiteral("error %1 post: %2").arg(table, oneLine(r.message)));
         return;
@@ -115,7 +115,8 @@ bool sharedTable(fd::Db& db, const QString& table)
     say(QStringLiteral("loaded %1 %2").arg(table).arg(group.rows.size()));
     if (readLine() != u"go")
         return false;
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    wstest::StationSession at(db);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
     if (r.ok)
         say(QStringLiteral("won %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
     else if (r.failed)
@@ -168,7 +169,8 @@ int post(fd::Db& db, const QString& mainTag, int killAfter)
         if (++statements == killAfter)
             std::raise(SIGKILL);
     });
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    wstest::StationSession at(db);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
     fd::setStatementHook({});
     if (!r.ok) {
         say(QStringLiteral("error %1 %2").arg(mainTag, oneLine(r.message)));
@@ -186,7 +188,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
     fd::print::Capture capture; // kitchen tickets and receipts go nowhere
     try {
         auto db = connect();

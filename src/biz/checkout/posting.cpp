@@ -2,7 +2,7 @@
 
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/stock.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "print/receipt.h"
 
@@ -35,9 +35,9 @@ QString stockMode(Db& db)
 }
 
 // Checks that stop before anything is written; an empty text lets it go on.
-QString check(Db& db, const CheckoutRequest& req, bool stockAtCheckout)
+QString check(const Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
-    if (!rt().hasRight(2, 3))
+    if (!session.hasRight(2, 3))
         return s(u"该操作员没有该权限");
     if (stockAtCheckout) {
         // Every row on its own, whether or not the item counts stock; an item
@@ -167,9 +167,9 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
         .exec();
 }
 
-void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout)
+void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout,
+                 const QString& method)
 {
-    const QString method = rt().sz.ingredientSoldOutMethod;
     Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
                 u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
                 u":参与打折,:手牌号,:退菜,:退菜原因,:库存金额,:提成)"));
@@ -275,10 +275,11 @@ BillNumber takeBillNumber(Db& db, const QDate& today)
     return no;
 }
 
-PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hooks)
+PostResult postCheckout(Session& session, const CheckoutRequest& req, const PostHooks& hooks)
 {
+    Db& db = session.venue();
     const bool stockAtCheckout = stockMode(db) == u"结帐";
-    if (const QString refused = check(db, req, stockAtCheckout); !refused.isEmpty())
+    if (const QString refused = check(session, db, req, stockAtCheckout); !refused.isEmpty())
         return refusal(refused);
     if (req.credit) {
         if (hooks.confirmCredit && !hooks.confirmCredit())
@@ -299,7 +300,7 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
         if (hasUnbilledRows(db, req))
             throw DbError(s(u"该餐台有新的消费，请重新结帐"));
         insertHeader(db, req, no);
-        insertLines(db, req, no, stockAtCheckout);
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         closeGroup(db, req);
         chargeCard(db, req);
         if (req.print && !req.group.rows.empty()) {
@@ -324,7 +325,7 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     return r;
 }
 
-PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& request)
+PostResult printCheckoutReceipt(Session& /*session*/, const CheckoutRequest& request)
 {
     print::printReceipt(requestReceipt(request));
     PostResult r;

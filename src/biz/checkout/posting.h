@@ -9,6 +9,10 @@
 #include <QString>
 #include <functional>
 
+namespace fd {
+class Session;
+}
+
 namespace fd::checkout {
 
 enum class PaymentMode { Cash, StoredValue };
@@ -87,9 +91,9 @@ BillNumber takeBillNumber(Db& db, const QDate& today);
 // "打印" is ticked; a printing problem is reported by the printing layer and
 // leaves the bill settled. A group that another workstation settled meanwhile is
 // refused as a failure ("该餐台已结帐").
-PostResult postCheckout(Db& db, const CheckoutRequest& request, const PostHooks& hooks = {});
+PostResult postCheckout(Session& session, const CheckoutRequest& request, const PostHooks& hooks = {});
 
 // The receipt of the bill before it is settled ("流水号：" 0).
-PostResult printCheckoutReceipt(Db& db, const CheckoutRequest& request);
+PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request);
 
 } // namespace fd::checkout

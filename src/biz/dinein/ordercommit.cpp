@@ -1,6 +1,6 @@
 #include "ordercommit.h"
 
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "print/kitchen.h"
 #include "print/receipt.h"
@@ -50,13 +50,13 @@ QString stockMode(Db& db)
 // Makes the rows "老单" and lowers their stock in one transaction. A row that
 // another workstation committed in the meantime is left out, so neither its
 // stock nor its ticket is done twice.
-std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows)
+std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const SzSettings& sz)
 {
     std::vector<OrderedRow> claimed;
     if (rows.empty())
         return claimed;
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
-    const QString method = rt().sz.ingredientSoldOutMethod;
+    const QString method = sz.ingredientSoldOutMethod;
     Transaction tx(db, Transaction::Immediate);
     if (deduct)
         lockStock(db);
@@ -101,7 +101,8 @@ Money sumQuantity(Db& db, const QString& tableNo, const QString* item)
     return q.next() ? q.money(s(u"cc")) : Money();
 }
 
-bool customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, QStringList* messages)
+bool customOneDish(Db& db, const SzSettings& sz, const QString& tableNo, const OrderedRow& r,
+                   QStringList* messages)
 {
     if (print::installedPrinters().isEmpty()) {
         if (messages)
@@ -118,7 +119,7 @@ bool customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, QStringL
         {s(u"该账单所有菜品总数"), sumQuantity(db, tableNo, nullptr).toString()},
         {s(u"该账单该菜品总数"), sumQuantity(db, tableNo, &r.item).toString()},
     };
-    const QString base = rt().sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
+    const QString base = sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
                                                                       : s(print::SingleDishTemplate58);
     return print::printTemplate(base, vars, {}, {r.printer, true, QString(), 1, print::Output::Direct}) ==
            print::Result::Printed;
@@ -144,10 +145,11 @@ void printNewItemsBill(const QString& tableNo, const std::vector<OrderedRow>& ro
 
 QString OrderedRow::ticketType() const { return isReturn ? s(u"退菜") : s(u"点菜"); }
 
-int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
-                          const QDateTime& now, QStringList* messages)
+int kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
+                          bool builtInOnly, const QDateTime& now, QStringList* messages)
 {
-    const SzSettings& sz = rt().sz;
+    Db& db = session.venue();
+    const SzSettings& sz = session.sz;
     int printed = 0;
     auto builtIn = [&](const print::KitchenTicket& t) {
         if (print::printKitchenTicket(t, sz.kitchenTicketWidth) == print::Result::Printed)
@@ -162,7 +164,7 @@ int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<Orde
                 print::KitchenTicket t = ticket(tableNo, r.ticketType(), r.printer, now);
                 t.rows = {{r.item, r.quantity, r.taste}};
                 builtIn(t);
-            } else if (customOneDish(db, tableNo, r, messages)) {
+            } else if (customOneDish(db, sz, tableNo, r, messages)) {
                 ++printed;
             }
         }
@@ -187,17 +189,18 @@ int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<Orde
     return printed;
 }
 
-CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
+CommitResult orderCommit(Session& session, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
                          const QDateTime& now)
 {
+    Db& db = session.venue();
     CommitResult result;
-    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo));
+    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz);
     result.newRows = int(rows.size());
-    result.ticketsPrinted = kitchenTicketDispatch(db, tableNo, rows, mode == CommitMode::ToCheckout, now,
+    result.ticketsPrinted = kitchenTicketDispatch(session, tableNo, rows, mode == CommitMode::ToCheckout, now,
                                                   &result.messages);
     if (mode != CommitMode::CloseWindow)
         return result;
-    if (!rows.empty() && rt().sz.printBillAfterOrdering == u"打印")
+    if (!rows.empty() && session.sz.printBillAfterOrdering == u"打印")
         printNewItemsBill(tableNo, rows, now, result);
     Sql q(db, s(u"select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
     q.exec();
@@ -205,8 +208,9 @@ CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTa
     return result;
 }
 
-HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, const QDateTime& now)
+HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now)
 {
+    Db& db = session.venue();
     HurryResult result;
     Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and ID=:ID"));
     q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), rowId).exec();
@@ -232,7 +236,7 @@ HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, co
     }
     print::KitchenTicket t = ticket(tableNo, s(u"催菜"), printer, now);
     t.rows = {{r.item, r.quantity, r.taste}};
-    const QString width = rt().sz.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
+    const QString width = session.sz.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
     result.printed = print::printKitchenTicket(t, width) == print::Result::Printed;
     return result;
 }

@@ -12,6 +12,7 @@
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::dinein {
@@ -38,7 +39,7 @@ struct CommitResult {
 // lowered here unless 库存减少模式 says "结帐" (then the checkout does it).
 // Database errors throw fd::DbError with nothing committed; printing never
 // stops the commit.
-CommitResult orderCommit(Db& db, const QString& tableNo, const QString& mainTag, CommitMode mode,
+CommitResult orderCommit(Session& session, const QString& tableNo, const QString& mainTag, CommitMode mode,
                          const QDateTime& now);
 
 // One row of 店内消费记录 as the kitchen and the new-items bill need it.
@@ -61,8 +62,8 @@ struct OrderedRow {
 // kitchen printer and ticket type. Rows without a printer get none. With
 // `builtInOnly` a one-dish ticket ignores the custom layouts (the checkout path).
 // Returns how many tickets were handed to a printer.
-int kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
-                          const QDateTime& now, QStringList* messages);
+int kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
+                          bool builtInOnly, const QDateTime& now, QStringList* messages);
 
 struct HurryResult {
     bool printed = false;
@@ -72,6 +73,6 @@ struct HurryResult {
 // "催菜" for one committed row of the table: a "催菜" ticket on the kitchen
 // printer of the item's category, on the 58 mm layout when [后厨打印幅面] is
 // "58" and the 76 mm layout otherwise, [后厨打印份数] copies.
-HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, const QDateTime& now);
+HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now);
 
 } // namespace fd::dinein

@@ -1,9 +1,9 @@
 #include "tjiezhang.h"
+#include "biz/session.h"
 #include "biz/console/board.h"
 #include "biz/dinein/timecharge.h"
 #include "common/money.h"
 #include "common/paths.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "data/upgrade.h"
 #include "forms/common/tguadan_mima.h"
@@ -105,7 +105,7 @@ enum GridColumn { ColItem, ColPrice, ColQuantity, ColAmount, ColDiscountable, Co
 
 } // namespace
 
-Tjiezhang::Tjiezhang(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tjiezhang"));
     setWindowTitle(QStringLiteral("宾客结帐"));
@@ -276,7 +276,7 @@ void Tjiezhang::setPaymentCaption(const QString& caption)
 
 QDateTime Tjiezhang::now() const
 {
-    return hooks.clock ? hooks.clock() : QDateTime::currentDateTime();
+    return session_.now();
 }
 
 void Tjiezhang::showEvent(QShowEvent* event)
@@ -296,8 +296,8 @@ void Tjiezhang::keyPressEvent(QKeyEvent* event)
 
 void Tjiezhang::FormShow()
 {
-    const Runtime& r = rt();
-    const bool bath = r.venueType == u"洗浴";
+    const Session& r = session_;
+    const bool bath = r.sz.venueType == VenueType::Bath;
     Panel1->setVisible(r.hasRight(2, 11));
     Label5->setVisible(bath);
     Edit5->setVisible(bath);
@@ -327,7 +327,7 @@ void Tjiezhang::FormShow()
     group_ = checkout::BillGroup();
     arrival_ = QDateTime();
     try {
-        Sql q(*db_, QStringLiteral("select 主牌,进店时间,包房区域 from 手牌表 where 手牌号=:手牌号"));
+        Sql q(session_.venue(), QStringLiteral("select 主牌,进店时间,包房区域 from 手牌表 where 手牌号=:手牌号"));
         q.bind(QStringLiteral("手牌号"), tableNo).exec();
         mainTag.clear();
         if (q.next()) {
@@ -338,10 +338,10 @@ void Tjiezhang::FormShow()
         // The room charges are brought up to now before anything is summed; they
         // stay written even when the window closes without settling.
         if (!mainTag.isEmpty())
-            dinein::recomputeGroupRoomCharges(*db_, mainTag, now());
-        group_ = checkout::loadBillGroup(*db_, mainTag);
+            dinein::recomputeGroupRoomCharges(session_.venue(), mainTag, now());
+        group_ = checkout::loadBillGroup(session_.venue(), mainTag);
         technicians_.clear();
-        Sql t(*db_, QStringLiteral("select 姓名 from 服务员列表"));
+        Sql t(session_.venue(), QStringLiteral("select 姓名 from 服务员列表"));
         t.exec();
         while (t.next())
             technicians_ << t.text(QStringLiteral("姓名"));
@@ -376,7 +376,7 @@ void Tjiezhang::loadGrid()
     }
     Label8->setText(quantity.toString());
     Label9->setText(amount.toString());
-    DBGrid1->setColumnHidden(ColTechnician, rt().sz.showTechnician == u"不显示");
+    DBGrid1->setColumnHidden(ColTechnician, session_.sz.showTechnician == TechnicianColumn::Hidden);
     filling_ = false;
 }
 
@@ -395,7 +395,7 @@ bool Tjiezhang::recompute()
     in.fixed = group_.fixed;
     in.rate = rate_;
     in.writeOff = writeOff_;
-    in.roundingMode = rt().sz.roundingMode;
+    in.roundingMode = session_.sz.roundingMode;
     in.deposit = group_.deposit;
     in.waived = CheckBox2->isChecked() || CheckBox3->isChecked();
     checkout::Due d;
@@ -514,7 +514,7 @@ void Tjiezhang::cardLookup()
     QString name, level, rate;
     Money balance;
     try {
-        Sql q(*db_, QStringLiteral("select * from 会员卡表 where 卡号=:卡号"));
+        Sql q(session_.venue(), QStringLiteral("select * from 会员卡表 where 卡号=:卡号"));
         q.bind(QStringLiteral("卡号"), Edit11->text()).exec();
         if (q.next()) {
             found = true;
@@ -584,7 +584,7 @@ void Tjiezhang::CheckBox2Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, hooks.prompt, 2, 8)) {
+    if (!grantRight(this, session_, hooks.prompt, 2, 8)) {
         CheckBox2->setChecked(false);
         return;
     }
@@ -613,7 +613,7 @@ void Tjiezhang::CheckBox3Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, hooks.prompt, 2, 9)) {
+    if (!grantRight(this, session_, hooks.prompt, 2, 9)) {
         CheckBox3->setChecked(false);
         return;
     }
@@ -666,7 +666,7 @@ void Tjiezhang::Button1Click()
     post.confirmCredit = [this] { return ui::confirm(this, QStringLiteral("确实要挂帐吗？"), true); };
     checkout::PostResult result;
     try {
-        result = checkout::postCheckout(*db_, request(), post);
+        result = checkout::postCheckout(session_, request(), post);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -699,7 +699,7 @@ void Tjiezhang::Button2Click()
 {
     checkout::PostResult result;
     try {
-        result = checkout::printCheckoutReceipt(*db_, request());
+        result = checkout::printCheckoutReceipt(session_, request());
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -713,7 +713,7 @@ void Tjiezhang::Button2Click()
 
 void Tjiezhang::Button4Click()
 {
-    if (!rt().hasRight(2, 3)) {
+    if (!session_.hasRight(2, 3)) {
         ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
         return;
     }
@@ -732,9 +732,10 @@ void Tjiezhang::Button4Click()
 
 // --- opening ------------------------------------------------------------------
 
-void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const CheckoutHooks& hooks, const QString& mainTag)
+void runCheckout(QWidget* parent, Session& session, const QString& tableNo, const CheckoutHooks& hooks,
+                 const QString& mainTag)
 {
-    QPointer<Tjiezhang> w = new Tjiezhang(&db, parent);
+    QPointer<Tjiezhang> w = new Tjiezhang(session, parent);
     w->tableNo = tableNo;
     w->mainTag = mainTag;
     w->hooks = hooks;
@@ -743,7 +744,7 @@ void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const Checkout
     delete w; // null when its parent went first
 }
 
-bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QString& shownState,
+bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo, const QString& shownState,
                        bool reservationView, const CheckoutHooks& hooks)
 {
     if (tableNo.isEmpty()) {
@@ -753,7 +754,7 @@ bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QS
     bool found = false;
     QString stored;
     try {
-        Sql q(db, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
+        Sql q(session.venue(), QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
         q.bind(QStringLiteral("手牌号"), tableNo).exec();
         if (q.next()) {
             found = true;
@@ -773,13 +774,13 @@ bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QS
         ui::showMessage(parent, notSettleable(found ? stored : shownState));
         return false;
     }
-    runCheckout(parent, db, tableNo, hooks);
+    runCheckout(parent, session, tableNo, hooks);
     return true;
 }
 
 // --- quick checkout -------------------------------------------------------------
 
-TFkuaisu_jiezhang::TFkuaisu_jiezhang(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+TFkuaisu_jiezhang::TFkuaisu_jiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFkuaisu_jiezhang"));
     setWindowTitle(QStringLiteral("快速结账"));
@@ -811,7 +812,7 @@ void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
 {
     DBGrid1->setRowCount(0);
     try {
-        Sql q(*db_, QStringLiteral("select 手牌号,主牌 from 手牌表 where 使用状态=:使用状态1 order by id"));
+        Sql q(session_.venue(), QStringLiteral("select 手牌号,主牌 from 手牌表 where 使用状态=:使用状态1 order by id"));
         q.bind(QStringLiteral("使用状态1"), Occupied).exec();
         while (q.next()) {
             const int r = DBGrid1->rowCount();
@@ -857,7 +858,7 @@ void TFkuaisu_jiezhang::choose(const QString& tableNo)
 {
     // Read again: the list may be older than another station's checkout.
     std::optional<board::TableRow> table;
-    if (!ui::guarded(this, [&] { table = board::readTable(*db_, tableNo); }))
+    if (!ui::guarded(this, [&] { table = board::readTable(session_.venue(), tableNo); }))
         return;
     if (!table) {
         ui::showMessage(this, QStringLiteral("没有找到该手牌号"));

@@ -1,4 +1,5 @@
 #include "tfgenggai_zhuangtai.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -10,7 +11,7 @@
 
 namespace fd {
 
-TFgenggai_zhuangtai::TFgenggai_zhuangtai(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+TFgenggai_zhuangtai::TFgenggai_zhuangtai(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFgenggai_zhuangtai"));
     setWindowTitle(QStringLiteral("更改状态"));
@@ -47,7 +48,7 @@ void TFgenggai_zhuangtai::change(const QString& state)
 {
     try {
         // A table opened meanwhile at another workstation keeps its guests.
-        const int n = db_->exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and "
+        const int n = session_.venue().exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and "
                                                "(使用状态 is null or 使用状态<>:占用)"),
                                 {{QStringLiteral("使用状态"), state},
                                  {QStringLiteral("手牌号"), Label2->text()},

@@ -1,8 +1,8 @@
 #include "tkaidan.h"
+#include "biz/session.h"
 #include "biz/console/board.h"
 #include "biz/dinein/opening.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -23,7 +23,7 @@ namespace fd {
 using ui::button;
 using ui::edit;
 
-Tkaidan::Tkaidan(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+Tkaidan::Tkaidan(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tkaidan"));
     setWindowTitle(QStringLiteral("开单"));
@@ -105,7 +105,7 @@ void Tkaidan::showEvent(QShowEvent* event)
 
 void Tkaidan::FormShow()
 {
-    const bool bath = rt().venueType == u"洗浴";
+    const bool bath = session_.sz.venueType == VenueType::Bath;
     Label1->setText(bath ? QStringLiteral("手牌编号") : QStringLiteral("主单餐台："));
     Label3->setText(bath ? QStringLiteral("手牌类型") : QStringLiteral("包房类型："));
     Edit7->setVisible(bath);
@@ -115,11 +115,11 @@ void Tkaidan::FormShow()
     Edit1->setText(QStringLiteral("1"));
     Edit2->clear();
     try {
-        Sql q(*db_, QStringLiteral("select 包房区域 from 手牌表 where 手牌号=:手牌号"));
+        Sql q(session_.venue(), QStringLiteral("select 包房区域 from 手牌表 where 手牌号=:手牌号"));
         q.bind(QStringLiteral("手牌号"), tableNo).exec();
         Label4->setText(q.next() ? q.text(QStringLiteral("包房区域")) : QString());
         ListBox1->clear();
-        ListBox1->addItems(dinein::freeTables(*db_, tableNo));
+        ListBox1->addItems(dinein::freeTables(session_.venue(), tableNo));
         ListBox2->clear();
     } catch (const DbError& e) {
         ui::showError(this, e.text);
@@ -151,7 +151,7 @@ void Tkaidan::moveFromGroup()
 
 void Tkaidan::Button1Click()
 {
-    if (!rt().hasRight(2, 2)) {
+    if (!session_.hasRight(2, 2)) {
         ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
         return;
     }
@@ -165,11 +165,11 @@ void Tkaidan::Button1Click()
     if (CheckBox1->isChecked())
         for (int i = 0; i < ListBox2->count(); ++i)
             req.group << ListBox2->item(i)->text();
-    req.now = clock();
-    req.tick = tickCount();
+    req.now = session_.now();
+    req.tick = session_.clock().tickCount();
     dinein::OpenResult result;
     try {
-        result = dinein::openTable(*db_, req);
+        result = dinein::openTable(session_.venue(), req);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -196,7 +196,7 @@ void Tkaidan::Button1Click()
 
 // --- quick table chooser ------------------------------------------------------
 
-TFkuaisu_xuantai::TFkuaisu_xuantai(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+TFkuaisu_xuantai::TFkuaisu_xuantai(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFkuaisu_xuantai"));
     setWindowTitle(QStringLiteral("快速查看其他房间"));
@@ -228,7 +228,7 @@ void TFkuaisu_xuantai::showEvent(QShowEvent* event)
 {
     DBGrid1->setRowCount(0);
     try {
-        Sql q(*db_, QStringLiteral("select 手牌号,主牌,使用状态 from 手牌表 where (使用状态=:使用状态1) or "
+        Sql q(session_.venue(), QStringLiteral("select 手牌号,主牌,使用状态 from 手牌表 where (使用状态=:使用状态1) or "
                                    "(使用状态=:使用状态2) order by id"));
         q.bind(QStringLiteral("使用状态1"), u"空闲").bind(QStringLiteral("使用状态2"), u"占用").exec();
         while (q.next()) {
@@ -271,7 +271,7 @@ void TFkuaisu_xuantai::Button1Click()
     if (typed.isEmpty())
         return;
     std::optional<board::TableRow> table;
-    if (!ui::guarded(this, [&] { table = board::readTable(*db_, typed); }))
+    if (!ui::guarded(this, [&] { table = board::readTable(session_.venue(), typed); }))
         return;
     if (!table) {
         ui::showMessage(this, QStringLiteral("没有找到该手牌号"));

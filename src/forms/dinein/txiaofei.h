@@ -22,6 +22,8 @@ class QTableWidget;
 
 namespace fd {
 
+class Session;
+
 class Db;
 class Tguadan_mima;
 
@@ -29,7 +31,7 @@ class Tguadan_mima;
 class Txuanze_jishi : public QDialog {
     Q_OBJECT
 public:
-    explicit Txuanze_jishi(Db* db, QWidget* parent = nullptr);
+    explicit Txuanze_jishi(Session& session, QWidget* parent = nullptr);
     QString chosen() const { return chosen_; }
 
 public slots:
@@ -39,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Db* db_;
+    Session& session_;
     QTableWidget* DBGrid1;
     QString chosen_;
 };
@@ -48,7 +50,7 @@ private:
 class TFtuicai_yuanyin_add : public QDialog {
     Q_OBJECT
 public:
-    explicit TFtuicai_yuanyin_add(Db* db, QWidget* parent = nullptr);
+    explicit TFtuicai_yuanyin_add(Session& session, QWidget* parent = nullptr);
 
 public slots:
     void addClick();
@@ -60,7 +62,7 @@ protected:
 
 private:
     void load();
-    Db* db_;
+    Session& session_;
     QTableWidget* DBGrid1;
 };
 
@@ -68,7 +70,7 @@ private:
 class TFtuidan_yuanyin : public QDialog {
     Q_OBJECT
 public:
-    explicit TFtuidan_yuanyin(Db* db, QWidget* parent = nullptr);
+    explicit TFtuidan_yuanyin(Session& session, QWidget* parent = nullptr);
     void setLimit(const QString& limit); // the row's returnable quantity
     QString quantity() const;            // "0" when cancelled
     QString reason() const;
@@ -81,7 +83,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Db* db_;
+    Session& session_;
     QLabel* Label2;
     QLineEdit* Edit1;
     QComboBox* ComboBox1;
@@ -92,7 +94,7 @@ private:
 class Txiaofei : public QDialog {
     Q_OBJECT
 public:
-    Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent = nullptr);
+    Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent = nullptr);
 
     QString tableNo;
     QString mainTag;
@@ -102,8 +104,6 @@ public:
     std::function<void()> refreshBoard;
     std::function<void()> backToCurrentSlot;
     std::function<void(const QString& tableNo, const QString& mainTag)> toCheckout;
-    std::function<QStringList(Db&, const QString& tableNo, qlonglong id)> printHurry;
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // The technician chooser (tests answer it directly).
     std::function<QString()> chooseTechnician;
 
@@ -143,9 +143,10 @@ private:
     void rowChanged();
     void gridItemChanged(QStandardItem* item);
     void focusItems();
-    void commit(bool toCheckout);
+    // Commits the new rows; false when it failed (the error was shown).
+    bool commit(bool toCheckout);
 
-    Db* db_;
+    Session& session_;
     Tguadan_mima* prompt_;
     Txuanze_jishi* jishi_;
     TFtuidan_yuanyin* yuanyin_;
