@@ -1,6 +1,7 @@
 #include "biz/dinein/ordering.h"
 #include "common/money.h"
 #include "data/database.h"
+#include "data/statementhook.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/dinein/txiaofei.h"
 #include "support/venue.h"
@@ -332,6 +333,32 @@ TEST_P(OrderingWindow, ClosingCommitsOnce)
     EXPECT_EQ(handed, QStringList{QStringLiteral("A1/A1")});
     EXPECT_EQ(rows(v.db())[1].newOld, QStringLiteral("老单"));
     EXPECT_EQ(o.refreshes, 1);
+}
+
+// A commit that fails is reported and rolled back; "结帐F5" then stays in the
+// ordering window instead of settling rows the kitchen never got, and closing
+// the window later commits them.
+TEST_P(OrderingWindow, NoCheckoutAfterAFailedCommit)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v);
+    QStringList handed;
+    o.window.toCheckout = [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; };
+    o.add("宫保鸡丁");
+    v.messages.clear();
+    fd::setStatementHook([] { throw fd::DbError(QStringLiteral("磁盘已满")); });
+    o.window.Button2Click();
+    fd::setStatementHook({});
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(o.window.isVisible());
+    ASSERT_EQ(v.messages.size(), 1);
+    EXPECT_TRUE(v.messages[0].startsWith(QStringLiteral("error:"))) << v.messages[0].toStdString();
+    EXPECT_EQ(rows(v.db())[0].newOld, QStringLiteral("新单"));
+
+    o.window.BitBtn3Click();
+    EXPECT_EQ(rows(v.db())[0].newOld, QStringLiteral("老单"));
+    EXPECT_TRUE(handed.isEmpty());
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(OrderingWindow);

@@ -1,6 +1,9 @@
 #include "tjiezhang.h"
 #include "biz/session.h"
+#include "biz/checkout/member.h"
 #include "biz/console/board.h"
+#include "biz/console/tablestate.h"
+#include "biz/dinein/staff.h"
 #include "biz/dinein/timecharge.h"
 #include "common/money.h"
 #include "common/paths.h"
@@ -327,12 +330,10 @@ void Tjiezhang::FormShow()
     group_ = checkout::BillGroup();
     arrival_ = QDateTime();
     try {
-        Sql q(session_.venue(), QStringLiteral("select 主牌,进店时间,包房区域 from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
         mainTag.clear();
-        if (q.next()) {
-            mainTag = q.text(QStringLiteral("主牌"));
-            arrival_ = q.dateTime(QStringLiteral("进店时间"));
+        if (const auto t = board::readTable(session_.venue(), tableNo)) {
+            mainTag = t->mainTag;
+            arrival_ = t->arrival;
         }
         Label4->setText(arrival_.isValid() ? arrival_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
         // The room charges are brought up to now before anything is summed; they
@@ -340,11 +341,7 @@ void Tjiezhang::FormShow()
         if (!mainTag.isEmpty())
             dinein::recomputeGroupRoomCharges(session_.venue(), mainTag, now());
         group_ = checkout::loadBillGroup(session_.venue(), mainTag);
-        technicians_.clear();
-        Sql t(session_.venue(), QStringLiteral("select 姓名 from 服务员列表"));
-        t.exec();
-        while (t.next())
-            technicians_ << t.text(QStringLiteral("姓名"));
+        technicians_ = dinein::technicianNames(session_.venue());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -510,19 +507,9 @@ void Tjiezhang::cardLookup()
         writeOff_ = QStringLiteral("0");
         Edit3->setText(writeOff_);
     }
-    bool found = false;
-    QString name, level, rate;
-    Money balance;
+    checkout::CardLookup card;
     try {
-        Sql q(session_.venue(), QStringLiteral("select * from 会员卡表 where 卡号=:卡号"));
-        q.bind(QStringLiteral("卡号"), Edit11->text()).exec();
-        if (q.next()) {
-            found = true;
-            name = q.text(QStringLiteral("姓名"));
-            level = q.text(QStringLiteral("会员卡类型"));
-            rate = q.isNull(QStringLiteral("折扣率")) ? QString() : q.money(QStringLiteral("折扣率")).toString();
-            balance = q.money(QStringLiteral("储值金额"));
-        }
+        card = checkout::lookUpCard(session_.venue(), Edit11->text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -531,21 +518,15 @@ void Tjiezhang::cardLookup()
         return;
     }
     filling_ = true;
-    Edit12->setText(name);
-    Edit13->setText(level);
-    Edit14->setText(rate);
-    Edit15->setText(balance.toString());
+    Edit12->setText(card.name);
+    Edit13->setText(card.level);
+    Edit14->setText(card.rate);
+    Edit15->setText(card.balance.toString());
     filling_ = false;
-    if (found) {
-        Edit11->setReadOnly(true);
-        rate_ = rate;
-        mode_ = PaymentMode::StoredValue;
-        setPaymentCaption(QString::fromUtf16(CardCaption));
-    } else {
-        rate_ = QStringLiteral("10");
-        mode_ = PaymentMode::Cash;
-        setPaymentCaption(QString::fromUtf16(CustomerCaption));
-    }
+    mode_ = card.mode;
+    Edit11->setReadOnly(card.found);
+    rate_ = card.found ? card.rate : QStringLiteral("10");
+    setPaymentCaption(QString::fromUtf16(card.found ? CardCaption : CustomerCaption));
     setPaymentEditable();
     recompute();
 }
@@ -754,11 +735,9 @@ bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo
     bool found = false;
     QString stored;
     try {
-        Sql q(session.venue(), QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        if (q.next()) {
+        if (const auto t = board::readTable(session.venue(), tableNo)) {
             found = true;
-            stored = q.text(QStringLiteral("使用状态"));
+            stored = t->state;
         }
     } catch (const DbError& e) {
         ui::showError(parent, e.text);
@@ -812,13 +791,11 @@ void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
 {
     DBGrid1->setRowCount(0);
     try {
-        Sql q(session_.venue(), QStringLiteral("select 手牌号,主牌 from 手牌表 where 使用状态=:使用状态1 order by id"));
-        q.bind(QStringLiteral("使用状态1"), Occupied).exec();
-        while (q.next()) {
+        for (const board::TableChoice& t : board::tablesInStates(session_.venue(), {QString(Occupied)})) {
             const int r = DBGrid1->rowCount();
             DBGrid1->insertRow(r);
-            DBGrid1->setItem(r, 0, new QTableWidgetItem(q.text(QStringLiteral("手牌号"))));
-            DBGrid1->setItem(r, 1, new QTableWidgetItem(q.text(QStringLiteral("主牌"))));
+            DBGrid1->setItem(r, 0, new QTableWidgetItem(t.tableNo));
+            DBGrid1->setItem(r, 1, new QTableWidgetItem(t.mainTag));
         }
     } catch (const DbError& e) {
         ui::showError(this, e.text);

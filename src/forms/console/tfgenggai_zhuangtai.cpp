@@ -1,5 +1,6 @@
 #include "tfgenggai_zhuangtai.h"
 #include "biz/session.h"
+#include "biz/console/tablestate.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -47,14 +48,8 @@ void TFgenggai_zhuangtai::setTable(const QString& tableNo, const QString& state)
 void TFgenggai_zhuangtai::change(const QString& state)
 {
     try {
-        // A table opened meanwhile at another workstation keeps its guests.
-        const int n = session_.venue().exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and "
-                                               "(使用状态 is null or 使用状态<>:占用)"),
-                                {{QStringLiteral("使用状态"), state},
-                                 {QStringLiteral("手牌号"), Label2->text()},
-                                 {QStringLiteral("占用"), u"占用"}});
-        if (n == 0)
-            ui::showMessage(this, QStringLiteral("该餐台目前状态为：占用，无法更改其状态"));
+        if (const Result<void> r = board::changeTableState(session_, Label2->text(), state); !r)
+            ui::showMessage(this, r.text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;

@@ -3,6 +3,7 @@
 #include "biz/session.h"
 #include "tmain.h"
 #include "biz/console/board.h"
+#include "biz/dinein/ordering.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -356,20 +357,20 @@ void Tmain::loadGrid(const QString& tableNo, bool show)
     fillingGrid_ = true;
     gridModel_->removeRows(0, gridModel_->rowCount());
     if (show) {
-        Sql q(session_.venue(), QStringLiteral("select * from 店内消费记录 where 手牌号=:手牌号 order by ID"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        while (q.next()) {
+        for (const dinein::OrderRow& r : dinein::tableRows(session_.venue(), tableNo)) {
             QList<QStandardItem*> row;
-            const QString values[] = {q.text(QStringLiteral("消费项目")), q.text(QStringLiteral("口味")),
-                                      q.money(QStringLiteral("单价")).toString(),
-                                      q.money(QStringLiteral("消费数量")).toString(),
-                                      q.money(QStringLiteral("金额")).toString(), q.text(QStringLiteral("技师"))};
+            const QString values[] = {r.item,
+                                      r.taste,
+                                      r.price.toString(),
+                                      r.quantity.toString(),
+                                      r.amount.toString(),
+                                      r.technician};
             for (int c = 0; c < 6; ++c) {
                 auto* cell = new QStandardItem(values[c]);
                 // Only the taste is edited here; prices, quantities and amounts go
                 // through the ordering window with its rights and stock.
                 cell->setEditable(c == 1);
-                cell->setData(q.integer(QStringLiteral("ID")), Qt::UserRole);
+                cell->setData(r.id, Qt::UserRole);
                 row << cell;
             }
             gridModel_->appendRow(row);
@@ -383,9 +384,7 @@ void Tmain::gridItemChanged(QStandardItem* item)
     if (fillingGrid_ || item->column() != 1)
         return;
     try {
-        session_.venue().exec(QStringLiteral("update 店内消费记录 set 口味=:口味 where ID=:ID"),
-                                    {{QStringLiteral("口味"), item->text()},
-                                     {QStringLiteral("ID"), item->data(Qt::UserRole).toLongLong()}});
+        dinein::setTaste(session_.venue(), item->data(Qt::UserRole).toLongLong(), item->text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }

@@ -3,6 +3,7 @@
 #include "biz/session.h"
 #include "tmain.h"
 #include "biz/console/board.h"
+#include "biz/console/tablestate.h"
 #include "common/paths.h"
 #include "data/database.h"
 #include "data/upgrade.h"
@@ -226,10 +227,7 @@ void Tmain::Button8Click()
         return;
     }
     try {
-        const int n = session_.venue().exec(QStringLiteral("update 手牌表 set 备注=:备注 where 手牌号=:手牌号"),
-                                                  {{QStringLiteral("备注"), Memo1->toPlainText()},
-                                                   {QStringLiteral("手牌号"), mainTag}});
-        if (n > 0)
+        if (board::updateNote(session_, mainTag, Memo1->toPlainText()))
             ui::showMessage(this, QStringLiteral("手牌：") + mainTag + QStringLiteral("备注修改完毕"));
     } catch (const DbError& e) {
         ui::showError(this, e.text);

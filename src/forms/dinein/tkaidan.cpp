@@ -1,6 +1,7 @@
 #include "tkaidan.h"
 #include "biz/session.h"
 #include "biz/console/board.h"
+#include "biz/console/tablestate.h"
 #include "biz/dinein/opening.h"
 #include "common/money.h"
 #include "data/database.h"
@@ -115,9 +116,8 @@ void Tkaidan::FormShow()
     Edit1->setText(QStringLiteral("1"));
     Edit2->clear();
     try {
-        Sql q(session_.venue(), QStringLiteral("select 包房区域 from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        Label4->setText(q.next() ? q.text(QStringLiteral("包房区域")) : QString());
+        const auto table = board::readTable(session_.venue(), tableNo);
+        Label4->setText(table ? table->area : QString());
         ListBox1->clear();
         ListBox1->addItems(dinein::freeTables(session_.venue(), tableNo));
         ListBox2->clear();
@@ -228,15 +228,13 @@ void TFkuaisu_xuantai::showEvent(QShowEvent* event)
 {
     DBGrid1->setRowCount(0);
     try {
-        Sql q(session_.venue(), QStringLiteral("select 手牌号,主牌,使用状态 from 手牌表 where (使用状态=:使用状态1) or "
-                                   "(使用状态=:使用状态2) order by id"));
-        q.bind(QStringLiteral("使用状态1"), u"空闲").bind(QStringLiteral("使用状态2"), u"占用").exec();
-        while (q.next()) {
+        const QStringList states{QStringLiteral("空闲"), QStringLiteral("占用")};
+        for (const board::TableChoice& t : board::tablesInStates(session_.venue(), states)) {
             const int r = DBGrid1->rowCount();
             DBGrid1->insertRow(r);
-            auto* cell = new QTableWidgetItem(q.text(QStringLiteral("手牌号")));
-            cell->setData(Qt::UserRole, q.text(QStringLiteral("主牌")));
-            cell->setData(Qt::UserRole + 1, q.text(QStringLiteral("使用状态")));
+            auto* cell = new QTableWidgetItem(t.tableNo);
+            cell->setData(Qt::UserRole, t.mainTag);
+            cell->setData(Qt::UserRole + 1, t.state);
             DBGrid1->setItem(r, 0, cell);
         }
     } catch (const DbError& e) {

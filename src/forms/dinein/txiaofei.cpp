@@ -1,6 +1,7 @@
 #include "txiaofei.h"
 #include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
+#include "biz/dinein/staff.h"
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "data/database.h"
@@ -78,13 +79,10 @@ void Txuanze_jishi::showEvent(QShowEvent* event)
     chosen_.clear();
     DBGrid1->setRowCount(0);
     try {
-        Sql q(session_.venue(), QStringLiteral("select * from 服务员列表"));
-        q.exec();
-        while (q.next()) {
+        for (const dinein::Technician& t : dinein::technicians(session_.venue())) {
             const int r = DBGrid1->rowCount();
             DBGrid1->insertRow(r);
-            const QString cells[] = {q.text(QStringLiteral("姓名")), q.text(QStringLiteral("性别")),
-                                     q.text(QStringLiteral("职称")), q.text(QStringLiteral("状态"))};
+            const QString cells[] = {t.name, t.sex, t.title, t.state};
             for (int c = 0; c < 4; ++c)
                 DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
         }
@@ -142,14 +140,12 @@ void TFtuicai_yuanyin_add::load()
 {
     DBGrid1->setRowCount(0);
     try {
-        Sql q(session_.venue(), QStringLiteral("select 退菜编号, 退菜原因 from 退菜原因"));
-        q.exec();
-        while (q.next()) {
+        for (const dinein::ReturnReason& rr : dinein::returnReasonList(session_.venue())) {
             const int r = DBGrid1->rowCount();
             DBGrid1->insertRow(r);
-            DBGrid1->setItem(r, 0, new QTableWidgetItem(q.text(QStringLiteral("退菜编号"))));
-            auto* reason = new QTableWidgetItem(q.text(QStringLiteral("退菜原因")));
-            reason->setData(Qt::UserRole, q.text(QStringLiteral("退菜原因")));
+            DBGrid1->setItem(r, 0, new QTableWidgetItem(rr.number));
+            auto* reason = new QTableWidgetItem(rr.text);
+            reason->setData(Qt::UserRole, rr.text);
             DBGrid1->setItem(r, 1, reason);
         }
     } catch (const DbError& e) {
@@ -169,17 +165,11 @@ void TFtuicai_yuanyin_add::addClick()
 void TFtuicai_yuanyin_add::saveClick()
 {
     try {
-        Transaction tx(session_.venue());
-        session_.venue().exec(QStringLiteral("delete from 退菜原因"));
-        for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-            const QString reason = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->text().trimmed() : QString();
-            if (reason.isEmpty())
-                continue;
-            session_.venue().exec(QStringLiteral("insert into 退菜原因 (退菜编号, 退菜原因) values (:编号, :原因)"),
-                      {{QStringLiteral("编号"), DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text() : QString()},
-                       {QStringLiteral("原因"), reason}});
-        }
-        tx.commit();
+        std::vector<dinein::ReturnReason> reasons;
+        for (int r = 0; r < DBGrid1->rowCount(); ++r)
+            reasons.push_back({DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text() : QString(),
+                               DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->text() : QString()});
+        dinein::saveReturnReasons(session_, reasons);
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -196,8 +186,7 @@ void TFtuicai_yuanyin_add::deleteClick()
         return;
     const QString stored = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->data(Qt::UserRole).toString() : QString();
     try {
-        if (!stored.isEmpty())
-            session_.venue().exec(QStringLiteral("delete from 退菜原因 where 退菜原因=:原因"), {{QStringLiteral("原因"), stored}});
+        dinein::deleteReturnReason(session_, stored);
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
