@@ -300,6 +300,36 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
              r.change = m(u"-0.5");
          },
          true, u"请输入宾客支付金额或者挂单处理！！", 0},
+        // The window's figures are computed again from the stored group inside
+        // the posting: what the window read earlier, or figures that do not
+        // follow from the rows, are refused.
+        {"a row the window read before it changed",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.group.rows[0].quantity = m(u"1");
+             r.group.rows[0].amount = m(u"20");
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a deposit the window read before it changed",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.deposit = m(u"20");
+             r.netDue = r.amountDue - r.deposit;
+             r.change = r.payment - r.netDue;
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"an amount due the rows do not give",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.amountDue = m(u"90");
+             r.netDue = r.amountDue - r.deposit;
+             r.change = r.payment - r.netDue;
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a discount the rate does not give",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.rate = m(u"9");
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a change that does not follow from the payment",
+         [](CheckoutRequest& r, fd::Db&) { r.change = m(u"5"); }, true, u"该餐台的消费已经变化，请重新结帐", 0},
     };
     for (const Case& c : cases) {
         v->session().op.rights.fill(QString());

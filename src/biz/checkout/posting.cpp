@@ -105,6 +105,40 @@ bool hasUnbilledRows(Db& db, const CheckoutRequest& req)
     return false;
 }
 
+// The figures the window showed, computed again from the group as it is stored
+// now, inside the posting's transaction. A group whose rows, deposit or amounts
+// changed since the window read them is refused: it must never be posted with
+// the old amounts.
+bool figuresStillHold(const Session& session, const CheckoutRequest& req, const BillGroup& stored)
+{
+    if (stored.rows.size() != req.group.rows.size() || stored.deposit != req.deposit)
+        return false;
+    for (size_t i = 0; i < stored.rows.size(); ++i) {
+        const BillRow& a = stored.rows[i];
+        const BillRow& b = req.group.rows[i];
+        if (a.id != b.id || a.item != b.item || a.quantity != b.quantity || a.amount != b.amount ||
+            a.discountable != b.discountable)
+            return false;
+    }
+    DueInput in;
+    in.discountable = stored.discountable;
+    in.fixed = stored.fixed;
+    in.rate = req.rate.toString();
+    in.writeOff = req.writeOff.toString();
+    in.roundingMode = session.sz.roundingMode;
+    in.deposit = stored.deposit;
+    in.waived = req.credit || req.freeBill;
+    const Due due = amountDue(in);
+    if (due.consumption != req.consumption || due.discount != req.discount || due.writeOff != req.writeOff ||
+        due.amountDue != req.amountDue)
+        return false;
+    // A bill on credit or free pays nothing now; an empty bill has no change.
+    if (in.waived || req.consumption.isZero())
+        return true;
+    return due.netDue == req.netDue &&
+           (req.paymentMode == PaymentMode::StoredValue || req.change == req.payment - due.netDue);
+}
+
 void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
 {
     const QDate today = req.now.date();
@@ -299,6 +333,8 @@ PostResult postCheckout(Session& session, const CheckoutRequest& req, const Post
             throw DbError(s(u"该餐台已结帐"));
         if (hasUnbilledRows(db, req))
             throw DbError(s(u"该餐台有新的消费，请重新结帐"));
+        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
+            return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
         insertHeader(db, req, no);
         insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         closeGroup(db, req);
