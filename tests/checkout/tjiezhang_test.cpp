@@ -1,6 +1,7 @@
 #include "biz/login/login.h"
 #include "app/controller.h"
 #include "data/database.h"
+#include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/tguadan_mima.h"
 #include "support/venue.h"

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/statementhook.h"
 #include "forms/common/tguadan_mima.h"
+#include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
 #include "support/venue.h"
 

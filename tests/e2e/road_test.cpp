@@ -9,6 +9,7 @@
 #include "forms/checkout/tjiezhang.h"
 #include "forms/console/tmain.h"
 #include "forms/dinein/tkaidan.h"
+#include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
 #include "forms/login/tlogin.h"
 #include "support/venue.h"

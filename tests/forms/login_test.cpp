@@ -4,6 +4,7 @@
 #include "common/runtime.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
+#include "forms/login/tfshouci_denglu.h"
 #include "forms/login/tlogin.h"
 #include "support/venue.h"
 

@@ -24,6 +24,11 @@ Result<void> changeTableState(Session& session, const QString& tableNo, const QS
     return {};
 }
 
+QString notSettleable(const QString& state)
+{
+    return s(u"该餐台目前状态为：") + state + s(u"，无法结帐");
+}
+
 std::vector<TableChoice> tablesInStates(Db& db, const QStringList& states)
 {
     std::vector<TableChoice> out;

@@ -22,6 +22,9 @@ bool updateNote(Session& session, const QString& mainTag, const QString& note);
 // meanwhile at another workstation keeps its guests: refused as a conflict.
 Result<void> changeTableState(Session& session, const QString& tableNo, const QString& state);
 
+// What the operator is told when a table in `state` is asked to settle.
+QString notSettleable(const QString& state);
+
 struct TableChoice {
     QString tableNo;
     QString mainTag;

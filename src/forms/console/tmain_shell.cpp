@@ -9,8 +9,10 @@
 #include "data/upgrade.h"
 #include "biz/dinein/ordering.h"
 #include "forms/common/ui.h"
+#include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
+#include "forms/dinein/tftuicai_yuanyin_add.h"
 #include "forms/dinein/txiaofei.h"
 
 #include <QAction>

@@ -7,6 +7,8 @@
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
+#include "forms/dinein/tftuidan_yuanyin.h"
+#include "forms/dinein/txuanze_jishi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,238 +44,7 @@ constexpr int IdRole = Qt::UserRole + 11;
 // Grid columns.
 enum Col { ColState, ColItem, ColTaste, ColQty, ColPrice, ColAmount, ColTech, ColDiscount, ColCode, ColReturnable, ColCount };
 
-QStringList gridTastes;
-
 } // namespace
-
-// --- technician chooser --------------------------------------------------------
-
-Txuanze_jishi::Txuanze_jishi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
-{
-    setObjectName(QStringLiteral("Txuanze_jishi"));
-    setWindowTitle(QStringLiteral("选择技师"));
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(0, 4, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职称"),
-                                        QStringLiteral("状态")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->setVisible(false);
-    layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Txuanze_jishi::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Txuanze_jishi::Button1Click);
-    resize(420, 360);
-}
-
-void Txuanze_jishi::showEvent(QShowEvent* event)
-{
-    chosen_.clear();
-    DBGrid1->setRowCount(0);
-    try {
-        for (const dinein::Technician& t : dinein::technicians(session_.venue())) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            const QString cells[] = {t.name, t.sex, t.title, t.state};
-            for (int c = 0; c < 4; ++c)
-                DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
-    QDialog::showEvent(event);
-}
-
-void Txuanze_jishi::Button1Click()
-{
-    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
-    if (!cell)
-        return;
-    chosen_ = cell->text();
-    accept();
-}
-
-// --- return reasons ------------------------------------------------------------
-
-TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(Session& session, QWidget* parent) : QDialog(parent), session_(session)
-{
-    setObjectName(QStringLiteral("TFtuicai_yuanyin_add"));
-    setWindowTitle(QStringLiteral("退菜原因编辑"));
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(0, 2, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("退菜编号"), QStringLiteral("退菜原因")});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* add = button(this, "Button1", QStringLiteral("新增"));
-    auto* save = button(this, "Button2", QStringLiteral("保存"));
-    auto* del = button(this, "Button3", QStringLiteral("删除"));
-    auto* quit = button(this, "Button4", QStringLiteral("退出"));
-    for (QPushButton* b : {add, save, del, quit})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::addClick);
-    connect(save, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::saveClick);
-    connect(del, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::deleteClick);
-    connect(quit, &QPushButton::clicked, this, &QDialog::accept);
-    resize(360, 320);
-}
-
-void TFtuicai_yuanyin_add::showEvent(QShowEvent* event)
-{
-    load();
-    QDialog::showEvent(event);
-}
-
-void TFtuicai_yuanyin_add::load()
-{
-    DBGrid1->setRowCount(0);
-    try {
-        for (const dinein::ReturnReason& rr : dinein::returnReasonList(session_.venue())) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            DBGrid1->setItem(r, 0, new QTableWidgetItem(rr.number));
-            auto* reason = new QTableWidgetItem(rr.text);
-            reason->setData(Qt::UserRole, rr.text);
-            DBGrid1->setItem(r, 1, reason);
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-}
-
-void TFtuicai_yuanyin_add::addClick()
-{
-    const int r = DBGrid1->rowCount();
-    DBGrid1->insertRow(r);
-    DBGrid1->setItem(r, 0, new QTableWidgetItem());
-    DBGrid1->setItem(r, 1, new QTableWidgetItem());
-    DBGrid1->setCurrentCell(r, 1);
-}
-
-void TFtuicai_yuanyin_add::saveClick()
-{
-    try {
-        std::vector<dinein::ReturnReason> reasons;
-        for (int r = 0; r < DBGrid1->rowCount(); ++r)
-            reasons.push_back({DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text() : QString(),
-                               DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->text() : QString()});
-        dinein::saveReturnReasons(session_, reasons);
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-        return;
-    }
-    load();
-}
-
-void TFtuicai_yuanyin_add::deleteClick()
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return;
-    if (!ui::confirm(this, QStringLiteral("确实要删除该退菜原因吗？"), true))
-        return;
-    const QString stored = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->data(Qt::UserRole).toString() : QString();
-    try {
-        dinein::deleteReturnReason(session_, stored);
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-        return;
-    }
-    DBGrid1->removeRow(r);
-}
-
-TFtuidan_yuanyin::TFtuidan_yuanyin(Session& session, QWidget* parent) : QDialog(parent), session_(session)
-{
-    setObjectName(QStringLiteral("TFtuidan_yuanyin"));
-    setWindowTitle(QStringLiteral("退单原因"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    form->addRow(QStringLiteral("可退数量："), Label2);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit1));
-    form->addRow(QStringLiteral("退单数量："), Edit1);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    form->addRow(QStringLiteral("退单原因："), ComboBox1);
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* edit = button(this, "Button3", QStringLiteral("编辑原因"));
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
-    buttons->addWidget(edit);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFtuidan_yuanyin::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edit, &QPushButton::clicked, this, &TFtuidan_yuanyin::editReasons);
-}
-
-void TFtuidan_yuanyin::setLimit(const QString& limit) { limit_ = limit; }
-
-void TFtuidan_yuanyin::showEvent(QShowEvent* event)
-{
-    accepted_ = false;
-    Label2->setText(limit_);
-    Edit1->setText(QStringLiteral("1"));
-    ComboBox1->clear();
-    try {
-        ComboBox1->addItems(dinein::returnReasons(session_.venue()));
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    ComboBox1->setCurrentText(QString());
-    QDialog::showEvent(event);
-}
-
-void TFtuidan_yuanyin::editReasons()
-{
-    TFtuicai_yuanyin_add editor(session_, this);
-    editor.exec();
-    const QString typed = ComboBox1->currentText();
-    ComboBox1->clear();
-    try {
-        ComboBox1->addItems(dinein::returnReasons(session_.venue()));
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    ComboBox1->setCurrentText(typed);
-}
-
-void TFtuidan_yuanyin::Button1Click()
-{
-    const auto quantity = Money::tryParse(Edit1->text());
-    if (!quantity) {
-        ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(Edit1->text()));
-        return;
-    }
-    if (*quantity > Money::tryParse(limit_).value_or(Money())) {
-        ui::showMessage(this, QStringLiteral("退单数量大于可退数量"));
-        return;
-    }
-    accepted_ = true;
-    accept();
-}
-
-QString TFtuidan_yuanyin::quantity() const { return accepted_ ? Edit1->text() : QStringLiteral("0"); }
-QString TFtuidan_yuanyin::reason() const { return ComboBox1->currentText(); }
 
 // --- ordering window -----------------------------------------------------------
 
@@ -363,7 +134,7 @@ Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent)
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->setVisible(false);
-    DBGrid2->setItemDelegateForColumn(ColTaste, new ui::ChoiceDelegate(&gridTastes, DBGrid2));
+    DBGrid2->setItemDelegateForColumn(ColTaste, new ui::ChoiceDelegate(&gridTastes_, DBGrid2));
     listLayout->addWidget(DBGrid2, 1);
     footer_ = new QLabel(list);
     footer_->setObjectName(QStringLiteral("DBGrid2Footer"));
@@ -447,7 +218,7 @@ void Txiaofei::FormShow()
     ui::guarded(this, [&] {
         loadCategories();
         setViewMode(SzSettings::itemListViewWord(session_.sz.itemListView));
-        gridTastes = dinein::tastes(session_.venue());
+        gridTastes_ = dinein::tastes(session_.venue());
         reloadGrid(false);
     });
     DBGrid2->setColumnHidden(ColTech, session_.sz.showTechnician == TechnicianColumn::Hidden);

@@ -23,73 +23,9 @@ class QTableWidget;
 namespace fd {
 
 class Session;
-
-class Db;
+class TFtuidan_yuanyin;
 class Tguadan_mima;
-
-// "选择技师": the technician for a service item.
-class Txuanze_jishi : public QDialog {
-    Q_OBJECT
-public:
-    explicit Txuanze_jishi(Session& session, QWidget* parent = nullptr);
-    QString chosen() const { return chosen_; }
-
-public slots:
-    void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QTableWidget* DBGrid1;
-    QString chosen_;
-};
-
-// "退菜原因编辑": the list of return reasons.
-class TFtuicai_yuanyin_add : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFtuicai_yuanyin_add(Session& session, QWidget* parent = nullptr);
-
-public slots:
-    void addClick();
-    void saveClick();
-    void deleteClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void load();
-    Session& session_;
-    QTableWidget* DBGrid1;
-};
-
-// "退单原因": how much of a committed row is returned, and why.
-class TFtuidan_yuanyin : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFtuidan_yuanyin(Session& session, QWidget* parent = nullptr);
-    void setLimit(const QString& limit); // the row's returnable quantity
-    QString quantity() const;            // "0" when cancelled
-    QString reason() const;
-
-public slots:
-    void Button1Click();
-    void editReasons();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QComboBox* ComboBox1;
-    QString limit_;
-    bool accepted_ = false;
-};
+class Txuanze_jishi;
 
 class Txiaofei : public QDialog {
     Q_OBJECT
@@ -168,6 +104,7 @@ private:
     QPushButton* Button3;
     QCheckBox* CheckBox1;
     bool filling_ = false;
+    QStringList gridTastes_; // the taste column's choices, read on every show
 };
 
 } // namespace fd

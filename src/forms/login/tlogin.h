@@ -66,28 +66,4 @@ private:
     bool loggedIn_ = false;
 };
 
-// First run: a database without any operator asks for the first one.
-class TFshouci_denglu : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFshouci_denglu(QWidget* parent = nullptr);
-    QString userName() const;
-    QString password() const;
-    bool loadSample() const;
-
-signals:
-    // An operator has logged in: the session holds him, his rights and the
-    // venue's details.
-    void loggedIn();
-
-public slots:
-    void BitBtn1Click();
-
-private:
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QCheckBox* CheckBox1;
-};
-
 } // namespace fd
