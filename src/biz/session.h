@@ -3,7 +3,9 @@
 // connections, the clock, the typed settings, the venue's printed details and
 // the logged-in operator. The application makes one when the data module has
 // started, completes it at login, and hands it by reference to every window
-// and step it creates. Nothing else holds run-time state.
+// and step it creates. Apart from the copy the printing layer still reads
+// (common/runtime.h, published by the application), nothing else holds
+// run-time state.
 #include "common/clock.h"
 #include "common/rights.h"
 #include "common/settings.h"
