@@ -4,7 +4,7 @@
 // 100,000 / 1,000,000 reservations and lines to show it flat.
 #include "app/tdm.h"
 #include "biz/console/board.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "common/sixbit.h"
 #include "common/gbk.h"
 #include "data/schema.h"
@@ -100,6 +100,8 @@ void fillHistory(fd::Db& db, int rows)
 struct Setup {
     QTemporaryDir home;
     std::unique_ptr<fd::TDM> dm;
+    fd::SystemClock clock;
+    std::unique_ptr<fd::Session> session;
     std::unique_ptr<fd::Tmain> main;
     QString pgDatabase;
     bool ok = false;
@@ -135,13 +137,15 @@ struct Setup {
             return;
         fill(*dm->ADOConnection1());
         fillHistory(*dm->ADOConnection1(), history);
-        fd::rt().sz.boardSortOrder = QStringLiteral("使用状态");
-        main = std::make_unique<fd::Tmain>(dm.get());
+        session = std::make_unique<fd::Session>(dm->ADOConnection1(), dm->ADObendi(), clock, dm->sz, dm->kf);
+        session->sz.boardSortOrder = fd::BoardSortOrder::ByState;
+        main = std::make_unique<fd::Tmain>(*session);
         ok = true;
     }
     ~Setup()
     {
         main.reset();
+        session.reset();
         dm.reset();
         if (!pgDatabase.isEmpty()) {
             auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG")));
@@ -204,7 +208,7 @@ void BM_BoardQueries_SQLite(benchmark::State& state)
             q.area = area;
             q.boardDate = QDate::currentDate();
             q.slotText = QStringLiteral("午市时段：00:00-15:59");
-            q.sortOrder = QStringLiteral("使用状态");
+            q.sortOrder = fd::BoardSortOrder::ByState;
             benchmark::DoNotOptimize(fd::board::fillPage(db, q));
         }
     }

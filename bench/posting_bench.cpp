@@ -3,7 +3,7 @@
 // synchronous commits), side by side with the same statements straight through
 // the SQLite C API, and at 10,000 / 100,000 / 1,000,000 lines to show it flat.
 #include "biz/checkout/posting.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
 
@@ -103,11 +103,12 @@ struct Venue {
     QTemporaryDir dir;
     QString pgDatabase;
     std::unique_ptr<fd::Db> db;
+    fd::SystemClock clock;
+    std::unique_ptr<fd::Session> session; // every right
     bool ok = false;
 
     explicit Venue(bool postgres, int bills = Bills)
     {
-        fd::rt().rights.fill(QString());
         if (postgres) {
             const QString env = qEnvironmentVariable("FRONTDESK_TEST_PG");
             if (env.isEmpty())
@@ -126,10 +127,12 @@ struct Venue {
         }
         fd::ensureSchema(*db, fd::Store::Venue);
         fill(*db, bills);
+        session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
         ok = true;
     }
     ~Venue()
     {
+        session.reset();
         db.reset();
         if (!pgDatabase.isEmpty()) {
             auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG")));
@@ -169,7 +172,7 @@ void posting(benchmark::State& state, bool postgres, int bills = Bills)
         openGroup(*v.db, table);
         const auto r = request(*v.db, table);
         state.ResumeTiming();
-        const auto result = fd::checkout::postCheckout(*v.db, r);
+        const auto result = fd::checkout::postCheckout(*v.session, r);
         if (!result.ok) {
             state.SkipWithError(result.message.toStdString().c_str());
             break;
@@ -314,6 +317,8 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         }
     }
     auto db = fd::Db::openSqlite(ours);
+    const fd::SystemClock clock;
+    fd::Session session(db.get(), db.get(), clock);
     sqlite3* raw = nullptr;
     sqlite3_open(theirs.toUtf8().constData(), &raw);
     sqlite3_busy_timeout(raw, 10000);
@@ -332,7 +337,7 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         const auto runOurs = [&] {
             QElapsedTimer t;
             t.start();
-            const auto result = fd::checkout::postCheckout(*db, r);
+            const auto result = fd::checkout::postCheckout(session, r);
             oursMs.push_back(double(t.nsecsElapsed()) / 1e6);
             if (!result.ok) {
                 state.SkipWithError(result.message.toStdString().c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // A venue with kitchen categories, items and rows as the ordering window writes them.
 #include "common/money.h"
-#include "common/runtime.h"
+#include "app/controller.h"
 #include "data/database.h"
 #include "support/printers.h"
 #include "support/venue.h"
@@ -83,14 +83,12 @@ inline fd::Money stockOf(fd::Db& db, const char16_t* item, const char16_t* colum
     return s.next() ? s.money(q(column)) : fd::Money::fromInt(-999999);
 }
 
-// Keeps the run-time switches of one test from leaking into the next.
-class SavedRuntime {
-public:
-    SavedRuntime() : saved_(fd::rt()) {}
-    ~SavedRuntime() { fd::rt() = saved_; }
-
-private:
-    fd::Runtime saved_;
-};
+// The venue's session for a step, with its switches handed on to the printing
+// layer first (the layouts read them from there).
+inline fd::Session& stepSession(fdtest::Venue& v)
+{
+    fd::publishPrintState(v.session());
+    return v.session();
+}
 
 } // namespace octest

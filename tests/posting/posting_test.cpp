@@ -27,7 +27,7 @@ protected:
         if (HasFatalFailure())
             return;
         v = std::make_unique<fdtest::Venue>(engine());
-        fd::rt().rights.fill(QString()); // every right
+        v->session().op.rights.fill(QString()); // every right
         setUpVenue(db());
     }
     fd::Db& db() { return v->db(); }
@@ -48,7 +48,6 @@ protected:
     }
     void setStockMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:m"), {{q(u"m"), q(mode)}}); }
 
-    SavedRuntime saved;
     std::unique_ptr<fdtest::Venue> v;
 };
 
@@ -144,7 +143,7 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
     for (const auto& [table, at] : {std::pair{u"A1", Now}, std::pair{u"B1", Now}, std::pair{u"C2", Now.addDays(1)}}) {
         CheckoutRequest r = cashRequest(db(), q(table));
         r.now = at;
-        const PostResult p = postCheckout(db(), r);
+        const PostResult p = postCheckout(v->session(), r);
         ASSERT_TRUE(p.ok) << p.message.toStdString();
         numbers << p.dailyNo + u'/' + QString::number(p.runningNo);
     }
@@ -210,7 +209,7 @@ TEST_P(Posting, HeaderAndCardForEachWayOfPaying)
         reset();
         CheckoutRequest r = c.request(db());
         r.invoice = Money::fromInt(50);
-        const PostResult p = postCheckout(db(), r);
+        const PostResult p = postCheckout(v->session(), r);
         ASSERT_TRUE(p.ok) << c.what << ": " << p.message.toStdString();
         EXPECT_EQ(header(db(), {u"类型", u"会员姓名", u"应收", u"实收", u"优惠", u"打折比率", u"会员卡号", u"会员级别",
                                 u"年份", u"月份", u"挂单年份", u"挂单月份", u"现金收取", u"会员卡收取", u"客户单位",
@@ -230,7 +229,7 @@ TEST_P(Posting, LinesFreedTablesAndDeletedRows)
 {
     CheckoutRequest r = cashRequest(db());
     r.group.rows[0].technician = q(u"小李"); // chosen in the window's grid
-    ASSERT_TRUE(postCheckout(db(), r).ok);
+    ASSERT_TRUE(postCheckout(v->session(), r).ok);
 
     fd::Sql lines(db(), q(u"select * from 消费详细"));
     lines.exec();
@@ -263,7 +262,7 @@ TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
     CheckoutRequest r = storedRequest(db());
     r.print = true;
     r.invoice = Money::fromInt(50);
-    ASSERT_TRUE(postCheckout(db(), r).ok);
+    ASSERT_TRUE(postCheckout(v->session(), r).ok);
     ASSERT_EQ(v->capture.documents.size(), 1u);
     const QString text = v->capture.documents[0].rows.join(u'\n');
     for (const char16_t* want : {u"流水号：1", u"卡支付：50", u"收款：0", u"应收：80", u"优惠：20", u"卡号：8001", u"发票：50",
@@ -274,7 +273,7 @@ TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
     db().exec(q(u"delete from 店内消费记录 where 主牌='B1'"));
     CheckoutRequest empty = cashRequest(db(), q(u"B1"));
     empty.print = true;
-    ASSERT_TRUE(postCheckout(db(), empty).ok);
+    ASSERT_TRUE(postCheckout(v->session(), empty).ok);
     EXPECT_EQ(v->capture.documents.size(), 1u);
     EXPECT_EQ(count(db(), u"select count(*) from 手牌表 where 手牌号='B1' and 使用状态='空闲'"), 1);
 }
@@ -296,7 +295,7 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
                 {{q(u"茶"), m(u"1.5")}, {q(u"果盘"), m(u"5")}});
     };
     const Case cases[] = {
-        {"no right to settle", [](CheckoutRequest&, fd::Db&) { fd::rt().rights[1] = q(u"1101111111"); }, true,
+        {"no right to settle", [this](CheckoutRequest&, fd::Db&) { v->session().op.rights[1] = q(u"1101111111"); }, true,
          u"该操作员没有该权限", 0},
         {"a stocked item short", lowStock, true, u"库存数量过低，不能结帐", 0},
         {"card short of the amount due",
@@ -336,10 +335,39 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
              r.change = m(u"-0.5");
          },
          true, u"请输入宾客支付金额或者挂单处理！！", 0},
+        // The window's figures are computed again from the stored group inside
+        // the posting: what the window read earlier, or figures that do not
+        // follow from the rows, are refused.
+        {"a row the window read before it changed",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.group.rows[0].quantity = m(u"1");
+             r.group.rows[0].amount = m(u"20");
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a deposit the window read before it changed",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.deposit = m(u"20");
+             r.netDue = r.amountDue - r.deposit;
+             r.change = r.payment - r.netDue;
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"an amount due the rows do not give",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.amountDue = m(u"90");
+             r.netDue = r.amountDue - r.deposit;
+             r.change = r.payment - r.netDue;
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a discount the rate does not give",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.rate = m(u"9");
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a change that does not follow from the payment",
+         [](CheckoutRequest& r, fd::Db&) { r.change = m(u"5"); }, true, u"该餐台的消费已经变化，请重新结帐", 0},
     };
     for (const Case& c : cases) {
-        SavedRuntime keep;
-        fd::rt().rights.fill(QString());
+        v->session().op.rights.fill(QString());
         CheckoutRequest r = cashRequest(db());
         c.set(r, db());
         QStringList before;
@@ -348,7 +376,7 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
         int asked = 0;
         fd::checkout::PostHooks hooks;
         hooks.confirmCredit = [&] { return ++asked, c.confirm; };
-        const PostResult p = postCheckout(db(), r, hooks);
+        const PostResult p = postCheckout(v->session(), r, hooks);
         EXPECT_FALSE(p.ok) << c.what;
         EXPECT_TRUE(p.cancelled) << c.what;
         EXPECT_FALSE(p.failed) << c.what;
@@ -365,16 +393,16 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
     // unpaid free bill, an empty bill.
     CheckoutRequest r = storedRequest(db());
     r.cardBalance = r.payment = m(u"50");
-    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_TRUE(postCheckout(v->session(), r).ok);
     r = cashRequest(db(), q(u"B1"));
     r.freeBill = true;
     r.payment = Money();
     r.change = m(u"-500");
-    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_TRUE(postCheckout(v->session(), r).ok);
     addTable(db(), q(u"C2"), q(u"C2"));
     r = cashRequest(db(), q(u"C2"));
     r.change = m(u"-1");
-    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_TRUE(postCheckout(v->session(), r).ok);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 3);
 }
 
@@ -394,11 +422,11 @@ TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
         return out;
     };
     // 点单: the order commit lowered it already.
-    ASSERT_TRUE(postCheckout(db(), cashRequest(db(), q(u"B1"))).ok);
+    ASSERT_TRUE(postCheckout(v->session(), cashRequest(db(), q(u"B1"))).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,10,20"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
     // 结帐: every line, a return giving back what its order took.
     setStockMode(u"结帐");
-    ASSERT_TRUE(postCheckout(db(), cashRequest(db())).ok);
+    ASSERT_TRUE(postCheckout(v->session(), cashRequest(db())).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,8,16"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
 }
 
@@ -442,8 +470,8 @@ TEST_P(Posting, StockCheckAtCheckoutCountsOnlyStockedItems)
 TEST_P(Posting, TheSameGroupSettlesOnce)
 {
     const CheckoutRequest r = cashRequest(db());
-    ASSERT_TRUE(postCheckout(db(), r).ok);
-    PostResult again = postCheckout(db(), r);
+    ASSERT_TRUE(postCheckout(v->session(), r).ok);
+    PostResult again = postCheckout(v->session(), r);
     EXPECT_TRUE(again.failed);
     EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
     EXPECT_EQ(again.error, q(u"该餐台已结帐"));
@@ -452,7 +480,7 @@ TEST_P(Posting, TheSameGroupSettlesOnce)
     // bill is still refused and the new guests' rows stay.
     db().exec(q(u"update 手牌表 set 使用状态='占用',主牌='A1' where 手牌号='A1'"));
     addRow(db(), {u"A1", u"茶", u"20", u"1"}, q(u"A1"));
-    again = postCheckout(db(), r);
+    again = postCheckout(v->session(), r);
     EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 1);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 1);
@@ -463,13 +491,13 @@ TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
 {
     const CheckoutRequest r = cashRequest(db()); // the window loaded four rows
     addRow(db(), {u"A2", u"果盘", u"60", u"1"}, q(u"A1")); // a handheld orders one more
-    const PostResult result = postCheckout(db(), r);
+    const PostResult result = postCheckout(v->session(), r);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, q(u"结帐信息错误：该餐台有新的消费，请重新结帐"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 5);
     // Loaded again, the bill takes all five.
-    EXPECT_TRUE(postCheckout(db(), cashRequest(db())).ok);
+    EXPECT_TRUE(postCheckout(v->session(), cashRequest(db())).ok);
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 5);
 }
 
@@ -477,7 +505,7 @@ TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
     db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"40")}});
-    const PostResult result = postCheckout(db(), r);
+    const PostResult result = postCheckout(v->session(), r);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
@@ -485,7 +513,7 @@ TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
     EXPECT_EQ(fd::Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))).toString(),
               q(u"40"));
     db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"50")}});
-    EXPECT_TRUE(postCheckout(db(), r).ok); // exactly enough is enough
+    EXPECT_TRUE(postCheckout(v->session(), r).ok); // exactly enough is enough
 }
 
 TEST_P(Posting, TwoStationsAtOnce)
@@ -506,10 +534,11 @@ TEST_P(Posting, TwoStationsAtOnce)
     std::vector<PostResult> results(groups + 2);
     const auto stationRun = [&](int first, int sharedSlot) {
         auto conn = station();
+        fdtest::DbSession session(*conn);
         for (int k = 0; k < groups / 2; ++k) {
             if (k == groups / 4)
-                results[size_t(sharedSlot)] = postCheckout(*conn, shared);
-            results[size_t(first + 2 * k)] = postCheckout(*conn, requests[size_t(first + 2 * k)]);
+                results[size_t(sharedSlot)] = postCheckout(session, shared);
+            results[size_t(first + 2 * k)] = postCheckout(session, requests[size_t(first + 2 * k)]);
         }
     };
     std::thread a(stationRun, 0, groups);

@@ -3,7 +3,6 @@
 // request the window would hand over for the first group.
 #include "biz/checkout/posting.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "support/printers.h"
 #include "support/venue.h"
@@ -148,19 +147,5 @@ inline QStringList dump(fd::Db& db, const char16_t* table)
     out.sort();
     return out;
 }
-
-// Keeps the run-time state of one test from leaking into the next.
-class SavedRuntime {
-public:
-    SavedRuntime() : saved_(fd::rt())
-    {
-        fd::rt().rights.fill(QString()); // every right
-        fd::rt().sz.ingredientSoldOutMethod = q(u"按配料表");
-    }
-    ~SavedRuntime() { fd::rt() = saved_; }
-
-private:
-    fd::Runtime saved_;
-};
 
 } // namespace posttest

@@ -1,6 +1,7 @@
 // "立即结帐F5" and "打印" in the checkout window: the message after the commit, a
 // failed posting rolled back and logged with the window kept open, the credit
 // question, the receipt before settling.
+#include "app/controller.h"
 #include "forms/checkout/tjiezhang.h"
 #include "support.h"
 
@@ -22,15 +23,15 @@ protected:
         if (HasFatalFailure())
             return;
         v = std::make_unique<fdtest::Venue>(engine());
-        fd::Runtime& r = fd::rt();
-        r.rights.fill(QString());
-        r.venueType = q(u"餐饮");
+        fd::Session& r = v->session();
+        v->clock.set(Now);
+        r.sz.venueType = fd::VenueType::Restaurant;
         r.sz.roundingMode = q(u"四舍五入");
         r.sz.printAfterOpening = q(u"直接打印");
         r.sz.printBillAfterOrdering = q(u"不打印");
+        fd::publishPrintState(r);
         setUpVenue(db());
-        w = std::make_unique<fd::Tjiezhang>(&db());
-        w->hooks.clock = [] { return Now; };
+        w = std::make_unique<fd::Tjiezhang>(r);
         w->hooks.backToCurrentSlot = [this] {
             // Already committed: another station sees the bill.
             auto other = engine() == fd::Engine::SQLite ? fd::Db::openSqlite(db().location()) : [this] {
@@ -66,7 +67,6 @@ protected:
         db().execRaw(q(u"alter table 会员卡表 rename column ") + q(from) + q(u" to ") + q(to));
     }
 
-    SavedRuntime saved;
     std::unique_ptr<fdtest::Venue> v;
     std::unique_ptr<fd::Tjiezhang> w;
     QList<qlonglong> backAfter;

@@ -267,8 +267,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
     ASSERT_TRUE(wholeOrNothing(db, 1, 0, start));
 
     // The parent settles what a killed station left open, as the next station would.
-    const fd::Runtime saved = fd::rt();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    wstest::StationSession parent(db);
     fdtest::Capture capture;
     int settled = 1, group = 1;
     // Kills one station in the posting of the next group; whether it left the bill open.
@@ -283,7 +282,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
         if (open) {
             const auto req = wstest::request(db, mainTable(g), fd::checkout::loadBillGroup(db, mainTable(g)),
                                              wstest::cardOf(db, mainTable(g)));
-            const auto p = fd::checkout::postCheckout(db, req);
+            const auto p = fd::checkout::postCheckout(parent.session, req);
             EXPECT_TRUE(p.ok) << "after a kill at " << killAfter << "/" << killAtIo << ": " << p.message.toStdString();
             EXPECT_TRUE(wholeOrNothing(db, g, settled, start));
         }
@@ -324,7 +323,6 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
         for (int i = 0; i < CommitKills && !HasFailure(); ++i)
             killOnce(0, 0, true);
     }
-    fd::rt() = saved;
     // The groups no station reached are still open.
     EXPECT_EQ(count(db, s(u"select count(*) from 消费主表")), group);
     EXPECT_EQ(count(db, s(u"select count(*) from 消费详细")), 3 * group);
@@ -376,8 +374,8 @@ void addNewRow(fd::Db& db, const QString& table, const QString& item, int quanti
 void occupied(fd::Db& db, const QString& table)
 {
     db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金) "
-              u"values (:t, :t, '大厅', '占用', :t, :a, 2, 0)"),
-            {{s(u"t"), table}, {s(u"a"), wstest::Now.addSecs(-3600)}});
+              u"values (:t, :t, '大厅', '占用', :t, :a, :n, :z)"),
+            {{s(u"t"), table}, {s(u"a"), wstest::Now.addSecs(-3600)}, {s(u"n"), Money::fromInt(2)}, {s(u"z"), Money()}});
 }
 
 std::vector<StepCase> stepCases()
@@ -416,7 +414,8 @@ std::vector<StepCase> stepCases()
          [](fd::Db& db, const QString& t) {
              occupied(db, t);
              addNewRow(db, t, s(u"青岛啤酒"), 2);
-             fd::dinein::orderCommit(db, t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now);
+             wstest::StationSession at(db);
+             fd::dinein::orderCommit(at.session, t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now);
          },
          [tableRows](fd::Db& db, const QString& t) {
              return rowsOf(db, tableRows, t, {u"消费项目", u"消费数量", u"可退数量", u"金额", u"退菜", u"新老"});
@@ -446,10 +445,10 @@ TEST_P(CrashSafety, KilledStepsLeaveWholeOrNothing)
     fd::ensureSchema(db, fd::Store::Venue);
     fd::loadSampleVenue(db);
     // Opening writes an entry-fee row for every table of the group.
-    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('门票区', '散台', 5)"));
-    db.exec(s(u"update 服务项目 set 当前库存=100000 where 项目名称='青岛啤酒'"));
-    const fd::Runtime saved = fd::rt();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('门票区', '散台', :fee)"),
+            {{s(u"fee"), Money::fromInt(5)}});
+    db.exec(s(u"update 服务项目 set 当前库存=:n where 项目名称='青岛啤酒'"), {{s(u"n"), Money::fromInt(100000)}});
+    wstest::StationSession parent(db);
     fdtest::Capture capture;
 
     for (const StepCase& c : stepCases()) {
@@ -501,7 +500,6 @@ TEST_P(CrashSafety, KilledStepsLeaveWholeOrNothing)
         if (HasFailure())
             break;
     }
-    fd::rt() = saved;
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(CrashSafety);

@@ -2,7 +2,7 @@
 
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/stock.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "biz/printing/printing.h"
 #include "print/receipt.h"
@@ -36,9 +36,9 @@ QString stockMode(Db& db)
 }
 
 // Checks that stop before anything is written; an empty text lets it go on.
-QString check(Db& db, const CheckoutRequest& req, bool stockAtCheckout)
+QString check(const Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
-    if (!rt().hasRight(2, 3))
+    if (!session.hasRight(2, 3))
         return s(u"该操作员没有该权限");
     if (QString refused = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
         !refused.isEmpty())
@@ -113,6 +113,40 @@ bool hasUnbilledRows(const CheckoutRequest& req, const std::set<qlonglong>& open
     return false;
 }
 
+// The figures the window showed, computed again from the group as it is stored
+// now, inside the posting's transaction. A group whose rows, deposit or amounts
+// changed since the window read them is refused: it must never be posted with
+// the old amounts.
+bool figuresStillHold(const Session& session, const CheckoutRequest& req, const BillGroup& stored)
+{
+    if (stored.rows.size() != req.group.rows.size() || stored.deposit != req.deposit)
+        return false;
+    for (size_t i = 0; i < stored.rows.size(); ++i) {
+        const BillRow& a = stored.rows[i];
+        const BillRow& b = req.group.rows[i];
+        if (a.id != b.id || a.item != b.item || a.quantity != b.quantity || a.amount != b.amount ||
+            a.discountable != b.discountable)
+            return false;
+    }
+    DueInput in;
+    in.discountable = stored.discountable;
+    in.fixed = stored.fixed;
+    in.rate = req.rate.toString();
+    in.writeOff = req.writeOff.toString();
+    in.roundingMode = session.sz.roundingMode;
+    in.deposit = stored.deposit;
+    in.waived = req.credit || req.freeBill;
+    const Due due = amountDue(in);
+    if (due.consumption != req.consumption || due.discount != req.discount || due.writeOff != req.writeOff ||
+        due.amountDue != req.amountDue)
+        return false;
+    // A bill on credit or free pays nothing now; an empty bill has no change.
+    if (in.waived || req.consumption.isZero())
+        return true;
+    return due.netDue == req.netDue &&
+           (req.paymentMode == PaymentMode::StoredValue || req.change == req.payment - due.netDue);
+}
+
 void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
 {
     const QDate today = req.now.date();
@@ -175,9 +209,9 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
         .exec();
 }
 
-void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout)
+void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout,
+                 const QString& method)
 {
-    const QString method = rt().sz.ingredientSoldOutMethod;
     Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
                 u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
                 u":参与打折,:手牌号,:退菜,:退菜原因,:库存金额,:提成)"));
@@ -287,10 +321,11 @@ BillNumber takeBillNumber(Db& db, const QDate& today)
     return no;
 }
 
-PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hooks)
+PostResult postCheckout(Session& session, const CheckoutRequest& req, const PostHooks& hooks)
 {
+    Db& db = session.venue();
     const bool stockAtCheckout = stockMode(db) == u"结帐";
-    if (const QString refused = check(db, req, stockAtCheckout); !refused.isEmpty())
+    if (const QString refused = check(session, db, req, stockAtCheckout); !refused.isEmpty())
         return refusal(refused);
     if (req.credit) {
         if (hooks.confirmCredit && !hooks.confirmCredit())
@@ -311,8 +346,10 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
             throw DbError(s(u"该餐台已结帐"));
         if (hasUnbilledRows(req, open))
             throw DbError(s(u"该餐台有新的消费，请重新结帐"));
+        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
+            return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
         insertHeader(db, req, no);
-        insertLines(db, req, no, stockAtCheckout);
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         closeGroup(db, req);
         chargeCard(db, req);
         if (req.print && !req.group.rows.empty()) {
@@ -333,15 +370,15 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
         receipt->printedAt = req.now;
-        r.printing = print::printReceipt(*receipt, printing::setupFromRuntime(), printing::printers());
+        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), printing::printers());
     }
     return r;
 }
 
-PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& request)
+PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request)
 {
     PostResult r;
-    r.printing = print::printReceipt(requestReceipt(request), printing::setupFromRuntime(), printing::printers());
+    r.printing = print::printReceipt(requestReceipt(request), printing::setupFrom(session), printing::printers());
     r.ok = true;
     return r;
 }

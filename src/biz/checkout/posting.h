@@ -10,6 +10,10 @@
 #include <QString>
 #include <functional>
 
+namespace fd {
+class Session;
+}
+
 namespace fd::checkout {
 
 enum class PaymentMode { Cash, StoredValue };
@@ -87,13 +91,17 @@ BillNumber takeBillNumber(Db& db, const QDate& today);
 // Checks the request, then writes the settled bill in one transaction: the
 // header in 消费主表, one 消费详细 line per row (and the stock with 库存减少模式
 // "结帐"), the group's tables freed, its open rows deleted, the member card
-// debited and credited with points. After the commit the receipt is printed when
-// "打印" is ticked; a printing problem is returned in `printing` and leaves the
-// bill settled. A group that another workstation settled meanwhile is
+// debited and credited with points. Inside the transaction the amounts are
+// computed again from the stored group; when they differ from the request's
+// (rows, deposit, consumption, discount, write-off, amount due, net due and the
+// change of a cash payment) nothing is written and the request is refused
+// ("该餐台的消费已经变化，请重新结帐"). After the commit the receipt is printed when
+// "打印" is ticked; a printing problem is returned in `printing` and
+// leaves the bill settled. A group that another workstation settled meanwhile is
 // refused as a failure ("该餐台已结帐").
-PostResult postCheckout(Db& db, const CheckoutRequest& request, const PostHooks& hooks = {});
+PostResult postCheckout(Session& session, const CheckoutRequest& request, const PostHooks& hooks = {});
 
 // The receipt of the bill before it is settled ("流水号：" 0).
-PostResult printCheckoutReceipt(Db& db, const CheckoutRequest& request);
+PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request);
 
 } // namespace fd::checkout

@@ -1,6 +1,5 @@
 #include "stock.h"
 
-#include "common/runtime.h"
 #include "data/database.h"
 
 #include <limits>
@@ -120,11 +119,6 @@ void stockDeduction(Db& db, const QString& item, Money quantity, const QString& 
         byRecipe(db, item, quantity);
     else
         byName(db, item, quantity);
-}
-
-void stockDeduction(Db& db, const QString& item, Money quantity)
-{
-    stockDeduction(db, item, quantity, rt().sz.ingredientSoldOutMethod);
 }
 
 } // namespace fd::dinein
