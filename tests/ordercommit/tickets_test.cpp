@@ -335,8 +335,8 @@ TEST_F(Tickets, HurryTicket)
 
 TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
 {
-    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
-    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.kitchenPrintType = q(u"多菜一单");
+    v.session().sz.kitchenTicketWidth = q(u"76");
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房", u"微辣"});
     addRow(v.db(), {u"拍黄瓜", u"2", u"冷菜间"});
     fd::Db& local = v.local();
@@ -344,7 +344,7 @@ TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
         // "冷菜间" is not installed, "厨房" jams: both kept, nothing printed on the kitchen's behalf lost.
         Capture cap({q(u"前台"), q(u"厨房")});
         cap.failing = {q(u"厨房")};
-        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         EXPECT_EQ(r.ticketsKept, 2);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages[0].contains(q(u"厨房（打印机出错，没有打印）"))) << r.messages[0].toStdString();

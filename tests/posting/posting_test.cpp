@@ -155,7 +155,7 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
     addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
     CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));
     tenThousandth.now = Now.addDays(1);
-    const PostResult p = postCheckout(db(), tenThousandth);
+    const PostResult p = postCheckout(v->session(), tenThousandth);
     ASSERT_TRUE(p.ok) << p.message.toStdString();
     EXPECT_EQ(p.dailyNo, q(u"2026121310000"));
     EXPECT_EQ(p.runningNo, 4);
@@ -460,7 +460,7 @@ TEST_P(Posting, StockCheckAtCheckoutCountsOnlyStockedItems)
         for (const Item& i : c.menu)
             db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values (:n,:f,:s)"),
                       {{q(u"n"), q(i.name)}, {q(u"f"), q(i.counts)}, {q(u"s"), m(i.stock)}});
-        const PostResult r = postCheckout(db(), cashRequest(db()));
+        const PostResult r = postCheckout(v->session(), cashRequest(db()));
         EXPECT_EQ(r.ok, c.settles) << c.what << ": " << r.message.toStdString();
         EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), c.settles ? 1 : 0) << c.what;
         EXPECT_EQ(r.message, c.settles ? QString() : q(u"库存数量过低，不能结帐")) << c.what;

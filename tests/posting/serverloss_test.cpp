@@ -2,6 +2,9 @@
 // and in the middle of a posting. The test runs its own throwaway cluster so it
 // can stop it without touching the one the other tests share.
 #include "biz/checkout/posting.h"
+#include "biz/session.h"
+#include "common/clock.h"
+#include "support/venue.h"
 #include "data/schema.h"
 #include "data/statementhook.h"
 #include "support.h"
@@ -115,19 +118,21 @@ class ServerLoss : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fd::rt().rights.fill(QString()); // every right
         ASSERT_TRUE(server.ok()) << "could not start a PostgreSQL cluster of the test's own";
         db = fd::Db::openPostgres(server.params());
         db->setReconnectPolicy({3, 50, 200});
         db->setConnectionListener([this](const fd::ConnectionEvent& e) { events << e.message; });
         fd::ensureSchema(*db, fd::Store::Venue);
         setUpVenue(*db);
+        session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
     }
     void TearDown() override { fd::setStatementHook({}); }
 
-    SavedRuntime saved;
     Server server;
     std::unique_ptr<fd::Db> db;
+    fd::ManualClock clock{fdtest::Venue::DefaultNow};
+    // Every right; the session is made once the connection is open.
+    std::unique_ptr<fd::Session> session;
     QStringList events;
 };
 
@@ -147,7 +152,7 @@ TEST_F(ServerLoss, BetweenTwoStepsTheOperatorIsToldAndTheNextStepWorks)
 
     ASSERT_TRUE(server.start());
     // The next step reconnects by itself.
-    EXPECT_TRUE(fd::checkout::postCheckout(*db, cashRequest(*db)).ok);
+    EXPECT_TRUE(fd::checkout::postCheckout(*session, cashRequest(*db)).ok);
     EXPECT_EQ(events.back(), QString::fromUtf16(fd::ConnectionRestoredText));
     EXPECT_EQ(count(*db, u"select count(*) from 消费主表"), 1);
 
@@ -179,7 +184,7 @@ TEST_F(ServerLoss, APostingCutByTheServerIsAllOrNothing)
     });
     PostResult cut;
     try {
-        cut = fd::checkout::postCheckout(*db, request);
+        cut = fd::checkout::postCheckout(*session, request);
     } catch (const fd::DbError& e) {
         cut.failed = true;
         cut.message = e.text;
@@ -195,7 +200,7 @@ TEST_F(ServerLoss, APostingCutByTheServerIsAllOrNothing)
         EXPECT_EQ(dump(*db, tables[i]), before[i]) << QString::fromUtf16(tables[i]).toStdString();
 
     // The same posting goes through once the server is back.
-    const PostResult again = fd::checkout::postCheckout(*db, request);
+    const PostResult again = fd::checkout::postCheckout(*session, request);
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_EQ(count(*db, u"select count(*) from 消费主表"), 1);
     EXPECT_EQ(db->scalarMoney(q(u"select 储值金额 from 会员卡表 where 卡号='8001'")), fd::Money::fromInt(450));
