@@ -412,6 +412,17 @@ bool changesSchema(const QString& text)
     return false;
 }
 
+// A "*" outside count(*): the result's columns follow the table's, which another
+// workstation may change; the server refuses a kept plan whose columns changed,
+// so such statements are prepared for each use.
+bool columnsFollowTable(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'*'); i >= 0; i = text.indexOf(u'*', i + 1))
+        if (i == 0 || text[i - 1] != u'(')
+            return true;
+    return false;
+}
+
 constexpr qsizetype MaxKeptStatements = 256;
 
 } // namespace
@@ -427,7 +438,7 @@ std::shared_ptr<PreparedStatement> Db::prepared(const QString& text)
     p->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!p->query.prepare(Sql::rewrite(text, &p->names)))
         throw DbError(errorText(p->query.lastError()));
-    if (kept == statements_.constEnd()) {
+    if (kept == statements_.constEnd() && !columnsFollowTable(text)) {
         if (statements_.size() >= MaxKeptStatements)
             statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
         statements_.insert(text, p);
