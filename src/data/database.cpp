@@ -778,6 +778,17 @@ bool changesSchema(const QString& text)
     return false;
 }
 
+// A "*" outside count(*): the result's columns follow the table's, which another
+// workstation may change; the server refuses a kept plan whose columns changed,
+// so such statements are prepared for each use.
+bool columnsFollowTable(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'*'); i >= 0; i = text.indexOf(u'*', i + 1))
+        if (i == 0 || text[i - 1] != u'(')
+            return true;
+    return false;
+}
+
 constexpr qsizetype MaxKeptStatements = 256;
 
 } // namespace
@@ -796,7 +807,7 @@ std::shared_ptr<PreparedStatement> Db::prepared(const QString& text, QSqlError* 
             *error = p->query.lastError();
         return nullptr;
     }
-    if (kept == statements_.constEnd()) {
+    if (kept == statements_.constEnd() && !columnsFollowTable(text)) {
         if (statements_.size() >= MaxKeptStatements)
             statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
         statements_.insert(text, p);

@@ -213,6 +213,10 @@ TEST_P(Database, KeptStatementsServeNestedReadsFreshRowsAndNewColumns)
 
 TEST_P(Database, KeptStatementRecoversAfterAnotherConnectionAddsAColumn)
 {
+    // The server only: Qt's SQLite driver cannot read a row that another
+    // connection widened after this one last looked at the schema, kept or not.
+    if (engine() != fd::Engine::PostgreSQL)
+        GTEST_SKIP();
     TestDb t(engine());
     Db& db = t.db();
     db.execRaw(QStringLiteral("create table 行 (n integer)"));
