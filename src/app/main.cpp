@@ -36,7 +36,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("frontdesk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("餐饮管理系统"));
+    fd::ui::setCaption(QStringLiteral("餐饮管理系统"));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -150,6 +150,40 @@ TEST_P(OrderingWindow, ListsLeaveOutIngredientsAndTheRoomCharge)
     EXPECT_EQ(o.listed().size(), 3); // by number, still without 花生 (0004)
 }
 
+TEST_P(OrderingWindow, TheListShowsTheCategoryAgainAfterASearchedDishIsAdded)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v);
+    auto* search = o.window.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    auto* cats = o.window.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    const QStringList all = o.listed();
+    // Searched from the whole list, then from a chosen category.
+    search->setText(QStringLiteral("pj"));
+    o.window.Edit2Change();
+    o.add("啤酒");
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_EQ(o.listed(), all);
+
+    cats->setCurrentText(QStringLiteral("热菜"));
+    o.window.ComboBox2Change();
+    const QStringList hot = o.listed();
+    ASSERT_TRUE(hot.contains(QStringLiteral("宫保鸡丁")));
+    ASSERT_FALSE(hot.contains(QStringLiteral("啤酒")));
+    search->setText(QStringLiteral("pj"));
+    o.window.Edit2Change();
+    EXPECT_EQ(o.listed(), QStringList{QStringLiteral("啤酒")});
+    o.add("啤酒");
+    EXPECT_EQ(o.listed(), hot);
+    // Emptying the box by hand shows the category too.
+    search->setText(QStringLiteral("gb"));
+    o.window.Edit2Change();
+    search->clear();
+    o.window.Edit2Change();
+    EXPECT_EQ(o.listed(), hot);
+    EXPECT_EQ(rows(v.db()).size(), 2u);
+}
+
 TEST_P(OrderingWindow, AddingRowsWithTheirValues)
 {
     Venue v(engine());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,36 @@ MessageHook& hook()
 } // namespace
 
 void setMessageHook(MessageHook h) { hook() = std::move(h); }
+
+namespace {
+QString& captionText()
+{
+    static QString c;
+    return c;
+}
+
+// A message box wide enough that its caption is never cut: a short text would
+// otherwise size the box below its title.
+QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback)
+{
+    QMessageBox b(icon, caption(), text, buttons, parent);
+    b.setDefaultButton(fallback);
+    const int titleWidth = b.fontMetrics().horizontalAdvance(caption()) + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(b.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    const int answer = b.exec();
+    return answer == -1 ? fallback : static_cast<QMessageBox::StandardButton>(answer);
+}
+} // namespace
+
+void setCaption(const QString& text) { captionText() = text; }
+
+QString caption()
+{
+    return captionText().isEmpty() ? QApplication::applicationName() : captionText();
+}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
@@ -43,7 +74,7 @@ void showMessage(QWidget* parent, const QString& text)
         hook()(MessageKind::Information, QString(), text);
         return;
     }
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    box(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void showError(QWidget* parent, const QString& text)
@@ -52,17 +83,16 @@ void showError(QWidget* parent, const QString& text)
         hook()(MessageKind::Error, QString(), text);
         return;
     }
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    box(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool confirm(QWidget* parent, const QString& text, bool okCancel)
 {
-    const QString caption = QApplication::applicationDisplayName();
     if (hook())
-        return hook()(MessageKind::Confirm, caption, text);
+        return hook()(MessageKind::Confirm, caption(), text);
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
-    return QMessageBox::question(parent, caption, text, yes | no, no) == yes;
+    return box(parent, QMessageBox::Question, text, yes | no, no) == yes;
 }
 
 QString chooseFolder(QWidget* owner, const QString& title, const QString& current)

@@ -32,6 +32,13 @@ void setMessageHook(MessageHook hook);
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 QLineEdit* edit(QWidget* parent, const char* name);
 
+// The caption of every message box: the system's title once an operator's
+// venue is known. It is not the application's display name, which the window
+// system would append to every window title (the console's title names the
+// system already).
+void setCaption(const QString& text);
+QString caption();
+
 void showMessage(QWidget* parent, const QString& text);
 // The data layer's error box: the engine's text.
 void showError(QWidget* parent, const QString& text);

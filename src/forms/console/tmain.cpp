@@ -102,6 +102,7 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
     addCommand(queries, "N22", QStringLiteral("挂单管理"));
     addCommand(queries, "N54", QStringLiteral("来电记录查询"));
     addCommand(queries, "N15", QStringLiteral("外卖订单删除日志"));
+    addCommand(queries, "N65", QStringLiteral("未打印单据"));
 
     QMenu* points = bar->addMenu(QStringLiteral("积分管理"));
     addCommand(points, "N16", QStringLiteral("积分兑换"));
@@ -152,6 +153,7 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
     addToolButton("ToolButton10", QStringLiteral("会员卡储值"));
     addToolButton("ToolButton1", QStringLiteral("会员查询"));
     addToolButton("ToolButton3", QStringLiteral("交班管理"));
+    addToolButton("ToolButton14", QStringLiteral("未打印单据"));
     addToolButton("ToolButton5", QStringLiteral("退出系统"));
 
     auto* central = new QWidget(this);

@@ -80,6 +80,9 @@ public:
     void N29Click();     // 餐台状态
     void N10Click();     // 结帐
     void ToolButton9Click(); // 结账F5 (the quick checkout chooser, not blocking)
+    void N65Click();         // 未打印单据: the kept kitchen tickets
+    // What a command of an area not built yet answers: "该功能尚未开通".
+    void notYetOpen();
     // F1, F2, F5: act only when their tool button is visible and enabled.
     bool hotKey(int key);
     void Timer2Timer();

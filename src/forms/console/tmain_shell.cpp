@@ -14,6 +14,8 @@
 #include "forms/console/tfgenggai_zhuangtai.h"
 #include "forms/dinein/tftuicai_yuanyin_add.h"
 #include "forms/dinein/txiaofei.h"
+#include "forms/print/tfweidayin.h"
+#include "biz/printing/printing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +99,20 @@ void Tmain::buildShell()
         TFtuicai_yuanyin_add editor(session_, this);
         editor.exec();
     });
+    connect(command(QStringLiteral("N65")), &QAction::triggered, this, &Tmain::N65Click);
+    connect(toolButton(QStringLiteral("ToolButton14")), &QToolButton::clicked, this, &Tmain::N65Click);
+
+    // Commands whose areas are not built yet answer instead of doing nothing.
+    static const char* const notBuilt[] = {
+        "N4",  "N21", "N45", "N5",  "N57", "N6",  "N9",  "N12", "N31", "N17", "N19", "N2",  "N36", "N41",
+        "N37", "N40", "N42", "N14", "N63", "N39", "N1",  "N56", "N49", "N53", "N55", "N46", "N47", "N24",
+        "N22", "N54", "N15", "N16", "N18", "N34", "N33", "N20", "N7",  "N50", "N13", "N51", "N59", "N58",
+        "N23", "N27", "N28", "N64", "N30", "N32", "N52"};
+    for (const char* name : notBuilt)
+        connect(command(QString::fromLatin1(name)), &QAction::triggered, this, &Tmain::notYetOpen);
+    for (const char* name : {"ToolButton7", "ToolButton13", "ToolButton2", "ToolButton8", "ToolButton12",
+                             "ToolButton6", "ToolButton10", "ToolButton1", "ToolButton3"})
+        connect(toolButton(QString::fromLatin1(name)), &QToolButton::clicked, this, &Tmain::notYetOpen);
 
     // The skin: a style sheet beside the program.
     QFile skin(programFile(QStringLiteral("skin.skn")));
@@ -257,6 +273,21 @@ void Tmain::N29Click()
         return;
     }
     openStatusWindow(tableNo, shown);
+}
+
+void Tmain::notYetOpen()
+{
+    ui::showMessage(this, QStringLiteral("该功能尚未开通"));
+}
+
+void Tmain::N65Click()
+{
+    if (!session_.connected()) {
+        ui::showError(this, QStringLiteral("数据库没有连接"));
+        return;
+    }
+    TFweidayin window(&session_.local(), &printing::printers(), this);
+    window.exec();
 }
 
 void Tmain::logError(const QString& text)

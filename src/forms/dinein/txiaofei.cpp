@@ -213,6 +213,7 @@ void Txiaofei::FormShow()
     Label4->setText(mainTag);
     Edit2->clear();
     Edit1->setText(QStringLiteral("1"));
+    category_ = {dinein::ItemFilter::Initial, QString()};
     ComboBox1->clear();
     ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
     ui::guarded(this, [&] {
@@ -295,18 +296,29 @@ void Txiaofei::focusItems()
 
 void Txiaofei::Edit2Change()
 {
-    ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Search, Edit2->text()); });
+    if (Edit2->text().isEmpty())
+        showCategory();
+    else
+        ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Search, Edit2->text()); });
 }
 
 void Txiaofei::ComboBox2Change()
 {
-    ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Category, ComboBox2->currentText()); });
+    category_ = {dinein::ItemFilter::Category, ComboBox2->currentText()};
+    showCategory();
 }
 
 void Txiaofei::ListView2Click()
 {
-    if (QListWidgetItem* it = ListView2->currentItem())
-        ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Strip, it->text()); });
+    if (QListWidgetItem* it = ListView2->currentItem()) {
+        category_ = {dinein::ItemFilter::Strip, it->text()};
+        showCategory();
+    }
+}
+
+void Txiaofei::showCategory()
+{
+    ui::guarded(this, [&] { loadItems(category_.first, category_.second); });
 }
 
 void Txiaofei::reloadGrid(bool toLast)
@@ -422,7 +434,11 @@ void Txiaofei::Button1Click()
     if (!ui::guarded(this, [&] { added = addItem(name, quantity); }) || !added)
         return;
     Edit1->setText(QStringLiteral("1"));
-    Edit2->clear();
+    // A search ends with the dish it found: the list goes back to the category.
+    if (!Edit2->text().isEmpty()) {
+        Edit2->clear();
+        showCategory();
+    }
     Edit2->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,8 @@ protected:
 
 private:
     void loadCategories();
+    // The item list of the category last chosen (all items at first).
+    void showCategory();
     void loadItems(dinein::ItemFilter filter, const QString& text);
     // Adds the named item; true when a row was written.
     bool addItem(const QString& name, Money quantity);
@@ -95,6 +98,7 @@ private:
     QTreeWidget* ListView1;
     QListWidget* iconList_;
     QLineEdit* Edit2;
+    std::pair<dinein::ItemFilter, QString> category_{dinein::ItemFilter::Initial, QString()};
     QLineEdit* Edit1;
     QTableView* DBGrid2;
     QStandardItemModel* gridModel_;

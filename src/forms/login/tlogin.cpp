@@ -185,7 +185,7 @@ void Tlogin::FormShow()
         main_->applyIconSet(state.sz.boardIconSet);
         main_->applyVenue(state.sz.venueType);
     }
-    QApplication::setApplicationDisplayName(state.systemTitle());
+    ui::setCaption(state.systemTitle());
     ComboBox1->setFocus();
 
     if (Db* db = session_.connected() ? &session_.venue() : nullptr) {
