@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -212,6 +213,28 @@ TEST(OpenTableWindow, GroupListsAndGoingOnToOrdering)
     });
     EXPECT_EQ(c.ordering.size(), 1);
     EXPECT_EQ(v.db().scalar(QStringLiteral("select 使用状态 from 手牌表 where 手牌号='A2'")).toString(), QStringLiteral("占用"));
+}
+
+TEST(OpenTableWindow, EnterConfirmsFromAnyField)
+{
+    Venue v(fd::Engine::SQLite);
+    setUpVenue(v.db());
+    Console c(v);
+    const struct { const char* table; const char* field; } cases[] = {
+        {"A1", "Edit1"}, {"A2", "Edit7"}, {"A3", "Edit2"}, {"A4", "CheckBox1"}};
+    for (const auto& k : cases) {
+        openWith(c, k.table, [&](fd::Tkaidan* w) {
+            w->findChild<QCheckBox*>(QStringLiteral("cb1"))->setChecked(false);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(w->findChild<QWidget*>(QString::fromLatin1(k.field)), &enter);
+            if (w->isVisible())
+                w->reject();
+        });
+        EXPECT_EQ(v.db().scalar(QStringLiteral("select 使用状态 from 手牌表 where 手牌号=:t"),
+                                {{QStringLiteral("t"), QString::fromLatin1(k.table)}}).toString(),
+                  QStringLiteral("占用")) << k.field;
+    }
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 }
 
 TEST(OpenTableWindow, RefusalsWriteNothing)

@@ -89,6 +89,33 @@ TEST_P(Login, EmptyRight1GrantsAllAndWritesTheAllRightsValue)
     EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 }
 
+TEST_P(Login, TheLastOperatorOfTheWorkstationIsPreselected)
+{
+    Venue v(engine());
+    addOperator(v.db(), QStringLiteral("admin"), QStringLiteral("pw"));
+    addOperator(v.db(), QStringLiteral("收银员"), QStringLiteral("pw"));
+    auto shownAtStart = [&] {
+        Screen s(v);
+        return s.find<QComboBox>("ComboBox1")->currentText();
+    };
+    EXPECT_EQ(shownAtStart(), QString());
+    {
+        Screen s(v);
+        s.attempt(QStringLiteral("收银员"), QStringLiteral("pw"));
+        s.main.hide();
+    }
+    EXPECT_EQ(shownAtStart(), QStringLiteral("收银员"));
+    {
+        // A refused attempt changes nothing.
+        Screen s(v);
+        s.attempt(QStringLiteral("admin"), QStringLiteral("wrong"));
+    }
+    EXPECT_EQ(shownAtStart(), QStringLiteral("收银员"));
+    // An operator removed since is not offered.
+    v.db().exec(QStringLiteral("delete from 登陆 where 用户='收银员'"));
+    EXPECT_EQ(shownAtStart(), QString());
+}
+
 TEST_P(Login, RightsStringsEnableAndDisableCommands)
 {
     Venue v(engine());

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,12 +84,24 @@ Tkaidan::Tkaidan(Session& session, QWidget* parent) : QDialog(parent), session_(
 
     connect(ok, &QPushButton::clicked, this, &Tkaidan::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::returnPressed, this, &Tkaidan::Button1Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &Tkaidan::CheckBox1Click);
     connect(right, &QPushButton::clicked, this, &Tkaidan::moveToGroup);
     connect(left, &QPushButton::clicked, this, &Tkaidan::moveFromGroup);
     connect(ListBox1, &QListWidget::itemClicked, this, &Tkaidan::moveToGroup);
     connect(ListBox2, &QListWidget::itemClicked, this, &Tkaidan::moveFromGroup);
+}
+
+void Tkaidan::keyPressEvent(QKeyEvent* event)
+{
+    // Enter confirms from any field; on a button it presses that button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            Button1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tkaidan::clearLists()

@@ -24,6 +24,12 @@
 namespace fd {
 
 namespace {
+// Where the workstation remembers who logged in last.
+const QString LastLoginSection = QStringLiteral("上次登录");
+const QString LastLoginKey = QStringLiteral("用户名");
+} // namespace
+
+namespace {
 
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, bool editable = false)
 {
@@ -124,7 +130,9 @@ Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
             ui::showError(this, e.text);
         }
     }
-    ComboBox1->setCurrentText(QString());
+    // The operator who last logged in on this workstation, while he still is one.
+    const QString last = IniFile(programFile(QStringLiteral("sz.ini"))).read(LastLoginSection, LastLoginKey);
+    ComboBox1->setCurrentText(ComboBox1->findText(last) >= 0 ? last : QString());
 }
 
 void Tlogin::cb1Click()
@@ -268,6 +276,7 @@ void Tlogin::BitBtn1Click()
         ui::showError(this, e.text);
         return;
     }
+    IniFile(programFile(QStringLiteral("sz.ini"))).write(LastLoginSection, LastLoginKey, state.op.name);
     loggedIn_ = true;
     emit loggedIn();
     if (main_) {
