@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -238,6 +239,14 @@ TEST(CheckoutWindow, MemberCardCaptionsAndAmounts)
     EXPECT_EQ(c.caption(), QStringLiteral("储值支付"));
     EXPECT_EQ(c.w.paymentMode(), fd::checkout::PaymentMode::StoredValue);
     EXPECT_TRUE(c.edit("Edit7")->isReadOnly());
+    // Read-only boxes look it, also when they become read-only later.
+    auto looksReadOnly = [&](const char* name) {
+        const QPalette p = c.edit(name)->palette();
+        return p.color(QPalette::Base) == p.color(QPalette::Window);
+    };
+    EXPECT_TRUE(looksReadOnly("Edit7"));
+    EXPECT_TRUE(looksReadOnly("Edit4"));
+    EXPECT_FALSE(looksReadOnly("Edit3"));
     EXPECT_EQ(c.amounts(), list({"190", "20", "0", "170", "140", "50", "-90"}));
     // A write-off keeps the card's rule.
     c.type("Edit3", QStringLiteral("20"));
@@ -248,6 +257,7 @@ TEST(CheckoutWindow, MemberCardCaptionsAndAmounts)
     EXPECT_EQ(c.caption(), QStringLiteral("现金支付"));
     EXPECT_FALSE(c.edit("Edit7")->isReadOnly());
     EXPECT_EQ(c.w.paymentMode(), fd::checkout::PaymentMode::Cash);
+    EXPECT_FALSE(looksReadOnly("Edit7"));
     EXPECT_EQ(c.amounts(), list({"190", "0", "0", "190", "160", "160", "0"}));
 
     // A card with enough balance; then a number that is no card.
@@ -284,12 +294,18 @@ TEST(CheckoutWindow, WriteOffPaymentAndWholeBillDiscount)
     // Text that is not a number is refused and the box goes back.
     c.type("Edit7", QStringLiteral("200"));
     const QStringList before = c.amounts();
+    // It is said beside the box, with no message box, until a good keystroke.
     for (const char* box : {"Edit3", "Edit7", "Edit9"}) {
+        auto* hint = c.w.findChild<QLabel*>(QString::fromLatin1(box) + QStringLiteral("Hint"));
+        ASSERT_NE(hint, nullptr) << box;
         c.type(box, QStringLiteral("abc"));
         EXPECT_EQ(c.amounts(), before) << box;
+        EXPECT_EQ(hint->text(), QStringLiteral("“abc”不是有效的数值")) << box;
+        c.type(box, c.edit(box)->text());
+        EXPECT_EQ(hint->text(), QString()) << box;
     }
     EXPECT_EQ(c.edit("Edit9")->text(), QStringLiteral("0"));
-    EXPECT_EQ(v.messages, QStringList(3, QStringLiteral("info:“abc”不是有效的数值")));
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
     v.messages.clear();
 
     // The whole-bill discount works on the discountable part only.

@@ -196,18 +196,31 @@ Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), sessi
     Edit8 = edit(this, "Edit8", true);
     Edit9 = edit(this, "Edit9");
     Edit10 = edit(this, "Edit10");
+    // A keystroke a money box refuses is said beside it, not in a box per keystroke.
+    auto withHint = [this](QLineEdit* box) {
+        auto* row = new QWidget(this);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(box, 1);
+        auto* hint = new QLabel(row);
+        hint->setObjectName(box->objectName() + QStringLiteral("Hint"));
+        hint->setStyleSheet(QStringLiteral("color: #c00000;"));
+        line->addWidget(hint);
+        hints_.insert(box, hint);
+        return row;
+    };
     Label5 = new QLabel(QStringLiteral("押    金"), this);
     Label7 = new QLabel(QString::fromUtf16(CashCaption), this);
     Label7->setObjectName(QStringLiteral("Label7"));
     form->addRow(QStringLiteral("消费金额"), Edit1);
     form->addRow(QStringLiteral("会员优惠"), Edit2);
-    form->addRow(QStringLiteral("抹零"), Edit3);
+    form->addRow(QStringLiteral("抹零"), withHint(Edit3));
     form->addRow(QStringLiteral("应收金额"), Edit4);
     form->addRow(Label5, Edit5);
     form->addRow(QStringLiteral("实收金额"), Edit6);
-    form->addRow(Label7, Edit7);
+    form->addRow(Label7, withHint(Edit7));
     form->addRow(QStringLiteral("找    零"), Edit8);
-    form->addRow(QStringLiteral("发票金额"), Edit9);
+    form->addRow(QStringLiteral("发票金额"), withHint(Edit9));
     form->addRow(QStringLiteral("非会员姓名"), Edit10);
     right->addLayout(form);
 
@@ -254,6 +267,7 @@ Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), sessi
     connect(CheckBox2, &QCheckBox::clicked, this, &Tjiezhang::CheckBox2Click);
     connect(CheckBox3, &QCheckBox::clicked, this, &Tjiezhang::CheckBox3Click);
     connect(CheckBox4, &QCheckBox::clicked, this, &Tjiezhang::CheckBox4Click);
+    ui::showReadOnly(this);
     connect(Edit3, &QLineEdit::textEdited, this, &Tjiezhang::Edit3Change);
     connect(Edit9, &QLineEdit::textEdited, this, &Tjiezhang::Edit3Change);
     connect(Edit7, &QLineEdit::textEdited, this, &Tjiezhang::Edit7Change);
@@ -427,16 +441,23 @@ void Tjiezhang::Edit3Change()
         if (!text.trimmed().isEmpty())
             Money::parse(text);
     } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
+        sayBeside(box, e.text);
         box->setText(last);
         return;
     }
+    sayBeside(box, QString());
     const QString previous = last;
     last = text;
     if (!recompute()) {
         last = previous;
         box->setText(previous);
     }
+}
+
+void Tjiezhang::sayBeside(QLineEdit* box, const QString& text)
+{
+    if (QLabel* hint = hints_.value(box))
+        hint->setText(text);
 }
 
 void Tjiezhang::Edit7Change()
@@ -450,10 +471,11 @@ void Tjiezhang::Edit7Change()
         paid = checkout::paymentAmount(text);
         net = boxMoney(Edit6);
     } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
+        sayBeside(Edit7, e.text);
         Edit7->setText(payment_);
         return;
     }
+    sayBeside(Edit7, QString());
     payment_ = text;
     Edit8->setText((paid - net).toString());
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class QCheckBox;
@@ -87,6 +88,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void sayBeside(QLineEdit* box, const QString& text);
+    QHash<QLineEdit*, QLabel*> hints_;
     // Amount due, net due, payment and change from the current discount rate,
     // write-off, card and check boxes. False (after the message) on a bad number.
     bool recompute();

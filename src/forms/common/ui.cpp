@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
@@ -93,6 +95,36 @@ bool confirm(QWidget* parent, const QString& text, bool okCancel)
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
     return box(parent, QMessageBox::Question, text, yes | no, no) == yes;
+}
+
+namespace {
+class ReadOnlyLook : public QObject {
+public:
+    using QObject::QObject;
+    static void apply(QLineEdit* e)
+    {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, e->isReadOnly() ? QApplication::palette(e).color(QPalette::Window)
+                                                   : QApplication::palette(e).color(QPalette::Base));
+        e->setPalette(p);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange)
+            if (auto* e = qobject_cast<QLineEdit*>(watched))
+                apply(e);
+        return false;
+    }
+};
+} // namespace
+
+void showReadOnly(QWidget* root)
+{
+    auto* look = new ReadOnlyLook(root);
+    for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
+        ReadOnlyLook::apply(e);
+        e->installEventFilter(look);
+    }
 }
 
 QString chooseFolder(QWidget* owner, const QString& title, const QString& current)

@@ -65,6 +65,10 @@ bool confirm(QWidget* parent, const QString& text, bool okCancel = false);
 // empty when cancelled.
 QString chooseFolder(QWidget* owner, const QString& title, const QString& current = {});
 
+// Line edits under `root` that are read-only look it (the window's colour in
+// place of the text background), also when they become read-only later.
+void showReadOnly(QWidget* root);
+
 // Title clicks on a grid cycle the column's sort: none -> ascending ->
 // descending -> none. Columns listed as not sortable (calculated columns) and
 // names containing ";" are left alone.
