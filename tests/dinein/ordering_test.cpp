@@ -281,11 +281,13 @@ TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
     o.window.BitBtn2Click();
     EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("0"));
     EXPECT_EQ(gift->text(), QStringLiteral("不赠"));
+    EXPECT_EQ(o.window.gridModel()->item(0, 1)->text(), QStringLiteral("宫保鸡丁（赠）"));
     // A free row stays free when its quantity changes.
     EXPECT_EQ(fd::dinein::changeQuantity(db, id, m("4")), QString());
     EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("0"));
     o.window.BitBtn2Click();
     EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("74"));
+    EXPECT_EQ(o.window.gridModel()->item(0, 1)->text(), QStringLiteral("宫保鸡丁"));
     EXPECT_EQ(rows(db)[0].gift, QStringLiteral("否"));
     // A new row's quantity is edited in the grid.
     auto* model = o.window.gridModel();

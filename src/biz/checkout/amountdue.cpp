@@ -35,6 +35,7 @@ BillGroup loadBillGroup(Db& db, const QString& mainTag)
             r.technician = q.text(QStringLiteral("技师"));
             r.commission = q.money(QStringLiteral("提成"));
             r.returned = q.text(QStringLiteral("退菜"));
+            r.gift = q.text(QStringLiteral("赠单")) == u"是";
             r.returnReason = q.text(QStringLiteral("退菜原因"));
             r.stockValue = q.money(QStringLiteral("库存金额"));
             r.orderedAt = q.dateTime(QStringLiteral("消费时间"));

@@ -40,6 +40,7 @@ struct BillRow {
     QString technician;     // 技师
     Money commission;       // 提成
     QString returned;       // 退菜
+    bool gift = false;      // 赠单 "是"
     QString returnReason;   // 退菜原因
     Money stockValue;       // 库存金额
     QDateTime orderedAt;    // 消费时间

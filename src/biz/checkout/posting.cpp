@@ -1,6 +1,7 @@
 #include "posting.h"
 
 #include "biz/checkout/receipt.h"
+#include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
 #include "biz/session.h"
 #include "data/database.h"
@@ -276,7 +277,7 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
 {
     print::Receipt r;
     for (const BillRow& row : req.group.rows)
-        r.lines.push_back({row.item, row.quantity, row.price, row.amount, row.technician});
+        r.lines.push_back({dinein::shownItem(row.item, row.gift), row.quantity, row.price, row.amount, row.technician});
     r.table = req.tableNo;
     r.total = req.consumption;
     r.discount = req.discount;

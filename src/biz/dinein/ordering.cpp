@@ -188,6 +188,11 @@ void markTechnicianBusy(Db& db, const QString& technician, const QDateTime& now)
             {{QStringLiteral("状态"), u"忙"}, {QStringLiteral("开始时间"), now}, {QStringLiteral("姓名"), technician}});
 }
 
+QString shownItem(const QString& item, bool gift)
+{
+    return gift ? item + QStringLiteral("（赠）") : item;
+}
+
 std::vector<OrderRow> tableRows(Db& db, const QString& tableNo)
 {
     std::vector<OrderRow> out;

@@ -97,7 +97,10 @@ struct OrderRow {
     QString newOld;    // 新老
     bool committed() const { return newOld == u"老单"; }
     bool isReturn() const { return returned == u"退菜"; }
+    bool isGift() const { return gift == u"是"; }
 };
+// An item as grids and receipts show it: a gift line is marked "赠".
+QString shownItem(const QString& item, bool gift);
 std::vector<OrderRow> tableRows(Db& db, const QString& tableNo);
 std::optional<OrderRow> readRow(Db& db, qlonglong id);
 

@@ -3,6 +3,7 @@
 #include "biz/checkout/member.h"
 #include "biz/console/board.h"
 #include "biz/console/tablestate.h"
+#include "biz/dinein/ordering.h"
 #include "biz/dinein/staff.h"
 #include "biz/dinein/timecharge.h"
 #include "common/money.h"
@@ -369,7 +370,7 @@ void Tjiezhang::loadGrid()
     Money amount;
     for (const checkout::BillRow& row : group_.rows) {
         QList<QStandardItem*> cells;
-        for (const QString& text : {row.item, row.price.toString(), row.quantity.toString(), row.amount.toString(),
+        for (const QString& text : {dinein::shownItem(row.item, row.gift), row.price.toString(), row.quantity.toString(), row.amount.toString(),
                                     row.discountable, row.technician, row.commission.toString(), row.returned}) {
             auto* cell = new QStandardItem(text);
             cell->setEditable(false);

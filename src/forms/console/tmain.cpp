@@ -177,6 +177,7 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
 
     buildShell();
 
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 3; ++i) {
         statusPanels_[i] = new QLabel(this);
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));

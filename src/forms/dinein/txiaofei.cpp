@@ -329,7 +329,7 @@ void Txiaofei::reloadGrid(bool toLast)
     Money total;
     for (const dinein::OrderRow& r : dinein::tableRows(session_.venue(), tableNo)) {
         const QString cells[ColCount] = {r.state,
-                                          r.item,
+                                          dinein::shownItem(r.item, r.isGift()),
                                           r.taste,
                                           r.quantity.toString(),
                                           r.price.toString(),
