@@ -1,6 +1,7 @@
 #include "controller.h"
 #include "biz/session.h"
 #include "common/runtime.h"
+#include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
 
@@ -12,6 +13,7 @@ Controller::Controller(Session& session, QObject* parent)
     : QObject(parent), session_(session), main_(new Tmain(session)), login_(new Tlogin(session, main_))
 {
     connect(login_, &Tlogin::loggedIn, this, &Controller::loggedIn);
+    ui::fitDialogsTo(main_);
 }
 
 Controller::~Controller()

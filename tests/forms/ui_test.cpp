@@ -1,6 +1,12 @@
 #include "forms/common/ui.h"
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPalette>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -49,6 +55,66 @@ TEST(GridColumnSort, TitleClicksCycleNoneAscendingDescendingNone)
     EXPECT_EQ(sort.state(1), S::None);
     EXPECT_EQ(sort.state(2), S::None);
     EXPECT_EQ(column(proxy, 0), names);
+}
+
+TEST(DialogFit, NeverLargerThanTheSmallestScreenAndCentredOnTheMainWindow)
+{
+    QMainWindow main;
+    main.setGeometry(100, 80, 1366, 768);
+    main.show();
+    fd::ui::fitDialogsTo(&main);
+    const struct { QSize asked; QSize shown; } cases[] = {
+        {{400, 300}, {400, 300}},
+        {{1600, 1000}, {1366, 768}},
+        {{2000, 500}, {1366, 500}},
+    };
+    for (const auto& c : cases) {
+        QDialog d(&main);
+        d.resize(c.asked);
+        d.show();
+        EXPECT_EQ(d.size(), c.shown) << c.asked.width() << "x" << c.asked.height();
+        EXPECT_LE(std::abs(d.frameGeometry().center().x() - main.frameGeometry().center().x()), 1);
+        EXPECT_LE(std::abs(d.frameGeometry().center().y() - main.frameGeometry().center().y()), 1);
+        d.hide();
+    }
+}
+
+TEST(GridFit, MoneyColumnsFitAndEightRowsShow)
+{
+    QDialog d;
+    auto* layout = new QVBoxLayout(&d);
+    auto* grid = new QTableView(&d);
+    layout->addWidget(grid);
+    QStandardItemModel model(12, 5);
+    model.setHorizontalHeaderLabels({QStringLiteral("消费项目"), QStringLiteral("单价"), QStringLiteral("消费数量"),
+                                     QStringLiteral("金额"), QStringLiteral("提成")});
+    for (int r = 0; r < 12; ++r) {
+        model.setItem(r, 0, new QStandardItem(QStringLiteral("一道名字很长很长很长很长很长很长很长很长很长的菜")));
+        for (int c = 1; c < 5; ++c)
+            model.setItem(r, c, new QStandardItem(QStringLiteral("123,456,789.1234")));
+    }
+    grid->setModel(&model);
+    fd::ui::fitGrid(grid, 0);
+    d.resize(d.minimumSizeHint().width(), 10); // as small as the layout lets it be
+    d.show();
+    EXPECT_GE(grid->viewport()->height(), 8 * grid->verticalHeader()->defaultSectionSize());
+    for (int c = 1; c < 5; ++c)
+        EXPECT_GE(grid->columnWidth(c), grid->sizeHintForColumn(c)) << c;
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST(ReadOnlyLook, FollowsTheBoxAsItChanges)
+{
+    QDialog d;
+    auto* box = new QLineEdit(&d);
+    box->setReadOnly(true);
+    fd::ui::showReadOnly(&d);
+    auto looksReadOnly = [&] { return box->palette().color(QPalette::Base) == box->palette().color(QPalette::Window); };
+    EXPECT_TRUE(looksReadOnly());
+    box->setReadOnly(false);
+    EXPECT_FALSE(looksReadOnly());
+    box->setReadOnly(true);
+    EXPECT_TRUE(looksReadOnly());
 }
 
 } // namespace

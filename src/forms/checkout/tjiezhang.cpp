@@ -139,6 +139,7 @@ Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), sessi
     DBGrid1->setItemDelegateForColumn(ColTechnician, new TechnicianDelegate(&technicians_, DBGrid1));
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui::fitGrid(DBGrid1, ColItem);
     rowsLayout->addWidget(DBGrid1, 1);
     auto* footer = new QHBoxLayout;
     Label8 = new QLabel(rowsBox);

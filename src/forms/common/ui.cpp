@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QDialog>
 #include <QEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -117,6 +119,54 @@ public:
     }
 };
 } // namespace
+
+void fitDialog(QWidget* dialog, const QWidget* mainWindow)
+{
+    QSize size = dialog->size().expandedTo(dialog->minimumSizeHint());
+    size = size.boundedTo(QSize(MaxWindowWidth, MaxWindowHeight));
+    dialog->setMaximumSize(dialog->maximumSize().boundedTo(QSize(MaxWindowWidth, MaxWindowHeight)));
+    dialog->resize(size);
+    if (mainWindow && mainWindow->isVisible() && mainWindow != dialog) {
+        QRect r(QPoint(), dialog->size());
+        r.moveCenter(mainWindow->frameGeometry().center());
+        dialog->move(r.topLeft());
+    }
+}
+
+void fitGrid(QTableView* grid, int stretch)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(stretch, QHeaderView::Stretch);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const int rows = 8;
+    grid->setMinimumHeight(header->sizeHint().height() + rows * grid->verticalHeader()->defaultSectionSize()
+                           + 2 * grid->frameWidth() + 2);
+}
+
+namespace {
+class DialogFitter : public QObject {
+public:
+    explicit DialogFitter(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QDialog*>(watched); d && d->isWindow())
+                fitDialog(d, main_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> main_;
+};
+} // namespace
+
+QObject* fitDialogsTo(QWidget* mainWindow)
+{
+    auto* fitter = new DialogFitter(mainWindow);
+    qApp->installEventFilter(fitter);
+    return fitter;
+}
 
 void showReadOnly(QWidget* root)
 {

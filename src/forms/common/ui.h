@@ -69,6 +69,22 @@ QString chooseFolder(QWidget* owner, const QString& title, const QString& curren
 // place of the text background), also when they become read-only later.
 void showReadOnly(QWidget* root);
 
+// The largest a window may be: the smallest screen the counter runs on.
+inline constexpr int MaxWindowWidth = 1366;
+inline constexpr int MaxWindowHeight = 768;
+
+// Every dialog shown from now on opens no larger than the smallest screen and
+// centred on `mainWindow` (while it is visible). Returns the filter, which
+// `mainWindow` owns.
+QObject* fitDialogsTo(QWidget* mainWindow);
+// What fitDialogsTo does to one dialog.
+void fitDialog(QWidget* dialog, const QWidget* mainWindow);
+
+// A grid whose `stretch` column takes the room left, every other column the
+// width of its contents, with room for at least eight rows: amounts are never
+// cut or scrolled sideways.
+void fitGrid(QTableView* grid, int stretch);
+
 // Title clicks on a grid cycle the column's sort: none -> ascending ->
 // descending -> none. Columns listed as not sortable (calculated columns) and
 // names containing ";" are left alone.

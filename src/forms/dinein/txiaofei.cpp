@@ -133,6 +133,7 @@ Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent)
     DBGrid2->setModel(gridModel_);
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui::fitGrid(DBGrid2, ColItem);
     DBGrid2->verticalHeader()->setVisible(false);
     DBGrid2->setItemDelegateForColumn(ColTaste, new ui::ChoiceDelegate(&gridTastes_, DBGrid2));
     listLayout->addWidget(DBGrid2, 1);
