@@ -31,6 +31,9 @@ TDM::Outcome TDM::create()
 {
     // A word the program cannot run with stops here: starting on a new empty
     // local database instead would keep the bills where nobody looks for them.
+    // A first start leaves both files, every setting at its default, to be edited.
+    if (!writeMissingSettings(programFile(QStringLiteral("sz.ini")), programFile(QStringLiteral("kf.ini"))))
+        debug(QStringLiteral("无法写入设置文件"));
     try {
         sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
         kf = KfSettings::load(IniFile(programFile(QStringLiteral("kf.ini"))));

@@ -4,6 +4,7 @@
 #include "sixbit.h"
 
 #include <QFileInfo>
+#include <string_view>
 
 namespace fd {
 
@@ -91,55 +92,111 @@ QString SzSettings::readSwitch(const IniFile& ini, const QString& section, const
     return v == Default ? defaultValue : v;
 }
 
+namespace {
+
+// Every sz.ini switch: its section, whether its key is 类型 (else 端口), and
+// its default. A first start writes them so the file can be edited.
+struct SzSwitch {
+    const char16_t* section;
+    bool typeKey;
+    const char16_t* defaultValue;
+};
+const SzSwitch szSwitches[] = {
+    {u"公司类型", true, u"餐饮"},
+    {u"计算精度", true, u"四舍五入"},
+    {u"点菜宝自动运行", false, u"否"},
+    {u"点菜宝", false, u"1"},
+    {u"点菜宝临时菜", false, u"启用"},
+    {u"配料估清方法", false, u"按配料表"},
+    {u"大图标模式", true, u"原始"},
+    {u"打印幅面", true, u"120"},
+    {u"后厨打印幅面", true, u"76"},
+    {u"小票内容", true, u"锁定"},
+    {u"打印份数", true, u"1"},
+    {u"后厨打印份数", true, u"1"},
+    {u"开单后打印", true, u"打印预览"},
+    {u"显示技师", true, u"不显示"},
+    {u"图标显示", true, u"列表"},
+    {u"外卖打印模式", true, u"默认"},
+    {u"外卖客户小票", true, u"是"},
+    {u"外卖财务小票", true, u"是"},
+    {u"外卖后厨小票", true, u"是"},
+    {u"外卖后厨打印机", true, u""},
+    {u"外卖客户打印机", true, u""},
+    {u"主项数据高度", true, u"22"},
+    {u"特殊要求", true, u"标准"},
+    {u"是否自动备份", true, u"否"},
+    {u"自动备份路径", true, u""},
+    {u"预定时间段算法", true, u"老"},
+    {u"来电后动作", true, u"外卖订餐"},
+    {u"后厨打印类型", true, u"多菜一单"},
+    {u"后厨一菜一单打印类型", true, u"默认"},
+    {u"点菜结束打印账单", true, u"不打印"},
+    {u"堂食打印模式", true, u"默认"},
+    {u"默认自定义打印报表样式", true, u"普通样式"},
+    {u"公司简称", true, DefaultShopShortName},
+    {u"手牌显示设置", true, u"手牌号"},
+};
+
+const char16_t* szDefault(const char16_t* section)
+{
+    for (const SzSwitch& w : szSwitches)
+        if (std::u16string_view(w.section) == std::u16string_view(section))
+            return w.defaultValue;
+    return u"";
+}
+
+} // namespace
+
 SzSettings SzSettings::load(const IniFile& ini)
 {
-    auto t = [&](const char16_t* section, const char16_t* def) {
-        return readSwitch(ini, QString::fromUtf16(section), TypeKey, QString::fromUtf16(def));
+    auto t = [&](const char16_t* section) {
+        return readSwitch(ini, QString::fromUtf16(section), TypeKey, QString::fromUtf16(szDefault(section)));
     };
-    auto p = [&](const char16_t* section, const char16_t* def) {
-        return readSwitch(ini, QString::fromUtf16(section), PortKey, QString::fromUtf16(def));
+    auto p = [&](const char16_t* section) {
+        return readSwitch(ini, QString::fromUtf16(section), PortKey, QString::fromUtf16(szDefault(section)));
     };
     SzSettings s;
-    const QString venue = t(u"公司类型", u"餐饮");
+    const QString venue = t(u"公司类型");
     const auto type = parseVenueType(venue);
     if (!type)
         throw unknownWord(ini, QStringLiteral("公司类型"), TypeKey, venue, venueTypeWords());
     s.venueType = *type;
-    s.roundingMode = t(u"计算精度", u"四舍五入");
-    s.handheldAutoStart = p(u"点菜宝自动运行", u"否");
-    s.handheldPort = p(u"点菜宝", u"1");
-    s.handheldTempItems = p(u"点菜宝临时菜", u"启用");
-    s.ingredientSoldOutMethod = p(u"配料估清方法", u"按配料表");
-    s.boardIconSet = t(u"大图标模式", u"原始");
-    s.receiptWidth = t(u"打印幅面", u"120");
-    s.kitchenTicketWidth = t(u"后厨打印幅面", u"76");
-    s.receiptHeaderLock = t(u"小票内容", u"锁定");
+    s.roundingMode = t(u"计算精度");
+    s.handheldAutoStart = p(u"点菜宝自动运行");
+    s.handheldPort = p(u"点菜宝");
+    s.handheldTempItems = p(u"点菜宝临时菜");
+    s.ingredientSoldOutMethod = p(u"配料估清方法");
+    s.boardIconSet = t(u"大图标模式");
+    s.receiptWidth = t(u"打印幅面");
+    s.kitchenTicketWidth = t(u"后厨打印幅面");
+    s.receiptHeaderLock = t(u"小票内容");
     if (s.receiptHeaderLock != u"开锁")
         s.receiptHeaderLock = QStringLiteral("锁定");
-    s.receiptCopies = t(u"打印份数", u"1");
-    s.kitchenCopies = t(u"后厨打印份数", u"1");
-    s.printAfterOpening = t(u"开单后打印", u"打印预览");
-    s.showTechnician = pick(t(u"显示技师", u"不显示"), u"不显示", TechnicianColumn::Shown, TechnicianColumn::Hidden);
-    s.itemListView = pick(t(u"图标显示", u"列表"), u"大图标", ItemListView::List, ItemListView::Icons);
-    s.takeoutPrintMode = t(u"外卖打印模式", u"默认");
-    s.takeoutCustomerSlip = t(u"外卖客户小票", u"是");
-    s.takeoutFinanceSlip = t(u"外卖财务小票", u"是");
-    s.takeoutKitchenSlip = t(u"外卖后厨小票", u"是");
-    s.takeoutKitchenPrinter = t(u"外卖后厨打印机", u"");
-    s.takeoutCustomerPrinter = t(u"外卖客户打印机", u"");
-    s.receiptRowHeight = t(u"主项数据高度", u"22");
-    s.specialEdition = t(u"特殊要求", u"标准");
-    s.autoBackup = t(u"是否自动备份", u"否");
-    s.autoBackupFolder = t(u"自动备份路径", u"");
-    s.reservationSlotRule = pick(t(u"预定时间段算法", u"老"), u"新", SlotRule::Old, SlotRule::New);
-    s.afterCallAction = t(u"来电后动作", u"外卖订餐");
-    s.kitchenPrintType = t(u"后厨打印类型", u"多菜一单");
-    s.kitchenSingleItemLayout = t(u"后厨一菜一单打印类型", u"默认");
-    s.printBillAfterOrdering = t(u"点菜结束打印账单", u"不打印");
-    s.dineInPrintMode = t(u"堂食打印模式", u"默认");
-    s.customReportStyle = t(u"默认自定义打印报表样式", u"普通样式");
-    s.shopShortName = t(u"公司简称", DefaultShopShortName);
-    s.boardSortOrder = pick(t(u"手牌显示设置", u"手牌号"), u"使用状态", BoardSortOrder::ByTable, BoardSortOrder::ByState);
+    s.receiptCopies = t(u"打印份数");
+    s.kitchenCopies = t(u"后厨打印份数");
+    s.printAfterOpening = t(u"开单后打印");
+    s.showTechnician = pick(t(u"显示技师"), u"不显示", TechnicianColumn::Shown, TechnicianColumn::Hidden);
+    s.itemListView = pick(t(u"图标显示"), u"大图标", ItemListView::List, ItemListView::Icons);
+    s.takeoutPrintMode = t(u"外卖打印模式");
+    s.takeoutCustomerSlip = t(u"外卖客户小票");
+    s.takeoutFinanceSlip = t(u"外卖财务小票");
+    s.takeoutKitchenSlip = t(u"外卖后厨小票");
+    s.takeoutKitchenPrinter = t(u"外卖后厨打印机");
+    s.takeoutCustomerPrinter = t(u"外卖客户打印机");
+    s.receiptRowHeight = t(u"主项数据高度");
+    s.specialEdition = t(u"特殊要求");
+    s.autoBackup = t(u"是否自动备份");
+    s.autoBackupFolder = t(u"自动备份路径");
+    s.reservationSlotRule = pick(t(u"预定时间段算法"), u"新", SlotRule::Old, SlotRule::New);
+    s.afterCallAction = t(u"来电后动作");
+    s.kitchenPrintType = t(u"后厨打印类型");
+    s.kitchenSingleItemLayout = t(u"后厨一菜一单打印类型");
+    s.printBillAfterOrdering = t(u"点菜结束打印账单");
+    s.dineInPrintMode = t(u"堂食打印模式");
+    s.customReportStyle = t(u"默认自定义打印报表样式");
+    s.shopShortName = t(u"公司简称");
+    s.boardSortOrder = pick(t(u"手牌显示设置"), u"使用状态", BoardSortOrder::ByTable, BoardSortOrder::ByState);
     return s;
 }
 
@@ -161,6 +218,27 @@ KfSettings KfSettings::load(const IniFile& ini)
     k.initialAdminPassword = ini.read(QStringLiteral("初始管理密码"), ValueKey, QStringLiteral("540615"));
     k.filePassword = ini.read(QStringLiteral("数据库文件密码"), ValueKey, QStringLiteral("Kf7Qm2Xz9Wp4Rt6Yb3Nh"));
     return k;
+}
+
+bool writeMissingSettings(const QString& szPath, const QString& kfPath)
+{
+    bool ok = true;
+    if (!QFileInfo::exists(szPath)) {
+        IniFile sz(szPath);
+        for (const SzSwitch& w : szSwitches)
+            ok = sz.write(QString::fromUtf16(w.section), w.typeKey ? TypeKey : PortKey,
+                          QString::fromUtf16(w.defaultValue)) && ok;
+    }
+    if (!QFileInfo::exists(kfPath)) {
+        // The database passwords keep their built-in values: a file anyone can
+        // read is no place for them.
+        IniFile kf(kfPath);
+        ok = kf.write(QStringLiteral("运行模式"), ValueKey, runModeWord(RunMode::Standalone)) && ok;
+        ok = kf.write(QStringLiteral("调试模式"), ValueKey, QStringLiteral("否")) && ok;
+        for (const char16_t* section : {u"服务器", u"用户名", u"密码", u"数据库名"})
+            ok = kf.write(QString::fromUtf16(section), ValueKey, Default) && ok;
+    }
+    return ok;
 }
 
 QString venueDatabaseFile(VenueType venueType)

@@ -106,6 +106,10 @@ struct KfSettings {
     static KfSettings load(const IniFile& ini);
 };
 
+// Writes sz.ini and kf.ini with every setting at its default where the file is
+// missing (a first start), so they can be edited. False when one cannot be written.
+bool writeMissingSettings(const QString& szPath, const QString& kfPath);
+
 // The database file of a venue type in stand-alone mode ("mr.db" for the restaurant).
 QString venueDatabaseFile(VenueType venueType);
 

@@ -1,5 +1,7 @@
 #include "app/tdm.h"
 #include "common/gbk.h"
+#include "common/inifile.h"
+#include "common/settings.h"
 #include "common/sixbit.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
@@ -68,6 +70,44 @@ TEST(DataModule, VenueTypeChoosesTheFileAndAFreshFileIsCreatedAndUpgraded)
         EXPECT_TRUE(dm.ADObendi()->tableExists(QStringLiteral("串口编号")));
         EXPECT_TRUE(rec.messages.isEmpty()); // debug mode is off
     }
+}
+
+TEST(DataModule, AFirstStartWritesBothSettingsFilesInGbkAndLeavesExistingOnesAlone)
+{
+    TempHome home;
+    const QString sz = home.file(QStringLiteral("sz.ini"));
+    const QString kf = home.file(QStringLiteral("kf.ini"));
+    {
+        Recorder rec;
+        TDM dm(rec.hooks());
+        ASSERT_EQ(dm.create(), TDM::Outcome::Ready) << rec.errors.join(u'|').toStdString();
+    }
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray szText = bytes(sz);
+    EXPECT_TRUE(szText.contains(fd::toGbk(QStringLiteral("[公司类型]\r\n类型=餐饮"))));
+    EXPECT_TRUE(szText.contains(fd::toGbk(QStringLiteral("[后厨打印类型]\r\n类型=多菜一单"))));
+    EXPECT_TRUE(bytes(kf).contains(fd::toGbk(QStringLiteral("[运行模式]\r\n值=单机版"))));
+    EXPECT_FALSE(bytes(kf).contains(fd::toGbk(QStringLiteral("初始管理密码"))));
+    // Read back, they give the built-in defaults.
+    const fd::SzSettings written = fd::SzSettings::load(fd::IniFile(sz));
+    const fd::SzSettings builtIn = fd::SzSettings::load(fd::IniFile(home.file(QStringLiteral("none.ini"))));
+    EXPECT_EQ(written.kitchenPrintType, builtIn.kitchenPrintType);
+    EXPECT_EQ(written.receiptWidth, builtIn.receiptWidth);
+    EXPECT_EQ(written.shopShortName, builtIn.shopShortName);
+    EXPECT_EQ(written.venueType, builtIn.venueType);
+    EXPECT_FALSE(fd::KfSettings::load(fd::IniFile(kf)).network());
+
+    // A file that is there is never rewritten.
+    writeIni(sz, QStringLiteral("[公司类型]\r\n类型=茶楼\r\n"));
+    {
+        Recorder rec;
+        TDM dm(rec.hooks());
+        ASSERT_EQ(dm.create(), TDM::Outcome::Ready) << rec.errors.join(u'|').toStdString();
+    }
+    EXPECT_EQ(bytes(sz), fd::toGbk(QStringLiteral("[公司类型]\r\n类型=茶楼\r\n")));
 }
 
 // An unknown run mode or venue type ends the start with a message naming the
