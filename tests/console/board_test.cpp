@@ -147,8 +147,8 @@ TEST_P(TableBoard, SortByStateThenNumberAndAtMostTenPages)
 
     v.session().sz.boardSortOrder = fd::BoardSortOrder::ByTable;
     b.main.shuaxinmain();
-    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("A2"),
-                                          QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5")}));
+    EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"),
+                                          QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A10")}));
 }
 
 TEST_P(TableBoard, ReservationViewShowsAnotherDatesReservations)

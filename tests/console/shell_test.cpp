@@ -155,7 +155,7 @@ TEST(ConsoleShell, NoteOfAGroupGoesToItsMainTable)
     s.select(QStringLiteral("A3"));
     s.main.ListViewClick(s.main.currentList());
     s.main.Button8Click();
-    EXPECT_EQ(v.messages.last(), QStringLiteral("info:请选择餐台号！！"));
+    EXPECT_EQ(v.messages.last(), QStringLiteral("info:该餐台目前状态为：空闲，无法修改备注"));
 }
 
 TEST(ConsoleShell, TableStatusWindow)

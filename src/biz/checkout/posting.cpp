@@ -239,15 +239,16 @@ void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool 
 
 void closeGroup(Db& db, const CheckoutRequest& req)
 {
-    // The deposit and arrival go with the group: the next group to open the
-    // table must not be credited with this one's deposit.
-    db.exec(s(u"update 手牌表 set 使用状态=:使用状态,主牌=:主牌2,人数=:人数,押金=:押金,进店时间=:进店时间 "
+    // The deposit, arrival and note go with the group: the next group to open
+    // the table must not be credited with this one's deposit nor shown its note.
+    db.exec(s(u"update 手牌表 set 使用状态=:使用状态,主牌=:主牌2,人数=:人数,押金=:押金,进店时间=:进店时间,备注=:备注 "
               u"where 主牌=:主牌"),
             {{s(u"使用状态"), u"空闲"},
              {s(u"主牌2"), word(QString())},
              {s(u"人数"), Money()},
              {s(u"押金"), Money()},
              {s(u"进店时间"), SqlValue()},
+             {s(u"备注"), word(QString())},
              {s(u"主牌"), req.mainTag}});
     db.exec(s(u"delete from 店内消费记录 where 主牌=:主牌"), {{s(u"主牌"), req.mainTag}});
 }

@@ -1,4 +1,5 @@
 #include "board.h"
+#include "common/gbk.h"
 #include "data/database.h"
 
 #include <QHash>
@@ -35,8 +36,10 @@ QStringList slotTexts(Db& db, SlotRule rule)
     return out;
 }
 
-int currentSlotIndex(const QStringList& slots_, const QTime& now)
+int currentSlotIndex(const QStringList& slots_, const QTime& time)
 {
+    // Slot ends are stored to the second: 14:59:59.5 still lies in the slot ending 14:59:59.
+    const QTime now(time.hour(), time.minute(), time.second());
     int found = 0;
     for (int i = 0; i < slots_.size(); ++i) {
         const QString& s = slots_[i];
@@ -57,6 +60,59 @@ int currentSlotIndex(Db& db, SlotRule rule, const QTime& now)
     if (rule == SlotRule::New)
         return currentSlotIndex(slotTexts(db, rule), now);
     return now.hour() > 15 ? 1 : 0;
+}
+
+QString captionAmount(const Money& amount)
+{
+    QString text = amount.toString();
+    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        point = text.size();
+    for (qsizetype i = point - 3; i > start; i -= 3)
+        text.insert(i, u',');
+    return text;
+}
+
+int naturalCompare(QStringView a, QStringView b)
+{
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool da = isDigit(a[i]);
+        const bool db = isDigit(b[j]);
+        qsizetype ei = i;
+        qsizetype ej = j;
+        while (ei < a.size() && isDigit(a[ei]) == da)
+            ++ei;
+        while (ej < b.size() && isDigit(b[ej]) == db)
+            ++ej;
+        QStringView ra = a.sliced(i, ei - i);
+        QStringView rb = b.sliced(j, ej - j);
+        int c = 0;
+        if (da && db) {
+            // By value: leading zeros aside, the longer run is the larger number.
+            while (ra.size() > 1 && ra.front() == u'0')
+                ra = ra.sliced(1);
+            while (rb.size() > 1 && rb.front() == u'0')
+                rb = rb.sliced(1);
+            c = ra.size() != rb.size() ? (ra.size() < rb.size() ? -1 : 1) : ra.compare(rb);
+        } else {
+            c = gbkCompare(ra, rb);
+        }
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        i = ei;
+        j = ej;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    // Equal by value ("A01", "A1"): the text decides, so the order is total.
+    const int c = gbkCompare(a, b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 QStringList areas(Db& db)
@@ -133,16 +189,9 @@ std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot
     }
     const QSet<QString>& reserved = snapshot->reserved;
     const QHash<QString, Money>& totals = snapshot->totals;
-    const Dialect& d = db.dialect();
-    QString sql = QStringLiteral("select 手牌号,使用状态,主牌 from 手牌表 where 包房区域=:包房区域");
-    if (!pq.reservationView) {
-        if (pq.sortOrder == BoardSortOrder::ByTable)
-            sql += QStringLiteral(" order by ") + d.gbkOrder(QStringLiteral("手牌号"));
-        else
-            sql += QStringLiteral(" order by ") + d.gbkOrder(QStringLiteral("使用状态")) + QStringLiteral(" desc,")
-                   + d.gbkOrder(QStringLiteral("手牌号"));
-    }
-    Sql q(db, sql);
+    // Ordered here rather than by the engine: table numbers sort naturally, and
+    // a number GBK cannot encode never fails the page.
+    Sql q(db, QStringLiteral("select 手牌号,使用状态,主牌 from 手牌表 where 包房区域=:包房区域 order by id"));
     q.bind(QStringLiteral("包房区域"), pq.area).exec();
     std::vector<Item> out;
     while (q.next()) {
@@ -159,6 +208,7 @@ std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot
             }
         } else {
             it.state = q.text(QStringLiteral("使用状态"));
+            it.storedState = it.state;
             it.icon = iconForState(it.state);
             if (it.state == u"空闲" && reserved.contains(it.tableNo)) {
                 it.state = QStringLiteral("预定");
@@ -166,10 +216,22 @@ std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot
             } else if (it.state == u"占用") {
                 const Money total = totals.value(it.tableNo);
                 if (!total.isZero())
-                    it.caption = it.tableNo + u':' + total.toString() + QStringLiteral("元");
+                    it.caption = it.tableNo + u':' + captionAmount(total) + QStringLiteral("元");
             }
         }
         out.push_back(std::move(it));
+    }
+    if (!pq.reservationView) {
+        const bool byState = pq.sortOrder == BoardSortOrder::ByState;
+        std::stable_sort(out.begin(), out.end(), [byState](const Item& a, const Item& b) {
+            if (byState) {
+                // The stored state word, GBK descending, as the board always grouped them.
+                const int c = gbkCompare(a.storedState, b.storedState);
+                if (c != 0)
+                    return c > 0;
+            }
+            return naturalCompare(a.tableNo, b.tableNo) < 0;
+        });
     }
     return out;
 }

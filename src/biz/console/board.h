@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -29,17 +30,25 @@ struct Item {
     QString caption;
     int icon = IconNone;
     QString state;   // the state word shown
+    QString storedState; // 使用状态 as stored (a reserved free table shows 预定)
     QString mainTag; // 主牌
     QString tableNo; // 手牌号, the key the handlers use
 };
 
 // The slot texts for the rule: the new rule reads 预定时间段.
 QStringList slotTexts(Db& db, SlotRule rule);
-// The index of the slot that holds `now` (start <= now <= end, compared as
-// times); 0 when none.
+// The index of the slot that holds `now` (start <= now <= end, compared at
+// whole seconds, so the last second of a slot belongs to it); 0 when none.
 int currentSlotIndex(Db& db, SlotRule rule, const QTime& now);
 // The index among given slot texts of "名称:hh:mm:ss-hh:mm:ss" items (rule "新").
 int currentSlotIndex(const QStringList& newRuleSlots, const QTime& now);
+
+// A total as a board caption shows it: grouped thousands, no trailing zeros
+// ("12,345.5").
+QString captionAmount(const Money& amount);
+// Table numbers in natural order: digit runs by value ("A2" before "A10"),
+// other text by GBK bytes.
+int naturalCompare(QStringView a, QStringView b);
 
 // Areas in id order (each area is one page; the board shows the first ten).
 QStringList areas(Db& db);

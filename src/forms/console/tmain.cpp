@@ -333,8 +333,12 @@ void Tmain::openTableWindow(const QString& tableNo)
 
 void Tmain::openOrderingWindow(const QString& tableNo, const QString& mainTag)
 {
-    if (orderingWindow)
-        orderingWindow(tableNo, mainTag);
+    if (!orderingWindow)
+        return;
+    orderingWindow(tableNo, mainTag);
+    // Returns and gifts change the table's lines and total without a refresh of
+    // their own: the board and the selected table's details show them now.
+    shuaxinmain();
 }
 
 void Tmain::openStatusWindow(const QString& tableNo, const QString& state)
@@ -372,7 +376,7 @@ void Tmain::N8Click()
         if (const auto t = checkStale(item))
             stored = t->state;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
         return;
     }
     if (stored != u"空闲" && stored != u"预定") {
@@ -397,7 +401,7 @@ void Tmain::N11Click()
             mainTag = t->mainTag;
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
         return;
     }
     if (stored != u"占用") {

@@ -32,6 +32,7 @@ class QToolButton;
 namespace fd {
 
 class Db;
+class DbError;
 class Session;
 class Tguadan_mima;
 class Tkaidan;
@@ -161,14 +162,30 @@ private:
     void applySkin(bool on);
     void fillList(QListWidget* list, const QString& area, bool reservations, const board::Snapshot* snapshot);
     void clearDetails();
+    // Refills every page; a background refill reports its failure once, without
+    // a box. False when something failed.
+    bool refillBoard(bool background);
     void showReservation(const QString& tableNo);
-    void loadGrid(const QString& tableNo, bool show);
+    void loadGrid(const QString& tableNo, bool show, bool editable = false);
     void setItemIcon(QListWidgetItem* item, int icon);
     void gridItemChanged(QStandardItem* item);
     void pageChanged(int index);
     // Reads the stored row and reports a state changed elsewhere; nothing when
     // the table is gone.
     std::optional<board::TableRow> checkStale(QListWidgetItem* item);
+    // While the operator has not chosen another date or slot, moves the board's
+    // date and slot to the clock's; true when they moved.
+    bool followClock();
+    // The operator changed the date or slot: the board follows the clock again
+    // only when the choice is the current one.
+    void filterEdited();
+    // Shows the details of the selected table again (or clears them).
+    void refreshSelected();
+    // A failure of a command: the explanation in a box, the engine's text in bug.txt.
+    void boardError(const DbError& e);
+    // A failure of a background refresh: said once (status bar and error log).
+    void backgroundError(const DbError& e);
+    void backgroundOk();
 
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     QToolButton* addToolButton(const char* name, const QString& caption);
@@ -220,6 +237,8 @@ private:
     QGroupBox* GroupBox4 = nullptr;
     QString skin_;
     QStringList gridTastes_;
+    bool followClock_ = true;
+    QString backgroundError_; // the background failure last reported
 };
 
 } // namespace fd

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,6 +65,28 @@ QIcon boardIcon(const QString& set, int index)
     return icon;
 }
 
+// Enter on a board page acts on the selected table, as a double click does.
+class EnterKey : public QObject {
+public:
+    EnterKey(QObject* parent, std::function<void()> act) : QObject(parent), act_(std::move(act)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                act_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> act_;
+};
+
 QLabel* namedLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
@@ -94,6 +117,8 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     filter->addWidget(b2);
     connect(b1, &QPushButton::clicked, this, &Tmain::Button1Click);
     connect(b2, &QPushButton::clicked, this, &Tmain::Button2Click);
+    connect(dp1, &QDateEdit::dateChanged, this, &Tmain::filterEdited);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &Tmain::filterEdited);
     left->addWidget(GroupBox6);
 
     PageControl1 = new QTabWidget(parent);
@@ -110,13 +135,23 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
         list->setGridSize(QSize(96, 80));
         list->setResizeMode(QListView::Adjust);
         list->setMovement(QListView::Static);
-        list->setUniformItemSizes(true);
+        // Captions are never cut: the grid widens to the longest one (fillList).
+        list->setTextElideMode(Qt::ElideNone);
+        list->setWordWrap(true);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         pageLayout->addWidget(list);
         ListViews_[i] = list;
         PageControl1->addTab(page, QString());
         connect(list, &QListWidget::itemClicked, this, [this, list] { ListViewClick(list); });
         connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { ListViewDblClick(list); });
+        // The arrow keys move the selection; the details follow it. Refills block
+        // the list's signals, so only the operator's moves arrive here, and the
+        // list is never refilled from inside its own signal.
+        connect(list, &QListWidget::currentItemChanged, this, [this, list](QListWidgetItem* item) {
+            if (item)
+                listviewdj(list, item->data(TableNoRole).toString());
+        });
+        list->installEventFilter(new EnterKey(list, [this, list] { ListViewDblClick(list); }));
         connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
             if (PopupMenu1Popup(list))
                 popup_->exec(list->viewport()->mapToGlobal(pos));
@@ -197,12 +232,13 @@ void Tmain::loadSlots()
 {
     Db* db = session_.connected() ? &session_.venue() : nullptr;
     const SlotRule rule = session_.sz.reservationSlotRule;
+    const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
     try {
         ComboBox1->addItems(db ? board::slotTexts(*db, rule)
                                : QStringList{QStringLiteral("午市时段：00:00-15:59"), QStringLiteral("晚市时段：16:00-23:59")});
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
     }
     ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? currentSlotIndex() : -1);
 }
@@ -220,9 +256,56 @@ int Tmain::currentSlotIndex()
 
 bool Tmain::reservationView()
 {
-    if (ComboBox1->count() == 0)
-        return false; // no slots at all: the live view
+    if (followClock_ || ComboBox1->count() == 0)
+        return false; // following the clock, or no slots at all: the live view
     return dp1->date() != session_.now().date() || ComboBox1->currentIndex() != currentSlotIndex();
+}
+
+bool Tmain::followClock()
+{
+    if (!followClock_)
+        return false;
+    const QDate today = session_.now().date();
+    const int slot = ComboBox1->count() > 0 ? currentSlotIndex() : -1;
+    if (dp1->date() == today && ComboBox1->currentIndex() == slot)
+        return false;
+    const QSignalBlocker blockDate(dp1);
+    const QSignalBlocker blockSlot(ComboBox1);
+    dp1->setDate(today);
+    ComboBox1->setCurrentIndex(slot);
+    return true;
+}
+
+void Tmain::filterEdited()
+{
+    followClock_ = dp1->date() == session_.now().date()
+                   && (ComboBox1->count() == 0 || ComboBox1->currentIndex() == currentSlotIndex());
+}
+
+void Tmain::boardError(const DbError& e)
+{
+    logError(e.text);
+    ui::showError(this, explainDbError(e));
+}
+
+void Tmain::backgroundError(const DbError& e)
+{
+    const QString said =
+        e.fault == DbFault::Unreachable ? QString::fromUtf16(ConnectionLostText) : explainDbError(e);
+    if (said == backgroundError_)
+        return; // said already; the next tick tries again
+    backgroundError_ = said;
+    statusPanels_[1]->setText(said);
+    logError(e.text);
+}
+
+void Tmain::backgroundOk()
+{
+    if (backgroundError_.isEmpty())
+        return;
+    const bool wasLost = backgroundError_ == QString::fromUtf16(ConnectionLostText);
+    backgroundError_.clear();
+    statusPanels_[1]->setText(wasLost ? QString::fromUtf16(ConnectionRestoredText) : QString());
 }
 
 void Tmain::setItemIcon(QListWidgetItem* item, int icon)
@@ -233,9 +316,16 @@ void Tmain::setItemIcon(QListWidgetItem* item, int icon)
 
 void Tmain::shuaxinmain()
 {
+    refillBoard(false);
+}
+
+bool Tmain::refillBoard(bool background)
+{
     Db* db = session_.connected() ? &session_.venue() : nullptr;
     if (!db)
-        return;
+        return true;
+    followClock();
+    std::optional<DbError> failed;
     try {
         const QStringList areas = board::areas(*db);
         const bool reservations = reservationView();
@@ -248,14 +338,30 @@ void Tmain::shuaxinmain()
             pageAreas_[i] = i < areas.size() ? areas[i] : QString();
             PageControl1->setTabText(i, pageAreas_[i]);
             PageControl1->setTabVisible(i, i == 0 || i < areas.size());
-            if (i < areas.size())
-                fillList(ListViews_[i], areas[i], reservations, &snapshot);
-            else
-                ListViews_[i]->clear();
+            // A page that fails keeps what it showed; the others are filled.
+            try {
+                if (i < areas.size())
+                    fillList(ListViews_[i], areas[i], reservations, &snapshot);
+                else
+                    ListViews_[i]->clear();
+            } catch (const DbError& e) {
+                if (!failed)
+                    failed = e;
+            }
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        failed = e;
     }
+    if (background) {
+        if (failed)
+            backgroundError(*failed);
+        return !failed;
+    }
+    if (failed)
+        boardError(*failed);
+    else
+        refreshSelected();
+    return !failed;
 }
 
 void Tmain::tianconglistv(QListWidget* list, const QString& area)
@@ -273,15 +379,26 @@ void Tmain::fillList(QListWidget* list, const QString& area, bool reservations, 
     q.slotText = ComboBox1->currentText();
     q.sortOrder = session_.sz.boardSortOrder;
     const std::vector<board::Item> items = board::fillPage(*db, q, snapshot);
+    // The selection survives the refill, without announcing a move.
+    const QSignalBlocker block(list);
+    const QListWidgetItem* current = list->currentItem();
+    const QString selected = current && current->isSelected() ? current->data(TableNoRole).toString() : QString();
     list->setUpdatesEnabled(false);
     list->clear();
+    const QFontMetrics metrics(list->font());
+    int width = 96;
     for (const board::Item& it : items) {
         auto* item = new QListWidgetItem(it.caption, list);
         item->setData(StateRole, it.state);
         item->setData(MainTagRole, it.mainTag);
         item->setData(TableNoRole, it.tableNo);
         setItemIcon(item, it.icon);
+        width = std::max(width, metrics.horizontalAdvance(it.caption) + 16);
+        if (!selected.isEmpty() && it.tableNo == selected)
+            list->setCurrentItem(item);
     }
+    if (list->gridSize().width() != width)
+        list->setGridSize(QSize(width, list->gridSize().height()));
     list->setUpdatesEnabled(true);
 }
 
@@ -319,13 +436,34 @@ void Tmain::shuaxindange(const QString& tableNo, const QString& newState)
                 shown = QStringLiteral("预定");
             }
         } catch (const DbError& e) {
-            ui::showError(this, e.text);
+            boardError(e);
         }
     }
     setItemIcon(item, icon);
     // The shown state follows, so this workstation's own change is never taken
     // for one made elsewhere.
     item->setData(StateRole, shown);
+    if (tableNo == Label13->text())
+        refreshSelected();
+}
+
+void Tmain::refreshSelected()
+{
+    const QString tableNo = Label13->text();
+    if (!tableNo.isEmpty() && findItem(tableNo)) {
+        listviewdj(nullptr, tableNo);
+        return;
+    }
+    // The table is gone from the board: nothing is shown for it.
+    Label13->clear();
+    Label14->clear();
+    Label15->clear();
+    Label18->clear();
+    Label12->clear();
+    Label2->setText(QStringLiteral("所属区域："));
+    Label17->setText(QStringLiteral("已用时间："));
+    clearDetails();
+    loadGrid(QString(), false);
 }
 
 void Tmain::clearDetails()
@@ -352,7 +490,7 @@ void Tmain::showReservation(const QString& tableNo)
     Memo1->setPlainText(r->note);
 }
 
-void Tmain::loadGrid(const QString& tableNo, bool show)
+void Tmain::loadGrid(const QString& tableNo, bool show, bool editable)
 {
     fillingGrid_ = true;
     gridModel_->removeRows(0, gridModel_->rowCount());
@@ -367,9 +505,10 @@ void Tmain::loadGrid(const QString& tableNo, bool show)
                                       r.technician};
             for (int c = 0; c < 6; ++c) {
                 auto* cell = new QStandardItem(values[c]);
-                // Only the taste is edited here; prices, quantities and amounts go
-                // through the ordering window with its rights and stock.
-                cell->setEditable(c == 1);
+                // Only the taste of an occupied table's line is edited here; prices,
+                // quantities and amounts go through the ordering window with its
+                // rights and stock.
+                cell->setEditable(c == 1 && editable);
                 cell->setData(r.id, Qt::UserRole);
                 row << cell;
             }
@@ -386,7 +525,7 @@ void Tmain::gridItemChanged(QStandardItem* item)
     try {
         dinein::setTaste(session_.venue(), item->data(Qt::UserRole).toLongLong(), item->text());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
     }
 }
 
@@ -406,7 +545,9 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
         Label18->setText(t->arrival.isValid() ? t->arrival.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
         Label14->setText(t->state);
         Label6->setText(QStringLiteral("人数：") + t->guests);
-        Memo1->setPlainText(t->note);
+        // A free table shows no guests' note: only its reservation's, if any.
+        if (t->state != u"空闲")
+            Memo1->setPlainText(t->note);
         const QString rate = board::areaTimeRate(*db, t->area);
         Label17->setText(board::elapsedText(t->arrival, session_.now()));
 
@@ -431,17 +572,19 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
         } else if (t->state == u"占用") {
             if (!rate.isEmpty() && roomCharge)
                 roomCharge(*db, tableNo, session_.now());
-            loadGrid(tableNo, true);
+            loadGrid(tableNo, true, true);
             Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
                              board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
     }
 }
 
 void Tmain::ListViewClick(QListWidget* list)
 {
+    if (followClock())
+        shuaxinmain();
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {
         Label13->clear();
@@ -464,6 +607,8 @@ std::optional<board::TableRow> Tmain::checkStale(QListWidgetItem* item)
 
 void Tmain::ListViewDblClick(QListWidget* list)
 {
+    if (followClock())
+        shuaxinmain();
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {
         Label13->clear();
@@ -478,7 +623,7 @@ void Tmain::ListViewDblClick(QListWidget* list)
         if (const auto t = checkStale(item))
             state = t->state;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
         return;
     }
     if (reservationView())
@@ -498,6 +643,8 @@ void Tmain::ListViewDblClick(QListWidget* list)
 
 bool Tmain::PopupMenu1Popup(QListWidget* list)
 {
+    if (followClock())
+        shuaxinmain();
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected())
         return false;
@@ -506,7 +653,7 @@ bool Tmain::PopupMenu1Popup(QListWidget* list)
         if (const auto t = checkStale(item))
             state = t->state;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
         return false;
     }
     QAction* open = command(QStringLiteral("N8"));
@@ -537,16 +684,21 @@ void Tmain::pageChanged(int index)
 {
     // In network mode another workstation may have changed the page's tables.
     if (session_.network() && index >= 0 && index < 10 && !pageAreas_[index].isEmpty()) {
+        if (followClock()) {
+            shuaxinmain();
+            return;
+        }
         try {
             tianconglistv(ListViews_[index], pageAreas_[index]);
         } catch (const DbError& e) {
-            ui::showError(this, e.text);
+            boardError(e);
         }
     }
 }
 
 void Tmain::Button1Click()
 {
+    followClock();
     if (reservationView())
         ui::showMessage(this, QStringLiteral("您查询的非本时间段，只显示餐台预定状态！！"));
     shuaxinmain();
@@ -554,9 +706,7 @@ void Tmain::Button1Click()
 
 void Tmain::Button2Click()
 {
-    dp1->setDate(session_.now().date());
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(currentSlotIndex());
+    followClock_ = true;
     shuaxinmain();
 }
 

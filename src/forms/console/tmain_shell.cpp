@@ -144,8 +144,8 @@ void Tmain::FormShow()
         holder->setVisible(!custom);
     command(QStringLiteral("N5"))->setVisible(!custom);
 
-    dp1->setDate(session_.now().date());
     loadSlots();
+    followClock_ = true; // a new show starts on the live board
     command(QStringLiteral("N2"))->setText(state.sz.venueType == VenueType::Teahouse ? QStringLiteral("存茶管理")
                                                                        : QStringLiteral("存货管理"));
     const bool restaurant = state.sz.venueType == VenueType::Restaurant;
@@ -167,13 +167,22 @@ void Tmain::Timer2Timer()
 {
     // Off while it refills, so a slow refill never runs twice at once.
     Timer2->stop();
-    QListWidget* list = currentList();
-    const int page = PageControl1->currentIndex();
-    if (list && page >= 0 && page < 10 && !pageAreas_[page].isEmpty()) {
-        try {
-            tianconglistv(list, pageAreas_[page]);
-        } catch (const DbError&) {
-            // The next tick tries again.
+    if (followClock()) {
+        // The clock passed a slot end or midnight: every page shows the new slot.
+        if (refillBoard(true))
+            backgroundOk();
+    } else {
+        QListWidget* list = currentList();
+        const int page = PageControl1->currentIndex();
+        if (list && page >= 0 && page < 10 && !pageAreas_[page].isEmpty()) {
+            try {
+                tianconglistv(list, pageAreas_[page]);
+                backgroundOk();
+            } catch (const DbError& e) {
+                // Said once; the next tick tries again (the connection is made
+                // again before its first statement).
+                backgroundError(e);
+            }
         }
     }
     Timer2->start();
@@ -238,17 +247,28 @@ CheckoutHooks Tmain::checkoutHooks()
 
 void Tmain::Button8Click()
 {
-    const QString tableNo = Label13->text();
-    const QString mainTag = Label15->text();
-    if (tableNo.isEmpty() || mainTag.isEmpty() || Label14->text() != u"占用") {
-        ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+    // The board's selection decides, with its stored state: the panel's labels
+    // may be older than the table.
+    QListWidgetItem* item = selectedOrSay();
+    if (!item)
         return;
-    }
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString note = Memo1->toPlainText();
     try {
-        if (board::updateNote(session_, mainTag, Memo1->toPlainText()))
+        const auto t = board::readTable(session_.venue(), tableNo);
+        if (!t) {
+            ui::showMessage(this, QStringLiteral("请选择餐台号！！"));
+            return;
+        }
+        if (t->state != u"占用") {
+            ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + t->state + QStringLiteral("，无法修改备注"));
+            return;
+        }
+        const QString mainTag = t->mainTag.isEmpty() ? tableNo : t->mainTag;
+        if (board::updateNote(session_, mainTag, note))
             ui::showMessage(this, QStringLiteral("手牌：") + mainTag + QStringLiteral("备注修改完毕"));
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
     }
 }
 
@@ -264,7 +284,7 @@ void Tmain::N29Click()
         const auto t = board::readTable(session_.venue(), tableNo);
         stored = t ? t->state : QString();
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        boardError(e);
         return;
     }
     // The stored state decides: the reservation view shows an occupied table free.
