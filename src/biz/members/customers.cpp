@@ -1,6 +1,7 @@
 #include "customers.h"
 
 #include "data/database.h"
+#include "data/schema.h"
 
 #include <QSqlRecord>
 
@@ -70,28 +71,44 @@ void addIncome(const Context& c, const char16_t* kind, Money received)
                {q(u"交款完毕"), true}});
 }
 
-Grid gridOf(Sql& s)
-{
-    Grid g;
-    const QSqlRecord r = s.query().record();
-    for (int i = 0; i < r.count(); ++i)
-        g.columns << r.fieldName(i);
-    while (s.next()) {
-        QVariantList row;
-        for (int i = 0; i < r.count(); ++i)
-            row << s.value(i);
-        g.rows.push_back(std::move(row));
-    }
-    return g;
-}
-
-Grid grid(Db& db, const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {})
+// The rows of a query over one table, money as Money and date-times as
+// QDateTime whatever the engine hands back.
+Grid grid(Db& db, const QString& table, const QString& text,
+          std::initializer_list<std::pair<QString, SqlValue>> params = {})
 {
     Sql s(db, text);
     for (const auto& [k, v] : params)
         s.bind(k, v);
     s.exec();
-    return gridOf(s);
+    Grid g;
+    const QSqlRecord r = s.query().record();
+    std::vector<ColType> types;
+    const TableDef* def = findTable(table);
+    for (int i = 0; i < r.count(); ++i) {
+        g.columns << r.fieldName(i);
+        ColType t = ColType::Text;
+        if (def)
+            for (const ColumnDef& c : def->columns)
+                if (c.name.compare(r.fieldName(i), Qt::CaseInsensitive) == 0)
+                    t = c.type;
+        types.push_back(t);
+    }
+    while (s.next()) {
+        QVariantList row;
+        for (int i = 0; i < r.count(); ++i) {
+            const QString& name = g.columns[i];
+            if (s.isNull(name))
+                row << QVariant();
+            else if (types[i] == ColType::Money || types[i] == ColType::Number)
+                row << QVariant::fromValue(s.money(name));
+            else if (types[i] == ColType::DateTime)
+                row << s.dateTime(name);
+            else
+                row << s.value(i);
+        }
+        g.rows.push_back(std::move(row));
+    }
+    return g;
 }
 
 } // namespace
@@ -233,11 +250,11 @@ void refreshBirthdays(const Context& c)
               {{q(u"年份"), QString::number(c.now.date().year()) + u'-'}});
 }
 
-Grid customerGrid(Db& db) { return grid(db, q(u"select * from 会员卡表 order by id")); }
+Grid customerGrid(Db& db) { return grid(db, q(u"会员卡表"), q(u"select * from 会员卡表 order by id")); }
 
 Grid findCustomers(Db& db, const QString& name, const QString& phone)
 {
-    return grid(db, q(u"select * from 会员卡表 where 姓名 like :姓名 and 联系电话 like :联系电话 order by id"),
+    return grid(db, q(u"会员卡表"), q(u"select * from 会员卡表 where 姓名 like :姓名 and 联系电话 like :联系电话 order by id"),
                 {{q(u"姓名"), u'%' + name + u'%'}, {q(u"联系电话"), u'%' + phone + u'%'}});
 }
 
@@ -287,30 +304,30 @@ Money typeDiscount(Db& db, const QString& cardType)
 
 Grid cardBills(Db& db, const QString& cardNo)
 {
-    return grid(db, q(u"select 流水号,应收,实收 from 消费主表 where 会员卡号=:会员卡号 group by 流水号,应收,实收 "
+    return grid(db, q(u"消费主表"), q(u"select 流水号,应收,实收 from 消费主表 where 会员卡号=:会员卡号 group by 流水号,应收,实收 "
                       u"order by 流水号"),
                 {{q(u"会员卡号"), cardNo}});
 }
 
 Grid billLines(Db& db, const QString& dailyNo)
 {
-    return grid(db, q(u"select * from 消费详细 where 流水号=:流水号"), {{q(u"流水号"), dailyNo}});
+    return grid(db, q(u"消费详细"), q(u"select * from 消费详细 where 流水号=:流水号"), {{q(u"流水号"), dailyNo}});
 }
 
 Grid issueLog(Db& db, std::optional<std::pair<int, int>> ym)
 {
     if (!ym)
-        return grid(db, q(u"select * from 会员卡明细表 order by id desc"));
-    return grid(db, q(u"select * from 会员卡明细表 where 年份=:年份 and 月份=:月份 order by id desc"),
+        return grid(db, q(u"会员卡明细表"), q(u"select * from 会员卡明细表 order by id desc"));
+    return grid(db, q(u"会员卡明细表"), q(u"select * from 会员卡明细表 where 年份=:年份 and 月份=:月份 order by id desc"),
                 {{q(u"年份"), ym->first}, {q(u"月份"), ym->second}});
 }
 
 Grid deletionLog(Db& db, std::optional<std::pair<QDate, QDate>> days)
 {
     if (!days)
-        return grid(db, q(u"select * from 会员卡删除记录 where 1=1"));
+        return grid(db, q(u"会员卡删除记录"), q(u"select * from 会员卡删除记录 where 1=1"));
     // The day after the last, so the whole last day counts.
-    return grid(db, q(u"select * from 会员卡删除记录 where 1=1 and 删除时间>=:sj1 and 删除时间<:sj2"),
+    return grid(db, q(u"会员卡删除记录"), q(u"select * from 会员卡删除记录 where 1=1 and 删除时间>=:sj1 and 删除时间<:sj2"),
                 {{q(u"sj1"), days->first}, {q(u"sj2"), days->second.addDays(1)}});
 }
 
