@@ -312,6 +312,20 @@ TEST_P(Cards, LookupsAndSearch)
     const mb::NamesAndPhones np = mb::namesAndPhones(db());
     EXPECT_EQ(np.names, (QStringList{q(u"王芳"), q(u"李四"), q(u"无电话")}));
 
+    // The card's bills in number order, and a bill's lines.
+    for (const char16_t* no : {u"202612120002", u"202612110009", u"202612120001"})
+        db().exec(q(u"insert into 消费主表 (流水号,类型,会员卡号,应收,实收) values (:n,'堂食结账','8001',:a,:a)"),
+                  {{q(u"n"), q(no)}, {q(u"a"), m(u"88.5")}});
+    db().exec(q(u"insert into 消费详细 (流水号,消费项目,金额) values ('202612120002','茶',:a)"), {{q(u"a"), m(u"20")}});
+    const mb::Grid bills = mb::cardBills(db(), q(u"8001"));
+    ASSERT_EQ(bills.rows.size(), 3u);
+    EXPECT_EQ(bills.rows[0][0].toString(), q(u"202612110009"));
+    EXPECT_EQ(bills.rows[0][1].value<Money>(), m(u"88.5"));
+    EXPECT_TRUE(mb::cardBills(db(), q(u"8002")).rows.empty());
+    const mb::Grid lines = mb::billLines(db(), q(u"202612120002"));
+    ASSERT_EQ(lines.rows.size(), 1u);
+    EXPECT_EQ(lines.rows[0][lines.columns.indexOf(q(u"消费项目"))].toString(), q(u"茶"));
+
     const mb::Grid december = mb::issueLog(db(), std::pair{2026, 12});
     EXPECT_EQ(december.rows.size(), 2u);
     EXPECT_EQ(december.rows[0][december.columns.indexOf(q(u"卡号"))].toString(), q(u"8002")); // newest first

@@ -118,6 +118,26 @@ TEST_P(Exchange, ABadRowImportsNothing)
     EXPECT_EQ(count(u"select count(*) from 会员卡表"), 1);
 }
 
+// A date cell of a spreadsheet is stored as its day number.
+TEST_P(Exchange, BirthdaysWrittenOutOrAsDayNumbers)
+{
+    std::vector<QVariantList> rows(3, sampleRows()[0]);
+    rows[0][8] = 29358;
+    rows[1][8] = q(u"1980/5/17");
+    rows[2][8] = q(u"1980-05-17 00:00:00");
+    rows[1][9] = q(u"9002");
+    rows[2][9] = q(u"9003");
+    const QString path = file("dates.xlsx");
+    fd::sheet::write(path, q(u"客户"), mb::importColumns(), rows);
+    const mb::Imported r = mb::importCustomers(ctx(), path);
+    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
+    EXPECT_EQ(r.count, 3);
+    fd::Sql s(db(), q(u"select 生日 from 会员卡表 where 卡号 like '900%'"));
+    s.exec();
+    while (s.next())
+        EXPECT_EQ(s.date(q(u"生日")), QDate(1980, 5, 17));
+}
+
 TEST_P(Exchange, TheSameCardTwiceInOneFileIsImportedOnce)
 {
     std::vector<QVariantList> rows = {sampleRows()[0], sampleRows()[0]};
