@@ -315,6 +315,8 @@ std::unique_ptr<Db> Db::openPostgres(const PgParams& p)
     }
     std::unique_ptr<Db> out(new Db(Engine::PostgreSQL, name, p.database));
     out->execRaw(QStringLiteral("set client_min_messages to warning"));
+    // A settled bill must survive a crash of the server, whatever its default.
+    out->execRaw(QStringLiteral("set synchronous_commit to on"));
     return out;
 }
 

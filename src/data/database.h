@@ -104,6 +104,8 @@ public:
     // Opens (creating when missing) a SQLite file: WAL journal, full synchronous
     // commits, a busy timeout and the GBK collation.
     static std::unique_ptr<Db> openSqlite(const QString& file, bool readOnly = false);
+    // Opens a server connection whose commits wait for their log record
+    // (synchronous_commit on).
     static std::unique_ptr<Db> openPostgres(const PgParams& params);
 
     Engine engine() const { return engine_; }

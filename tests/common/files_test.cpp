@@ -55,6 +55,60 @@ TEST(IniFile, WritingAKeyKeepsEverythingElse)
     EXPECT_EQ(again.read(QStringLiteral("公司类型"), QStringLiteral("新键")), QStringLiteral("值=1"));
 }
 
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(IniFile, AFileSavedAsUtf8IsReadAsUtf8AndRewrittenInGbk)
+{
+    const QString kf = QStringLiteral("[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=db:5433\r\n");
+    const QString sz = QStringLiteral("[公司类型]\r\n类型=茶楼\r\n");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+        QByteArray after; // the file once read
+    };
+    const Case cases[] = {
+        // Not valid GBK at all.
+        {"kf.ini in UTF-8", kf.toUtf8(), u"运行模式", u"值", u"网络版", fd::toGbk(kf)},
+        // Decodes as GBK without an error, into other characters.
+        {"sz.ini in UTF-8", sz.toUtf8(), u"公司类型", u"类型", u"茶楼", fd::toGbk(sz)},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + sz.toUtf8(), u"公司类型", u"类型", u"茶楼", fd::toGbk(sz)},
+        {"GBK stays GBK", fd::toGbk(kf), u"运行模式", u"值", u"网络版", fd::toGbk(kf)},
+        {"plain ASCII", "[a]\r\nb=c\r\n", u"a", u"b", u"c", "[a]\r\nb=c\r\n"},
+        // GBK cannot hold it: kept in UTF-8 rather than lose the character.
+        {"UTF-8 beyond GBK", QStringLiteral("[店名]\r\n值=咖啡☕\r\n").toUtf8(), u"店名", u"值", u"咖啡☕",
+         QStringLiteral("[店名]\r\n值=咖啡☕\r\n").toUtf8()},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kf.ini"));
+        writeBytes(path, c.bytes);
+        fd::IniFile ini(path);
+        EXPECT_EQ(ini.read(QString::fromUtf16(c.section), QString::fromUtf16(c.key)), QString::fromUtf16(c.value))
+            << c.what;
+        EXPECT_EQ(readAll(path), c.after) << c.what;
+        // Written once more, in the same encoding, with the other lines kept.
+        ASSERT_TRUE(ini.write(QStringLiteral("调试模式"), QStringLiteral("值"), QStringLiteral("是"))) << c.what;
+        fd::IniFile again(path);
+        EXPECT_EQ(again.read(QString::fromUtf16(c.section), QString::fromUtf16(c.key)), QString::fromUtf16(c.value))
+            << c.what;
+        EXPECT_EQ(again.read(QStringLiteral("调试模式"), QStringLiteral("值")), QStringLiteral("是")) << c.what;
+    }
+
+    // The settings that start the program see the words themselves.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kf.ini"));
+    writeBytes(path, kf.toUtf8());
+    EXPECT_TRUE(fd::KfSettings::load(fd::IniFile(path)).network());
+}
+
 TEST(SixBitText, BothDirections)
 {
     struct Case { QByteArray plain; QString stored; };

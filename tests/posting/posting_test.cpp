@@ -270,28 +270,44 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
         const char16_t* message;
         int asked; // times the credit question was asked
     };
-    const auto lowStock = [this](const char16_t* fruitStock) {
-        return [this, fruitStock](CheckoutRequest&, fd::Db& db) {
-            setStockMode(u"结帐");
-            db.exec(q(u"delete from 服务项目"));
-            // Only 茶 counts stock; every row is checked all the same.
-            db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',2),('啤酒','否',1)"));
-            if (fruitStock)
-                db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('果盘','否',:n)"),
-                        {{q(u"n"), m(fruitStock)}});
-        };
+    const auto lowStock = [this](CheckoutRequest&, fd::Db& db) {
+        setStockMode(u"结帐");
+        db.exec(q(u"delete from 服务项目"));
+        // Two 茶 ordered, one and a half in stock.
+        db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',1.5),('果盘','是',5)"));
     };
     const Case cases[] = {
         {"no right to settle", [](CheckoutRequest&, fd::Db&) { fd::rt().rights[1] = q(u"1101111111"); }, true,
          u"该操作员没有该权限", 0},
-        {"an item not on the menu", lowStock(nullptr), true, u"库存数量过低，不能结帐", 0},
-        {"an item that does not count stock", lowStock(u"0.5"), true, u"库存数量过低，不能结帐", 0},
+        {"a stocked item short", lowStock, true, u"库存数量过低，不能结帐", 0},
         {"card short of the amount due",
          [](CheckoutRequest& r, fd::Db& db) {
              r = storedRequest(db);
              r.cardBalance = m(u"49.99"); // + deposit 30 < 80
          },
          true, u"卡内余额不足，请使用联合结帐方式！！", 0},
+        {"a write-off above the amount due",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.writeOff = m(u"1000");
+             r.amountDue = r.consumption - r.writeOff;
+         },
+         true, u"抹零金额必须在0到100之间", 0},
+        {"a negative write-off",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.writeOff = m(u"-50");
+             r.amountDue = r.consumption - r.writeOff;
+         },
+         true, u"抹零金额必须在0到100之间", 0},
+        {"a rate above 10", [](CheckoutRequest& r, fd::Db&) { r.rate = m(u"12"); }, true, u"打折比率必须在0到10之间",
+         0},
+        {"a negative payment",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.deposit = m(u"100");
+             r.netDue = m(u"0");
+             r.payment = m(u"-5");
+             r.change = m(u"-5");
+         },
+         true, u"支付金额不能为负数", 0},
         {"credit declined", [](CheckoutRequest& r, fd::Db&) { r.credit = r.print = true; }, false, u"", 1},
         {"credit without the receipt", [](CheckoutRequest& r, fd::Db&) { r.credit = true; }, true,
          u"挂单必须选择打印！！", 1},
@@ -362,6 +378,43 @@ TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
     setStockMode(u"结帐");
     ASSERT_TRUE(postCheckout(db(), cashRequest(db())).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,8,16"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
+}
+
+TEST_P(Posting, StockCheckAtCheckoutCountsOnlyStockedItems)
+{
+    // Group A1 holds 茶 ×2, 果盘 ×1, a beer and its return, and a time charge as
+    // the board writes it, under a name that is not on the menu.
+    struct Item {
+        const char16_t* name;
+        const char16_t* counts; // 参与库存计算
+        const char16_t* stock;  // 当前库存
+    };
+    struct Case {
+        const char* what;
+        std::vector<Item> menu;
+        bool settles;
+    };
+    const Case cases[] = {
+        {"stocked items suffice, the rest is unknown", {{u"茶", u"是", u"2"}, {u"果盘", u"是", u"1"}}, true},
+        {"dishes without stock sold out", {{u"茶", u"是", u"2"}, {u"果盘", u"否", u"0"}, {u"啤酒", u"否", u"-3"}}, true},
+        {"a dish with no flag", {{u"茶", u"是", u"5"}, {u"果盘", u"", u"0"}}, true},
+        {"a stocked dish short", {{u"茶", u"是", u"1.9999"}, {u"果盘", u"否", u"9"}}, false},
+        {"a stocked beer and its return", {{u"茶", u"是", u"2"}, {u"啤酒", u"是", u"1"}}, true},
+        {"the time charge kept as a stocked item", {{u"茶", u"是", u"2"}, {u"房间费", u"是", u"1"}}, false},
+    };
+    for (const Case& c : cases) {
+        reset();
+        addRow(db(), {u"A1", u"房间费", u"30", u"2.5"}, q(u"A1"));
+        setStockMode(u"结帐");
+        db().exec(q(u"delete from 服务项目"));
+        for (const Item& i : c.menu)
+            db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values (:n,:f,:s)"),
+                      {{q(u"n"), q(i.name)}, {q(u"f"), q(i.counts)}, {q(u"s"), m(i.stock)}});
+        const PostResult r = postCheckout(db(), cashRequest(db()));
+        EXPECT_EQ(r.ok, c.settles) << c.what << ": " << r.message.toStdString();
+        EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), c.settles ? 1 : 0) << c.what;
+        EXPECT_EQ(r.message, c.settles ? QString() : q(u"库存数量过低，不能结帐")) << c.what;
+    }
 }
 
 TEST_P(Posting, TheSameGroupSettlesOnce)

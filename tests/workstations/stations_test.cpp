@@ -1,13 +1,18 @@
-// Two workstations on one server database, each settling its own tables while
-// both try to settle the same bills at the same moment.
+// Two workstations on one database (a server, or one SQLite file for two
+// processes), each settling its own tables while both try to settle the same
+// bills at the same moment: the test holds the bill tables until both postings
+// have begun, so they are in flight together when it lets go.
 #include "bill.h"
 #include "data/sample.h"
 #include "data/schema.h"
 #include "station.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
+#include <time.h>
 
 using fd::Money;
 
@@ -111,10 +116,50 @@ Outcome parse(const QString& line)
     return o;
 }
 
-TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
+qint64 wallNanos()
 {
-    ASSERT_TRUE(fdtest::pgConfigured()) << "FRONTDESK_TEST_PG is not set: run the tests through scripts/test";
-    fdtest::TestDb t(fd::Engine::PostgreSQL);
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Holds what a posting locks first, so a posting that begins waits for it.
+std::unique_ptr<fd::Transaction> holdBills(fd::Db& db)
+{
+    auto tx = std::make_unique<fd::Transaction>(db, fd::Transaction::Immediate);
+    if (db.engine() == fd::Engine::PostgreSQL)
+        db.execRaw(s(u"lock table 消费主表 in share row exclusive mode"));
+    return tx;
+}
+
+// Until both stations wait for the bill tables. The server shows its waiting
+// sessions; a SQLite writer waits in its busy handler unseen, so give it time.
+void waitUntilBothWait(fd::Db& db)
+{
+    if (db.engine() == fd::Engine::SQLite) {
+        QThread::msleep(150);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto waiting = [&db] {
+        // The activity view is a snapshot per transaction, and this one holds the lock.
+        db.scalar(s(u"select pg_stat_clear_snapshot()"));
+        return db.scalar(s(u"select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                           u"and query like 'lock table%'"))
+            .toLongLong();
+    };
+    while (waiting() < 2) {
+        ASSERT_LT(timer.elapsed(), 20000) << "the stations never waited for the bill tables";
+        QThread::msleep(5);
+    }
+}
+
+class TwoWorkstations : public fdtest::BothEngines {};
+
+TEST_P(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
+{
+    fdtest::TestDb t(engine());
     fd::Db& db = t.db();
     setUpVenue(db);
     const Money start8001 = balance(db, "8001"), start8002 = balance(db, "8002");
@@ -136,6 +181,8 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
 
     std::vector<Outcome> outcomes;
     QStringList errors;
+    std::map<QString, std::vector<qint64>> began, ended; // per shared table
+    std::map<QString, qint64> released;
     // Until the next shared bill is loaded (or the station is done): returns that line.
     auto runUntilShared = [&](wstest::Station& st) {
         for (;;) {
@@ -144,6 +191,8 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
                 return line;
             if (line.startsWith(u"own ") || line.startsWith(u"won ") || line.startsWith(u"lost "))
                 outcomes.push_back(parse(line));
+            else if (line.startsWith(u"ended "))
+                ended[line.section(u' ', 1, 1)].push_back(line.section(u' ', 2).toLongLong());
             else
                 errors << line;
         }
@@ -158,14 +207,37 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
         ASSERT_TRUE(a.startsWith(u"loaded ")) << a.toStdString() << " / " << b.toStdString();
         ASSERT_EQ(a, b);
         EXPECT_EQ(a.section(u' ', 2), QString::number(RowsPerBill)) << a.toStdString();
-        p.send("go");
-        q.send("go");
+        const QString table = a.section(u' ', 1, 1);
+        {
+            auto hold = holdBills(db);
+            p.send("go");
+            q.send("go");
+            for (wstest::Station* st : stations) {
+                const QString line = st->line();
+                ASSERT_TRUE(line.startsWith(QStringLiteral("began ") + table + u' ')) << line.toStdString();
+                began[table].push_back(line.section(u' ', 2).toLongLong());
+            }
+            waitUntilBothWait(db);
+            ASSERT_FALSE(HasFatalFailure());
+            released[table] = wallNanos();
+            hold->rollback();
+        }
         ++rendezvous;
     }
     EXPECT_TRUE(p.finishedCleanly());
     EXPECT_TRUE(q.finishedCleanly());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(rendezvous, SharedTables);
+    // Both postings of every shared bill began before the test let go and ended
+    // after it: they were in flight at the same time.
+    for (const QString& table : shared) {
+        ASSERT_EQ(began[table].size(), 2u) << table.toStdString();
+        ASSERT_EQ(ended[table].size(), 2u) << table.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_LT(began[table][i], released[table]) << table.toStdString();
+            EXPECT_GT(ended[table][i], released[table]) << table.toStdString();
+        }
+    }
 
     // What the stations report.
     QSet<QString> dailyNos, runningNos;
@@ -223,5 +295,7 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
     EXPECT_EQ(stock(db, u"青岛啤酒"), beerStart - Money::fromInt(2 * OwnTables));
     EXPECT_EQ(stock(db, u"鸡肉"), chickenStart - Money::fromInt(OwnTables)); // 0.5 a dish
 }
+
+FD_INSTANTIATE_BOTH_ENGINES(TwoWorkstations);
 
 } // namespace

@@ -40,14 +40,17 @@ QString check(Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
     if (!rt().hasRight(2, 3))
         return s(u"该操作员没有该权限");
+    if (QString refused = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
+        !refused.isEmpty())
+        return refused;
     if (stockAtCheckout) {
-        // Every row on its own, whether or not the item counts stock; an item
-        // that is not on the menu has nothing in stock.
-        Sql q(db, db.dialect().limit(s(u"select 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
+        // Only items that keep stock: a dish without it (its 当前库存 is a
+        // sold-out estimate) or a charge not on the menu (房间费) never blocks.
+        Sql q(db, db.dialect().limit(
+                      s(u"select 参与库存计算, 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
         for (const BillRow& row : req.group.rows) {
             q.bind(s(u"项目名称"), row.item).exec();
-            const Money stock = q.next() ? q.money(s(u"当前库存")) : Money();
-            if (row.quantity > stock)
+            if (q.next() && q.text(s(u"参与库存计算")) == u"是" && row.quantity > q.money(s(u"当前库存")))
                 return s(u"库存数量过低，不能结帐");
         }
     }

@@ -455,7 +455,7 @@ void Tjiezhang::Edit7Change()
     Money paid;
     Money net;
     try {
-        paid = Money::parse(text);
+        paid = checkout::paymentAmount(text);
         net = boxMoney(Edit6);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
