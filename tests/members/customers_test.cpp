@@ -335,3 +335,37 @@ TEST_P(Cards, LookupsAndSearch)
 FD_INSTANTIATE_BOTH_ENGINES(Cards);
 
 } // namespace
+
+namespace {
+
+// Another workstation issues the same card number between this one's check and
+// its write: the unique index refuses the write, and the operator sees the
+// check's refusal with nothing written.
+TEST(CardRace, NumberTakenMeanwhileIsRefusedLikeTheCheck)
+{
+    fdtest::TestDb tdb(fd::Engine::PostgreSQL);
+    fd::ensureSchema(tdb.db(), fd::Store::Venue);
+    std::unique_ptr<fd::Db> other = tdb.reopen();
+    mb::Customer c;
+    c.cardNo = q(u"8001");
+    c.name = q(u"王芳");
+    c.phone = q(u"1");
+
+    int statements = 0;
+    bool inHook = false;
+    fd::setStatementHook([&] {
+        if (inHook || ++statements != 2) // 2: the check has just run
+            return;
+        inHook = true;
+        other->exec(q(u"insert into 会员卡表 (卡号,姓名) values ('8001','别的工作站')"));
+        inHook = false;
+    });
+    const mb::Created r = mb::createCustomer({tdb.db(), Now}, c, {m(u"100"), m(u"100")});
+    fd::setStatementHook({});
+    EXPECT_EQ(r.refusal, q(mb::CardExists));
+    EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 会员卡表")).toLongLong(), 1);
+    EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 会员卡明细表")).toLongLong(), 0);
+    EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 消费主表")).toLongLong(), 0);
+}
+
+} // namespace

@@ -55,6 +55,22 @@ bool cardTaken(Db& db, const QString& cardNo, qlonglong self)
                .toLongLong() > 0;
 }
 
+// Runs the write that puts a card number in place. Another workstation may take
+// the number between the check and the write; the unique index then refuses
+// the write, which is the same refusal as the check's: false, rolled back.
+bool execUnlessCardRaced(Sql& write, Transaction& tx, Db& db, const QString& cardNo, qlonglong self)
+{
+    try {
+        write.exec();
+        return true;
+    } catch (const DbError&) {
+        tx.rollback();
+        if (cardTaken(db, cardNo, self))
+            return false;
+        throw;
+    }
+}
+
 Refused checkRequired(const Customer& c)
 {
     if (c.name.trimmed().isEmpty())
@@ -161,8 +177,11 @@ Created createCustomer(const Context& c, const Customer& cu, const NewCard& mone
         .bind(q(u"支付金额"), money.paid)
         .bind(q(u"当前积分"), Money())
         .bind(q(u"生日2"), md)
-        .bind(q(u"生日3"), thisYears(c.now, md))
-        .exec();
+        .bind(q(u"生日3"), thisYears(c.now, md));
+    if (!execUnlessCardRaced(ins, tx, c.db, cu.cardNo, 0)) {
+        out.refusal = q(CardExists);
+        return out;
+    }
     const QVariant id = ins.lastInsertId();
     out.id = id.isValid() && !id.isNull()
                  ? id.toLongLong()
@@ -183,17 +202,30 @@ Refused updateCustomer(const Context& c, const Customer& cu)
     Transaction tx(c.db, Transaction::Immediate);
     if (cardTaken(c.db, cu.cardNo, cu.id))
         return {q(CardExists)};
-    const int n = c.db.exec(
+    Sql upd(c.db,
         q(u"update 会员卡表 set 卡号=:卡号,姓名=:姓名,性别=:性别,联系电话=:联系电话,联系地址=:联系地址,出生日期=:出生日期,"
           u"客户备注=:客户备注,客户单位=:客户单位,身份证号=:身份证号,职位=:职位,客户地区=:客户地区,会员卡类型=:会员卡类型,"
-          u"折扣率=:折扣率,办卡人=:办卡人,生日2=:生日2,生日3=:生日3 where id=:id"),
-        {{q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo)}, {q(u"姓名"), cu.name},
-         {q(u"性别"), cu.sex}, {q(u"联系电话"), cu.phone}, {q(u"联系地址"), cu.address},
-         {q(u"出生日期"), dateOrNull(cu.birthDate)}, {q(u"客户备注"), cu.remark}, {q(u"客户单位"), cu.company},
-         {q(u"身份证号"), cu.idNumber}, {q(u"职位"), cu.position}, {q(u"客户地区"), cu.area},
-         {q(u"会员卡类型"), cu.cardType}, {q(u"折扣率"), cu.discountRate}, {q(u"办卡人"), cu.issuer},
-         {q(u"生日2"), md}, {q(u"生日3"), thisYears(c.now, md)}, {q(u"id"), cu.id}});
-    if (n != 1)
+          u"折扣率=:折扣率,办卡人=:办卡人,生日2=:生日2,生日3=:生日3 where id=:id"));
+    upd.bind(q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo))
+        .bind(q(u"姓名"), cu.name)
+        .bind(q(u"性别"), cu.sex)
+        .bind(q(u"联系电话"), cu.phone)
+        .bind(q(u"联系地址"), cu.address)
+        .bind(q(u"出生日期"), dateOrNull(cu.birthDate))
+        .bind(q(u"客户备注"), cu.remark)
+        .bind(q(u"客户单位"), cu.company)
+        .bind(q(u"身份证号"), cu.idNumber)
+        .bind(q(u"职位"), cu.position)
+        .bind(q(u"客户地区"), cu.area)
+        .bind(q(u"会员卡类型"), cu.cardType)
+        .bind(q(u"折扣率"), cu.discountRate)
+        .bind(q(u"办卡人"), cu.issuer)
+        .bind(q(u"生日2"), md)
+        .bind(q(u"生日3"), thisYears(c.now, md))
+        .bind(q(u"id"), cu.id);
+    if (!execUnlessCardRaced(upd, tx, c.db, cu.cardNo, cu.id))
+        return {q(CardExists)};
+    if (upd.rowsAffected() != 1)
         return {q(NothingFound)};
     tx.commit();
     return {};
