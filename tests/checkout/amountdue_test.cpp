@@ -169,8 +169,9 @@ TEST_P(BillGroupLoad, RowsTotalsAndDepositsOfTheWholeGroup)
                 {{QStringLiteral("t"), table}, {QStringLiteral("m"), main}, {QStringLiteral("d"), m(deposit)}});
     auto addRow = [&](const char* table, const char* main, const char* item, const char* amount, fd::SqlValue flag) {
         db.exec(QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折) "
-                               "values (:t,:m,:i,:a,1,:a,:f)"),
+                               "values (:t,:m,:i,:a,:n,:a,:f)"),
                 {{QStringLiteral("t"), table}, {QStringLiteral("m"), main}, {QStringLiteral("i"), item},
+                 {QStringLiteral("n"), m("1")},
                  {QStringLiteral("a"), m(amount)}, {QStringLiteral("f"), flag}});
     };
     addRow("A1", "A1", "茶", "0.1", u"是");

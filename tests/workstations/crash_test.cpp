@@ -44,29 +44,33 @@ void setUpVenue(fd::Db& db, int groups)
     fd::loadSampleVenue(db);
     fd::Transaction tx(db);
     db.exec(s(u"update 库存减少模式 set 模式='结帐'"));
-    db.exec(s(u"update 服务项目 set 当前库存=1000 where 项目名称 in ('青岛啤酒','可乐','宫保鸡丁')"));
-    db.exec(s(u"update 会员卡表 set 储值金额=100000, 当前积分=0 where 卡号='8001'"));
+    db.exec(s(u"update 服务项目 set 当前库存=:v where 项目名称 in ('青岛啤酒','可乐','宫保鸡丁')"),
+            {{s(u"v"), fd::Money::fromInt(1000)}});
+    db.exec(s(u"update 会员卡表 set 储值金额=:v, 当前积分=:z where 卡号='8001'"),
+            {{s(u"v"), fd::Money::fromInt(100000)}, {s(u"z"), fd::Money()}});
     for (int g = 1; g <= groups; ++g) {
         const QString m = mainTable(g), h = secondTable(g);
         for (const QString& t : {m, h})
             db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金, 备注) "
-                      u"values (:t, :t, '大厅', '占用', :m, :a, 2, :d, :c)"),
+                      u"values (:t, :t, '大厅', '占用', :m, :a, :g, :d, :c)"),
                     {{s(u"t"), t},
                      {s(u"m"), m},
                      {s(u"a"), wstest::Now.addSecs(-3600)},
-                     {s(u"d"), t == m ? 10 : 0},
+                     {s(u"g"), fd::Money::fromInt(2)},
+                     {s(u"d"), fd::Money::fromInt(t == m ? 10 : 0)},
                      {s(u"c"), t == m ? u"8001" : u""}});
         const struct { const QString& table; const char16_t* item; int price; int quantity; } rows[] = {
             {m, u"青岛啤酒", 8, 2}, {m, u"可乐", 5, 1}, {h, u"宫保鸡丁", 28, 1}};
         for (const auto& r : rows)
             db.exec(s(u"insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 技师, 提成, 退菜, "
-                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :m, :i, :p, :n, :a, '是', '', 0, '否', 0, :o, '老单', :n)"),
+                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :m, :i, :p, :n, :a, '是', '', :z, '否', :z, :o, '老单', :n)"),
                     {{s(u"t"), r.table},
                      {s(u"m"), m},
                      {s(u"i"), r.item},
-                     {s(u"p"), r.price},
-                     {s(u"n"), r.quantity},
-                     {s(u"a"), r.price * r.quantity},
+                     {s(u"p"), fd::Money::fromInt(r.price)},
+                     {s(u"n"), fd::Money::fromInt(r.quantity)},
+                     {s(u"a"), fd::Money::fromInt(r.price * r.quantity)},
+                     {s(u"z"), fd::Money()},
                      {s(u"o"), wstest::Now.addSecs(-1800)}});
     }
     tx.commit();
@@ -110,8 +114,8 @@ bool wholeOrNothing(fd::Db& db, int g, int settledBefore, const Start& start)
     EXPECT_EQ(count(db, s(u"select count(*) from 消费详细 where 流水号=:n"), {{s(u"n"), dailyNo}}), settled ? 3 : 0)
         << m.toStdString();
     EXPECT_EQ(count(db, s(u"select count(*) from 手牌表 where 手牌号 in (:m,:h) and 使用状态='空闲' "
-                          u"and coalesce(主牌,'')='' and 人数=0"),
-                    {{s(u"m"), m}, {s(u"h"), h}}),
+                          u"and coalesce(主牌,'')='' and 人数=:z"),
+                    {{s(u"m"), m}, {s(u"h"), h}, {s(u"z"), fd::Money()}}),
               settled ? 2 : 0)
         << m.toStdString();
     EXPECT_EQ(count(db, s(u"select count(*) from 手牌表 where 手牌号 in (:m,:h) and 使用状态='占用' and 主牌=:m"),
@@ -263,8 +267,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
     ASSERT_TRUE(wholeOrNothing(db, 1, 0, start));
 
     // The parent settles what a killed station left open, as the next station would.
-    const fd::Runtime saved = fd::rt();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    wstest::StationSession parent(db);
     fdtest::Capture capture;
     int settled = 1, group = 1;
     // Kills one station in the posting of the next group; whether it left the bill open.
@@ -279,7 +282,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
         if (open) {
             const auto req = wstest::request(db, mainTable(g), fd::checkout::loadBillGroup(db, mainTable(g)),
                                              wstest::cardOf(db, mainTable(g)));
-            const auto p = fd::checkout::postCheckout(db, req);
+            const auto p = fd::checkout::postCheckout(parent.session, req);
             EXPECT_TRUE(p.ok) << "after a kill at " << killAfter << "/" << killAtIo << ": " << p.message.toStdString();
             EXPECT_TRUE(wholeOrNothing(db, g, settled, start));
         }
@@ -320,7 +323,6 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
         for (int i = 0; i < CommitKills && !HasFailure(); ++i)
             killOnce(0, 0, true);
     }
-    fd::rt() = saved;
     // The groups no station reached are still open.
     EXPECT_EQ(count(db, s(u"select count(*) from 消费主表")), group);
     EXPECT_EQ(count(db, s(u"select count(*) from 消费详细")), 3 * group);
@@ -372,8 +374,8 @@ void addNewRow(fd::Db& db, const QString& table, const QString& item, int quanti
 void occupied(fd::Db& db, const QString& table)
 {
     db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金) "
-              u"values (:t, :t, '大厅', '占用', :t, :a, 2, 0)"),
-            {{s(u"t"), table}, {s(u"a"), wstest::Now.addSecs(-3600)}});
+              u"values (:t, :t, '大厅', '占用', :t, :a, :n, :z)"),
+            {{s(u"t"), table}, {s(u"a"), wstest::Now.addSecs(-3600)}, {s(u"n"), Money::fromInt(2)}, {s(u"z"), Money()}});
 }
 
 std::vector<StepCase> stepCases()
@@ -412,7 +414,8 @@ std::vector<StepCase> stepCases()
          [](fd::Db& db, const QString& t) {
              occupied(db, t);
              addNewRow(db, t, s(u"青岛啤酒"), 2);
-             fd::dinein::orderCommit(db, t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now);
+             wstest::StationSession at(db);
+             fd::dinein::orderCommit(at.session, t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now);
          },
          [tableRows](fd::Db& db, const QString& t) {
              return rowsOf(db, tableRows, t, {u"消费项目", u"消费数量", u"可退数量", u"金额", u"退菜", u"新老"});
@@ -442,10 +445,10 @@ TEST_P(CrashSafety, KilledStepsLeaveWholeOrNothing)
     fd::ensureSchema(db, fd::Store::Venue);
     fd::loadSampleVenue(db);
     // Opening writes an entry-fee row for every table of the group.
-    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('门票区', '散台', 5)"));
-    db.exec(s(u"update 服务项目 set 当前库存=100000 where 项目名称='青岛啤酒'"));
-    const fd::Runtime saved = fd::rt();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('门票区', '散台', :fee)"),
+            {{s(u"fee"), Money::fromInt(5)}});
+    db.exec(s(u"update 服务项目 set 当前库存=:n where 项目名称='青岛啤酒'"), {{s(u"n"), Money::fromInt(100000)}});
+    wstest::StationSession parent(db);
     fdtest::Capture capture;
 
     for (const StepCase& c : stepCases()) {
@@ -497,7 +500,6 @@ TEST_P(CrashSafety, KilledStepsLeaveWholeOrNothing)
         if (HasFailure())
             break;
     }
-    fd::rt() = saved;
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(CrashSafety);

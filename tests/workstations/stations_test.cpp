@@ -58,34 +58,36 @@ void setUpVenue(fd::Db& db)
     fd::ensureSchema(db, fd::Store::Venue);
     fd::loadSampleVenue(db);
     fd::Transaction tx(db);
-    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('散座', '散台', 5)"));
+    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('散座', '散台', :f)"), {{s(u"f"), fd::Money::fromInt(5)}});
     for (const char* prefix : {"P", "Q"})
         for (int i = 1; i <= OwnTables; ++i)
-            db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:t, :t, '散座', '空闲', 0)"),
-                    {{s(u"t"), numbered(prefix, i, 3)}});
+            db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:t, :t, '散座', '空闲', :d)"),
+                    {{s(u"t"), numbered(prefix, i, 3)}, {s(u"d"), fd::Money()}});
     for (int i = 1; i <= SharedTables; ++i) {
         const QString t = numbered("S", i, 2);
         db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金, 备注) "
-                  u"values (:t, :t, '大厅', '占用', :t, :a, 2, :d, :c)"),
+                  u"values (:t, :t, '大厅', '占用', :t, :a, :g, :d, :c)"),
                 {{s(u"t"), t},
                  {s(u"a"), wstest::Now.addSecs(-3600)},
-                 {s(u"d"), i % 3 == 0 ? 10 : 0},
+                 {s(u"g"), fd::Money::fromInt(2)},
+                 {s(u"d"), fd::Money::fromInt(i % 3 == 0 ? 10 : 0)},
                  {s(u"c"), i % 4 == 0 ? u"8002" : u""}});
         const struct { const char16_t* item; int price; int quantity; const char16_t* discountable; } rows[] = {
             {u"龙井", 38, 1, u"是"}, {u"米饭", 2, 2, u"是"}, {u"青岛啤酒", 8, 1, u"否"}};
         for (const auto& r : rows)
             db.exec(s(u"insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 技师, 提成, 退菜, "
-                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :t, :i, :p, :n, :a, :d, '', 0, '否', 0, :o, '老单', :n)"),
+                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :t, :i, :p, :n, :a, :d, '', :z, '否', :z, :o, '老单', :n)"),
                     {{s(u"t"), t},
                      {s(u"i"), r.item},
-                     {s(u"p"), r.price},
-                     {s(u"n"), r.quantity},
-                     {s(u"a"), r.price * r.quantity},
+                     {s(u"p"), fd::Money::fromInt(r.price)},
+                     {s(u"n"), fd::Money::fromInt(r.quantity)},
+                     {s(u"a"), fd::Money::fromInt(r.price * r.quantity)},
+                     {s(u"z"), fd::Money()},
                      {s(u"d"), r.discountable},
                      {s(u"o"), wstest::Now.addSecs(-1800)}});
     }
-    db.exec(s(u"update 会员卡表 set 储值金额=5000 where 卡号='8001'"));
-    db.exec(s(u"update 会员卡表 set 储值金额=2000 where 卡号='8002'"));
+    db.exec(s(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{s(u"v"), fd::Money::fromInt(5000)}});
+    db.exec(s(u"update 会员卡表 set 储值金额=:v where 卡号='8002'"), {{s(u"v"), fd::Money::fromInt(2000)}});
     tx.commit();
 }
 

@@ -30,7 +30,8 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
         const auto group = fd::checkout::loadBillGroup(db, target);
         CheckoutRequest req = request(db, target, group, cardOf(db, target));
         req.print = true;
-        const PostResult r = fd::checkout::postCheckout(db, req);
+        StationSession at(db);
+        const PostResult r = fd::checkout::postCheckout(at.session, req);
         if (!r.ok)
             throw fd::DbError(r.message);
     } else if (step == u"open") {
@@ -44,7 +45,8 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
         if (!r.ok)
             throw fd::DbError(r.refusal);
     } else if (step == u"order") {
-        fd::dinein::orderCommit(db, target, target, fd::dinein::CommitMode::CloseWindow, Now);
+        StationSession at(db);
+        fd::dinein::orderCommit(at.session, target, target, fd::dinein::CommitMode::CloseWindow, Now);
     } else if (step == u"return") {
         const qlonglong id = db.scalar(QStringLiteral("select min(ID) from 店内消费记录 where 手牌号=:t"),
                                        {{QStringLiteral("t"), target}})

@@ -31,7 +31,6 @@
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "data/statementhook.h"
 #include "biz/printing/printing.h"
@@ -120,10 +119,11 @@ void ownTable(fd::Db& db, const QString& table, const QStringList& items, const 
         row.now = Now;
         fd::dinein::insertRow(db, row);
     }
-    fd::dinein::orderCommit(db, table, table, fd::dinein::CommitMode::CloseWindow, Now);
+    wstest::StationSession at(db);
+    fd::dinein::orderCommit(at.session, table, table, fd::dinein::CommitMode::CloseWindow, Now);
     const auto group = fd::checkout::loadBillGroup(db, table);
     const CheckoutRequest req = request(db, table, group, card);
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
     if (!r.ok) {
         say(QStringLiteral("error %1 post: %2").arg(table, oneLine(r.message)));
         return;
@@ -142,7 +142,8 @@ bool sharedTable(fd::Db& db, const QString& table)
     // The wall clock's nanoseconds (shared by both processes), so the test can
     // see the two postings of one bill in flight at the same time.
     say(QStringLiteral("began %1 %2").arg(table).arg(wallNanos()));
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    wstest::StationSession at(db);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
     say(QStringLiteral("ended %1 %2").arg(table).arg(wallNanos()));
     if (r.ok)
         say(QStringLiteral("won %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
@@ -247,7 +248,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
     fd::print::Capture capture; // kitchen tickets and receipts go nowhere
     fd::printing::setPrinters(&capture);
     if (qEnvironmentVariable("FD_WS_DB").startsWith(u"sqlite:"))
