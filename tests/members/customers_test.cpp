@@ -4,6 +4,7 @@
 #include "data/statementhook.h"
 #include "support/printers.h"
 #include "support/testdb.h"
+#include "support/venue.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -24,9 +25,15 @@ protected:
         BothEngines::SetUp();
         tdb = std::make_unique<fdtest::TestDb>(engine());
         fd::ensureSchema(db(), fd::Store::Venue);
+        ses = std::make_unique<fdtest::DbSession>(db());
     }
     fd::Db& db() { return tdb->db(); }
-    mb::Context ctx(const QDateTime& at = Now) { return {db(), at}; }
+    // The session, its clock at `at`.
+    fd::Session& ctx(const QDateTime& at = Now)
+    {
+        ses->clock.set(at);
+        return *ses;
+    }
     qlonglong count(const char16_t* sql) { return db().scalar(q(sql)).toLongLong(); }
 
     mb::Customer customer(const char16_t* card, const char16_t* name = u"王芳")
@@ -45,9 +52,9 @@ protected:
     }
     qlonglong create(const char16_t* card, const char16_t* paid = u"500", const char16_t* credited = u"600")
     {
-        const mb::Created r = mb::createCustomer(ctx(), customer(card), {m(paid), m(credited)});
-        EXPECT_TRUE(r.ok()) << r.refusal.toStdString();
-        return r.id;
+        const auto r = mb::createCustomer(ctx(), {customer(card), m(paid), m(credited)});
+        EXPECT_TRUE(r.ok()) << r.text().toStdString();
+        return r ? r->id : 0;
     }
     // Balance, total paid and the number of income rows of a kind.
     Money balance(qlonglong id)
@@ -64,6 +71,7 @@ protected:
     }
 
     std::unique_ptr<fdtest::TestDb> tdb;
+    std::unique_ptr<fdtest::DbSession> ses;
 };
 
 TEST_P(Cards, IssuingWritesCustomerLogAndIncomeTogether)
@@ -101,13 +109,12 @@ TEST_P(Cards, IssuingWritesCustomerLogAndIncomeTogether)
 
 TEST_P(Cards, CustomerWithoutCardOrMoneyIsLoggedWithoutIncome)
 {
-    const mb::Created r = mb::createCustomer(ctx(), customer(u""), {Money(), Money()});
-    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(mb::createCustomer(ctx(), {customer(u""), Money(), Money()}).ok());
     EXPECT_EQ(count(u"select count(*) from 会员卡表 where 卡号 is null"), 1);
     EXPECT_EQ(count(u"select count(*) from 会员卡明细表"), 1);
     EXPECT_EQ(count(u"select count(*) from 消费主表"), 0);
     // A second plain customer is no duplicate.
-    EXPECT_TRUE(mb::createCustomer(ctx(), customer(u"", u"李四"), {Money(), Money()}).ok());
+    EXPECT_TRUE(mb::createCustomer(ctx(), {customer(u"", u"李四"), Money(), Money()}).ok());
 }
 
 TEST_P(Cards, RefusalsWriteNothing)
@@ -115,22 +122,20 @@ TEST_P(Cards, RefusalsWriteNothing)
     const qlonglong first = create(u"8001");
     struct Case {
         const char* what;
-        mb::Customer c;
-        mb::NewCard money;
+        mb::NewCustomer request;
         const char16_t* text;
     };
     mb::Customer noName = customer(u"8002", u"  ");
     mb::Customer noPhone = customer(u"8002");
     noPhone.phone.clear();
     const Case cases[] = {
-        {"card held", customer(u"8001", u"李四"), {m(u"100"), m(u"100")}, mb::CardExists},
-        {"no name", noName, {m(u"100"), m(u"100")}, mb::NameMissing},
-        {"no phone", noPhone, {m(u"100"), m(u"100")}, mb::PhoneMissing},
-        {"negative", customer(u"8002"), {m(u"-1"), m(u"100")}, mb::NegativeAmount},
+        {"card held", {customer(u"8001", u"李四"), m(u"100"), m(u"100")}, mb::CardExists},
+        {"no name", {noName, m(u"100"), m(u"100")}, mb::NameMissing},
+        {"no phone", {noPhone, m(u"100"), m(u"100")}, mb::PhoneMissing},
+        {"negative", {customer(u"8002"), m(u"-1"), m(u"100")}, mb::NegativeAmount},
     };
     for (const Case& k : cases) {
-        const mb::Created r = mb::createCustomer(ctx(), k.c, k.money);
-        EXPECT_EQ(r.refusal, q(k.text)) << k.what;
+        EXPECT_EQ(mb::createCustomer(ctx(), k.request).text(), q(k.text)) << k.what;
     }
     EXPECT_EQ(count(u"select count(*) from 会员卡表"), 1);
     EXPECT_EQ(count(u"select count(*) from 会员卡明细表"), 1);
@@ -140,7 +145,7 @@ TEST_P(Cards, RefusalsWriteNothing)
     const qlonglong second = create(u"8002");
     mb::Customer edited = *mb::customerById(db(), second);
     edited.cardNo = q(u"8001");
-    EXPECT_EQ(mb::updateCustomer(ctx(), edited).refusal, q(mb::CardExists));
+    EXPECT_EQ(mb::updateCustomer(ctx(), edited).text(), q(mb::CardExists));
     EXPECT_EQ(mb::customerById(db(), second)->cardNo, q(u"8002"));
     EXPECT_EQ(mb::customerById(db(), first)->cardNo, q(u"8001"));
 }
@@ -163,7 +168,7 @@ TEST_P(Cards, EditingChangesDetailsButNeverMoney)
 
     c.id = id + 100; // deleted meanwhile by another workstation
     c.cardNo = q(u"8003");
-    EXPECT_EQ(mb::updateCustomer(ctx(), c).refusal, q(mb::NothingFound));
+    EXPECT_EQ(mb::updateCustomer(ctx(), c).text(), q(mb::NothingFound));
 }
 
 TEST_P(Cards, DeletionGoesIntoTheLogAndTheLogQueryTakesWholeDays)
@@ -172,7 +177,7 @@ TEST_P(Cards, DeletionGoesIntoTheLogAndTheLogQueryTakesWholeDays)
     const QDateTime lateOnFirstMay(QDate(2026, 5, 1), QTime(23, 59, 50));
     ASSERT_TRUE(mb::deleteCustomer(ctx(lateOnFirstMay), id).ok());
     EXPECT_EQ(count(u"select count(*) from 会员卡表"), 0);
-    EXPECT_EQ(mb::deleteCustomer(ctx(), id).refusal, q(mb::NothingFound));
+    EXPECT_EQ(mb::deleteCustomer(ctx(), id).text(), q(mb::NothingFound));
 
     const mb::Grid all = mb::deletionLog(db());
     ASSERT_EQ(all.rows.size(), 1u);
@@ -189,9 +194,9 @@ TEST_P(Cards, DeletionGoesIntoTheLogAndTheLogQueryTakesWholeDays)
 TEST_P(Cards, RechargeRaisesBalanceByCreditAndBooksThePayment)
 {
     const qlonglong id = create(u"8001", u"500", u"600");
-    const mb::Recharged r = mb::recharge(ctx(), {id, q(u"8001"), m(u"100"), m(u"120")});
-    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
-    EXPECT_EQ(r.balance, m(u"720"));
+    const auto r = mb::recharge(ctx(), {id, q(u"8001"), m(u"100"), m(u"120")});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->balance, m(u"720"));
     EXPECT_EQ(balance(id), m(u"720"));
     EXPECT_EQ(paidIn(id), m(u"600"));
     fd::Sql income(db(), q(u"select 现金收取,结帐日期,交款完毕 from 消费主表 where 类型=:k"));
@@ -217,7 +222,7 @@ TEST_P(Cards, RechargeRefusalsChangeNothing)
         {{id + 7, q(u"8001"), m(u"10"), m(u"10")}, mb::CardNotFound},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(mb::recharge(ctx(), k.r).refusal, q(k.text)) << k.r.credited.toString().toStdString();
+        EXPECT_EQ(mb::recharge(ctx(), k.r).text(), q(k.text)) << k.r.credited.toString().toStdString();
     EXPECT_EQ(balance(id), m(u"600"));
     EXPECT_EQ(incomeRows(mb::RechargeIncome), 0);
 }
@@ -259,9 +264,10 @@ TEST_P(Cards, ConcurrentRechargesLoseNothing)
     std::atomic<int> failures{0};
     auto workstation = [&] {
         std::unique_ptr<fd::Db> own = tdb->reopen();
+        fdtest::DbSession workstation(*own);
         for (int i = 0; i < Each; ++i) {
             try {
-                if (!mb::recharge({*own, Now}, {id, q(u"8001"), m(u"10"), m(u"10.5")}).ok())
+                if (!mb::recharge(workstation, {id, q(u"8001"), m(u"10"), m(u"10.5")}).ok())
                     ++failures;
             } catch (const fd::DbError&) {
                 ++failures;
@@ -285,7 +291,9 @@ TEST_P(Cards, ConcurrentRechargesLoseNothing)
 TEST_P(Cards, BirthdaysMoveToTheNewYear)
 {
     const qlonglong id = create(u"8001");
-    mb::createCustomer(ctx(), [&] { auto c = customer(u""); c.birthDate = {}; return c; }(), {});
+    mb::Customer noBirthday = customer(u"");
+    noBirthday.birthDate = {};
+    ASSERT_TRUE(mb::createCustomer(ctx(), {noBirthday}).ok());
     mb::refreshBirthdays(ctx(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5))));
     EXPECT_EQ(db().scalar(q(u"select 生日3 from 会员卡表 where id=:id"), {{q(u"id"), id}}).toString(),
               q(u"2027-05-17"));
@@ -295,7 +303,7 @@ TEST_P(Cards, BirthdaysMoveToTheNewYear)
 TEST_P(Cards, LookupsAndSearch)
 {
     create(u"8001");
-    mb::createCustomer(ctx(), customer(u"8002", u"李四"), {});
+    ASSERT_TRUE(mb::createCustomer(ctx(), {customer(u"8002", u"李四")}).ok());
     db().exec(q(u"insert into 会员卡表 (姓名) values ('无电话')"));
     db().exec(q(u"insert into 会员卡类型 (会员卡类型,折扣率) values ('银卡',9)"));
 
@@ -360,9 +368,10 @@ TEST(CardRace, NumberTakenMeanwhileIsRefusedLikeTheCheck)
         other->exec(q(u"insert into 会员卡表 (卡号,姓名) values ('8001','别的工作站')"));
         inHook = false;
     });
-    const mb::Created r = mb::createCustomer({tdb.db(), Now}, c, {m(u"100"), m(u"100")});
+    fdtest::DbSession session(tdb.db());
+    const auto r = mb::createCustomer(session, {c, m(u"100"), m(u"100")});
     fd::setStatementHook({});
-    EXPECT_EQ(r.refusal, q(mb::CardExists));
+    EXPECT_EQ(r.text(), q(mb::CardExists));
     EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 会员卡表")).toLongLong(), 1);
     EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 会员卡明细表")).toLongLong(), 0);
     EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 消费主表")).toLongLong(), 0);

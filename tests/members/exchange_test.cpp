@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "support/printers.h"
 #include "support/testdb.h"
+#include "support/venue.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,11 +32,17 @@ protected:
                   {{q(u"b"), m(u"50")}});
     }
     fd::Db& db() { return tdb->db(); }
-    mb::Context ctx() { return {db(), Now}; }
+    fd::Session& ctx()
+    {
+        if (!ses)
+            ses = std::make_unique<fdtest::DbSession>(db());
+        return *ses;
+    }
     qlonglong count(const char16_t* sql) { return db().scalar(q(sql)).toLongLong(); }
     QString file(const char* name) { return dir.filePath(QString::fromUtf8(name)); }
 
     std::unique_ptr<fdtest::TestDb> tdb;
+    std::unique_ptr<fdtest::DbSession> ses;
     QTemporaryDir dir;
 };
 
@@ -81,10 +88,10 @@ TEST_P(Exchange, ImportsXlsxAndGbkCsvUpToTheFirstEmptyAddressSkippingHeldCards)
     for (const QString& path : {xlsx, csv}) {
         SCOPED_TRACE(path.toStdString());
         db().exec(q(u"delete from 会员卡表 where 卡号 is null or 卡号<>'8001'"));
-        const mb::Imported r = mb::importCustomers(ctx(), path);
-        ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
-        EXPECT_EQ(r.count, 2);
-        EXPECT_EQ(r.skipped, QStringList{q(u"8001")});
+        const auto r = mb::importCustomers(ctx(), path);
+        ASSERT_TRUE(r.ok()) << r.text().toStdString();
+        EXPECT_EQ(r->count, 2);
+        EXPECT_EQ(r->skipped, QStringList{q(u"8001")});
         EXPECT_EQ(count(u"select count(*) from 会员卡表"), 3);
         EXPECT_EQ(count(u"select count(*) from 会员卡表 where 卡号='9005' or 卡号='9004'"), 0);
         EXPECT_EQ(db().scalar(q(u"select 姓名 from 会员卡表 where 卡号='8001'")).toString(), q(u"老会员"));
@@ -108,12 +115,12 @@ TEST_P(Exchange, ABadRowImportsNothing)
     rows[2][8] = q(u"明年"); // not a date
     const QString path = file("bad.xlsx");
     fd::sheet::write(path, q(u"客户"), mb::importColumns(), rows);
-    const mb::Imported r = mb::importCustomers(ctx(), path);
+    const auto r = mb::importCustomers(ctx(), path);
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.refusal.contains(q(u"第4行"))) << r.refusal.toStdString();
+    EXPECT_TRUE(r.text().contains(q(u"第4行"))) << r.text().toStdString();
     EXPECT_EQ(count(u"select count(*) from 会员卡表"), 1);
 
-    const mb::Imported missing = mb::importCustomers(ctx(), file("none.xlsx"));
+    const auto missing = mb::importCustomers(ctx(), file("none.xlsx"));
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(count(u"select count(*) from 会员卡表"), 1);
 }
@@ -129,9 +136,9 @@ TEST_P(Exchange, BirthdaysWrittenOutOrAsDayNumbers)
     rows[2][9] = q(u"9003");
     const QString path = file("dates.xlsx");
     fd::sheet::write(path, q(u"客户"), mb::importColumns(), rows);
-    const mb::Imported r = mb::importCustomers(ctx(), path);
-    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
-    EXPECT_EQ(r.count, 3);
+    const auto r = mb::importCustomers(ctx(), path);
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->count, 3);
     fd::Sql s(db(), q(u"select 生日 from 会员卡表 where 卡号 like '900%'"));
     s.exec();
     while (s.next())
@@ -143,9 +150,9 @@ TEST_P(Exchange, TheSameCardTwiceInOneFileIsImportedOnce)
     std::vector<QVariantList> rows = {sampleRows()[0], sampleRows()[0]};
     const QString path = file("twice.xlsx");
     fd::sheet::write(path, q(u"客户"), mb::importColumns(), rows);
-    const mb::Imported r = mb::importCustomers(ctx(), path);
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.skipped, QStringList{q(u"9001")});
+    const auto r = mb::importCustomers(ctx(), path);
+    EXPECT_EQ(r->count, 1);
+    EXPECT_EQ(r->skipped, QStringList{q(u"9001")});
 }
 
 TEST_P(Exchange, ExportIsReadBackByTheImport)
@@ -155,7 +162,7 @@ TEST_P(Exchange, ExportIsReadBackByTheImport)
               {{q(u"d"), QDate(1979, 12, 31)}, {q(u"b"), m(u"12.34")}, {q(u"r"), m(u"8.5")}});
     db().exec(q(u"update 会员卡表 set 联系地址='西路' where 卡号='8001'"));
     const QString path = file("导出.xlsx");
-    mb::exportCustomers(db(), path);
+    ASSERT_TRUE(mb::exportCustomers(ctx(), path).ok());
 
     const fd::sheet::Rows rows = fd::sheet::read(path);
     ASSERT_EQ(rows.size(), 3u);
@@ -167,9 +174,10 @@ TEST_P(Exchange, ExportIsReadBackByTheImport)
     // Into a fresh venue: both customers arrive as they were.
     fdtest::TestDb other(engine());
     fd::ensureSchema(other.db(), fd::Store::Venue);
-    const mb::Imported r = mb::importCustomers({other.db(), Now}, path);
-    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
-    EXPECT_EQ(r.count, 2);
+    fdtest::DbSession otherSession(other.db());
+    const auto r = mb::importCustomers(otherSession, path);
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->count, 2);
     fd::Sql s(other.db(), q(u"select * from 会员卡表 where 卡号='8002'"));
     s.exec();
     ASSERT_TRUE(s.next());
@@ -178,9 +186,9 @@ TEST_P(Exchange, ExportIsReadBackByTheImport)
     EXPECT_EQ(s.date(q(u"生日")), QDate(1979, 12, 31));
 
     // Back into the same venue: every card is held already and listed.
-    const mb::Imported again = mb::importCustomers(ctx(), path);
-    EXPECT_EQ(again.count, 0);
-    EXPECT_EQ(again.skipped, (QStringList{q(u"8001"), q(u"8002")}));
+    const auto again = mb::importCustomers(ctx(), path);
+    EXPECT_EQ(again->count, 0);
+    EXPECT_EQ(again->skipped, (QStringList{q(u"8001"), q(u"8002")}));
 }
 
 TEST(ExchangeTemplate, TemplateHasTheImportColumns)

@@ -7,9 +7,10 @@
 #include "forms/members/thuiyuanka_chaxun.h"
 #include "forms/members/tkehu_add.h"
 #include "forms/members/tkehu_list.h"
-#include "print/printer.h"
 #include "support/printers.h"
+#include "support/capture.h"
 #include "support/testdb.h"
+#include "support/venue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +31,9 @@ namespace mb = fd::members;
 
 namespace {
 
-const QDateTime Now(QDate(2026, 12, 12), QTime(18, 30, 0));
-
-// A venue database with two cards and a card type, the card desk the windows
-// get, the receipt layout in the program folder and every message recorded.
+// A venue database with two cards and a card type, the session the windows get
+// (its clock at 12 Dec 2026 18:30), the receipt layout in the program folder
+// and every message recorded.
 class CardWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,10 +48,7 @@ protected:
         db.exec(q(u"insert into 会员卡表 (卡号,姓名,联系电话) values ('8002','李四','13900002222')"));
         QFile::copy(QStringLiteral(FD_SOURCE_DIR "/src/print/templates/") + q(u"会员卡办卡收据.fdt"),
                     home.file(q(u"会员卡办卡收据.fdt")));
-        desk.db = &db;
-        desk.clock = [] { return Now; };
-        desk.venueName = q(u"聚福楼");
-        desk.printers = &printers;
+        session.session.venueInfo.name = q(u"聚福楼");
         fd::ui::setMessageHook([this](fd::ui::MessageKind, const QString&, const QString& text) {
             messages << text;
             return confirmAnswer;
@@ -75,15 +72,15 @@ protected:
 
     fdtest::TempHome home;
     fdtest::TestDb tdb{fd::Engine::SQLite};
-    fd::print::Capture printers;
-    fd::CardDesk desk;
+    fdtest::Capture printers;
+    fdtest::DbSession session{tdb.db()};
     QStringList messages;
     bool confirmAnswer = true;
 };
 
 TEST_F(CardWindows, ChooserHandsTheCustomerToItsCallerOnlyInPickMode)
 {
-    fd::Tkehu_list list(desk);
+    fd::Tkehu_list list(session);
     list.show();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(child<QLabel>(list, u"Label5")->text(), q(u"查询结果：共有2条记录符合查询条件"));
@@ -118,7 +115,7 @@ TEST_F(CardWindows, ChooserHandsTheCustomerToItsCallerOnlyInPickMode)
 
 TEST_F(CardWindows, ListSearchesDeletesIntoTheLogAndImports)
 {
-    fd::Tkehu_list list(desk);
+    fd::Tkehu_list list(session);
     list.show();
     child<QComboBox>(list, u"ComboBox3")->setCurrentText(q(u"李"));
     list.Button5Click();
@@ -146,7 +143,7 @@ TEST_F(CardWindows, ListSearchesDeletesIntoTheLogAndImports)
 
 TEST_F(CardWindows, TemplateIsOfferedFromTheProgramFolder)
 {
-    fd::Tkehu_list list(desk);
+    fd::Tkehu_list list(session);
     QString opened;
     list.openFile = [&opened](const QString& p) { opened = p; };
     list.Button7Click();
@@ -157,7 +154,7 @@ TEST_F(CardWindows, TemplateIsOfferedFromTheProgramFolder)
 
 TEST_F(CardWindows, NewCustomerFormTakesThePaymentAndPrintsTheReceipt)
 {
-    fd::Tkehu_add form(desk);
+    fd::Tkehu_add form(session);
     mb::Customer fresh;
     fresh.birthDate = QDate(1990, 5, 17);
     form.setCustomer(fresh);
@@ -201,7 +198,7 @@ TEST_F(CardWindows, NewCustomerFormTakesThePaymentAndPrintsTheReceipt)
 
 TEST_F(CardWindows, EditingFormRefusesAHeldCardAndLeavesMoneyAlone)
 {
-    fd::Tkehu_add form(desk);
+    fd::Tkehu_add form(session);
     form.editingExisting = 1;
     form.setCustomer(*mb::findCard(db(), q(u"8002")));
     form.show();
@@ -216,7 +213,7 @@ TEST_F(CardWindows, EditingFormRefusesAHeldCardAndLeavesMoneyAlone)
 
 TEST_F(CardWindows, RechargeNeedsTheAdministratorAndClearsTheCardAfterwards)
 {
-    fd::Thuiyuanka_banli w(desk);
+    fd::Thuiyuanka_banli w(session, nullptr);
     bool grant = false;
     w.askAdministrator = [&grant] { return grant; };
     w.show();
@@ -267,8 +264,8 @@ TEST_F(CardWindows, RechargeNeedsTheAdministratorAndClearsTheCardAfterwards)
 
 TEST_F(CardWindows, CardQueryShowsTheCardTheIssuingAndTheDeletionLog)
 {
-    ASSERT_TRUE(mb::deleteCustomer({db(), Now}, mb::findCard(db(), q(u"8002"))->id).ok());
-    fd::Thuiyuanka_chaxun w(desk);
+    ASSERT_TRUE(mb::deleteCustomer(session, mb::findCard(db(), q(u"8002"))->id).ok());
+    fd::Thuiyuanka_chaxun w(session);
     w.show();
     child<QLineEdit>(w, u"Edit1")->setText(q(u"8001"));
     w.Button1Click();

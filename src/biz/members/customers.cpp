@@ -1,7 +1,10 @@
 #include "customers.h"
 
+#include "biz/printing/printing.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "print/cardreceipt.h"
 
 #include <QSqlRecord>
 
@@ -71,19 +74,21 @@ bool execUnlessCardRaced(Sql& write, Transaction& tx, Db& db, const QString& car
     }
 }
 
-Refused checkRequired(const Customer& c)
+Result<void> checkRequired(const Customer& c)
 {
     if (c.name.trimmed().isEmpty())
-        return {q(NameMissing)};
+        return refuse(Refusal::Code::Invalid, q(NameMissing));
     if (c.phone.trimmed().isEmpty())
-        return {q(PhoneMissing)};
+        return refuse(Refusal::Code::Invalid, q(PhoneMissing));
     return {};
 }
 
-void addIncome(const Context& c, const char16_t* kind, Money received)
+Refusal cardExists() { return refuse(Refusal::Code::Conflict, q(CardExists)); }
+
+void addIncome(Session& s, const char16_t* kind, Money received)
 {
-    c.db.exec(q(u"insert into 消费主表 (类型,现金收取,结帐日期,交款完毕) values (:类型,:现金收取,:结帐日期,:交款完毕)"),
-              {{q(u"类型"), q(kind)}, {q(u"现金收取"), received}, {q(u"结帐日期"), c.now.date()},
+    s.venue().exec(q(u"insert into 消费主表 (类型,现金收取,结帐日期,交款完毕) values (:类型,:现金收取,:结帐日期,:交款完毕)"),
+              {{q(u"类型"), q(kind)}, {q(u"现金收取"), received}, {q(u"结帐日期"), s.clock().today()},
                {q(u"交款完毕"), true}});
 }
 
@@ -129,36 +134,32 @@ Grid grid(Db& db, const QString& table, const QString& text,
 
 } // namespace
 
-Created createCustomer(const Context& c, const Customer& cu, const NewCard& money)
+Result<Created> createCustomer(Session& s, const NewCustomer& request)
 {
-    Created out;
-    if (Refused r = checkRequired(cu); !r.ok()) {
-        out.refusal = r.refusal;
-        return out;
-    }
-    if (money.paid < Money() || money.credited < Money()) {
-        out.refusal = q(NegativeAmount);
-        return out;
-    }
+    const Customer& cu = request.customer;
+    if (auto r = checkRequired(cu); !r)
+        return r.refusal();
+    if (request.paid < Money() || request.credited < Money())
+        return refuse(Refusal::Code::Invalid, q(NegativeAmount));
+    Db& db = s.venue();
+    const QDateTime now = s.now();
     const QString md = monthDay(cu.birthDate);
-    Transaction tx(c.db, Transaction::Immediate);
-    if (cardTaken(c.db, cu.cardNo, 0)) {
-        out.refusal = q(CardExists);
-        return out;
-    }
-    const QDate today = c.now.date();
-    c.db.exec(q(u"insert into 会员卡明细表 (姓名,性别,联系电话,出生日期,卡号,储值金额,会员卡类型,折扣率,年份,月份,办卡人,"
-                u"办卡时间) values (:姓名,:性别,:联系电话,:出生日期,:卡号,:储值金额,:会员卡类型,:折扣率,:年份,:月份,"
-                u":办卡人,:办卡时间)"),
-              {{q(u"姓名"), cu.name}, {q(u"性别"), cu.sex}, {q(u"联系电话"), cu.phone},
-               {q(u"出生日期"), dateOrNull(cu.birthDate)}, {q(u"卡号"), cu.cardNo},
-               {q(u"储值金额"), money.credited}, {q(u"会员卡类型"), cu.cardType},
-               {q(u"折扣率"), cu.discountRate}, {q(u"年份"), today.year()}, {q(u"月份"), today.month()},
-               {q(u"办卡人"), cu.issuer}, {q(u"办卡时间"), c.now}});
-    Sql ins(c.db, q(u"insert into 会员卡表 (卡号,姓名,性别,联系电话,联系地址,出生日期,客户备注,客户单位,身份证号,职位,"
-                    u"客户地区,会员卡类型,折扣率,办卡人,储值金额,支付金额,当前积分,生日2,生日3) values (:卡号,:姓名,:性别,"
-                    u":联系电话,:联系地址,:出生日期,:客户备注,:客户单位,:身份证号,:职位,:客户地区,:会员卡类型,:折扣率,"
-                    u":办卡人,:储值金额,:支付金额,:当前积分,:生日2,:生日3)"));
+    Transaction tx(db, Transaction::Immediate);
+    if (cardTaken(db, cu.cardNo, 0))
+        return cardExists();
+    const QDate today = now.date();
+    db.exec(q(u"insert into 会员卡明细表 (姓名,性别,联系电话,出生日期,卡号,储值金额,会员卡类型,折扣率,年份,月份,办卡人,"
+              u"办卡时间) values (:姓名,:性别,:联系电话,:出生日期,:卡号,:储值金额,:会员卡类型,:折扣率,:年份,:月份,"
+              u":办卡人,:办卡时间)"),
+            {{q(u"姓名"), cu.name}, {q(u"性别"), cu.sex}, {q(u"联系电话"), cu.phone},
+             {q(u"出生日期"), dateOrNull(cu.birthDate)}, {q(u"卡号"), cu.cardNo},
+             {q(u"储值金额"), request.credited}, {q(u"会员卡类型"), cu.cardType},
+             {q(u"折扣率"), cu.discountRate}, {q(u"年份"), today.year()}, {q(u"月份"), today.month()},
+             {q(u"办卡人"), cu.issuer}, {q(u"办卡时间"), now}});
+    Sql ins(db, q(u"insert into 会员卡表 (卡号,姓名,性别,联系电话,联系地址,出生日期,客户备注,客户单位,身份证号,职位,"
+                  u"客户地区,会员卡类型,折扣率,办卡人,储值金额,支付金额,当前积分,生日2,生日3) values (:卡号,:姓名,:性别,"
+                  u":联系电话,:联系地址,:出生日期,:客户备注,:客户单位,:身份证号,:职位,:客户地区,:会员卡类型,:折扣率,"
+                  u":办卡人,:储值金额,:支付金额,:当前积分,:生日2,:生日3)"));
     ins.bind(q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo))
         .bind(q(u"姓名"), cu.name)
         .bind(q(u"性别"), cu.sex)
@@ -173,36 +174,40 @@ Created createCustomer(const Context& c, const Customer& cu, const NewCard& mone
         .bind(q(u"会员卡类型"), cu.cardType)
         .bind(q(u"折扣率"), cu.discountRate)
         .bind(q(u"办卡人"), cu.issuer)
-        .bind(q(u"储值金额"), money.credited)
-        .bind(q(u"支付金额"), money.paid)
+        .bind(q(u"储值金额"), request.credited)
+        .bind(q(u"支付金额"), request.paid)
         .bind(q(u"当前积分"), Money())
         .bind(q(u"生日2"), md)
-        .bind(q(u"生日3"), thisYears(c.now, md));
-    if (!execUnlessCardRaced(ins, tx, c.db, cu.cardNo, 0)) {
-        out.refusal = q(CardExists);
-        return out;
-    }
+        .bind(q(u"生日3"), thisYears(now, md));
+    if (!execUnlessCardRaced(ins, tx, db, cu.cardNo, 0))
+        return cardExists();
     const QVariant id = ins.lastInsertId();
+    Created out;
     out.id = id.isValid() && !id.isNull()
                  ? id.toLongLong()
-                 : c.db.scalar(q(u"select max(id) from 会员卡表 where 姓名=:姓名 and 联系电话=:联系电话"),
+                 : db.scalar(q(u"select max(id) from 会员卡表 where 姓名=:姓名 and 联系电话=:联系电话"),
                                {{q(u"姓名"), cu.name}, {q(u"联系电话"), cu.phone}})
                        .toLongLong();
-    if (!money.credited.isZero())
-        addIncome(c, IssueIncome, money.paid);
+    if (!request.credited.isZero())
+        addIncome(s, IssueIncome, request.paid);
     tx.commit();
+    if (request.printReceipt)
+        out.receipt = print::printCardReceipt(printing::printers(),
+                                              {cu.cardType, cu.cardNo, request.paid, request.credited, cu.name,
+                                               cu.phone, cu.address, s.venueInfo.name, now});
     return out;
 }
 
-Refused updateCustomer(const Context& c, const Customer& cu)
+Result<void> updateCustomer(Session& s, const Customer& cu)
 {
-    if (Refused r = checkRequired(cu); !r.ok())
+    if (auto r = checkRequired(cu); !r)
         return r;
+    Db& db = s.venue();
     const QString md = monthDay(cu.birthDate);
-    Transaction tx(c.db, Transaction::Immediate);
-    if (cardTaken(c.db, cu.cardNo, cu.id))
-        return {q(CardExists)};
-    Sql upd(c.db,
+    Transaction tx(db, Transaction::Immediate);
+    if (cardTaken(db, cu.cardNo, cu.id))
+        return cardExists();
+    Sql upd(db,
         q(u"update 会员卡表 set 卡号=:卡号,姓名=:姓名,性别=:性别,联系电话=:联系电话,联系地址=:联系地址,出生日期=:出生日期,"
           u"客户备注=:客户备注,客户单位=:客户单位,身份证号=:身份证号,职位=:职位,客户地区=:客户地区,会员卡类型=:会员卡类型,"
           u"折扣率=:折扣率,办卡人=:办卡人,生日2=:生日2,生日3=:生日3 where id=:id"));
@@ -221,65 +226,68 @@ Refused updateCustomer(const Context& c, const Customer& cu)
         .bind(q(u"折扣率"), cu.discountRate)
         .bind(q(u"办卡人"), cu.issuer)
         .bind(q(u"生日2"), md)
-        .bind(q(u"生日3"), thisYears(c.now, md))
+        .bind(q(u"生日3"), thisYears(s.now(), md))
         .bind(q(u"id"), cu.id);
-    if (!execUnlessCardRaced(upd, tx, c.db, cu.cardNo, cu.id))
-        return {q(CardExists)};
+    if (!execUnlessCardRaced(upd, tx, db, cu.cardNo, cu.id))
+        return cardExists();
     if (upd.rowsAffected() != 1)
-        return {q(NothingFound)};
+        return refuse(Refusal::Code::NotFound, q(NothingFound));
     tx.commit();
     return {};
 }
 
-Refused deleteCustomer(const Context& c, qlonglong id)
+Result<void> deleteCustomer(Session& s, qlonglong id)
 {
-    Transaction tx(c.db, Transaction::Immediate);
-    Sql s(c.db, q(u"select 卡号,姓名,储值金额 from 会员卡表 where id=:id"));
-    s.bind(q(u"id"), id).exec();
-    if (!s.next())
-        return {q(NothingFound)};
-    c.db.exec(q(u"insert into 会员卡删除记录 (卡号,姓名,储值金额,删除时间) values (:卡号,:姓名,:储值金额,:删除时间)"),
-              {{q(u"卡号"), s.text(q(u"卡号"))}, {q(u"姓名"), s.text(q(u"姓名"))},
-               {q(u"储值金额"), s.money(q(u"储值金额"))}, {q(u"删除时间"), c.now}});
-    if (c.db.exec(q(u"delete from 会员卡表 where id=:id"), {{q(u"id"), id}}) != 1)
-        return {q(NothingFound)};
+    Db& db = s.venue();
+    Transaction tx(db, Transaction::Immediate);
+    Sql row(db, q(u"select 卡号,姓名,储值金额 from 会员卡表 where id=:id"));
+    row.bind(q(u"id"), id).exec();
+    if (!row.next())
+        return refuse(Refusal::Code::NotFound, q(NothingFound));
+    db.exec(q(u"insert into 会员卡删除记录 (卡号,姓名,储值金额,删除时间) values (:卡号,:姓名,:储值金额,:删除时间)"),
+            {{q(u"卡号"), row.text(q(u"卡号"))}, {q(u"姓名"), row.text(q(u"姓名"))},
+             {q(u"储值金额"), row.money(q(u"储值金额"))}, {q(u"删除时间"), s.now()}});
+    if (db.exec(q(u"delete from 会员卡表 where id=:id"), {{q(u"id"), id}}) != 1)
+        return refuse(Refusal::Code::NotFound, q(NothingFound));
     tx.commit();
     return {};
 }
 
-Recharged recharge(const Context& c, const RechargeRequest& r)
+Result<Recharged> recharge(Session& s, const RechargeRequest& r)
 {
-    Recharged out;
-    if (r.credited <= Money()) {
-        out.refusal = q(RechargeNotPositive);
-        return out;
-    }
-    if (r.paid < Money()) {
-        out.refusal = q(NegativeAmount);
-        return out;
-    }
-    Transaction tx(c.db, Transaction::Immediate);
+    if (r.credited <= Money())
+        return refuse(Refusal::Code::Invalid, q(RechargeNotPositive));
+    if (r.paid < Money())
+        return refuse(Refusal::Code::Invalid, q(NegativeAmount));
+    Db& db = s.venue();
+    const QDateTime now = s.now();
+    Transaction tx(db, Transaction::Immediate);
     // Relative to the stored balance, and only while the card found at lookup
     // still carries the number typed.
-    const int n = c.db.exec(q(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)+:入卡金额,"
-                              u"支付金额=coalesce(支付金额,0)+:支付金额 where id=:id and 卡号=:卡号"),
-                            {{q(u"入卡金额"), r.credited}, {q(u"支付金额"), r.paid}, {q(u"id"), r.id},
-                             {q(u"卡号"), r.cardNo}});
-    if (n != 1) {
-        out.refusal = q(CardNotFound);
-        return out;
-    }
-    addIncome(c, RechargeIncome, r.paid);
-    out.balance = Money::fromVariant(
-        c.db.scalar(q(u"select 储值金额 from 会员卡表 where id=:id"), {{q(u"id"), r.id}}));
+    const int n = db.exec(q(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)+:入卡金额,"
+                            u"支付金额=coalesce(支付金额,0)+:支付金额 where id=:id and 卡号=:卡号"),
+                          {{q(u"入卡金额"), r.credited}, {q(u"支付金额"), r.paid}, {q(u"id"), r.id},
+                           {q(u"卡号"), r.cardNo}});
+    if (n != 1)
+        return refuse(Refusal::Code::NotFound, q(CardNotFound));
+    addIncome(s, RechargeIncome, r.paid);
+    Sql card(db, q(u"select * from 会员卡表 where id=:id"));
+    card.bind(q(u"id"), r.id).exec();
+    card.next();
+    const Customer c = readCustomer(card);
     tx.commit();
+    Recharged out;
+    out.balance = c.balance;
+    if (r.printReceipt)
+        out.receipt = print::printCardReceipt(printing::printers(), {c.cardType, r.cardNo, r.paid, r.credited,
+                                                                    c.name, c.phone, QString(), s.venueInfo.name, now});
     return out;
 }
 
-void refreshBirthdays(const Context& c)
+void refreshBirthdays(Session& s)
 {
-    c.db.exec(q(u"update 会员卡表 set 生日3=:年份||生日2 where 生日2 is not null"),
-              {{q(u"年份"), QString::number(c.now.date().year()) + u'-'}});
+    s.venue().exec(q(u"update 会员卡表 set 生日3=:年份||生日2 where 生日2 is not null"),
+                   {{q(u"年份"), QString::number(s.clock().today().year()) + u'-'}});
 }
 
 Grid customerGrid(Db& db) { return grid(db, q(u"会员卡表"), q(u"select * from 会员卡表 order by id")); }

@@ -4,6 +4,8 @@
 // and the lookups the card windows show. Each writing step runs in one
 // transaction; refusals come back in the system's words and write nothing.
 #include "common/money.h"
+#include "common/result.h"
+#include "print/printer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,21 +17,10 @@
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::members {
-
-// What every step needs from the run: the venue database and "now".
-struct Context {
-    Db& db;
-    QDateTime now;
-};
-
-// A step's answer: empty `refusal` when it went through.
-struct Refused {
-    QString refusal;
-    bool ok() const { return refusal.isEmpty(); }
-};
 
 // One row of 会员卡表 as the customer form edits it.
 struct Customer {
@@ -55,49 +46,55 @@ struct Customer {
     QDate lastUsed;          // 最后消费时间
 };
 
-// The money taken when a customer is created.
-struct NewCard {
-    Money paid;     // 支付金额: money received
-    Money credited; // 入卡金额: put on the card (may exceed what was paid: a bonus)
+// A new customer and the money taken for the card.
+struct NewCustomer {
+    Customer customer;
+    Money paid;         // 支付金额: money received
+    Money credited;     // 入卡金额: put on the card (may exceed what was paid: a bonus)
+    bool printReceipt = false; // "打印收据"
 };
 
-struct Created : Refused {
+struct Created {
     qlonglong id = 0;
+    print::JobOutcome receipt; // Skipped when not asked for
 };
 
 // "确定" on a new customer: the customer row, its line in the issuing log
 // (会员卡明细表, also for a customer without a card) and, when money goes on the
-// card, the "会员卡办理" income row, together. A card number another customer
-// holds is refused with "该客户已经存在！！".
-Created createCustomer(const Context& c, const Customer& customer, const NewCard& money);
+// card, the "会员卡办理" income row, together; then the card receipt when asked
+// for. A card number another customer holds is refused with "该客户已经存在！！".
+Result<Created> createCustomer(Session& s, const NewCustomer& request);
 
 // "确定" on an existing customer: every field but the money. A card number that
 // another customer holds is refused as on creation.
-Refused updateCustomer(const Context& c, const Customer& customer);
+Result<void> updateCustomer(Session& s, const Customer& customer);
 
 // "删除": the customer's card number, name and balance go into 会员卡删除记录,
 // then the row is removed. The balance is not refunded anywhere.
-Refused deleteCustomer(const Context& c, qlonglong id);
+Result<void> deleteCustomer(Session& s, qlonglong id);
 
 struct RechargeRequest {
     qlonglong id = 0;  // the card found at lookup
     QString cardNo;    // and its number, which must still be the card's
     Money paid;        // 支付金额
     Money credited;    // 入卡金额
+    bool printReceipt = false;
 };
 
-struct Recharged : Refused {
+struct Recharged {
     Money balance; // the card's balance after the recharge
+    print::JobOutcome receipt;
 };
 
 // "确定" of the recharge window (the administrator prompt has granted): the
 // balance goes up by `credited` and 支付金额 by `paid`, relative to what is stored
 // (another workstation's payment in between is kept), with the "会员卡充值"
-// income row in the same transaction. Amounts of 0 or less are refused.
-Recharged recharge(const Context& c, const RechargeRequest& request);
+// income row in the same transaction; then the receipt when asked for. Amounts
+// of 0 or less are refused.
+Result<Recharged> recharge(Session& s, const RechargeRequest& request);
 
-// Sets every 生日3 to this year's birthday (the year of `now` and 生日2).
-void refreshBirthdays(const Context& c);
+// Sets every 生日3 to this year's birthday (the clock's year and 生日2).
+void refreshBirthdays(Session& s);
 
 // Columns and rows of a query, as the grids show them.
 struct Grid {

@@ -1,5 +1,6 @@
 #include "exchange.h"
 
+#include "biz/session.h"
 #include "common/sheet.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -57,15 +58,13 @@ void writeTemplate(const QString& path)
                    QString(), q(u"普通客户"), q(u"1980-05-17"), q(u"8001")}});
 }
 
-Imported importCustomers(const Context& c, const QString& path)
+Result<Imported> importCustomers(Session& s, const QString& path)
 {
-    Imported out;
     sheet::Rows rows;
     try {
         rows = sheet::read(path);
     } catch (const sheet::SheetError& e) {
-        out.refusal = e.text;
-        return out;
+        return refuse(Refusal::Code::Invalid, e.text);
     }
     const int width = int(importColumns().size());
     std::vector<Row> data;
@@ -81,16 +80,17 @@ Imported importCustomers(const Context& c, const QString& path)
         r.cells = cells.mid(0, width);
         bool ok = true;
         r.birthday = parseBirthday(r.cells[8], &ok);
-        if (!ok) {
-            out.refusal = QStringLiteral("第%1行的生日不是日期：%2，没有导入任何数据").arg(i + 1).arg(r.cells[8]);
-            return out;
-        }
+        if (!ok)
+            return refuse(Refusal::Code::Invalid,
+                          QStringLiteral("第%1行的生日不是日期：%2，没有导入任何数据").arg(i + 1).arg(r.cells[8]));
         data.push_back(std::move(r));
     }
 
-    Transaction tx(c.db, Transaction::Immediate);
+    Db& db = s.venue();
+    Imported out;
+    Transaction tx(db, Transaction::Immediate);
     QSet<QString> held;
-    for (const QString& no : c.db.texts(q(u"select 卡号 from 会员卡表 where 卡号 is not null")))
+    for (const QString& no : db.texts(q(u"select 卡号 from 会员卡表 where 卡号 is not null")))
         held.insert(no);
     for (const Row& r : data) {
         const QString& cardNo = r.cells[9];
@@ -101,22 +101,23 @@ Imported importCustomers(const Context& c, const QString& path)
             }
             held.insert(cardNo);
         }
-        c.db.exec(q(u"insert into 会员卡表 (姓名,客户姓名,联系电话,客户地区,小区域,联系地址,客户单位,身份证号,客户类型,生日,"
-                    u"卡号) values (:姓名,:客户姓名,:联系电话,:客户地区,:小区域,:联系地址,:客户单位,:身份证号,:客户类型,"
-                    u":生日,:卡号)"),
-                  {{q(u"姓名"), r.cells[0]}, {q(u"客户姓名"), r.cells[0]}, {q(u"联系电话"), r.cells[1]},
-                   {q(u"客户地区"), r.cells[2]}, {q(u"小区域"), r.cells[3]}, {q(u"联系地址"), r.cells[4]},
-                   {q(u"客户单位"), r.cells[5]}, {q(u"身份证号"), r.cells[6]}, {q(u"客户类型"), r.cells[7]},
-                   {q(u"生日"), r.birthday ? SqlValue(*r.birthday) : SqlValue()},
-                   {q(u"卡号"), cardNo.isEmpty() ? SqlValue() : SqlValue(cardNo)}});
+        db.exec(q(u"insert into 会员卡表 (姓名,客户姓名,联系电话,客户地区,小区域,联系地址,客户单位,身份证号,客户类型,生日,"
+                  u"卡号) values (:姓名,:客户姓名,:联系电话,:客户地区,:小区域,:联系地址,:客户单位,:身份证号,:客户类型,"
+                  u":生日,:卡号)"),
+                {{q(u"姓名"), r.cells[0]}, {q(u"客户姓名"), r.cells[0]}, {q(u"联系电话"), r.cells[1]},
+                 {q(u"客户地区"), r.cells[2]}, {q(u"小区域"), r.cells[3]}, {q(u"联系地址"), r.cells[4]},
+                 {q(u"客户单位"), r.cells[5]}, {q(u"身份证号"), r.cells[6]}, {q(u"客户类型"), r.cells[7]},
+                 {q(u"生日"), r.birthday ? SqlValue(*r.birthday) : SqlValue()},
+                 {q(u"卡号"), cardNo.isEmpty() ? SqlValue() : SqlValue(cardNo)}});
         ++out.count;
     }
     tx.commit();
     return out;
 }
 
-void exportCustomers(Db& db, const QString& path)
+Result<void> exportCustomers(Session& session, const QString& path)
 {
+    Db& db = session.venue();
     const TableDef* table = findTable(q(u"会员卡表"));
     const QStringList first = importColumns();
     std::vector<const ColumnDef*> rest;
@@ -163,7 +164,12 @@ void exportCustomers(Db& db, const QString& path)
             row << cell(s, col->name, col->type);
         out.push_back(std::move(row));
     }
-    sheet::write(path, q(u"会员卡表"), header, out);
+    try {
+        sheet::write(path, q(u"会员卡表"), header, out);
+    } catch (const sheet::SheetError& e) {
+        return refuse(Refusal::Code::Invalid, e.text);
+    }
+    return {};
 }
 
 } // namespace fd::members

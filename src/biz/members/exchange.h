@@ -16,7 +16,7 @@ QStringList importColumns();
 // Writes the template: the titles and one example row.
 void writeTemplate(const QString& path);
 
-struct Imported : Refused {
+struct Imported {
     int count = 0;          // customers added
     QStringList skipped;    // card numbers that already existed, in file order
 };
@@ -25,11 +25,11 @@ struct Imported : Refused {
 // every row first, then adds them all in one transaction, or none. 姓名 and
 // 客户姓名 both take column 1. A row whose card number is already held (in the
 // table, or by an earlier row of the file) is skipped and listed.
-Imported importCustomers(const Context& c, const QString& path);
+Result<Imported> importCustomers(Session& s, const QString& path);
 
 // Writes every customer: the template's columns first, then the table's other
-// columns. Throws sheet::SheetError when the file cannot be written.
-void exportCustomers(Db& db, const QString& path);
+// columns. A file that cannot be written is refused with the reason.
+Result<void> exportCustomers(Session& s, const QString& path);
 
 // Texts.
 inline constexpr char16_t TemplateFile[] = u"客户模板.xlsx";

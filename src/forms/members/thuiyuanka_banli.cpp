@@ -1,8 +1,8 @@
 #include "thuiyuanka_banli.h"
 
 #include "forms/common/tguadan_mima.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
-#include "print/cardreceipt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -16,7 +16,8 @@
 
 namespace fd {
 
-Thuiyuanka_banli::Thuiyuanka_banli(CardDesk& desk, QWidget* parent) : QDialog(parent), desk_(desk)
+Thuiyuanka_banli::Thuiyuanka_banli(Session& session, Tguadan_mima* prompt, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Thuiyuanka_banli"));
     setWindowTitle(QStringLiteral("会员卡办理"));
@@ -71,11 +72,11 @@ Thuiyuanka_banli::Thuiyuanka_banli(CardDesk& desk, QWidget* parent) : QDialog(pa
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // By default the card receives what is paid; a bonus or a fee is typed over it.
     connect(Edit8, &QLineEdit::textEdited, Edit2, &QLineEdit::setText);
-    askAdministrator = [this] {
-        if (!desk_.prompt)
+    askAdministrator = [prompt] {
+        if (!prompt)
             return false;
-        desk_.prompt->exec();
-        return desk_.prompt->grant() == 1;
+        prompt->exec();
+        return prompt->grant() == 1;
     };
 }
 
@@ -101,7 +102,7 @@ void Thuiyuanka_banli::Button3Click()
         return;
     }
     ui::guarded(this, [&] {
-        const std::optional<members::Customer> c = members::findCard(*desk_.db, cardNo);
+        const std::optional<members::Customer> c = members::findCard(session_.venue(), cardNo);
         clearCard();
         if (!c) {
             ui::showMessage(this, QString::fromUtf16(members::CardNotFound));
@@ -130,29 +131,22 @@ void Thuiyuanka_banli::Button4Click()
     if (!credited)
         return;
     const QString cardNo = Edit5->text().trimmed();
-    const QDateTime at = desk_.now();
-    std::optional<Money> balance;
+    std::optional<members::Recharged> done;
     ui::guarded(this, [&] {
-        const members::Recharged r =
-            members::recharge({*desk_.db, at}, {Label1->text().toLongLong(), cardNo, *paid, *credited});
-        if (!r.ok()) {
-            ui::showMessage(this, r.refusal);
+        auto r = members::recharge(session_, {Label1->text().toLongLong(), cardNo, *paid, *credited,
+                                              CheckBox1->isChecked()});
+        if (!r) {
+            ui::showMessage(this, r.text());
             return;
         }
-        balance = r.balance;
+        done = r.value();
     });
-    if (!balance)
+    if (!done)
         return;
     ui::showMessage(this, QStringLiteral("储值完毕！！"));
-    if (CheckBox1->isChecked() && desk_.printers) {
-        receipt_ = print::printCardReceipt(*desk_.printers, {Edit10->text(), cardNo, *paid, *credited, Edit1->text(),
-                                                             Edit4->text(), QString(), desk_.venueName, at});
-        print::Outcome outcome;
-        outcome.add(receipt_);
-        if (const QString text = outcome.message(); !text.isEmpty())
-            ui::showMessage(this, text);
-    }
-    emit recharged(cardNo, *balance);
+    receipt_ = done->receipt;
+    members::sayReceipt(this, receipt_);
+    emit recharged(cardNo, done->balance);
     clearCard();
 }
 

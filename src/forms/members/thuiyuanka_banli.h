@@ -1,6 +1,6 @@
 #pragma once
 // "会员卡办理": recharging a member card, granted by the administrator password.
-#include "carddesk.h"
+#include "cardforms.h"
 #include "print/printer.h"
 
 #include <QDialog>
@@ -12,6 +12,9 @@ class QLineEdit;
 
 namespace fd {
 
+class Session;
+class Tguadan_mima;
+
 // Controls (objectName), on the tab "会员卡充值": Edit5 card number, Button3 查询;
 // shown: Edit1 姓名, Edit3 性别, Edit4 联系电话, Edit6 出生日期, Edit9 还剩金额,
 // Edit10 会员卡类型; typed: Edit8 支付金额, Edit2 入卡金额; CheckBox1 打印收据;
@@ -19,7 +22,8 @@ namespace fd {
 class Thuiyuanka_banli : public QDialog {
     Q_OBJECT
 public:
-    explicit Thuiyuanka_banli(CardDesk& desk, QWidget* parent = nullptr);
+    // `prompt`: the long-lived administrator prompt every recharge asks.
+    Thuiyuanka_banli(Session& session, Tguadan_mima* prompt, QWidget* parent = nullptr);
 
     void Button3Click(); // 查询
     void Button4Click(); // 确定
@@ -37,7 +41,7 @@ protected:
 private:
     void clearCard();
 
-    CardDesk& desk_;
+    Session& session_;
     QLineEdit* Edit5;
     QLineEdit* Edit1;
     QLineEdit* Edit3;

@@ -1,5 +1,6 @@
 #include "thuiyuanka_chaxun.h"
 
+#include "biz/session.h"
 #include "forms/common/ui.h"
 
 #include <QDateEdit>
@@ -16,7 +17,7 @@
 
 namespace fd {
 
-Thuiyuanka_chaxun::Thuiyuanka_chaxun(CardDesk& desk, QWidget* parent) : QDialog(parent), desk_(desk)
+Thuiyuanka_chaxun::Thuiyuanka_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Thuiyuanka_chaxun"));
     setWindowTitle(QStringLiteral("会员卡查询"));
@@ -122,7 +123,7 @@ Thuiyuanka_chaxun::Thuiyuanka_chaxun(CardDesk& desk, QWidget* parent) : QDialog(
     SpinEdit2->hide();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
-            ui::guarded(this, [&] { members::fillModel(issued_, members::issueLog(*desk_.db)); });
+            ui::guarded(this, [&] { members::fillModel(issued_, members::issueLog(session_.venue())); });
     });
 }
 
@@ -140,7 +141,7 @@ void Thuiyuanka_chaxun::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     PageControl1->setCurrentIndex(0);
-    const QDate today = desk_.now().date();
+    const QDate today = session_.now().date();
     SpinEdit1->setValue(today.year());
     SpinEdit2->setValue(today.month());
     DateTimePicker1->setDate(today);
@@ -160,7 +161,7 @@ void Thuiyuanka_chaxun::Button1Click()
 {
     ui::guarded(this, [&] {
         clearCard();
-        const std::optional<members::Customer> c = members::findCard(*desk_.db, Edit1->text().trimmed());
+        const std::optional<members::Customer> c = members::findCard(session_.venue(), Edit1->text().trimmed());
         if (!c) {
             ui::showMessage(this, QStringLiteral("没有该会员卡信息！！"));
             return;
@@ -172,7 +173,7 @@ void Thuiyuanka_chaxun::Button1Click()
             dp1->setDate(c->birthDate);
         Edit5->setText(c->balance.toString());
         Edit6->setText(c->cardType);
-        members::fillModel(bills_, members::cardBills(*desk_.db, c->cardNo));
+        members::fillModel(bills_, members::cardBills(session_.venue(), c->cardNo));
     });
 }
 
@@ -182,7 +183,7 @@ void Thuiyuanka_chaxun::DBGrid1Click()
     if (!at.isValid())
         return;
     const QString dailyNo = bills_->index(at.row(), 0).data(Qt::UserRole).toString();
-    ui::guarded(this, [&] { members::fillModel(lines_, members::billLines(*desk_.db, dailyNo)); });
+    ui::guarded(this, [&] { members::fillModel(lines_, members::billLines(session_.venue(), dailyNo)); });
 }
 
 void Thuiyuanka_chaxun::Button2Click()
@@ -190,7 +191,7 @@ void Thuiyuanka_chaxun::Button2Click()
     ui::guarded(this, [&] {
         const auto month = RadioButton2->isChecked() ? std::optional(std::pair{SpinEdit1->value(), SpinEdit2->value()})
                                                      : std::nullopt;
-        members::fillModel(issued_, members::issueLog(*desk_.db, month));
+        members::fillModel(issued_, members::issueLog(session_.venue(), month));
     });
 }
 
@@ -200,7 +201,7 @@ void Thuiyuanka_chaxun::Button3Click()
         const auto days = RadioButton4->isChecked()
                               ? std::optional(std::pair{DateTimePicker1->date(), DateTimePicker2->date()})
                               : std::nullopt;
-        members::fillModel(deleted_, members::deletionLog(*desk_.db, days));
+        members::fillModel(deleted_, members::deletionLog(session_.venue(), days));
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // "会员卡查询": one card with its bills, the issuing log and the deletion log.
-#include "carddesk.h"
+#include "cardforms.h"
 
 #include <QDialog>
 
@@ -14,6 +14,8 @@ class QTableView;
 
 namespace fd {
 
+class Session;
+
 // Controls (objectName): PageControl1 with the tabs
 // "单一查询": Edit1 card number, Button1 查询, Edit2 姓名, Edit3 性别, Edit4 联系电话,
 //   dp1 出生日期, Edit5 储值金额, Edit6 会员卡类型, DBGrid1 the card's bills, DBGrid2
@@ -25,7 +27,7 @@ namespace fd {
 class Thuiyuanka_chaxun : public QDialog {
     Q_OBJECT
 public:
-    explicit Thuiyuanka_chaxun(CardDesk& desk, QWidget* parent = nullptr);
+    explicit Thuiyuanka_chaxun(Session& session, QWidget* parent = nullptr);
 
     void Button1Click(); // the card and its bills
     void DBGrid1Click(); // the lines of the current bill
@@ -39,7 +41,7 @@ private:
     QTableView* grid(QWidget* parent, const char* name, QStandardItemModel* model);
     void clearCard();
 
-    CardDesk& desk_;
+    Session& session_;
     QTabWidget* PageControl1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;

@@ -1,7 +1,7 @@
 #include "tkehu_add.h"
 
+#include "biz/session.h"
 #include "forms/common/ui.h"
-#include "print/cardreceipt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,7 @@ QString q(const char16_t* s) { return QString::fromUtf16(s); }
 const QString DateText = QStringLiteral("yyyy-MM-dd");
 } // namespace
 
-Tkehu_add::Tkehu_add(CardDesk& desk, QWidget* parent) : QDialog(parent), desk_(desk)
+Tkehu_add::Tkehu_add(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tkehu_add"));
     setWindowTitle(QStringLiteral("客户管理"));
@@ -140,9 +140,9 @@ void Tkehu_add::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     ui::guarded(this, [&] {
         issuer_->clear();
-        issuer_->addItems(members::staffNames(*desk_.db));
+        issuer_->addItems(members::staffNames(session_.venue()));
         cardType_->clear();
-        cardType_->addItems(members::cardTypes(*desk_.db));
+        cardType_->addItems(members::cardTypes(session_.venue()));
     });
     issuer_->setCurrentIndex(issuer_->findText(customer_.issuer));
     cardType_->setCurrentIndex(cardType_->findText(customer_.cardType));
@@ -154,7 +154,7 @@ void Tkehu_add::showEvent(QShowEvent* event)
 
 void Tkehu_add::typeChosen(const QString& type)
 {
-    ui::guarded(this, [&] { field(u"折扣率")->setText(members::typeDiscount(*desk_.db, type).toString()); });
+    ui::guarded(this, [&] { field(u"折扣率")->setText(members::typeDiscount(session_.venue(), type).toString()); });
 }
 
 void Tkehu_add::Button1Click()
@@ -188,9 +188,9 @@ void Tkehu_add::Button1Click()
 
     if (editingExisting == 1) {
         ui::guarded(this, [&] {
-            const members::Refused r = members::updateCustomer(desk_.context(), c);
-            if (!r.ok()) {
-                ui::showMessage(this, r.refusal);
+            const Result<void> r = members::updateCustomer(session_, c);
+            if (!r) {
+                ui::showMessage(this, r.text());
                 return;
             }
             savedId_ = c.id;
@@ -205,27 +205,20 @@ void Tkehu_add::Button1Click()
     const auto credited = members::amountOf(this, credit->text().trimmed(), QStringLiteral("入卡金额"));
     if (!credited)
         return;
-    const QDateTime at = desk_.now();
     bool saved = false;
     ui::guarded(this, [&] {
-        const members::Created r = members::createCustomer({*desk_.db, at}, c, {*paid, *credited});
-        if (!r.ok()) {
-            ui::showMessage(this, r.refusal);
+        auto r = members::createCustomer(session_, {c, *paid, *credited, CheckBox1->isChecked()});
+        if (!r) {
+            ui::showMessage(this, r.text());
             return;
         }
-        savedId_ = r.id;
+        savedId_ = r->id;
+        receipt_ = r->receipt;
         saved = true;
     });
     if (!saved)
         return;
-    if (CheckBox1->isChecked() && desk_.printers) {
-        receipt_ = print::printCardReceipt(
-            *desk_.printers, {c.cardType, c.cardNo, *paid, *credited, c.name, c.phone, c.address, desk_.venueName, at});
-        print::Outcome outcome;
-        outcome.add(receipt_);
-        if (const QString text = outcome.message(); !text.isEmpty())
-            ui::showMessage(this, text);
-    }
+    members::sayReceipt(this, receipt_);
     accept();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "客户管理": the form of one customer, new (with the first payment onto the
 // card and the card receipt) or existing (money left alone).
-#include "carddesk.h"
+#include "cardforms.h"
 #include "print/printer.h"
 
 #include <QDialog>
@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace fd {
 
+class Session;
+
 // Controls (objectName): edits named by their column (姓名, 联系地址, 联系电话,
 // 出生日期, 客户备注, 客户单位, 身份证号, 职位, 卡号, 储值金额 "入卡金额", 折扣率),
 // combos 性别, 会员卡类型, 办卡人 "提成人"; dp1 the birth date picker; Edit1
@@ -20,7 +22,7 @@ namespace fd {
 class Tkehu_add : public QDialog {
     Q_OBJECT
 public:
-    explicit Tkehu_add(CardDesk& desk, QWidget* parent = nullptr);
+    explicit Tkehu_add(Session& session, QWidget* parent = nullptr);
 
     // Set by the list before showing: 1 edits an existing customer.
     int editingExisting = 0;
@@ -39,7 +41,7 @@ private:
     QLineEdit* field(const char16_t* name) const;
     void typeChosen(const QString& type);
 
-    CardDesk& desk_;
+    Session& session_;
     members::Customer customer_;
     QComboBox* sex_;
     QComboBox* cardType_;

@@ -3,6 +3,7 @@
 #include "biz/members/exchange.h"
 #include "common/paths.h"
 #include "common/sheet.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "tkehu_add.h"
 
@@ -29,7 +30,7 @@ namespace {
 QString countText(int n) { return QStringLiteral("查询结果：共有%1条记录符合查询条件").arg(n); }
 } // namespace
 
-Tkehu_list::Tkehu_list(CardDesk& desk, QWidget* parent) : QDialog(parent), desk_(desk)
+Tkehu_list::Tkehu_list(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tkehu_list"));
     setWindowTitle(QStringLiteral("客户资料"));
@@ -101,7 +102,7 @@ void Tkehu_list::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ui::guarded(this, [&] {
-        members::refreshBirthdays(desk_.context());
+        members::refreshBirthdays(session_);
         reload();
         fillCombos();
     });
@@ -116,11 +117,11 @@ void Tkehu_list::load(const members::Grid& grid)
         DBGrid1->selectRow(0);
 }
 
-void Tkehu_list::reload() { load(members::customerGrid(*desk_.db)); }
+void Tkehu_list::reload() { load(members::customerGrid(session_.venue())); }
 
 void Tkehu_list::fillCombos()
 {
-    const members::NamesAndPhones np = members::namesAndPhones(*desk_.db);
+    const members::NamesAndPhones np = members::namesAndPhones(session_.venue());
     ComboBox3->clear();
     ComboBox4->clear();
     ComboBox3->addItem(QString());
@@ -137,7 +138,7 @@ std::optional<members::Customer> Tkehu_list::currentCustomer() const
     if (!at.isValid() || idColumn_ < 0)
         return std::nullopt;
     const qlonglong id = proxy_->index(at.row(), idColumn_).data(Qt::UserRole).toLongLong();
-    return members::customerById(*desk_.db, id);
+    return members::customerById(session_.venue(), id);
 }
 
 bool Tkehu_list::selectCustomer(qlonglong id)
@@ -153,7 +154,7 @@ bool Tkehu_list::selectCustomer(qlonglong id)
 
 void Tkehu_list::editCustomer(const members::Customer& c, bool existing)
 {
-    Tkehu_add form(desk_, this);
+    Tkehu_add form(session_, this);
     form.editingExisting = existing ? 1 : 0;
     form.setCustomer(c);
     if (form.exec() != QDialog::Accepted)
@@ -169,7 +170,7 @@ void Tkehu_list::Button1Click()
 {
     members::Customer fresh;
     fresh.sex = QStringLiteral("男");
-    fresh.birthDate = desk_.now().date();
+    fresh.birthDate = session_.clock().today();
     editCustomer(fresh, false);
 }
 
@@ -195,9 +196,9 @@ void Tkehu_list::Button4Click()
             ui::showMessage(this, QString::fromUtf16(members::NothingFound));
             return;
         }
-        const members::Refused r = members::deleteCustomer(desk_.context(), c->id);
-        if (!r.ok())
-            ui::showMessage(this, r.refusal);
+        const Result<void> r = members::deleteCustomer(session_, c->id);
+        if (!r)
+            ui::showMessage(this, r.text());
         reload();
         fillCombos();
     });
@@ -206,7 +207,7 @@ void Tkehu_list::Button4Click()
 void Tkehu_list::Button5Click()
 {
     ui::guarded(this, [&] {
-        load(members::findCustomers(*desk_.db, ComboBox3->currentText(), ComboBox4->currentText()));
+        load(members::findCustomers(session_.venue(), ComboBox3->currentText(), ComboBox4->currentText()));
     });
 }
 
@@ -221,14 +222,14 @@ void Tkehu_list::Button6Click()
 void Tkehu_list::importFile(const QString& path)
 {
     ui::guarded(this, [&] {
-        const members::Imported r = members::importCustomers(desk_.context(), path);
-        if (!r.ok()) {
-            ui::showMessage(this, r.refusal);
+        const Result<members::Imported> r = members::importCustomers(session_, path);
+        if (!r) {
+            ui::showMessage(this, r.text());
             return;
         }
-        QString text = QStringLiteral("导入完毕，共导入%1条客户资料").arg(r.count);
-        if (!r.skipped.isEmpty())
-            text += QStringLiteral("\n以下卡号已经存在，没有导入：") + r.skipped.join(QStringLiteral("、"));
+        QString text = QStringLiteral("导入完毕，共导入%1条客户资料").arg(r->count);
+        if (!r->skipped.isEmpty())
+            text += QStringLiteral("\n以下卡号已经存在，没有导入：") + r->skipped.join(QStringLiteral("、"));
         reload();
         fillCombos();
         ui::showMessage(this, text);
@@ -269,13 +270,8 @@ void Tkehu_list::Button9Click()
 void Tkehu_list::exportFile(const QString& path)
 {
     ui::guarded(this, [&] {
-        try {
-            members::exportCustomers(*desk_.db, path);
-        } catch (const sheet::SheetError& e) {
-            ui::showMessage(this, e.text);
-            return;
-        }
-        ui::showMessage(this, QStringLiteral("导出完毕"));
+        const Result<void> r = members::exportCustomers(session_, path);
+        ui::showMessage(this, r ? QStringLiteral("导出完毕") : r.text());
     });
 }
 

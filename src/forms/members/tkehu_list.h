@@ -1,7 +1,7 @@
 #pragma once
 // "客户资料": the customer list with its search, import and export, and the
 // chooser other windows open with a pick mode to take a customer over.
-#include "carddesk.h"
+#include "cardforms.h"
 
 #include <QDialog>
 #include <functional>
@@ -15,6 +15,8 @@ class QTableView;
 
 namespace fd {
 
+class Session;
+
 namespace ui {
 class GridColumnSort;
 }
@@ -26,7 +28,7 @@ class GridColumnSort;
 class Tkehu_list : public QDialog {
     Q_OBJECT
 public:
-    explicit Tkehu_list(CardDesk& desk, QWidget* parent = nullptr);
+    explicit Tkehu_list(Session& session, QWidget* parent = nullptr);
 
     // Set by the opener: "销售", "销售2", "积分兑换", "手工预定", "存茶添加", or
     // empty from the menu and tool bar.
@@ -65,7 +67,7 @@ private:
     void fillCombos();
     void editCustomer(const members::Customer& c, bool existing);
 
-    CardDesk& desk_;
+    Session& session_;
     QComboBox* ComboBox3;
     QComboBox* ComboBox4;
     QLineEdit* Edit1;

@@ -1,4 +1,4 @@
-#include "carddesk.h"
+#include "cardforms.h"
 
 #include "forms/common/ui.h"
 
@@ -37,6 +37,14 @@ std::optional<Money> amountOf(QWidget* parent, const QString& text, const QStrin
         return m;
     ui::showMessage(parent, QStringLiteral("%1必须是数字！！").arg(label));
     return std::nullopt;
+}
+
+void sayReceipt(QWidget* parent, const print::JobOutcome& receipt)
+{
+    print::Outcome outcome;
+    outcome.add(receipt);
+    if (const QString text = outcome.message(); !text.isEmpty())
+        ui::showMessage(parent, text);
 }
 
 } // namespace fd::members
