@@ -305,7 +305,7 @@ TEST_P(Cards, LookupsAndSearch)
     create(u"8001");
     ASSERT_TRUE(mb::createCustomer(ctx(), {customer(u"8002", u"李四")}).ok());
     db().exec(q(u"insert into 会员卡表 (姓名) values ('无电话')"));
-    db().exec(q(u"insert into 会员卡类型 (会员卡类型,折扣率) values ('银卡',9)"));
+    db().exec(q(u"insert into 会员卡类型 (会员卡类型,折扣率) values ('银卡',:r)"), {{q(u"r"), m(u"9")}});
 
     EXPECT_EQ(mb::findCard(db(), q(u"8002"))->name, q(u"李四"));
     EXPECT_FALSE(mb::findCard(db(), q(u"800")));

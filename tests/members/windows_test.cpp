@@ -40,7 +40,7 @@ protected:
     {
         fd::ensureSchema(tdb.db(), fd::Store::Venue);
         fd::Db& db = tdb.db();
-        db.exec(q(u"insert into 会员卡类型 (会员卡类型,折扣率) values ('金卡',8)"));
+        db.exec(q(u"insert into 会员卡类型 (会员卡类型,折扣率) values ('金卡',:r)"), {{q(u"r"), m(u"8")}});
         db.exec(q(u"insert into 服务员列表 (姓名) values ('小李')"));
         db.exec(q(u"insert into 会员卡表 (卡号,姓名,性别,联系电话,联系地址,会员卡类型,储值金额,支付金额) "
                   u"values ('8001','王芳','女','13800001111','人民路1号','金卡',:b,:p)"),
