@@ -4,8 +4,13 @@
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
+#include "forms/members/thuiyuanka_banli.h"
+#include "forms/members/thuiyuanka_chaxun.h"
+#include "forms/members/tkehu_list.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QToolButton>
 
 namespace fd {
 
@@ -14,6 +19,13 @@ Controller::Controller(Session& session, QObject* parent)
 {
     connect(login_, &Tlogin::loggedIn, this, &Controller::loggedIn);
     ui::fitDialogsTo(main_);
+    connect(main_->command(QStringLiteral("N31")), &QAction::triggered, this, &Controller::openCustomerList);
+    connect(main_->toolButton(QStringLiteral("ToolButton1")), &QToolButton::clicked, this,
+            &Controller::openCustomerList);
+    connect(main_->command(QStringLiteral("N17")), &QAction::triggered, this, &Controller::openRecharge);
+    connect(main_->toolButton(QStringLiteral("ToolButton10")), &QToolButton::clicked, this,
+            &Controller::openRecharge);
+    connect(main_->command(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
 }
 
 Controller::~Controller()
@@ -34,6 +46,35 @@ void Controller::start()
 void Controller::loggedIn()
 {
     publishPrintState(session_);
+}
+
+Tkehu_list& Controller::customerList()
+{
+    if (!customerList_)
+        customerList_ = new Tkehu_list(session_, main_);
+    return *customerList_;
+}
+
+void Controller::openCustomerList()
+{
+    Tkehu_list& list = customerList();
+    list.pickMode.clear();
+    list.exec();
+}
+
+void Controller::openRecharge()
+{
+    // Made after login, when the administrator prompt exists.
+    if (!recharge_)
+        recharge_ = new Thuiyuanka_banli(session_, main_->guadanMima(), main_);
+    recharge_->exec();
+}
+
+void Controller::openCardQuery()
+{
+    if (!cardQuery_)
+        cardQuery_ = new Thuiyuanka_chaxun(session_, main_);
+    cardQuery_->exec();
 }
 
 void publishPrintState(const Session& session)

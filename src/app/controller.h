@@ -7,6 +7,9 @@
 namespace fd {
 
 class Session;
+class Thuiyuanka_banli;
+class Thuiyuanka_chaxun;
+class Tkehu_list;
 class Tlogin;
 class Tmain;
 
@@ -20,12 +23,26 @@ public:
     Tlogin& loginWindow() const { return *login_; }
     void start();
 
+    // The customer list, made on first use and kept; other windows open it as
+    // their chooser (with their pick mode) and take the customer from its
+    // customerPicked signal.
+    Tkehu_list& customerList();
+    // "客户资料" and "会员查询": the list with no pick mode.
+    void openCustomerList();
+    // "会员卡续费" and "会员卡储值".
+    void openRecharge();
+    // "会员卡查询".
+    void openCardQuery();
+
 private:
     void loggedIn();
 
     Session& session_;
     Tmain* main_;
     Tlogin* login_;
+    Tkehu_list* customerList_ = nullptr;
+    Thuiyuanka_banli* recharge_ = nullptr;
+    Thuiyuanka_chaxun* cardQuery_ = nullptr;
 };
 
 // Copies into the printing layer's run-time state what its layouts read (the

@@ -79,7 +79,7 @@ const RawTable rawTables[] = {
                                u"客户备注 T, 生日2 T, 生日3 T, 会员卡类型 T, 折扣率 N, 储值金额 M, 支付金额 M, "
                                u"当前积分 N, 办卡人 T, 最后消费时间 D"},
     {u"会员卡类型", Store::Venue, u"会员卡类型 T, 描述 T, 折扣率 N, 提成 M"},
-    {u"会员卡明细表", Store::Venue, u"卡号 T, 姓名 T, 性别 T, 出生日期 D, 联系电话 T, 会员卡类型 T, 折扣率 N, "
+    {u"会员卡明细表", Store::Venue, u"id A, 卡号 T, 姓名 T, 性别 T, 出生日期 D, 联系电话 T, 会员卡类型 T, 折扣率 N, "
                                    u"储值金额 M, 办卡人 T, 办卡时间 D, 年份 I, 月份 I"},
     {u"会员卡删除记录", Store::Venue, u"卡号 T, 姓名 T, 储值金额 M, 删除时间 D"},
     {u"积分兑换记录", Store::Venue, u"编号 A, 客户编号 T, 客户姓名 T, 兑换日期 D, 兑换礼品 T, 兑换积分 N, 备注 T"},
@@ -182,7 +182,8 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_消费详细_消费项目"_qs, u"消费详细"_qs, u"消费项目"_qs, false, {}},
         {u"ix_服务项目_项目名称"_qs, u"服务项目"_qs, u"项目名称"_qs, false, {}},
         {u"ix_服务项目_项目编号"_qs, u"服务项目"_qs, u"项目编号"_qs, false, {}},
-        {u"ix_会员卡表_卡号"_qs, u"会员卡表"_qs, u"卡号"_qs, false, {}},
+        // A card number belongs to one customer; customers without a card have none.
+        {u"ux_会员卡表_卡号"_qs, u"会员卡表"_qs, u"卡号"_qs, true, u"卡号 is not null and 卡号 <> ''"_qs},
         {u"ix_菜品配料表_菜品名称"_qs, u"菜品配料表"_qs, u"菜品名称"_qs, false, {}},
         {u"ix_预定信息_手牌号"_qs, u"预定信息"_qs, u"手牌号"_qs, false, {}},
         // The board asks for one date and slot; reservations are never deleted.

@@ -1,0 +1,50 @@
+#include "cardforms.h"
+
+#include "forms/common/ui.h"
+
+#include <QStandardItemModel>
+
+namespace fd::members {
+
+void fillModel(QStandardItemModel* model, const Grid& grid)
+{
+    model->clear();
+    model->setHorizontalHeaderLabels(grid.columns);
+    for (const QVariantList& row : grid.rows) {
+        QList<QStandardItem*> items;
+        for (const QVariant& v : row) {
+            QString text;
+            if (v.typeId() == qMetaTypeId<Money>())
+                text = v.value<Money>().toString();
+            else if (v.typeId() == QMetaType::QDateTime)
+                text = v.toDateTime().time() == QTime(0, 0)
+                           ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"))
+                           : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else
+                text = v.toString();
+            auto* item = new QStandardItem(text);
+            item->setEditable(false);
+            item->setData(v, Qt::UserRole);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+}
+
+std::optional<Money> amountOf(QWidget* parent, const QString& text, const QString& label)
+{
+    if (const auto m = Money::tryParse(text))
+        return m;
+    ui::showMessage(parent, QStringLiteral("%1必须是数字！！").arg(label));
+    return std::nullopt;
+}
+
+void sayReceipt(QWidget* parent, const print::JobOutcome& receipt)
+{
+    print::Outcome outcome;
+    outcome.add(receipt);
+    if (const QString text = outcome.message(); !text.isEmpty())
+        ui::showMessage(parent, text);
+}
+
+} // namespace fd::members

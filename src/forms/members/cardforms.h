@@ -1,0 +1,25 @@
+#pragma once
+// What the member card windows share: grids filled from a step's rows, typed
+// amounts read with the money parser, and what a printed receipt has to say.
+#include "biz/members/customers.h"
+
+#include <QString>
+#include <optional>
+
+class QStandardItemModel;
+class QWidget;
+
+namespace fd::members {
+
+// Fills a grid's model: titles, then the rows (money without trailing zeros,
+// dates without a time of midnight).
+void fillModel(QStandardItemModel* model, const Grid& grid);
+
+// A typed amount; nothing, after saying so, when the text is not a number.
+std::optional<Money> amountOf(QWidget* parent, const QString& text, const QString& label);
+
+// Says what went wrong with a receipt (a missing printer, a failure); nothing
+// when it printed or was not asked for.
+void sayReceipt(QWidget* parent, const print::JobOutcome& receipt);
+
+} // namespace fd::members
