@@ -2,6 +2,7 @@
 // What the base-data windows need from the run.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace fd {
@@ -13,6 +14,7 @@ struct BaseDataContext {
     QString venueType;               // 公司类型
     QString ingredientSoldOutMethod; // 配料估清方法
     std::function<QDateTime()> now;
+    QStringList printers; // the installed printers
 };
 
 } // namespace fd
