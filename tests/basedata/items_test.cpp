@@ -65,7 +65,7 @@ TEST_P(Items, NewItemTakesTheLowestFreeNumber)
         int n = 0;
         for (const QString& code : c.taken)
             addItem(v.db(), QStringLiteral("菜%1").arg(++n), code);
-        EXPECT_EQ(bd::nextFreeItemCode(v.db()), QString::fromLatin1(c.next)) << c.taken.join(u',').toStdString();
+        EXPECT_EQ(bd::nextFreeItemCode(v.session()), QString::fromLatin1(c.next)) << c.taken.join(u',').toStdString();
     }
 }
 
@@ -77,15 +77,15 @@ TEST_P(Items, AutomaticNumberingSkipsUsedNumbersAndClearingEmptiesAll)
     addItem(db, q(u"乙"), q(u"0002"));
     addItem(db, q(u"丙"), q(u""));
     addItem(db, q(u"丁"), QString());
-    EXPECT_TRUE(bd::hasUnnumberedItems(db));
-    EXPECT_EQ(bd::numberEmptyItemCodes(db), 3);
-    EXPECT_FALSE(bd::hasUnnumberedItems(db));
+    EXPECT_TRUE(bd::hasUnnumberedItems(v.session()));
+    EXPECT_EQ(bd::numberEmptyItemCodes(v.session()), 3);
+    EXPECT_FALSE(bd::hasUnnumberedItems(v.session()));
     EXPECT_EQ(db.texts(QStringLiteral("select 项目编号 from 服务项目 order by id")),
               (QStringList{q(u"0001"), q(u"0002"), q(u"0003"), q(u"0004")}));
 
-    bd::clearItemCodes(db);
-    EXPECT_TRUE(bd::hasUnnumberedItems(db));
-    EXPECT_EQ(bd::numberEmptyItemCodes(db), 4);
+    bd::clearItemCodes(v.session());
+    EXPECT_TRUE(bd::hasUnnumberedItems(v.session()));
+    EXPECT_EQ(bd::numberEmptyItemCodes(v.session()), 4);
     EXPECT_EQ(db.texts(QStringLiteral("select 项目编号 from 服务项目 order by id")),
               (QStringList{q(u"0001"), q(u"0002"), q(u"0003"), q(u"0004")}));
 }
@@ -134,19 +134,19 @@ TEST_P(Items, EditorRefusalsWriteNothing)
 
     const QStringList before = dump(db);
     for (const Case& c : cases) {
-        EXPECT_EQ(bd::saveItem(db, c.r).refusal, q(c.refusal)) << c.what;
+        EXPECT_EQ(bd::saveItem(v.session(), c.r).text(), q(c.refusal)) << c.what;
         EXPECT_EQ(dump(db), before) << c.what;
     }
 
     // "保存并新建" does not check the reserved name itself, but the existing row still stops it.
     auto again = request(q(u"房间费"), q(u"0005"));
     again.refuseRoomCharge = false;
-    EXPECT_EQ(bd::saveItem(db, again).refusal, q(u"该商品已经存在"));
+    EXPECT_EQ(bd::saveItem(v.session(), again).text(), q(u"该商品已经存在"));
 
     // Editing an item keeping its own name and code goes through.
     auto same = request(q(u"鱼香肉丝"), q(u"0002"));
     same.id = fish;
-    EXPECT_EQ(bd::saveItem(db, same).refusal, QString());
+    EXPECT_EQ(bd::saveItem(v.session(), same).text(), QString());
 }
 
 TEST_P(Items, StockFlagRules)
@@ -156,7 +156,7 @@ TEST_P(Items, StockFlagRules)
     addItem(db, q(u"估清菜"), q(u"0001"), u"否", u"5");
     addItem(db, q(u"啤酒"), q(u"0002"), u"是", u"24");
     addItem(db, q(u"空菜"), q(u"0003"), u"否", u"0");
-    const auto id = [&](const char16_t* name) { return bd::itemByName(db, q(name))->id; };
+    const auto id = [&](const char16_t* name) { return bd::itemByName(v.session(), q(name))->id; };
 
     struct Case {
         const char16_t* name;
@@ -177,27 +177,27 @@ TEST_P(Items, StockFlagRules)
         {u"空菜", false, u"6", u"", u"否", u"0"},
     };
     for (const auto& c : cases) {
-        bd::ItemRequest r = request(q(c.name), bd::itemByName(db, q(c.name))->code);
+        bd::ItemRequest r = request(q(c.name), bd::itemByName(v.session(), q(c.name))->code);
         r.id = id(c.name);
         r.stocked = c.stocked;
         r.cost = m(c.cost);
-        EXPECT_EQ(bd::saveItem(db, r).refusal, q(c.refusal)) << QString::fromUtf16(c.name).toStdString();
-        const auto stored = bd::itemByName(db, q(c.name));
+        EXPECT_EQ(bd::saveItem(v.session(), r).text(), q(c.refusal)) << QString::fromUtf16(c.name).toStdString();
+        const auto stored = bd::itemByName(v.session(), q(c.name));
         EXPECT_EQ(stored->stockFlag, q(c.storedFlag));
         EXPECT_EQ(stored->cost, m(c.storedCost));
     }
     // The tick itself is checked the same way before saving.
-    EXPECT_FALSE(bd::stockFlagChange(*bd::itemByName(db, q(u"估清菜")), true).isEmpty());
-    EXPECT_TRUE(bd::stockFlagChange(*bd::itemByName(db, q(u"估清菜")), false).isEmpty());
+    EXPECT_FALSE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), true).isEmpty());
+    EXPECT_TRUE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), false).isEmpty());
 }
 
 TEST_P(Items, NewItemGetsPinyinAndZeroStock)
 {
     Venue v(engine());
     auto r = request(q(u"红烧肉"), q(u"0001"));
-    const auto saved = bd::saveItem(v.db(), r);
-    ASSERT_EQ(saved.refusal, QString());
-    const auto stored = bd::item(v.db(), saved.id);
+    const auto saved = bd::saveItem(v.session(), r);
+    ASSERT_EQ(saved.text(), QString());
+    const auto stored = bd::item(v.session(), *saved);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->pinyin, q(u"hsr"));
     EXPECT_EQ(stored->stockFlag, q(u"否"));
@@ -222,10 +222,10 @@ TEST_P(Items, ListLeavesOutTheRoomChargeAndBindsFilters)
         out.sort();
         return out;
     };
-    EXPECT_EQ(names(bd::items(db)), (QStringList{q(u"O'Brien"), q(u"可乐"), q(u"红烧肉")}));
-    EXPECT_EQ(names(bd::items(db, {q(u"饮'料"), {}, {}})), (QStringList{q(u"O'Brien")}));
-    EXPECT_EQ(names(bd::items(db, {{}, {}, q(u"99")})), (QStringList{q(u"房间费")}));
-    EXPECT_EQ(names(bd::items(db, {q(u"饮料"), q(u"000"), {}})), (QStringList{q(u"可乐")}));
+    EXPECT_EQ(names(bd::items(v.session())), (QStringList{q(u"O'Brien"), q(u"可乐"), q(u"红烧肉")}));
+    EXPECT_EQ(names(bd::items(v.session(), {q(u"饮'料"), {}, {}})), (QStringList{q(u"O'Brien")}));
+    EXPECT_EQ(names(bd::items(v.session(), {{}, {}, q(u"99")})), (QStringList{q(u"房间费")}));
+    EXPECT_EQ(names(bd::items(v.session(), {q(u"饮料"), q(u"000"), {}})), (QStringList{q(u"可乐")}));
 }
 
 TEST_P(Items, SoldOutCounts)
@@ -239,29 +239,29 @@ TEST_P(Items, SoldOutCounts)
     addItem(db, q(u"啤酒"), q(u"0003"), u"是", u"24");
     addItem(db, q(u"葱"), q(u"0004"), u"是", u"2", u"配料");
     addItem(db, q(u"姜"), q(u"0005"), u"否", u"1", u"配料");
-    const auto stock = [&](const char16_t* name) { return bd::itemByName(db, q(name))->stock.toString(); };
+    const auto stock = [&](const char16_t* name) { return bd::itemByName(v.session(), q(name))->stock.toString(); };
 
-    EXPECT_EQ(bd::uniformSoldOut(db, Money::parse(q(bd::UnlimitedSoldOut))), 3); // 凉菜, 无标记, 姜
+    EXPECT_EQ(bd::uniformSoldOut(v.session(), Money::parse(q(bd::UnlimitedSoldOut))), 3); // 凉菜, 无标记, 姜
     EXPECT_EQ(stock(u"凉菜"), q(u"99999999"));
     EXPECT_EQ(stock(u"无标记"), q(u"99999999"));
     EXPECT_EQ(stock(u"房间费"), q(u"0"));
     EXPECT_EQ(stock(u"啤酒"), q(u"24"));
 
-    EXPECT_EQ(bd::uniformIngredientSoldOut(db, m(u"50")), 2);
+    EXPECT_EQ(bd::uniformIngredientSoldOut(v.session(), m(u"50")), 2);
     EXPECT_EQ(stock(u"葱"), q(u"50"));
     EXPECT_EQ(stock(u"姜"), q(u"50"));
 
-    EXPECT_EQ(bd::setSoldOut(db, q(u"凉菜"), m(u"7")), QString());
+    EXPECT_EQ(bd::setSoldOut(v.session(), q(u"凉菜"), m(u"7")).text(), QString());
     EXPECT_EQ(stock(u"凉菜"), q(u"7"));
-    EXPECT_EQ(bd::setSoldOut(db, q(u"啤酒"), m(u"7")), q(u"计算库存的商品，请在商品采购里进行录入"));
+    EXPECT_EQ(bd::setSoldOut(v.session(), q(u"啤酒"), m(u"7")).text(), q(u"计算库存的商品，请在商品采购里进行录入"));
     EXPECT_EQ(stock(u"啤酒"), q(u"24"));
 
     QStringList listed;
-    for (const auto& i : bd::soldOutItems(db))
+    for (const auto& i : bd::soldOutItems(v.session()))
         listed << i.name;
     listed.sort();
     EXPECT_EQ(listed, (QStringList{q(u"凉菜"), q(u"姜"), q(u"无标记")}));
-    EXPECT_EQ(bd::soldOutItems(db, q(u"0002")).size(), 1u);
+    EXPECT_EQ(bd::soldOutItems(v.session(), q(u"0002")).size(), 1u);
 }
 
 TEST_P(Items, RecipeLines)
@@ -270,32 +270,31 @@ TEST_P(Items, RecipeLines)
     fd::Db& db = v.db();
     addItem(db, q(u"葱"), q(u"0004"), u"是", u"2", u"配料");
     db.exec(QStringLiteral("update 服务项目 set 计量单位='KG'"));
-    EXPECT_EQ(bd::addRecipeLine(db, q(u"葱爆羊肉"), q(u" ")), q(u"选择的配料名称不能为空"));
-    EXPECT_EQ(bd::addRecipeLine(db, q(u"葱爆羊肉"), q(u"葱")), QString());
-    auto lines = bd::recipe(db, q(u"葱爆羊肉"));
+    EXPECT_EQ(bd::addRecipeLine(v.session(), q(u"葱爆羊肉"), q(u" ")).text(), q(u"选择的配料名称不能为空"));
+    EXPECT_EQ(bd::addRecipeLine(v.session(), q(u"葱爆羊肉"), q(u"葱")).text(), QString());
+    auto lines = bd::recipe(v.session(), q(u"葱爆羊肉"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].unit, q(u"KG"));
     EXPECT_EQ(lines[0].quantity, Money());
-    bd::setRecipeQuantity(db, lines[0].id, m(u"0.25"));
-    EXPECT_EQ(bd::recipe(db, q(u"葱爆羊肉"))[0].quantity, m(u"0.25"));
-    bd::removeRecipeLine(db, lines[0].id);
-    EXPECT_TRUE(bd::recipe(db, q(u"葱爆羊肉")).empty());
+    bd::setRecipeQuantity(v.session(), lines[0].id, m(u"0.25"));
+    EXPECT_EQ(bd::recipe(v.session(), q(u"葱爆羊肉"))[0].quantity, m(u"0.25"));
+    bd::removeRecipeLine(v.session(), lines[0].id);
+    EXPECT_TRUE(bd::recipe(v.session(), q(u"葱爆羊肉")).empty());
 }
 
 TEST_P(Items, CategoryRules)
 {
     Venue v(engine());
-    fd::Db& db = v.db();
     bd::Category c{q(u"配料"), q(u"是"), QString(), QString()};
-    EXPECT_EQ(bd::saveCategory(db, {}, c), q(u"请选择是否需要服务生！！"));
+    EXPECT_EQ(bd::saveCategory(v.session(), {}, c).text(), q(u"请选择是否需要服务生！！"));
     c.needsWaiter = q(u"不需要");
-    EXPECT_EQ(bd::saveCategory(db, {}, c), QString());
-    EXPECT_EQ(bd::saveCategory(db, {}, c), q(u"该类别已经存在"));
+    EXPECT_EQ(bd::saveCategory(v.session(), {}, c).text(), QString());
+    EXPECT_EQ(bd::saveCategory(v.session(), {}, c).text(), q(u"该类别已经存在"));
     bd::Category renamed = c;
     renamed.name = q(u"调料");
-    EXPECT_EQ(bd::saveCategory(db, q(u"配料"), renamed), q(u"该类别不允许修改名称"));
-    EXPECT_EQ(bd::deleteCategory(db, q(u"配料")), q(u"该类别不允许删除"));
-    EXPECT_EQ(bd::categoryNames(db), QStringList{q(u"配料")});
+    EXPECT_EQ(bd::saveCategory(v.session(), q(u"配料"), renamed).text(), q(u"该类别不允许修改名称"));
+    EXPECT_EQ(bd::deleteCategory(v.session(), q(u"配料")).text(), q(u"该类别不允许删除"));
+    EXPECT_EQ(bd::categoryNames(v.session()), QStringList{q(u"配料")});
 }
 
 // ---- spreadsheets ----
@@ -322,21 +321,21 @@ TEST_P(Items, ImportXlsxAndGbkCsv)
     for (const QString& path : {xlsx, csv}) {
         Venue v(engine());
         const auto rows = fd::sheet::read(path);
-        const auto out = bd::importMenu(v.db(), rows);
-        ASSERT_EQ(out.refusal, QString()) << path.toStdString();
+        const auto out = bd::importMenu(v.session(), rows);
+        ASSERT_EQ(out.text(), QString()) << path.toStdString();
         if (path == xlsx) {
-            EXPECT_EQ(out.imported, 2);
-            const auto beer = bd::itemByName(v.db(), q(u"啤酒"));
+            EXPECT_EQ(*out, 2);
+            const auto beer = bd::itemByName(v.session(), q(u"啤酒"));
             ASSERT_TRUE(beer);
             EXPECT_EQ(beer->cost, m(u"3.25"));
             EXPECT_EQ(beer->stock, m(u"24"));
             EXPECT_EQ(beer->stockValue, m(u"78"));
             EXPECT_EQ(beer->commission, Money());
-            EXPECT_EQ(bd::itemByName(v.db(), q(u"宫保鸡丁"))->price, m(u"28.5"));
-            EXPECT_FALSE(bd::itemByName(v.db(), q(u"不导入")));
+            EXPECT_EQ(bd::itemByName(v.session(), q(u"宫保鸡丁"))->price, m(u"28.5"));
+            EXPECT_FALSE(bd::itemByName(v.session(), q(u"不导入")));
         } else {
-            EXPECT_EQ(out.imported, 1);
-            EXPECT_EQ(bd::itemByName(v.db(), q(u"米饭"))->category, q(u"主食"));
+            EXPECT_EQ(*out, 1);
+            EXPECT_EQ(bd::itemByName(v.session(), q(u"米饭"))->category, q(u"主食"));
         }
     }
 }
@@ -361,7 +360,7 @@ TEST_P(Items, BadImportRowIsNamedAndNothingIsWritten)
     for (const Case& c : cases) {
         auto rows = good;
         rows.push_back(c.row);
-        EXPECT_EQ(bd::importMenu(v.db(), rows).refusal, q(c.refusal)) << c.what;
+        EXPECT_EQ(bd::importMenu(v.session(), rows).text(), q(c.refusal)) << c.what;
         EXPECT_EQ(dump(v.db()), before) << c.what;
     }
 }
@@ -375,14 +374,14 @@ TEST_P(Items, ExportOpenedByTheImportGivesTheSameItems)
     db.exec(QStringLiteral("update 服务项目 set 项目描述='辣', 提成=:t, 项目拼音='x'"), {{QStringLiteral("t"), m(u"1.5")}});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-    const auto list = bd::items(db);
+    const auto list = bd::items(v.session());
     fd::sheet::write(path, q(u"菜单资料"), bd::menuColumns(), bd::menuRows(list));
     const auto rows = fd::sheet::read(path);
     ASSERT_EQ(rows[0], bd::menuColumns());
 
     Venue other(engine());
-    ASSERT_EQ(bd::importMenu(other.db(), rows).imported, 2);
-    const auto again = bd::items(other.db());
+    ASSERT_EQ(*bd::importMenu(other.session(), rows), 2);
+    const auto again = bd::items(other.session());
     ASSERT_EQ(again.size(), list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         QVariantList a = bd::menuRows({list[i]})[0], b = bd::menuRows({again[i]})[0];

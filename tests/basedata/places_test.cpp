@@ -47,14 +47,14 @@ TEST_P(Places, SavingARateKeepsTheOtherRatesBandsAndCharges)
 {
     Venue v(engine());
     fd::Db& db = v.db();
-    ASSERT_EQ(bd::saveRate(db, {}, rate(u"R1", u"30")), QString());
-    ASSERT_EQ(bd::saveArea(db, {}, {q(u"包间"), q(u"R1"), Money()}), QString());
+    ASSERT_EQ(bd::saveRate(v.session(), {}, rate(u"R1", u"30")).text(), QString());
+    ASSERT_EQ(bd::saveArea(v.session(), {}, {q(u"包间"), q(u"R1"), Money()}).text(), QString());
     auto r2 = rate(u"R2", u"40", 8, 20);
     r2.method = q(bd::RoundSlices);
     r2.sliceMinutes = 10;
     r2.halfHourAsHalf = true;
-    ASSERT_EQ(bd::saveRate(db, {}, r2), QString());
-    ASSERT_EQ(bd::saveArea(db, {}, {q(u"大厅"), q(u"R2"), Money()}), QString());
+    ASSERT_EQ(bd::saveRate(v.session(), {}, r2).text(), QString());
+    ASSERT_EQ(bd::saveArea(v.session(), {}, {q(u"大厅"), q(u"R2"), Money()}).text(), QString());
 
     // R1's band and the charge of its area survive saving R2.
     const auto charged = fd::dinein::areaTimeRate(db, q(u"包间"));
@@ -62,7 +62,7 @@ TEST_P(Places, SavingARateKeepsTheOtherRatesBandsAndCharges)
     EXPECT_EQ(charged->hourlyPrice, m(u"30"));
     EXPECT_EQ(charged->bandEnd, q(u"24:00:00"));
 
-    const auto back = bd::rate(db, q(u"R2"));
+    const auto back = bd::rate(v.session(), q(u"R2"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->method, q(bd::RoundSlices));
     EXPECT_EQ(back->sliceMinutes, 10);
@@ -73,13 +73,13 @@ TEST_P(Places, SavingARateKeepsTheOtherRatesBandsAndCharges)
     EXPECT_EQ(db.scalar(QStringLiteral("select 第一个计费单位按全额收取 from 计时设置 where 名称='R2'")).toString(), q(u"否"));
 
     // Saving R1 again replaces its one band only.
-    ASSERT_EQ(bd::saveRate(db, q(u"R1"), rate(u"R1", u"35")), QString());
+    ASSERT_EQ(bd::saveRate(v.session(), q(u"R1"), rate(u"R1", u"35")).text(), QString());
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 计费时间段")).toLongLong(), 2);
     EXPECT_EQ(fd::dinein::areaTimeRate(db, q(u"包间"))->hourlyPrice, m(u"35"));
     EXPECT_EQ(fd::dinein::areaTimeRate(db, q(u"大厅"))->hourlyPrice, m(u"40"));
 
     // A renamed rate keeps its areas.
-    ASSERT_EQ(bd::saveRate(db, q(u"R1"), rate(u"包间计时", u"35")), QString());
+    ASSERT_EQ(bd::saveRate(v.session(), q(u"R1"), rate(u"包间计时", u"35")).text(), QString());
     EXPECT_EQ(fd::dinein::areaTimeRate(db, q(u"包间"))->hourlyPrice, m(u"35"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 计费时间段")).toLongLong(), 2);
 }
@@ -89,14 +89,14 @@ TEST_P(Places, RateRefusals)
     Venue v(engine());
     auto noPrice = rate(u"R1", u"1");
     noPrice.price.reset();
-    EXPECT_EQ(bd::saveRate(v.db(), {}, noPrice), q(u"请填写单价"));
-    EXPECT_EQ(bd::saveRate(v.db(), {}, rate(u"R1", u"1", 20, 8)), q(u"计费时间段填写错误"));
-    ASSERT_EQ(bd::saveRate(v.db(), {}, rate(u"R1", u"1")), QString());
-    EXPECT_EQ(bd::saveRate(v.db(), {}, rate(u"R1", u"2")), q(u"该费率已经存在"));
+    EXPECT_EQ(bd::saveRate(v.session(), {}, noPrice).text(), q(u"请填写单价"));
+    EXPECT_EQ(bd::saveRate(v.session(), {}, rate(u"R1", u"1", 20, 8)).text(), q(u"计费时间段填写错误"));
+    ASSERT_EQ(bd::saveRate(v.session(), {}, rate(u"R1", u"1")).text(), QString());
+    EXPECT_EQ(bd::saveRate(v.session(), {}, rate(u"R1", u"2")).text(), q(u"该费率已经存在"));
     EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 计时设置")).toLongLong(), 1);
     // A rate without a band shows the whole day and no price.
     v.db().exec(QStringLiteral("delete from 计费时间段"));
-    const auto r = bd::rate(v.db(), q(u"R1"));
+    const auto r = bd::rate(v.session(), q(u"R1"));
     EXPECT_EQ(r->startHour, 0);
     EXPECT_EQ(r->endHour, 24);
     EXPECT_FALSE(r->price);
@@ -106,17 +106,17 @@ TEST_P(Places, RenamingAnAreaMovesItsTables)
 {
     Venue v(engine());
     fd::Db& db = v.db();
-    ASSERT_EQ(bd::saveArea(db, {}, {q(u"A"), {}, Money()}), QString());
-    ASSERT_EQ(bd::saveArea(db, {}, {q(u"X"), {}, Money()}), QString());
-    ASSERT_TRUE(bd::addTables(db, {q(u"T"), q(u"1"), q(u"2"), q(u"A")}).refusal.isEmpty());
-    ASSERT_TRUE(bd::addTable(db, {0, q(u"X1"), q(u"X"), {}, {}}).isEmpty());
+    ASSERT_EQ(bd::saveArea(v.session(), {}, {q(u"A"), {}, Money()}).text(), QString());
+    ASSERT_EQ(bd::saveArea(v.session(), {}, {q(u"X"), {}, Money()}).text(), QString());
+    ASSERT_TRUE(bd::addTables(v.session(), {q(u"T"), q(u"1"), q(u"2"), q(u"A")}).text().isEmpty());
+    ASSERT_TRUE(bd::addTable(v.session(), {0, q(u"X1"), q(u"X"), {}, {}}).text().isEmpty());
 
-    ASSERT_EQ(bd::saveArea(db, q(u"A"), {q(u"B"), {}, m(u"20")}), QString());
-    ASSERT_EQ(bd::saveArea(db, {}, {q(u"C"), {}, Money()}), QString());
+    ASSERT_EQ(bd::saveArea(v.session(), q(u"A"), {q(u"B"), {}, m(u"20")}).text(), QString());
+    ASSERT_EQ(bd::saveArea(v.session(), {}, {q(u"C"), {}, Money()}).text(), QString());
     EXPECT_EQ(dumpTables(db), (QStringList{q(u"T1|T1|B|空闲|0"), q(u"T2|T2|B|空闲|0"), q(u"X1|X1|X|空闲|0")}));
-    EXPECT_EQ(bd::areaNames(db), (QStringList{q(u"B"), q(u"X"), q(u"C")}));
-    EXPECT_EQ(bd::areas(db)[0].bathFee, m(u"20"));
-    EXPECT_EQ(bd::saveArea(db, q(u"B"), {q(u"X"), {}, Money()}), q(u"该包房类型已经存在"));
+    EXPECT_EQ(bd::areaNames(v.session()), (QStringList{q(u"B"), q(u"X"), q(u"C")}));
+    EXPECT_EQ(bd::areas(v.session())[0].bathFee, m(u"20"));
+    EXPECT_EQ(bd::saveArea(v.session(), q(u"B"), {q(u"X"), {}, Money()}).text(), q(u"该包房类型已经存在"));
     EXPECT_EQ(dumpTables(db)[0], q(u"T1|T1|B|空闲|0"));
 }
 
@@ -124,9 +124,9 @@ TEST_P(Places, BatchAddIsAllOrNothing)
 {
     Venue v(engine());
     fd::Db& db = v.db();
-    const auto added = bd::addTables(db, {q(u"A"), q(u"1"), q(u"3"), q(u"X")});
-    ASSERT_EQ(added.refusal, QString());
-    EXPECT_EQ(added.added, (QStringList{q(u"A1"), q(u"A2"), q(u"A3")}));
+    const auto added = bd::addTables(v.session(), {q(u"A"), q(u"1"), q(u"3"), q(u"X")});
+    ASSERT_EQ(added.text(), QString());
+    EXPECT_EQ(*added, (QStringList{q(u"A1"), q(u"A2"), q(u"A3")}));
     EXPECT_EQ(dumpTables(db), (QStringList{q(u"A1|A1|X|空闲|0"), q(u"A2|A2|X|空闲|0"), q(u"A3|A3|X|空闲|0")}));
 
     const QStringList before = dumpTables(db);
@@ -140,11 +140,11 @@ TEST_P(Places, BatchAddIsAllOrNothing)
         {{q(u"A"), q(u"4"), q(u"5"), q(u"")}, u"包房区域填写错误！！"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(bd::addTables(db, c.r).refusal, q(c.refusal));
+        EXPECT_EQ(bd::addTables(v.session(), c.r).text(), q(c.refusal));
         EXPECT_EQ(dumpTables(db), before);
     }
     // An end below the start adds nothing and is no error.
-    EXPECT_EQ(bd::addTables(db, {q(u"B"), q(u"5"), q(u"4"), q(u"X")}).refusal, QString());
+    EXPECT_EQ(bd::addTables(v.session(), {q(u"B"), q(u"5"), q(u"4"), q(u"X")}).text(), QString());
     EXPECT_EQ(dumpTables(db), before);
 }
 
@@ -152,20 +152,20 @@ TEST_P(Places, TablesInUseAreRefused)
 {
     Venue v(engine());
     fd::Db& db = v.db();
-    ASSERT_EQ(bd::addTables(db, {q(u"A"), q(u"1"), q(u"2"), q(u"X")}).refusal, QString());
+    ASSERT_EQ(bd::addTables(v.session(), {q(u"A"), q(u"1"), q(u"2"), q(u"X")}).text(), QString());
     db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 消费项目, 单价, 消费数量, 金额) values ('A1', '茶', 0, 1, 0)"));
     const auto id = [&](const char16_t* no) {
         return db.scalar(QStringLiteral("select id from 手牌表 where 手牌号=:n"), {{QStringLiteral("n"), q(no)}}).toLongLong();
     };
     const QStringList before = dumpTables(db);
-    EXPECT_EQ(bd::updateTable(db, id(u"A1"), {0, q(u"A9"), q(u"X"), q(u"A9"), {}}), q(u"此餐台正在消费，不能修改名称"));
-    EXPECT_EQ(bd::deleteTable(db, id(u"A1")), q(u"此餐位正在消费，不能删除"));
-    EXPECT_EQ(bd::updateTable(db, id(u"A2"), {0, q(u"A1"), q(u"X"), q(u"A1"), {}}), q(u"该餐台已经存在"));
-    EXPECT_EQ(bd::addTable(db, {0, q(u"A2"), q(u"X"), {}, {}}), q(u"该餐台已经存在"));
+    EXPECT_EQ(bd::updateTable(v.session(), id(u"A1"), {0, q(u"A9"), q(u"X"), q(u"A9"), {}}).text(), q(u"此餐台正在消费，不能修改名称"));
+    EXPECT_EQ(bd::deleteTable(v.session(), id(u"A1")).text(), q(u"此餐位正在消费，不能删除"));
+    EXPECT_EQ(bd::updateTable(v.session(), id(u"A2"), {0, q(u"A1"), q(u"X"), q(u"A1"), {}}).text(), q(u"该餐台已经存在"));
+    EXPECT_EQ(bd::addTable(v.session(), {0, q(u"A2"), q(u"X"), {}, {}}).text(), q(u"该餐台已经存在"));
     EXPECT_EQ(dumpTables(db), before);
 
-    EXPECT_EQ(bd::updateTable(db, id(u"A2"), {0, q(u"A9"), q(u"X"), q(u"九号"), {}}), QString());
-    EXPECT_EQ(bd::deleteTable(db, id(u"A9")), QString());
+    EXPECT_EQ(bd::updateTable(v.session(), id(u"A2"), {0, q(u"A9"), q(u"X"), q(u"九号"), {}}).text(), QString());
+    EXPECT_EQ(bd::deleteTable(v.session(), id(u"A9")).text(), QString());
     EXPECT_EQ(dumpTables(db), QStringList{before[0]});
 }
 

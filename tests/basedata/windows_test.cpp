@@ -5,6 +5,7 @@
 #include "common/gbk.h"
 #include "common/inifile.h"
 #include "common/paths.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "forms/basedata/tbaofang_add.h"
 #include "forms/basedata/tfguqing.h"
@@ -45,12 +46,10 @@ template <class T> T* child(QObject* parent, const char* name)
 void click(QObject* parent, const char* name) { child<QPushButton>(parent, name)->click(); }
 void type(QObject* parent, const char* name, const QString& text) { child<QLineEdit>(parent, name)->setText(text); }
 
-const QDateTime Now(QDate(2026, 12, 12), QTime(18, 30, 0));
-
 struct Desk {
-    explicit Desk(fd::Engine engine) : v(engine), ctx{v.db(), q(u"餐饮"), q(u"按配料表"), [] { return Now; }, {}} {}
+    explicit Desk(fd::Engine engine) : v(engine), ctx(v.session()) { ctx.sz.ingredientSoldOutMethod = q(u"按配料表"); }
     Venue v;
-    fd::BaseDataContext ctx;
+    fd::Session& ctx;
 };
 
 class Windows : public fdtest::BothEngines {};
@@ -71,7 +70,7 @@ TEST_P(Windows, AnEmptyVenueIsSetUpFromTheWindows)
         child<QComboBox>(&w, "catWaiter")->setCurrentText(q(u"不需要"));
         click(&w, "Button1");
         EXPECT_EQ(child<QPushButton>(&w, "Button1")->text(), q(u"添加"));
-        EXPECT_EQ(bd::categoryNames(db), QStringList{q(u"热菜")});
+        EXPECT_EQ(bd::categoryNames(d.ctx), QStringList{q(u"热菜")});
     }
     {
         fd::TFshangpin_add editor(d.ctx, 0, q(u"热菜"));
@@ -117,7 +116,7 @@ TEST_P(Windows, AnEmptyVenueIsSetUpFromTheWindows)
     EXPECT_EQ(db.texts(QStringLiteral("select 项目名称 from 服务项目 order by 项目编号")), (QStringList{q(u"宫保鸡丁"), q(u"米饭")}));
     EXPECT_EQ(db.texts(QStringLiteral("select 手牌号 from 手牌表 where 包房区域='包间' and 使用状态='空闲' order by 手牌号")),
               (QStringList{q(u"B1"), q(u"B2"), q(u"B3")}));
-    EXPECT_EQ(bd::rate(db, q(u"包间计时"))->price, Money::fromInt(30));
+    EXPECT_EQ(bd::rate(d.ctx, q(u"包间计时"))->price, Money::fromInt(30));
     EXPECT_EQ(db.texts(QStringLiteral("select 状态 from 服务员列表 where 姓名='小王'")), QStringList{q(u"闲")});
     EXPECT_EQ(db.texts(QStringLiteral("select 口味 from 口味")), QStringList{q(u"微辣")});
 }
@@ -129,7 +128,7 @@ TEST_P(Windows, ItemEditorRefusesAndKeepsTheStockFlag)
     db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,参与库存计算,当前库存,单位成本,项目价格) values "
                            "('啤酒','0001','是',:s,:c,:p)"),
             {{QStringLiteral("s"), Money::fromInt(24)}, {QStringLiteral("c"), Money::fromInt(3)}, {QStringLiteral("p"), Money::fromInt(8)}});
-    const qlonglong beer = bd::itemByName(db, q(u"啤酒"))->id;
+    const qlonglong beer = bd::itemByName(d.ctx, q(u"啤酒"))->id;
     fd::TFshangpin_add editor(d.ctx, beer);
     auto* box = child<QCheckBox>(&editor, "CheckBox1");
     EXPECT_TRUE(box->isChecked());
@@ -150,7 +149,7 @@ TEST_P(Windows, ItemEditorRefusesAndKeepsTheStockFlag)
     type(&fresh, "Edit2", q(u"三元"));
     click(&fresh, "Button1");
     EXPECT_EQ(d.v.messages.size(), 3);
-    EXPECT_FALSE(bd::itemByName(db, q(u"可乐")));
+    EXPECT_FALSE(bd::itemByName(d.ctx, q(u"可乐")));
 }
 
 TEST_P(Windows, ClosingNumbersTheItemsAndStaysOpenOnce)
@@ -189,7 +188,7 @@ TEST_P(Windows, SwitchesAndTheMenuSpreadsheet)
     db.exec(QStringLiteral("delete from 服务项目"));
     w.importMenu(path);
     EXPECT_EQ(d.v.messages.last(), q(u"info:导入完毕，共导入1个商品"));
-    EXPECT_EQ(bd::itemByName(db, q(u"甲"))->price, Money::parse(u"12.5"));
+    EXPECT_EQ(bd::itemByName(d.ctx, q(u"甲"))->price, Money::parse(u"12.5"));
     EXPECT_EQ(child<QTableWidget>(&w, "DBGrid2")->rowCount(), 1);
 }
 
@@ -206,7 +205,7 @@ TEST_P(Windows, SoldOutListPostsTheTypedCounts)
     EXPECT_TRUE(d.v.messages.value(0).contains(q(u"不是数字")));
     grid->item(0, 4)->setText(QStringLiteral("6"));
     w.accept();
-    EXPECT_EQ(bd::itemByName(db, q(u"凉菜"))->stock, Money::fromInt(6));
+    EXPECT_EQ(bd::itemByName(d.ctx, q(u"凉菜"))->stock, Money::fromInt(6));
     click(&w, "Button1"); // 统一估清 with the unlimited value
     EXPECT_EQ(grid->item(0, 4)->text(), q(u"99999999"));
 }

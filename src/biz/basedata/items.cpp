@@ -1,7 +1,8 @@
 #include "items.h"
 #include "common/pinyin.h"
+#include "biz/session.h"
 #include "data/database.h"
-#include "text.h"
+#include "refusal.h"
 
 #include <QSet>
 
@@ -71,8 +72,9 @@ const QString NonStock = QStringLiteral("(参与库存计算=:参与库存计算
 
 // ---- categories ----
 
-std::vector<Category> categories(Db& db)
+std::vector<Category> categories(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 美容类别"));
     q.exec();
     std::vector<Category> out;
@@ -82,21 +84,24 @@ std::vector<Category> categories(Db& db)
     return out;
 }
 
-QStringList categoryNames(Db& db) { return db.texts(QStringLiteral("select 类别 from 美容类别")); }
+QStringList categoryNames(Session& s) { return s.venue().texts(QStringLiteral("select 类别 from 美容类别")); }
 
-QString saveCategory(Db& db, const QString& original, const Category& c)
+Result<void> saveCategory(Session& s, const QString& original, const Category& c)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (c.needsWaiter.isEmpty())
-        return QStringLiteral("请选择是否需要服务生！！");
+        return refused(QStringLiteral("请选择是否需要服务生！！"));
     if (c.name.trimmed().isEmpty())
-        return QStringLiteral("类别名称不能为空");
+        return refused(QStringLiteral("类别名称不能为空"));
     if (original == IngredientCategory && c.name != original)
-        return QStringLiteral("该类别不允许修改名称");
+        return refused(QStringLiteral("该类别不允许修改名称"));
     const bool clash = db.scalar(QStringLiteral("select count(*) from 美容类别 where 类别=:类别 and 类别<>:原类别"),
                                  {{QStringLiteral("类别"), c.name}, {QStringLiteral("原类别"), nonNull(original)}})
                            .toLongLong() > 0;
     if (clash)
-        return QStringLiteral("该类别已经存在");
+        return refused(QStringLiteral("该类别已经存在"));
     const std::initializer_list<std::pair<QString, SqlValue>> values = {
         {QStringLiteral("类别"), c.name},
         {QStringLiteral("是否参与打折"), c.discount},
@@ -112,22 +117,26 @@ QString saveCategory(Db& db, const QString& original, const Category& c)
     if (db.exec(QStringLiteral("update 美容类别 set 类别=:类别,是否参与打折=:是否参与打折,后厨打印机=:后厨打印机,"
                                "是否需要服务生=:是否需要服务生 where 类别=:原类别"),
                 values) == 0)
-        return QStringLiteral("该类别已被删除");
+        return refused(QStringLiteral("该类别已被删除"));
     return {};
 }
 
-QString deleteCategory(Db& db, const QString& name)
+Result<void> deleteCategory(Session& s, const QString& name)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (name == IngredientCategory)
-        return QStringLiteral("该类别不允许删除");
+        return refused(QStringLiteral("该类别不允许删除"));
     db.exec(QStringLiteral("delete from 美容类别 where 类别=:类别"), {{QStringLiteral("类别"), name}});
     return {};
 }
 
 // ---- items ----
 
-std::vector<Item> items(Db& db, const ItemFilter& f)
+std::vector<Item> items(Session& s, const ItemFilter& f)
 {
+    Db& db = s.venue();
     QString where;
     if (!f.pinyin.isEmpty())
         where = QStringLiteral("where 项目拼音 like :搜索");
@@ -148,8 +157,9 @@ std::vector<Item> items(Db& db, const ItemFilter& f)
     return readItems(q);
 }
 
-std::optional<Item> item(Db& db, qlonglong id)
+std::optional<Item> item(Session& s, qlonglong id)
 {
+    Db& db = s.venue();
     Sql q(db, ItemColumns + QStringLiteral("where id=:id"));
     q.bind(QStringLiteral("id"), id).exec();
     if (!q.next())
@@ -157,8 +167,9 @@ std::optional<Item> item(Db& db, qlonglong id)
     return readItem(q);
 }
 
-std::optional<Item> itemByName(Db& db, const QString& name)
+std::optional<Item> itemByName(Session& s, const QString& name)
 {
+    Db& db = s.venue();
     Sql q(db, ItemColumns + QStringLiteral("where 项目名称=:项目名称"));
     q.bind(QStringLiteral("项目名称"), name).exec();
     if (!q.next())
@@ -166,7 +177,7 @@ std::optional<Item> itemByName(Db& db, const QString& name)
     return readItem(q);
 }
 
-QString nextFreeItemCode(Db& db) { return fourDigits(freeCodeFrom(db, 1)); }
+QString nextFreeItemCode(Session& s) { return fourDigits(freeCodeFrom(s.venue(), 1)); }
 
 QString checkEditable(const QString& name)
 {
@@ -181,35 +192,38 @@ QString stockFlagChange(const Item& stored, bool stocked)
                    : QStringLiteral("该商品为参与库存计算商品，并且库存数不等于0，请将该商品出库后，才能改变参与库存计算状态");
 }
 
-ItemSaved saveItem(Db& db, const ItemRequest& r)
+Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
 {
-    ItemSaved out;
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
+    qlonglong id = r.id;
     const QString name = r.name.trimmed();
     if (r.refuseRoomCharge && name == RoomChargeItem)
-        return {QStringLiteral("[房间费]为保留关键字，不能删除"), 0};
+        return refused(QStringLiteral("[房间费]为保留关键字，不能删除"));
     if (!r.price)
-        return {QStringLiteral("单价不能为空"), 0};
+        return refused(QStringLiteral("单价不能为空"));
     if (name.isEmpty())
-        return {QStringLiteral("名称不能为空"), 0};
+        return refused(QStringLiteral("名称不能为空"));
 
     Transaction tx(db, Transaction::Immediate);
     std::optional<Item> stored;
     if (r.id != 0) {
-        stored = item(db, r.id);
+        stored = item(s, r.id);
         if (!stored)
-            return {QStringLiteral("该商品已被删除"), 0};
+            return refused(QStringLiteral("该商品已被删除"));
     }
     if (nameTaken(db, name, r.id))
-        return {QStringLiteral("该商品已经存在"), 0};
+        return refused(QStringLiteral("该商品已经存在"));
     if (!r.code.isEmpty() && codeTaken(db, r.code, r.id))
-        return {QStringLiteral("该编号已经存在"), 0};
+        return refused(QStringLiteral("该编号已经存在"));
 
     Money cost = r.stocked ? r.cost : Money();
     if (stored) {
         if (const QString refusal = stockFlagChange(*stored, r.stocked); !refusal.isEmpty())
-            return {refusal, 0};
+            return refused(refusal);
         if (stored->stocked() && !stored->stock.isZero() && cost != stored->cost)
-            return {QStringLiteral("已有库存数量，不能修改成本"), 0};
+            return refused(QStringLiteral("已有库存数量，不能修改成本"));
     }
 
     const std::initializer_list<std::pair<QString, SqlValue>> values = {
@@ -230,9 +244,9 @@ ItemSaved saveItem(Db& db, const ItemRequest& r)
                                "参与库存计算,单位成本,提成,当前库存,库存总额) values (:项目名称,:项目编号,:项目类别,"
                                ":项目价格,:项目描述,:项目拼音,:计量单位,:参与库存计算,:单位成本,:零,:零,:零)"),
                 values);
-        out.id = db.scalar(QStringLiteral("select max(id) from 服务项目 where 项目名称=:项目名称"),
-                           {{QStringLiteral("项目名称"), name}})
-                     .toLongLong();
+        id = db.scalar(QStringLiteral("select max(id) from 服务项目 where 项目名称=:项目名称"),
+                       {{QStringLiteral("项目名称"), name}})
+                 .toLongLong();
     } else {
         // The flag and cost rules were checked against this stock; a sale or a
         // document in between makes the edit stale.
@@ -241,37 +255,42 @@ ItemSaved saveItem(Db& db, const ItemRequest& r)
                                    "参与库存计算=:参与库存计算,单位成本=:单位成本 "
                                    "where id=:id and coalesce(当前库存,:零)=:原库存"),
                     values) != 1)
-            return {QStringLiteral("该商品的库存刚刚发生了变化，请重新打开后再修改"), 0};
-        out.id = r.id;
+            return refused(QStringLiteral("该商品的库存刚刚发生了变化，请重新打开后再修改"), Refusal::Code::Stale);
     }
     tx.commit();
-    return out;
+    return id;
 }
 
-QString deleteItem(Db& db, qlonglong id)
+Result<void> deleteItem(Session& s, qlonglong id)
 {
-    const auto stored = item(db, id);
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
+    const auto stored = item(s, id);
     if (stored && stored->name == RoomChargeItem)
-        return QStringLiteral("[房间费]为保留关键字，不能删除");
+        return refused(QStringLiteral("[房间费]为保留关键字，不能删除"));
     db.exec(QStringLiteral("delete from 服务项目 where id=:id and 项目名称<>:项目名称"),
             {{QStringLiteral("id"), id}, {QStringLiteral("项目名称"), RoomChargeItem}});
     return {};
 }
 
-void clearItemCodes(Db& db)
+void clearItemCodes(Session& s)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("update 服务项目 set 项目编号=:项目编号"), {{QStringLiteral("项目编号"), u""}});
 }
 
-bool hasUnnumberedItems(Db& db)
+bool hasUnnumberedItems(Session& s)
 {
+    Db& db = s.venue();
     return db.scalar(QStringLiteral("select count(*) from 服务项目 where 项目编号 is null or 项目编号=:项目编号"),
                      {{QStringLiteral("项目编号"), u""}})
                .toLongLong() > 0;
 }
 
-int numberEmptyItemCodes(Db& db)
+int numberEmptyItemCodes(Session& s)
 {
+    Db& db = s.venue();
     Transaction tx(db, Transaction::Immediate);
     const QStringList ids = db.texts(QStringLiteral("select id from 服务项目 where 项目编号 is null or 项目编号=:项目编号 "
                                                     "order by id"),
@@ -288,8 +307,9 @@ int numberEmptyItemCodes(Db& db)
 
 // ---- recipes ----
 
-std::vector<RecipeLine> recipe(Db& db, const QString& dish)
+std::vector<RecipeLine> recipe(Session& s, const QString& dish)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 菜品配料表 where 菜品名称=:菜品名称 order by id"));
     q.bind(QStringLiteral("菜品名称"), dish).exec();
     std::vector<RecipeLine> out;
@@ -300,19 +320,23 @@ std::vector<RecipeLine> recipe(Db& db, const QString& dish)
     return out;
 }
 
-std::vector<Item> ingredients(Db& db)
+std::vector<Item> ingredients(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, ItemColumns + QStringLiteral("where 项目类别=:项目类别 order by ") +
                   db.dialect().gbkOrder(QStringLiteral("项目名称")));
     q.bind(QStringLiteral("项目类别"), IngredientCategory).exec();
     return readItems(q);
 }
 
-QString addRecipeLine(Db& db, const QString& dish, const QString& ingredient)
+Result<void> addRecipeLine(Session& s, const QString& dish, const QString& ingredient)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (ingredient.trimmed().isEmpty())
-        return QStringLiteral("选择的配料名称不能为空");
-    const auto ing = itemByName(db, ingredient);
+        return refused(QStringLiteral("选择的配料名称不能为空"));
+    const auto ing = itemByName(s, ingredient);
     db.exec(QStringLiteral("insert into 菜品配料表 (菜品名称,配料名称,单位,使用量) values (:菜品名称,:配料名称,:单位,:使用量)"),
             {{QStringLiteral("菜品名称"), dish},
              {QStringLiteral("配料名称"), ingredient},
@@ -321,21 +345,24 @@ QString addRecipeLine(Db& db, const QString& dish, const QString& ingredient)
     return {};
 }
 
-void setRecipeQuantity(Db& db, qlonglong id, Money quantity)
+void setRecipeQuantity(Session& s, qlonglong id, Money quantity)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("update 菜品配料表 set 使用量=:使用量 where id=:id"),
             {{QStringLiteral("使用量"), quantity}, {QStringLiteral("id"), id}});
 }
 
-void removeRecipeLine(Db& db, qlonglong id)
+void removeRecipeLine(Session& s, qlonglong id)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("delete from 菜品配料表 where id=:id"), {{QStringLiteral("id"), id}});
 }
 
 // ---- sold-out counts ----
 
-std::vector<Item> soldOutItems(Db& db, const QString& search)
+std::vector<Item> soldOutItems(Session& s, const QString& search)
 {
+    Db& db = s.venue();
     QString where = QStringLiteral("where ") + NonStock + QStringLiteral(" and 项目名称<>:项目名称");
     if (!search.isEmpty())
         where += QStringLiteral(" and (项目拼音 like :搜索 or 项目编号 like :搜索)");
@@ -347,19 +374,21 @@ std::vector<Item> soldOutItems(Db& db, const QString& search)
     return readItems(q);
 }
 
-QString setSoldOut(Db& db, const QString& name, Money count)
+Result<void> setSoldOut(Session& s, const QString& name, Money count)
 {
+    Db& db = s.venue();
     // Stocked items move only by documents and sales.
     if (db.exec(QStringLiteral("update 服务项目 set 当前库存=:当前库存 where 项目名称=:项目名称 and ") + NonStock,
                 {{QStringLiteral("当前库存"), count},
                  {QStringLiteral("项目名称"), name},
                  {QStringLiteral("参与库存计算"), u"否"}}) == 0)
-        return QStringLiteral("计算库存的商品，请在商品采购里进行录入");
+        return refused(QStringLiteral("计算库存的商品，请在商品采购里进行录入"));
     return {};
 }
 
-int uniformSoldOut(Db& db, Money count)
+int uniformSoldOut(Session& s, Money count)
 {
+    Db& db = s.venue();
     return db.exec(QStringLiteral("update 服务项目 set 当前库存=:当前库存 where ") + NonStock +
                        QStringLiteral(" and 项目名称<>:项目名称"),
                    {{QStringLiteral("当前库存"), count},
@@ -367,14 +396,16 @@ int uniformSoldOut(Db& db, Money count)
                     {QStringLiteral("项目名称"), RoomChargeItem}});
 }
 
-int uniformIngredientSoldOut(Db& db, Money count)
+int uniformIngredientSoldOut(Session& s, Money count)
 {
+    Db& db = s.venue();
     return db.exec(QStringLiteral("update 服务项目 set 当前库存=:当前库存 where 项目类别=:项目类别"),
                    {{QStringLiteral("当前库存"), count}, {QStringLiteral("项目类别"), IngredientCategory}});
 }
 
-void saveSoldOutCounts(Db& db, const std::vector<std::pair<qlonglong, Money>>& counts)
+void saveSoldOutCounts(Session& s, const std::vector<std::pair<qlonglong, Money>>& counts)
 {
+    Db& db = s.venue();
     Transaction tx(db);
     for (const auto& [id, count] : counts)
         db.exec(QStringLiteral("update 服务项目 set 当前库存=:当前库存 where id=:id"),
@@ -402,8 +433,11 @@ std::vector<QVariantList> menuRows(const std::vector<Item>& list)
     return rows;
 }
 
-ImportOutcome importMenu(Db& db, const std::vector<QStringList>& rows)
+Result<int> importMenu(Session& s, const std::vector<QStringList>& rows)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     static const int numeric[] = {3, 5, 7, 9, 10};
     const QStringList header = menuColumns();
     struct Parsed {
@@ -425,13 +459,14 @@ ImportOutcome importMenu(Db& db, const std::vector<QStringList>& rows)
                 continue;
             const auto m = Money::tryParse(p.text[c]);
             if (!m)
-                return {QStringLiteral("第%1行第%2列（%3）不是数字：%4，没有导入任何商品")
-                            .arg(r + 1).arg(c + 1).arg(header[c], p.text[c]),
-                        0};
+                return refused(QStringLiteral("第%1行第%2列（%3）不是数字：%4，没有导入任何商品")
+                                   .arg(r + 1)
+                                   .arg(c + 1)
+                                   .arg(header[c], p.text[c]));
             p.numbers[c] = *m;
         }
         if (names.contains(p.text[0]) || nameTaken(db, p.text[0]))
-            return {QStringLiteral("第%1行的商品[%2]已经存在，没有导入任何商品").arg(r + 1).arg(p.text[0]), 0};
+            return refused(QStringLiteral("第%1行的商品[%2]已经存在，没有导入任何商品").arg(r + 1).arg(p.text[0]));
         names.insert(p.text[0]);
         parsed.push_back(std::move(p));
     }
@@ -453,7 +488,7 @@ ImportOutcome importMenu(Db& db, const std::vector<QStringList>& rows)
                  {QStringLiteral("当前库存"), p.numbers[9]},
                  {QStringLiteral("库存总额"), p.numbers[10]}});
     tx.commit();
-    return {QString(), int(parsed.size())};
+    return int(parsed.size());
 }
 
 } // namespace fd::basedata

@@ -2,6 +2,7 @@
 // The menu: categories, items and their numbers, the item editor's rules, the
 // recipe of a dish and the sold-out counts of items that carry no stock.
 #include "common/money.h"
+#include "common/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@
 #include <vector>
 
 namespace fd {
-class Db;
+class Session;
 }
 
 namespace fd::basedata {
@@ -29,12 +30,12 @@ struct Category {
     QString needsWaiter;    // 是否需要服务生 "不需要"/"需要"
 };
 
-std::vector<Category> categories(Db& db);
-QStringList categoryNames(Db& db);
+std::vector<Category> categories(Session& s);
+QStringList categoryNames(Session& s);
 // Adds (original empty) or rewrites the category named `original`.
 // Returns the refusal text, empty when saved.
-QString saveCategory(Db& db, const QString& original, const Category& c);
-QString deleteCategory(Db& db, const QString& name);
+Result<void> saveCategory(Session& s, const QString& original, const Category& c);
+Result<void> deleteCategory(Session& s, const QString& name);
 
 // ---- items (服务项目) ----
 
@@ -53,12 +54,12 @@ struct ItemFilter {
     QString pinyin; // searched with like, wrapped in %
     QString code;
 };
-std::vector<Item> items(Db& db, const ItemFilter& f = {});
-std::optional<Item> item(Db& db, qlonglong id);
-std::optional<Item> itemByName(Db& db, const QString& name);
+std::vector<Item> items(Session& s, const ItemFilter& f = {});
+std::optional<Item> item(Session& s, qlonglong id);
+std::optional<Item> itemByName(Session& s, const QString& name);
 
 // The lowest free four-digit number, from "0001".
-QString nextFreeItemCode(Db& db);
+QString nextFreeItemCode(Session& s);
 
 struct ItemRequest {
     qlonglong id = 0; // 0: a new item
@@ -73,8 +74,8 @@ struct ItemSaved {
     qlonglong id = 0;
 };
 // Checks the editor's rules and writes the row; the pinyin code follows the name.
-ItemSaved saveItem(Db& db, const ItemRequest& r);
-QString deleteItem(Db& db, qlonglong id);
+Result<qlonglong> saveItem(Session& s, const ItemRequest& r);
+Result<void> deleteItem(Session& s, qlonglong id);
 // "编辑"/"添加" of the item list refuse the reserved item.
 QString checkEditable(const QString& name);
 
@@ -82,11 +83,11 @@ QString checkEditable(const QString& name);
 QString stockFlagChange(const Item& stored, bool stocked);
 
 // Item numbers for the handheld terminals.
-void clearItemCodes(Db& db);
-bool hasUnnumberedItems(Db& db);
+void clearItemCodes(Session& s);
+bool hasUnnumberedItems(Session& s);
 // Gives every item without a number the lowest free number, in one transaction;
 // returns how many were numbered.
-int numberEmptyItemCodes(Db& db);
+int numberEmptyItemCodes(Session& s);
 
 // ---- recipes (菜品配料表) ----
 
@@ -95,11 +96,11 @@ struct RecipeLine {
     QString dish, ingredient, unit;
     Money quantity;
 };
-std::vector<RecipeLine> recipe(Db& db, const QString& dish);
-std::vector<Item> ingredients(Db& db);
-QString addRecipeLine(Db& db, const QString& dish, const QString& ingredient);
-void setRecipeQuantity(Db& db, qlonglong id, Money quantity);
-void removeRecipeLine(Db& db, qlonglong id);
+std::vector<RecipeLine> recipe(Session& s, const QString& dish);
+std::vector<Item> ingredients(Session& s);
+Result<void> addRecipeLine(Session& s, const QString& dish, const QString& ingredient);
+void setRecipeQuantity(Session& s, qlonglong id, Money quantity);
+void removeRecipeLine(Session& s, qlonglong id);
 
 // ---- sold-out counts ----
 
@@ -107,15 +108,15 @@ void removeRecipeLine(Db& db, qlonglong id);
 inline constexpr char16_t UnlimitedSoldOut[] = u"99999999";
 
 // Non-stock items other than the room charge, searched by pinyin or number.
-std::vector<Item> soldOutItems(Db& db, const QString& search = {});
+std::vector<Item> soldOutItems(Session& s, const QString& search = {});
 // The single-item window; refused for stocked items.
-QString setSoldOut(Db& db, const QString& name, Money count);
+Result<void> setSoldOut(Session& s, const QString& name, Money count);
 // Sets every non-stock item (not the room charge) to `count`; returns the rows.
-int uniformSoldOut(Db& db, Money count);
+int uniformSoldOut(Session& s, Money count);
 // Every ingredient, stocked or not.
-int uniformIngredientSoldOut(Db& db, Money count);
+int uniformIngredientSoldOut(Session& s, Money count);
 // The counts edited in a grid, written in one transaction.
-void saveSoldOutCounts(Db& db, const std::vector<std::pair<qlonglong, Money>>& counts);
+void saveSoldOutCounts(Session& s, const std::vector<std::pair<qlonglong, Money>>& counts);
 
 // ---- menu spreadsheet ----
 
@@ -124,12 +125,8 @@ QStringList menuColumns();
 // The rows of the item list as they are exported (display texts).
 std::vector<QVariantList> menuRows(const std::vector<Item>& list);
 // Checks every row (from the second, to the first blank name) and inserts them
-// all in one transaction, or none. Returns the refusal naming row and column,
-// or the number imported.
-struct ImportOutcome {
-    QString refusal;
-    int imported = 0;
-};
-ImportOutcome importMenu(Db& db, const std::vector<QStringList>& rows);
+// all in one transaction, or none. Refused naming row and column; gives the
+// number imported.
+Result<int> importMenu(Session& s, const std::vector<QStringList>& rows);
 
 } // namespace fd::basedata

@@ -3,6 +3,7 @@
 // with their grades, tastes (口味) and the commission of an item per grade
 // (服务项目提成).
 #include "common/money.h"
+#include "common/result.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,7 +12,7 @@
 #include <vector>
 
 namespace fd {
-class Db;
+class Session;
 }
 
 namespace fd::basedata {
@@ -29,13 +30,13 @@ struct Staff {
     QDateTime since; // 开始时间, when busy
 };
 // Staff with no state become idle first; `name` filters with like.
-std::vector<Staff> staff(Db& db, const QString& name = {});
-QStringList grades(Db& db);
+std::vector<Staff> staff(Session& s, const QString& name = {});
+QStringList grades(Session& s);
 // Adds (id 0) or rewrites a staff row; a new person starts idle.
-QString saveStaff(Db& db, const Staff& s);
-void deleteStaff(Db& db, qlonglong id);
-// "闲" clears the start time, "忙" stamps `now`; any other word is refused.
-QString setStaffState(Db& db, const QString& name, const QString& state, const QDateTime& now);
+Result<void> saveStaff(Session& s, const Staff& person);
+void deleteStaff(Session& s, qlonglong id);
+// "闲" clears the start time, "忙" stamps the session's now; any other word is refused.
+Result<void> setStaffState(Session& s, const QString& name, const QString& state);
 
 // ---- tastes ----
 
@@ -43,11 +44,11 @@ struct Taste {
     qlonglong no = 0; // 口味编号
     QString text;     // 口味
 };
-std::vector<Taste> tastes(Db& db);
+std::vector<Taste> tastes(Session& s);
 // Adds a taste under the next number.
-QString addTaste(Db& db, const QString& text);
-QString updateTaste(Db& db, qlonglong no, const QString& text);
-void deleteTaste(Db& db, qlonglong no);
+Result<void> addTaste(Session& s, const QString& text);
+Result<void> updateTaste(Session& s, qlonglong no, const QString& text);
+void deleteTaste(Session& s, qlonglong no);
 
 // ---- item commissions ----
 
@@ -58,8 +59,8 @@ struct Commission {
     Money byTurn;  // 提成 ("轮单提成")
     Money byRequest; // 点单提成
 };
-std::vector<Commission> commissions(Db& db, const QString& item);
-QString addCommission(Db& db, const Commission& c);
-void deleteCommission(Db& db, qlonglong id);
+std::vector<Commission> commissions(Session& s, const QString& item);
+Result<void> addCommission(Session& s, const Commission& c);
+void deleteCommission(Session& s, qlonglong id);
 
 } // namespace fd::basedata

@@ -1,6 +1,7 @@
 #include "places.h"
+#include "biz/session.h"
 #include "data/database.h"
-#include "text.h"
+#include "refusal.h"
 
 namespace fd::basedata {
 
@@ -37,8 +38,9 @@ const QString NoOpenRows = QStringLiteral(" and 手牌号=:原手牌号 and not 
 
 // ---- areas ----
 
-std::vector<Area> areas(Db& db)
+std::vector<Area> areas(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 包房区域 order by id"));
     q.exec();
     std::vector<Area> out;
@@ -48,18 +50,21 @@ std::vector<Area> areas(Db& db)
     return out;
 }
 
-QStringList areaNames(Db& db) { return db.texts(QStringLiteral("select 包房区域 from 包房区域 order by id")); }
+QStringList areaNames(Session& s) { return s.venue().texts(QStringLiteral("select 包房区域 from 包房区域 order by id")); }
 
-QString saveArea(Db& db, const QString& original, const Area& a)
+Result<void> saveArea(Session& s, const QString& original, const Area& a)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     const QString name = a.name.trimmed();
     if (name.isEmpty())
-        return QStringLiteral("包房类型不能为空");
+        return refused(QStringLiteral("包房类型不能为空"));
     Transaction tx(db, Transaction::Immediate);
     if (db.scalar(QStringLiteral("select count(*) from 包房区域 where 包房区域=:包房区域 and 包房区域<>:原区域"),
                   {{QStringLiteral("包房区域"), name}, {QStringLiteral("原区域"), nonNull(original)}})
             .toLongLong() > 0)
-        return QStringLiteral("该包房类型已经存在");
+        return refused(QStringLiteral("该包房类型已经存在"));
     const std::initializer_list<std::pair<QString, SqlValue>> values = {{QStringLiteral("包房区域"), name},
                                                                         {QStringLiteral("计时标准"), a.rate},
                                                                         {QStringLiteral("收取浴资"), a.bathFee},
@@ -71,7 +76,7 @@ QString saveArea(Db& db, const QString& original, const Area& a)
         if (db.exec(QStringLiteral("update 包房区域 set 包房区域=:包房区域,计时标准=:计时标准,收取浴资=:收取浴资 "
                                    "where 包房区域=:原区域"),
                     values) == 0)
-            return QStringLiteral("该包房类型已被删除");
+            return refused(QStringLiteral("该包房类型已被删除"));
         if (name != original)
             db.exec(QStringLiteral("update 手牌表 set 包房区域=:包房区域2 where 包房区域=:包房区域1"),
                     {{QStringLiteral("包房区域2"), name}, {QStringLiteral("包房区域1"), original}});
@@ -80,8 +85,9 @@ QString saveArea(Db& db, const QString& original, const Area& a)
     return {};
 }
 
-void deleteArea(Db& db, const QString& name)
+void deleteArea(Session& s, const QString& name)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("delete from 包房区域 where 包房区域=:包房区域"), {{QStringLiteral("包房区域"), name}});
 }
 
@@ -114,54 +120,58 @@ Rate readRate(Db& db, const Sql& s)
 
 } // namespace
 
-std::vector<Rate> rates(Db& db)
+std::vector<Rate> rates(Session& s)
 {
     std::vector<Rate> out;
-    for (const QString& name : rateNames(db))
-        if (auto r = rate(db, name))
+    for (const QString& name : rateNames(s))
+        if (auto r = rate(s, name))
             out.push_back(*r);
     return out;
 }
 
-QStringList rateNames(Db& db) { return db.texts(QStringLiteral("select 名称 from 计时设置")); }
+QStringList rateNames(Session& s) { return s.venue().texts(QStringLiteral("select 名称 from 计时设置")); }
 
-std::optional<Rate> rate(Db& db, const QString& name)
+std::optional<Rate> rate(Session& s, const QString& name)
 {
-    Sql s(db, QStringLiteral("select * from 计时设置 where 名称=:名称"));
-    s.bind(QStringLiteral("名称"), name).exec();
-    if (!s.next())
+    Db& db = s.venue();
+    Sql q(db, QStringLiteral("select * from 计时设置 where 名称=:名称"));
+    q.bind(QStringLiteral("名称"), name).exec();
+    if (!q.next())
         return std::nullopt;
-    return readRate(db, s);
+    return readRate(db, q);
 }
 
-QString saveRate(Db& db, const QString& original, const Rate& r)
+Result<void> saveRate(Session& s, const QString& original, const Rate& r)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (!r.price)
-        return QStringLiteral("请填写单价");
+        return refused(QStringLiteral("请填写单价"));
     const QString name = r.name.trimmed();
     if (name.isEmpty())
-        return QStringLiteral("费率名称不能为空");
+        return refused(QStringLiteral("费率名称不能为空"));
     if (r.method != RoundWholeUnit && r.method != RoundHalfHour && r.method != RoundSlices)
-        return QStringLiteral("请选择不足计费单位的计算方法");
+        return refused(QStringLiteral("请选择不足计费单位的计算方法"));
     if (r.startHour < 0 || r.endHour > 24 || r.startHour >= r.endHour)
-        return QStringLiteral("计费时间段填写错误");
+        return refused(QStringLiteral("计费时间段填写错误"));
     if (r.method == RoundSlices && r.sliceMinutes <= 0)
-        return QStringLiteral("计费时间片必须大于0");
+        return refused(QStringLiteral("计费时间片必须大于0"));
     if (r.freeMinutes < 0)
-        return QStringLiteral("分钟数不能为负数");
+        return refused(QStringLiteral("分钟数不能为负数"));
 
     Transaction tx(db, Transaction::Immediate);
     if (db.scalar(QStringLiteral("select count(*) from 计时设置 where 名称=:名称 and 名称<>:原名称"),
                   {{QStringLiteral("名称"), name}, {QStringLiteral("原名称"), nonNull(original)}})
             .toLongLong() > 0)
-        return QStringLiteral("该费率已经存在");
+        return refused(QStringLiteral("该费率已经存在"));
     const bool slices = r.method == RoundSlices;
     const std::initializer_list<std::pair<QString, SqlValue>> values = {
         {QStringLiteral("名称"), name},
         {QStringLiteral("原名称"), nonNull(original)},
-        {QStringLiteral("多少分钟内特殊价格"), r.freeMinutes},
+        {QStringLiteral("多少分钟内特殊价格"), Money::fromInt(r.freeMinutes)},
         {QStringLiteral("不足计费单位的计算方法"), r.method},
-        {QStringLiteral("计费时间片"), slices ? SqlValue(r.sliceMinutes) : SqlValue(15)},
+        {QStringLiteral("计费时间片"), Money::fromInt(slices ? r.sliceMinutes : 15)},
         {QStringLiteral("第一个计费单位按全额收取"), slices ? u"否" : u"是"},
         {QStringLiteral("不足半小时按半小时收取"), slices && r.halfHourAsHalf ? u"是" : u"否"}};
     if (original.isEmpty()) {
@@ -174,7 +184,7 @@ QString saveRate(Db& db, const QString& original, const Rate& r)
                                       "第一个计费单位按全额收取=:第一个计费单位按全额收取,"
                                       "不足半小时按半小时收取=:不足半小时按半小时收取 where 名称=:原名称"),
                        values) == 0) {
-        return QStringLiteral("该费率已被删除");
+        return refused(QStringLiteral("该费率已被删除"));
     }
     // Only this rate's band is replaced: the other rates keep theirs.
     db.exec(QStringLiteral("delete from 计费时间段 where 名称=:名称 or 名称=:原名称"),
@@ -192,15 +202,17 @@ QString saveRate(Db& db, const QString& original, const Rate& r)
     return {};
 }
 
-void deleteRate(Db& db, const QString& name)
+void deleteRate(Session& s, const QString& name)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("delete from 计时设置 where 名称=:名称"), {{QStringLiteral("名称"), name}});
 }
 
 // ---- tables ----
 
-std::vector<Table> tables(Db& db)
+std::vector<Table> tables(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select id,手牌号,包房区域,名称,使用状态 from 手牌表 order by id"));
     q.exec();
     std::vector<Table> out;
@@ -211,17 +223,20 @@ std::vector<Table> tables(Db& db)
     return out;
 }
 
-BatchOutcome addTables(Db& db, const BatchRequest& r)
+Result<QStringList> addTables(Session& s, const BatchRequest& r)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     bool okFrom = false, okTo = false;
     const int from = r.from.trimmed().toInt(&okFrom);
     const int to = r.to.trimmed().toInt(&okTo);
     if (!okFrom || !okTo || from < 0 || to < 0)
-        return {QStringLiteral("餐台范围填写错误！！"), {}};
+        return refused(QStringLiteral("餐台范围填写错误！！"));
     if (r.area.trimmed().isEmpty())
-        return {QStringLiteral("包房区域填写错误！！"), {}};
+        return refused(QStringLiteral("包房区域填写错误！！"));
     if (to - from >= 10000)
-        return {QStringLiteral("餐台范围填写错误！！"), {}};
+        return refused(QStringLiteral("餐台范围填写错误！！"));
 
     QStringList numbers;
     for (int n = from; n <= to; ++n)
@@ -233,7 +248,7 @@ BatchOutcome addTables(Db& db, const BatchRequest& r)
         if (tableExists(db, no))
             taken << no;
     if (!taken.isEmpty())
-        return {QStringLiteral("以下餐台已经存在，没有增加任何餐台：") + taken.join(u','), {}};
+        return refused(QStringLiteral("以下餐台已经存在，没有增加任何餐台：") + taken.join(u','));
     for (const QString& no : numbers)
         db.exec(QStringLiteral("insert into 手牌表 (手牌号,包房区域,名称,使用状态,押金) "
                                "values (:手牌号,:包房区域,:名称,:使用状态,:押金)"),
@@ -243,19 +258,22 @@ BatchOutcome addTables(Db& db, const BatchRequest& r)
                  {QStringLiteral("使用状态"), u"空闲"},
                  {QStringLiteral("押金"), Money()}});
     tx.commit();
-    return {QString(), numbers};
+    return numbers;
 }
 
-QString addTable(Db& db, const Table& t)
+Result<void> addTable(Session& s, const Table& t)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     const QString no = t.no.trimmed();
     if (no.isEmpty())
-        return QStringLiteral("餐台号不能为空");
+        return refused(QStringLiteral("餐台号不能为空"));
     if (t.area.isEmpty())
-        return QStringLiteral("包房区域填写错误！！");
+        return refused(QStringLiteral("包房区域填写错误！！"));
     Transaction tx(db, Transaction::Immediate);
     if (tableExists(db, no))
-        return QStringLiteral("该餐台已经存在");
+        return refused(QStringLiteral("该餐台已经存在"));
     db.exec(QStringLiteral("insert into 手牌表 (手牌号,包房区域,名称,使用状态,押金) values (:手牌号,:包房区域,:名称,:使用状态,:押金)"),
             {{QStringLiteral("手牌号"), no},
              {QStringLiteral("包房区域"), t.area},
@@ -266,37 +284,43 @@ QString addTable(Db& db, const Table& t)
     return {};
 }
 
-QString updateTable(Db& db, qlonglong id, const Table& t)
+Result<void> updateTable(Session& s, qlonglong id, const Table& t)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     const QString no = t.no.trimmed();
     if (no.isEmpty())
-        return QStringLiteral("餐台号不能为空");
+        return refused(QStringLiteral("餐台号不能为空"));
     Transaction tx(db, Transaction::Immediate);
     const QString old = tableNo(db, id);
     if (hasOpenRows(db, old))
-        return QStringLiteral("此餐台正在消费，不能修改名称");
+        return refused(QStringLiteral("此餐台正在消费，不能修改名称"));
     if (tableExists(db, no, id))
-        return QStringLiteral("该餐台已经存在");
+        return refused(QStringLiteral("该餐台已经存在"));
     if (db.exec(QStringLiteral("update 手牌表 set 手牌号=:手牌号,包房区域=:包房区域,名称=:名称 where id=:id") + NoOpenRows,
                 {{QStringLiteral("手牌号"), no},
                  {QStringLiteral("包房区域"), t.area},
                  {QStringLiteral("名称"), t.name},
                  {QStringLiteral("id"), id},
                  {QStringLiteral("原手牌号"), old}}) != 1)
-        return QStringLiteral("此餐台正在消费，不能修改名称");
+        return refused(QStringLiteral("此餐台正在消费，不能修改名称"));
     tx.commit();
     return {};
 }
 
-QString deleteTable(Db& db, qlonglong id)
+Result<void> deleteTable(Session& s, qlonglong id)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     Transaction tx(db, Transaction::Immediate);
     const QString old = tableNo(db, id);
     if (hasOpenRows(db, old))
-        return QStringLiteral("此餐位正在消费，不能删除");
+        return refused(QStringLiteral("此餐位正在消费，不能删除"));
     if (db.exec(QStringLiteral("delete from 手牌表 where id=:id") + NoOpenRows,
                 {{QStringLiteral("id"), id}, {QStringLiteral("原手牌号"), old}}) != 1)
-        return QStringLiteral("此餐位正在消费，不能删除");
+        return refused(QStringLiteral("此餐位正在消费，不能删除"));
     tx.commit();
     return {};
 }

@@ -2,6 +2,7 @@
 // Where guests sit: areas (包房区域), their time-charge rates (计时设置 with one
 // band in 计费时间段) and the tables (手牌表).
 #include "common/money.h"
+#include "common/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,7 @@
 #include <vector>
 
 namespace fd {
-class Db;
+class Session;
 }
 
 namespace fd::basedata {
@@ -21,12 +22,12 @@ struct Area {
     QString rate; // 计时标准: a rate's 名称, or empty
     Money bathFee; // 收取浴资
 };
-std::vector<Area> areas(Db& db);
-QStringList areaNames(Db& db);
+std::vector<Area> areas(Session& s);
+QStringList areaNames(Session& s);
 // Adds (original empty) or rewrites the area `original`; a new name moves the
 // area's tables with it, in the same transaction. Returns the refusal text.
-QString saveArea(Db& db, const QString& original, const Area& a);
-void deleteArea(Db& db, const QString& name);
+Result<void> saveArea(Session& s, const QString& original, const Area& a);
+void deleteArea(Session& s, const QString& name);
 
 // ---- rates ----
 
@@ -45,14 +46,14 @@ struct Rate {
     int endHour = 24;              //                        1..24
     std::optional<Money> price;    // 单价 per hour; nothing when there is no band
 };
-std::vector<Rate> rates(Db& db);
-QStringList rateNames(Db& db);
+std::vector<Rate> rates(Session& s);
+QStringList rateNames(Session& s);
 // The rate as the editor shows it; a rate without a band shows the whole day
 // and no price.
-std::optional<Rate> rate(Db& db, const QString& name);
+std::optional<Rate> rate(Session& s, const QString& name);
 // Writes the rate row and replaces only this rate's band, in one transaction.
-QString saveRate(Db& db, const QString& original, const Rate& r);
-void deleteRate(Db& db, const QString& name);
+Result<void> saveRate(Session& s, const QString& original, const Rate& r);
+void deleteRate(Session& s, const QString& name);
 
 // ---- tables ----
 
@@ -63,23 +64,20 @@ struct Table {
     QString name; // 名称
     QString state; // 使用状态
 };
-std::vector<Table> tables(Db& db);
+std::vector<Table> tables(Session& s);
 
 struct BatchRequest {
     QString prefix;
     QString from, to; // as typed
     QString area;
 };
-struct BatchOutcome {
-    QString refusal;
-    QStringList added;
-};
 // Adds prefix+from .. prefix+to, free with deposit 0, all in one transaction;
-// refused before anything is written when a number already exists.
-BatchOutcome addTables(Db& db, const BatchRequest& r);
-QString addTable(Db& db, const Table& t);
+// refused before anything is written when a number already exists. Gives the
+// numbers added.
+Result<QStringList> addTables(Session& s, const BatchRequest& r);
+Result<void> addTable(Session& s, const Table& t);
 // Refused while the table has rows in 店内消费记录.
-QString updateTable(Db& db, qlonglong id, const Table& t);
-QString deleteTable(Db& db, qlonglong id);
+Result<void> updateTable(Session& s, qlonglong id, const Table& t);
+Result<void> deleteTable(Session& s, qlonglong id);
 
 } // namespace fd::basedata

@@ -1,6 +1,9 @@
 #include "switches.h"
+#include "biz/session.h"
 #include "common/inifile.h"
+#include "common/paths.h"
 #include "common/settings.h"
+#include "refusal.h"
 
 namespace fd::basedata {
 
@@ -93,6 +96,17 @@ void reloadSwitches(SzSettings& sz, const IniFile& ini)
     SzSettings fresh = SzSettings::load(ini);
     fresh.venueType = sz.venueType;
     sz = fresh;
+}
+
+Result<void> setSwitch(Session& s, const QString& section, const QString& value)
+{
+    if (!s.hasRight(1, 1))
+        return noRight();
+    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    if (const QString refusal = writeSwitch(ini, section, value); !refusal.isEmpty())
+        return refused(refusal);
+    reloadSwitches(s.sz, ini);
+    return {};
 }
 
 } // namespace fd::basedata

@@ -6,8 +6,11 @@
 #include <QStringList>
 #include <vector>
 
+#include "common/result.h"
+
 namespace fd {
 class IniFile;
+class Session;
 struct SzSettings;
 }
 
@@ -33,5 +36,9 @@ QString writeSwitch(IniFile& ini, const QString& section, const QString& value);
 
 // The switches read again from the file, keeping what was not read from it.
 void reloadSwitches(SzSettings& sz, const IniFile& ini);
+
+// Writes one switch to the program folder's sz.ini and puts the file's switches
+// into the session at once, so the next step sees it without a restart.
+Result<void> setSwitch(Session& s, const QString& section, const QString& value);
 
 } // namespace fd::basedata

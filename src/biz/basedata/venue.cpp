@@ -1,12 +1,14 @@
 #include "venue.h"
 #include "common/password.h"
+#include "biz/session.h"
 #include "data/database.h"
-#include "text.h"
+#include "refusal.h"
 
 namespace fd::basedata {
 
-VenueDetails venueDetails(Db& db)
+VenueDetails venueDetails(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 酒店设置"));
     q.exec();
     VenueDetails d;
@@ -20,8 +22,9 @@ VenueDetails venueDetails(Db& db)
     return d;
 }
 
-void saveVenueDetails(Db& db, const VenueDetails& d)
+void saveVenueDetails(Session& s, const VenueDetails& d)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("update 酒店设置 set 酒店名称=:酒店名称,酒店电话=:酒店电话,酒店地址=:酒店地址,脚注3=:脚注3,"
                            "页面左边距=:页面左边距"),
             {{QStringLiteral("酒店名称"), d.name},
@@ -31,8 +34,9 @@ void saveVenueDetails(Db& db, const VenueDetails& d)
              {QStringLiteral("页面左边距"), Money::fromInt(d.leftMargin)}});
 }
 
-StockMode stockMode(Db& db)
+StockMode stockMode(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 库存减少模式"));
     q.exec();
     StockMode m;
@@ -43,39 +47,47 @@ StockMode stockMode(Db& db)
     return m;
 }
 
-QString setStockDecrease(Db& db, const QString& mode)
+Result<void> setStockDecrease(Session& s, const QString& mode)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (mode != u"点单" && mode != u"结帐")
-        return QStringLiteral("库存减少模式选择错误");
+        return refused(QStringLiteral("库存减少模式选择错误"));
     db.exec(QStringLiteral("update 库存减少模式 set 模式=:模式"), {{QStringLiteral("模式"), mode}});
     return {};
 }
 
-void setAllowNegative(Db& db, bool allow)
+void setAllowNegative(Session& s, bool allow)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("update 库存减少模式 set 允许负数=:允许负数"), {{QStringLiteral("允许负数"), allow ? u"是" : u"否"}});
 }
 
-QString changeAdminPassword(Db& db, const PasswordChange& c)
+Result<void> changeAdminPassword(Session& s, const PasswordChange& c)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (c.newPassword.isEmpty())
-        return QStringLiteral("新密码不能为空！！");
+        return refused(QStringLiteral("新密码不能为空！！"));
     if (c.newPassword != c.repeated)
-        return QStringLiteral("两次输入的密码不相同！！");
+        return refused(QStringLiteral("两次输入的密码不相同！！"));
     Transaction tx(db, Transaction::Immediate);
     const QString stored = db.scalar(QStringLiteral("select 高级管理密码 from 酒店设置")).toString();
     if (!checkPassword(stored, c.oldPassword).ok)
-        return QStringLiteral("原密码错误！！");
+        return refused(QStringLiteral("原密码错误！！"));
     // Holds only while the password is still the one just checked.
     if (db.exec(QStringLiteral("update 酒店设置 set 高级管理密码=:新密码 where coalesce(高级管理密码,:空)=:原密码"),
                 {{QStringLiteral("新密码"), hashPassword(c.newPassword)}, {QStringLiteral("原密码"), stored}, {QStringLiteral("空"), u""}}) != 1)
-        return QStringLiteral("原密码错误！！");
+        return refused(QStringLiteral("原密码错误！！"));
     tx.commit();
     return {};
 }
 
-std::vector<CardType> cardTypes(Db& db)
+std::vector<CardType> cardTypes(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 会员卡类型"));
     q.exec();
     std::vector<CardType> out;
@@ -85,14 +97,17 @@ std::vector<CardType> cardTypes(Db& db)
     return out;
 }
 
-QString saveCardType(Db& db, const QString& original, const CardType& t)
+Result<void> saveCardType(Session& s, const QString& original, const CardType& t)
 {
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
     if (t.name.trimmed().isEmpty())
-        return QStringLiteral("会员卡类型不能为空");
+        return refused(QStringLiteral("会员卡类型不能为空"));
     if (db.scalar(QStringLiteral("select count(*) from 会员卡类型 where 会员卡类型=:会员卡类型 and 会员卡类型<>:原类型"),
                   {{QStringLiteral("会员卡类型"), t.name.trimmed()}, {QStringLiteral("原类型"), nonNull(original)}})
             .toLongLong() > 0)
-        return QStringLiteral("该会员卡类型已经存在");
+        return refused(QStringLiteral("该会员卡类型已经存在"));
     const std::initializer_list<std::pair<QString, SqlValue>> values = {{QStringLiteral("会员卡类型"), t.name.trimmed()},
                                                                         {QStringLiteral("描述"), t.description},
                                                                         {QStringLiteral("折扣率"), t.discount},
@@ -108,13 +123,15 @@ QString saveCardType(Db& db, const QString& original, const CardType& t)
     return {};
 }
 
-void deleteCardType(Db& db, const QString& name)
+void deleteCardType(Session& s, const QString& name)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("delete from 会员卡类型 where 会员卡类型=:会员卡类型"), {{QStringLiteral("会员卡类型"), name}});
 }
 
-std::vector<Slot> reservationSlots(Db& db)
+std::vector<Slot> reservationSlots(Session& s)
 {
+    Db& db = s.venue();
     Sql q(db, QStringLiteral("select * from 预定时间段 order by 编号"));
     q.exec();
     std::vector<Slot> out;
@@ -124,17 +141,20 @@ std::vector<Slot> reservationSlots(Db& db)
     return out;
 }
 
-QString saveSlot(Db& db, const Slot& s)
+Result<void> saveSlot(Session& s, const Slot& slot)
 {
-    if (s.name.trimmed().isEmpty())
-        return QStringLiteral("时段名称不能为空");
-    if (!s.start.isValid() || !s.end.isValid())
-        return QStringLiteral("时间填写错误");
-    const std::initializer_list<std::pair<QString, SqlValue>> values = {{QStringLiteral("时段名称"), s.name.trimmed()},
-                                                                        {QStringLiteral("开始时间"), s.start},
-                                                                        {QStringLiteral("结束时间"), s.end},
-                                                                        {QStringLiteral("编号"), s.no}};
-    if (s.no == 0)
+    if (!s.hasRight(1, 1))
+        return noRight();
+    Db& db = s.venue();
+    if (slot.name.trimmed().isEmpty())
+        return refused(QStringLiteral("时段名称不能为空"));
+    if (!slot.start.isValid() || !slot.end.isValid())
+        return refused(QStringLiteral("时间填写错误"));
+    const std::initializer_list<std::pair<QString, SqlValue>> values = {{QStringLiteral("时段名称"), slot.name.trimmed()},
+                                                                        {QStringLiteral("开始时间"), slot.start},
+                                                                        {QStringLiteral("结束时间"), slot.end},
+                                                                        {QStringLiteral("编号"), slot.no}};
+    if (slot.no == 0)
         db.exec(QStringLiteral("insert into 预定时间段 (时段名称,开始时间,结束时间) values (:时段名称,:开始时间,:结束时间)"), values);
     else
         db.exec(QStringLiteral("update 预定时间段 set 时段名称=:时段名称,开始时间=:开始时间,结束时间=:结束时间 where 编号=:编号"),
@@ -142,8 +162,9 @@ QString saveSlot(Db& db, const Slot& s)
     return {};
 }
 
-void deleteSlot(Db& db, qlonglong no)
+void deleteSlot(Session& s, qlonglong no)
 {
+    Db& db = s.venue();
     db.exec(QStringLiteral("delete from 预定时间段 where 编号=:编号"), {{QStringLiteral("编号"), no}});
 }
 

@@ -1,5 +1,6 @@
 #include "tbaofang_add.h"
 #include "biz/basedata/places.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 
@@ -16,8 +17,8 @@ namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 } // namespace
 
-Tbaofang_add::Tbaofang_add(BaseDataContext& ctx, const QString& original, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), original_(original)
+Tbaofang_add::Tbaofang_add(Session& session, const QString& original, QWidget* parent)
+    : QDialog(parent), session_(session), original_(original)
 {
     setObjectName(QStringLiteral("Tbaofang_add"));
     setWindowTitle(s(u"包房设置"));
@@ -25,7 +26,7 @@ Tbaofang_add::Tbaofang_add(BaseDataContext& ctx, const QString& original, QWidge
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QString());
-    ComboBox1->addItems(basedata::rateNames(ctx_.db));
+    ComboBox1->addItems(basedata::rateNames(session_));
     Edit2 = ui::edit(this, "Edit2");
     Label3 = new QLabel(s(u"收取浴资"), this);
     Button1 = ui::button(this, "Button1", s(u"确定"));
@@ -41,12 +42,12 @@ Tbaofang_add::Tbaofang_add(BaseDataContext& ctx, const QString& original, QWidge
     form->addRow(buttons);
 
     // The bath fee belongs to bath centres only.
-    const bool bath = ctx_.venueType == u"洗浴";
+    const bool bath = session_.venueTypeWord() == u"洗浴";
     Label3->setVisible(bath);
     Edit2->setVisible(bath);
 
     if (!original_.isEmpty())
-        for (const auto& a : basedata::areas(ctx_.db))
+        for (const auto& a : basedata::areas(session_))
             if (a.name == original_) {
                 Edit1->setText(a.name);
                 ComboBox1->setCurrentText(a.rate);
@@ -60,7 +61,7 @@ void Tbaofang_add::Button1Click()
 {
     ui::guarded(this, [&] {
         const basedata::Area a{Edit1->text(), ComboBox1->currentText(), basedata::gridutil::money(Edit2)};
-        const QString refusal = basedata::saveArea(ctx_.db, original_, a);
+        const QString refusal = basedata::saveArea(session_, original_, a).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;

@@ -1,6 +1,5 @@
 #pragma once
 // "包房设置": one area, its time-charge rate and (bath centres) its bath fee.
-#include "context.h"
 
 #include <QDialog>
 
@@ -11,17 +10,19 @@ class QPushButton;
 
 namespace fd {
 
+class Session;
+
 class Tbaofang_add : public QDialog {
     Q_OBJECT
 public:
     // `original` empty: a new area.
-    Tbaofang_add(BaseDataContext& ctx, const QString& original, QWidget* parent = nullptr);
+    Tbaofang_add(Session& session, const QString& original, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 确定
 
 private:
-    BaseDataContext& ctx_;
+    Session& session_;
     QString original_;
     QLineEdit* Edit1;     // 包房类型
     QComboBox* ComboBox1; // 计时标准

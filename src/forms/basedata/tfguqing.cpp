@@ -1,6 +1,7 @@
 #include "tfguqing.h"
 #include "biz/basedata/items.h"
 #include "common/sheet.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 
@@ -33,8 +34,8 @@ std::vector<SoldOutRow> toRows(const std::vector<bd::Item>& items)
 
 // ---- one item ----
 
-TFcaipin_guqing::TFcaipin_guqing(BaseDataContext& ctx, const QString& itemName, QWidget* parent)
-    : QDialog(parent), ctx_(ctx)
+TFcaipin_guqing::TFcaipin_guqing(Session& session, const QString& itemName, QWidget* parent)
+    : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFcaipin_guqing"));
     setWindowTitle(s(u"菜品估清"));
@@ -53,7 +54,7 @@ TFcaipin_guqing::TFcaipin_guqing(BaseDataContext& ctx, const QString& itemName, 
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     form->addRow(buttons);
-    if (const auto item = bd::itemByName(ctx_.db, itemName)) {
+    if (const auto item = bd::itemByName(session_, itemName)) {
         Label2->setText(item->stock.toString());
         Edit1->setText(item->stock.toString());
     }
@@ -64,7 +65,7 @@ TFcaipin_guqing::TFcaipin_guqing(BaseDataContext& ctx, const QString& itemName, 
 void TFcaipin_guqing::Button1Click()
 {
     ui::guarded(this, [&] {
-        const QString refusal = bd::setSoldOut(ctx_.db, Label1->text(), Money::parse(Edit1->text()));
+        const QString refusal = bd::setSoldOut(session_, Label1->text(), Money::parse(Edit1->text())).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
@@ -75,8 +76,8 @@ void TFcaipin_guqing::Button1Click()
 
 // ---- the lists ----
 
-SoldOutList::SoldOutList(BaseDataContext& ctx, const QString& caption, const QString& sheetCaption, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), sheetCaption_(sheetCaption)
+SoldOutList::SoldOutList(Session& session, const QString& caption, const QString& sheetCaption, QWidget* parent)
+    : QDialog(parent), session_(session), sheetCaption_(sheetCaption)
 {
     setWindowTitle(caption);
     resize(760, 520);
@@ -143,7 +144,7 @@ bool SoldOutList::post()
                 throw MoneyError(QStringLiteral("%1 的当前库存不是数字：%2").arg(DBGrid1->item(r, 0)->text(), text));
             counts.emplace_back(DBGrid1->item(r, 0)->data(Qt::UserRole).toLongLong(), *count);
         }
-        bd::saveSoldOutCounts(ctx_.db, counts);
+        bd::saveSoldOutCounts(session_, counts);
     });
 }
 
@@ -198,8 +199,8 @@ void SoldOutList::done(int r)
     QDialog::done(r);
 }
 
-TFquanpin_guqing::TFquanpin_guqing(BaseDataContext& ctx, QWidget* parent)
-    : SoldOutList(ctx, s(u"全部不参与库存计算的商品估清修改----您可以手工修改表格中的当前库存"), s(u"菜品估清表"), parent)
+TFquanpin_guqing::TFquanpin_guqing(Session& session, QWidget* parent)
+    : SoldOutList(session, s(u"全部不参与库存计算的商品估清修改----您可以手工修改表格中的当前库存"), s(u"菜品估清表"), parent)
 {
     setObjectName(QStringLiteral("TFquanpin_guqing"));
     connect(Edit2, &QLineEdit::textChanged, this, [this] {
@@ -209,20 +210,20 @@ TFquanpin_guqing::TFquanpin_guqing(BaseDataContext& ctx, QWidget* parent)
     reload();
 }
 
-void TFquanpin_guqing::reload() { showRows(toRows(bd::soldOutItems(ctx_.db, Edit2->text().trimmed()))); }
+void TFquanpin_guqing::reload() { showRows(toRows(bd::soldOutItems(session_, Edit2->text().trimmed()))); }
 
-void TFquanpin_guqing::uniform(Money count) { bd::uniformSoldOut(ctx_.db, count); }
+void TFquanpin_guqing::uniform(Money count) { bd::uniformSoldOut(session_, count); }
 
-TFpeiliao_guqing::TFpeiliao_guqing(BaseDataContext& ctx, QWidget* parent)
-    : SoldOutList(ctx, s(u"配料估清----您可以手工修改表格中当前库存数量"), s(u"配料估清表"), parent)
+TFpeiliao_guqing::TFpeiliao_guqing(Session& session, QWidget* parent)
+    : SoldOutList(session, s(u"配料估清----您可以手工修改表格中当前库存数量"), s(u"配料估清表"), parent)
 {
     setObjectName(QStringLiteral("TFpeiliao_guqing"));
     Edit2->setVisible(false);
     reload();
 }
 
-void TFpeiliao_guqing::reload() { showRows(toRows(bd::ingredients(ctx_.db))); }
+void TFpeiliao_guqing::reload() { showRows(toRows(bd::ingredients(session_))); }
 
-void TFpeiliao_guqing::uniform(Money count) { bd::uniformIngredientSoldOut(ctx_.db, count); }
+void TFpeiliao_guqing::uniform(Money count) { bd::uniformIngredientSoldOut(session_, count); }
 
 } // namespace fd

@@ -2,7 +2,6 @@
 // The sold-out windows: "菜品估清" for one item, and the two lists whose
 // 当前库存 column is edited in place (every non-stock item; every ingredient).
 #include "common/money.h"
-#include "context.h"
 
 #include <vector>
 
@@ -15,16 +14,18 @@ class QTableWidget;
 
 namespace fd {
 
+class Session;
+
 class TFcaipin_guqing : public QDialog {
     Q_OBJECT
 public:
-    TFcaipin_guqing(BaseDataContext& ctx, const QString& itemName, QWidget* parent = nullptr);
+    TFcaipin_guqing(Session& session, const QString& itemName, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 确定
 
 private:
-    BaseDataContext& ctx_;
+    Session& session_;
     QLabel* Label1; // the item's name
     QLabel* Label2; // 当前数量
     QLineEdit* Edit1; // 估清数量
@@ -54,14 +55,14 @@ public slots:
     void Button2Click(); // 导出到EXCEL
 
 protected:
-    SoldOutList(BaseDataContext& ctx, const QString& caption, const QString& sheetCaption, QWidget* parent);
+    SoldOutList(Session& session, const QString& caption, const QString& sheetCaption, QWidget* parent);
     virtual void reload() = 0;
     virtual void uniform(Money count) = 0;
     void showRows(const std::vector<SoldOutRow>& rows);
     void closeEvent(QCloseEvent* event) override;
     void done(int r) override;
 
-    BaseDataContext& ctx_;
+    Session& session_;
     QString sheetCaption_;
     QTableWidget* DBGrid1;
     QLineEdit* Edit1; // 统一估清值
@@ -74,7 +75,7 @@ protected:
 class TFquanpin_guqing : public SoldOutList {
     Q_OBJECT
 public:
-    explicit TFquanpin_guqing(BaseDataContext& ctx, QWidget* parent = nullptr);
+    explicit TFquanpin_guqing(Session& session, QWidget* parent = nullptr);
 
 protected:
     void reload() override;
@@ -84,7 +85,7 @@ protected:
 class TFpeiliao_guqing : public SoldOutList {
     Q_OBJECT
 public:
-    explicit TFpeiliao_guqing(BaseDataContext& ctx, QWidget* parent = nullptr);
+    explicit TFpeiliao_guqing(Session& session, QWidget* parent = nullptr);
 
 protected:
     void reload() override;

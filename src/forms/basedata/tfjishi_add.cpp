@@ -1,5 +1,6 @@
 #include "tfjishi_add.h"
 #include "biz/basedata/places.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 
@@ -20,8 +21,8 @@ QString s(const char16_t* t) { return QString::fromUtf16(t); }
 QString hour(int h) { return QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Char('0')); }
 } // namespace
 
-TFjishi_add::TFjishi_add(BaseDataContext& ctx, const QString& original, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), original_(original)
+TFjishi_add::TFjishi_add(Session& session, const QString& original, QWidget* parent)
+    : QDialog(parent), session_(session), original_(original)
 {
     setObjectName(QStringLiteral("TFjishi_add"));
     setWindowTitle(s(u"计时费率设置"));
@@ -84,7 +85,7 @@ TFjishi_add::TFjishi_add(BaseDataContext& ctx, const QString& original, QWidget*
 
     basedata::Rate r;
     if (!original_.isEmpty())
-        if (auto stored = basedata::rate(ctx_.db, original_))
+        if (auto stored = basedata::rate(session_, original_))
             r = *stored;
     Edit1->setText(r.name);
     Edit2->setText(QString::number(r.freeMinutes));
@@ -126,7 +127,7 @@ void TFjishi_add::Button1Click()
         r.startHour = ComboBox1->currentData().toInt();
         r.endHour = ComboBox2->currentData().toInt();
         r.price = basedata::gridutil::optionalMoney(Edit4);
-        const QString refusal = basedata::saveRate(ctx_.db, original_, r);
+        const QString refusal = basedata::saveRate(session_, original_, r).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             if (!r.price)

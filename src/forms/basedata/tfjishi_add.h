@@ -1,6 +1,5 @@
 #pragma once
 // "计时费率设置": one time-charge rate with its hourly band.
-#include "context.h"
 
 #include <QDialog>
 
@@ -12,17 +11,19 @@ class QRadioButton;
 
 namespace fd {
 
+class Session;
+
 class TFjishi_add : public QDialog {
     Q_OBJECT
 public:
     // `original` empty: a new rate.
-    TFjishi_add(BaseDataContext& ctx, const QString& original, QWidget* parent = nullptr);
+    TFjishi_add(Session& session, const QString& original, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 确定
 
 private:
-    BaseDataContext& ctx_;
+    Session& session_;
     QString original_;
     QLineEdit* Edit1; // 名称
     QLineEdit* Edit2; // free minutes

@@ -1,5 +1,6 @@
 #include "tfkouwei_shezhi.h"
 #include "biz/basedata/people.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 
@@ -21,7 +22,7 @@ namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 } // namespace
 
-Tfkouwei_shezhi::Tfkouwei_shezhi(BaseDataContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+Tfkouwei_shezhi::Tfkouwei_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tfkouwei_shezhi"));
     setWindowTitle(s(u"口味设置"));
@@ -54,7 +55,7 @@ void Tfkouwei_shezhi::reload()
 {
     std::vector<QStringList> rows;
     QList<qlonglong> keys;
-    for (const auto& t : bd::tastes(ctx_.db)) {
+    for (const auto& t : bd::tastes(session_)) {
         rows.push_back({QString::number(t.no), t.text});
         keys << t.no;
     }
@@ -79,8 +80,8 @@ void Tfkouwei_shezhi::Button1Click()
 void Tfkouwei_shezhi::Button2Click()
 {
     ui::guarded(this, [&] {
-        const QString refusal = inserting_ ? bd::addTaste(ctx_.db, Edit1->text())
-                                           : bd::updateTaste(ctx_.db, g::currentKey(DBGrid1), Edit1->text());
+        const QString refusal = inserting_ ? bd::addTaste(session_, Edit1->text()).text()
+                                           : bd::updateTaste(session_, g::currentKey(DBGrid1), Edit1->text()).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
@@ -101,15 +102,15 @@ void Tfkouwei_shezhi::Button3Click()
         return;
     const qlonglong no = g::currentKey(DBGrid1);
     ui::guarded(this, [&] {
-        bd::deleteTaste(ctx_.db, no);
+        bd::deleteTaste(session_, no);
         reload();
     });
 }
 
 // ---- item commissions ----
 
-TFticheng_shezhi::TFticheng_shezhi(BaseDataContext& ctx, const QString& item, const QString& price, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), item_(item)
+TFticheng_shezhi::TFticheng_shezhi(Session& session, const QString& item, const QString& price, QWidget* parent)
+    : QDialog(parent), session_(session), item_(item)
 {
     setObjectName(QStringLiteral("TFticheng_shezhi"));
     setWindowTitle(s(u"提成设置"));
@@ -138,7 +139,7 @@ TFticheng_shezhi::TFticheng_shezhi(BaseDataContext& ctx, const QString& item, co
     connect(Button1, &QPushButton::clicked, this, &TFticheng_shezhi::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFticheng_shezhi::Button2Click);
     ui::guarded(this, [&] {
-        ComboBox1->addItems(bd::grades(ctx_.db));
+        ComboBox1->addItems(bd::grades(session_));
         ComboBox1->setCurrentIndex(-1);
         reload();
     });
@@ -148,7 +149,7 @@ void TFticheng_shezhi::reload()
 {
     std::vector<QStringList> rows;
     QList<qlonglong> keys;
-    for (const auto& c : bd::commissions(ctx_.db, item_)) {
+    for (const auto& c : bd::commissions(session_, item_)) {
         rows.push_back({c.grade, c.byTurn.toString(), c.byRequest.toString()});
         keys << c.id;
     }
@@ -159,7 +160,7 @@ void TFticheng_shezhi::Button1Click()
 {
     ui::guarded(this, [&] {
         const bd::Commission c{0, item_, ComboBox1->currentText(), g::money(Edit1), g::money(Edit2)};
-        const QString refusal = bd::addCommission(ctx_.db, c);
+        const QString refusal = bd::addCommission(session_, c).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
@@ -174,7 +175,7 @@ void TFticheng_shezhi::Button2Click()
     if (id == 0)
         return;
     ui::guarded(this, [&] {
-        bd::deleteCommission(ctx_.db, id);
+        bd::deleteCommission(session_, id);
         reload();
     });
 }

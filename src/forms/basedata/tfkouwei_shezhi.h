@@ -1,6 +1,5 @@
 #pragma once
 // "口味设置": the tastes offered when ordering.
-#include "context.h"
 
 #include <QDialog>
 
@@ -11,10 +10,12 @@ class QTableWidget;
 
 namespace fd {
 
+class Session;
+
 class Tfkouwei_shezhi : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfkouwei_shezhi(BaseDataContext& ctx, QWidget* parent = nullptr);
+    explicit Tfkouwei_shezhi(Session& session, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 添加
@@ -25,7 +26,7 @@ private:
     void reload();
     void setInserting(bool inserting);
 
-    BaseDataContext& ctx_;
+    Session& session_;
     bool inserting_ = false;
     QTableWidget* DBGrid1;
     QLineEdit* Edit1; // 口味
@@ -38,7 +39,7 @@ class TFticheng_shezhi : public QDialog {
     Q_OBJECT
 public:
     // The commissions of one item per staff grade ("提成设置").
-    TFticheng_shezhi(BaseDataContext& ctx, const QString& item, const QString& price, QWidget* parent = nullptr);
+    TFticheng_shezhi(Session& session, const QString& item, const QString& price, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // ">"
@@ -47,7 +48,7 @@ public slots:
 private:
     void reload();
 
-    BaseDataContext& ctx_;
+    Session& session_;
     QString item_;
     QComboBox* ComboBox1; // grade
     QLineEdit* Edit1; // 轮单提成

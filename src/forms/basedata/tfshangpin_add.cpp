@@ -1,6 +1,7 @@
 #include "tfshangpin_add.h"
 #include "biz/basedata/items.h"
 #include "common/pinyin.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 
@@ -24,8 +25,8 @@ namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 } // namespace
 
-TFshangpin_add::TFshangpin_add(BaseDataContext& ctx, qlonglong id, const QString& category, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), id_(id)
+TFshangpin_add::TFshangpin_add(Session& session, qlonglong id, const QString& category, QWidget* parent)
+    : QDialog(parent), session_(session), id_(id)
 {
     setObjectName(QStringLiteral("TFshangpin_add"));
     setWindowTitle(s(u"菜品编辑"));
@@ -35,7 +36,7 @@ TFshangpin_add::TFshangpin_add(BaseDataContext& ctx, qlonglong id, const QString
     auto* basic = new QWidget;
     ComboBox1 = new QComboBox(basic);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(bd::categoryNames(ctx_.db));
+    ComboBox1->addItems(bd::categoryNames(session_));
     Edit1 = ui::edit(basic, "Edit1");
     Edit2 = ui::edit(basic, "Edit2");
     Edit3 = ui::edit(basic, "Edit3");
@@ -82,7 +83,7 @@ TFshangpin_add::TFshangpin_add(BaseDataContext& ctx, qlonglong id, const QString
     recipeLayout->addWidget(DBGrid1);
     recipeLayout->addWidget(DBGrid2);
     PageControl1->addTab(recipePage, s(u"配料管理"));
-    PageControl1->setTabVisible(1, ctx_.ingredientSoldOutMethod == u"按配料表");
+    PageControl1->setTabVisible(1, session_.sz.ingredientSoldOutMethod == u"按配料表");
 
     Button1 = ui::button(this, "Button1", s(u"保存并关闭"));
     Button2 = ui::button(this, "Button2", s(u"保存并新建"));
@@ -96,11 +97,11 @@ TFshangpin_add::TFshangpin_add(BaseDataContext& ctx, qlonglong id, const QString
     buttons->addWidget(Button3);
     layout->addLayout(buttons);
 
-    if (ctx_.venueType == u"茶楼") {
+    if (session_.venueTypeWord() == u"茶楼") {
         categoryLabel_->setText(s(u"茶品分类"));
         nameLabel_->setText(s(u"茶品名称"));
         descriptionLabel_->setText(s(u"茶品描述"));
-    } else if (ctx_.venueType == u"足疗城" || ctx_.venueType == u"洗浴") {
+    } else if (session_.venueTypeWord() == u"足疗城" || session_.venueTypeWord() == u"洗浴") {
         categoryLabel_->setText(s(u"项目分类"));
         nameLabel_->setText(s(u"项目名称"));
         descriptionLabel_->setText(s(u"项目描述"));
@@ -125,7 +126,7 @@ TFshangpin_add::TFshangpin_add(BaseDataContext& ctx, qlonglong id, const QString
         if (item->column() != 2)
             return;
         const qlonglong lineId = DBGrid2->item(item->row(), 0)->data(Qt::UserRole).toLongLong();
-        ui::guarded(this, [&] { bd::setRecipeQuantity(ctx_.db, lineId, Money::parse(item->text())); });
+        ui::guarded(this, [&] { bd::setRecipeQuantity(session_, lineId, Money::parse(item->text())); });
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 1)
@@ -138,14 +139,14 @@ void TFshangpin_add::load()
     PageControl1->setCurrentIndex(0);
     std::optional<bd::Item> item;
     if (id_ != 0)
-        item = bd::item(ctx_.db, id_);
+        item = bd::item(session_, id_);
     if (!item) {
         id_ = 0;
         Edit1->clear();
         Edit2->clear();
         Edit3->setText(QStringLiteral("0"));
         Edit5->clear();
-        Edit6->setText(bd::nextFreeItemCode(ctx_.db));
+        Edit6->setText(bd::nextFreeItemCode(session_));
         ComboBox2->setCurrentIndex(0);
         showFlag(QString(), false);
         return;
@@ -212,12 +213,12 @@ bool TFshangpin_add::save(bool refuseRoomCharge)
         r.cost = g::money(Edit3);
         r.stocked = CheckBox1->isChecked();
         r.refuseRoomCharge = refuseRoomCharge;
-        const bd::ItemSaved out = bd::saveItem(ctx_.db, r);
-        if (!out.refusal.isEmpty()) {
-            ui::showMessage(this, out.refusal);
+        const auto out = bd::saveItem(session_, r);
+        if (!out) {
+            ui::showMessage(this, out.text());
             return;
         }
-        savedId_ = out.id;
+        savedId_ = *out;
         saved = true;
     });
     return saved;
@@ -243,13 +244,13 @@ void TFshangpin_add::Button2Click()
 void TFshangpin_add::loadRecipe()
 {
     std::vector<QStringList> rows;
-    for (const auto& i : bd::ingredients(ctx_.db))
+    for (const auto& i : bd::ingredients(session_))
         rows.push_back({i.name, i.unit});
     g::fill(DBGrid1, rows);
     recipeDish_ = Edit1->text().trimmed();
     rows.clear();
     QList<qlonglong> keys;
-    for (const auto& l : bd::recipe(ctx_.db, recipeDish_)) {
+    for (const auto& l : bd::recipe(session_, recipeDish_)) {
         rows.push_back({l.ingredient, l.unit, l.quantity.toString()});
         keys << l.id;
     }
@@ -259,7 +260,7 @@ void TFshangpin_add::loadRecipe()
 void TFshangpin_add::DBGrid1DblClick()
 {
     ui::guarded(this, [&] {
-        const QString refusal = bd::addRecipeLine(ctx_.db, Edit1->text().trimmed(), g::currentText(DBGrid1, 0));
+        const QString refusal = bd::addRecipeLine(session_, Edit1->text().trimmed(), g::currentText(DBGrid1, 0)).text();
         if (!refusal.isEmpty())
             ui::showMessage(this, refusal);
         loadRecipe();
@@ -272,7 +273,7 @@ void TFshangpin_add::DBGrid2DblClick()
     if (lineId == 0)
         return;
     ui::guarded(this, [&] {
-        bd::removeRecipeLine(ctx_.db, lineId);
+        bd::removeRecipeLine(session_, lineId);
         loadRecipe();
     });
 }

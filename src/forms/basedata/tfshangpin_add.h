@@ -1,6 +1,5 @@
 #pragma once
 // "菜品编辑": one menu item, with the recipe of a dish on its second tab.
-#include "context.h"
 
 #include <QDialog>
 
@@ -14,11 +13,13 @@ class QTableWidget;
 
 namespace fd {
 
+class Session;
+
 class TFshangpin_add : public QDialog {
     Q_OBJECT
 public:
     // `id` 0: a new item in `category`.
-    TFshangpin_add(BaseDataContext& ctx, qlonglong id, const QString& category = {}, QWidget* parent = nullptr);
+    TFshangpin_add(Session& session, qlonglong id, const QString& category = {}, QWidget* parent = nullptr);
 
     // The item last saved (0 when none was).
     qlonglong savedId() const { return savedId_; }
@@ -37,7 +38,7 @@ private:
     void loadRecipe();
     void nameChanged();
 
-    BaseDataContext& ctx_;
+    Session& session_;
     qlonglong id_;
     qlonglong savedId_ = 0;
     QString storedFlag_;

@@ -1,5 +1,6 @@
 #include "tfuwuyuan_list.h"
 #include "biz/basedata/people.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 
@@ -23,7 +24,7 @@ QString s(const char16_t* t) { return QString::fromUtf16(t); }
 const QDate NoBirthday(1900, 1, 1);
 } // namespace
 
-Tfuwuyuan_list::Tfuwuyuan_list(BaseDataContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+Tfuwuyuan_list::Tfuwuyuan_list(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tfuwuyuan_list"));
     setWindowTitle(s(u"员工列表"));
@@ -86,7 +87,7 @@ Tfuwuyuan_list::Tfuwuyuan_list(BaseDataContext& ctx, QWidget* parent) : QDialog(
 
     ui::guarded(this, [&] {
         ComboBox2->addItem(QString());
-        ComboBox2->addItems(bd::grades(ctx_.db));
+        ComboBox2->addItems(bd::grades(session_));
         reload();
     });
 }
@@ -95,7 +96,7 @@ void Tfuwuyuan_list::reload()
 {
     std::vector<QStringList> rows;
     QList<qlonglong> keys;
-    for (const auto& p : bd::staff(ctx_.db, Edit1->text().trimmed())) {
+    for (const auto& p : bd::staff(session_, Edit1->text().trimmed())) {
         rows.push_back({p.name, p.sex, p.duty, p.grade, p.birthday.toString(QStringLiteral("yyyy-MM-dd")), p.state,
                         p.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
         keys << p.id;
@@ -160,7 +161,7 @@ void Tfuwuyuan_list::Button2Click()
         p.grade = ComboBox2->currentText();
         if (DateEdit1->date() != NoBirthday)
             p.birthday = DateEdit1->date();
-        const QString refusal = bd::saveStaff(ctx_.db, p);
+        const QString refusal = bd::saveStaff(session_, p).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
@@ -188,7 +189,7 @@ void Tfuwuyuan_list::Button4Click()
     if (id == 0 || !ui::confirm(this, s(u"是否删除该服务员?")))
         return;
     ui::guarded(this, [&] {
-        bd::deleteStaff(ctx_.db, id);
+        bd::deleteStaff(session_, id);
         reload();
     });
 }
@@ -197,16 +198,16 @@ void Tfuwuyuan_list::Button5Click()
 {
     if (g::currentKey(DBGrid1) == 0)
         return;
-    TFfuwuyuan_zhuangtai dialog(ctx_, g::currentText(DBGrid1, 0), g::currentText(DBGrid1, 5), this);
+    TFfuwuyuan_zhuangtai dialog(session_, g::currentText(DBGrid1, 0), g::currentText(DBGrid1, 5), this);
     dialog.exec();
     ui::guarded(this, [&] { reload(); });
 }
 
 // ---- the status dialog ----
 
-TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(BaseDataContext& ctx, const QString& name, const QString& state,
+TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(Session& session, const QString& name, const QString& state,
                                            QWidget* parent)
-    : QDialog(parent), ctx_(ctx)
+    : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFfuwuyuan_zhuangtai"));
     setWindowTitle(s(u"更改服务员状态"));
@@ -233,7 +234,7 @@ TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(BaseDataContext& ctx, const QString& 
 void TFfuwuyuan_zhuangtai::Button1Click()
 {
     ui::guarded(this, [&] {
-        const QString refusal = bd::setStaffState(ctx_.db, Label1->text(), ComboBox1->currentText(), ctx_.now());
+        const QString refusal = bd::setStaffState(session_, Label1->text(), ComboBox1->currentText()).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;

@@ -1,6 +1,5 @@
 #pragma once
 // "员工列表" with its status dialog "更改服务员状态".
-#include "context.h"
 
 #include <QDialog>
 
@@ -13,10 +12,12 @@ class QTableWidget;
 
 namespace fd {
 
+class Session;
+
 class Tfuwuyuan_list : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfuwuyuan_list(BaseDataContext& ctx, QWidget* parent = nullptr);
+    explicit Tfuwuyuan_list(Session& session, QWidget* parent = nullptr);
 
     void reload();
 
@@ -32,7 +33,7 @@ private:
     void setEditing(bool editing, bool adding);
     void fieldTyped();
 
-    BaseDataContext& ctx_;
+    Session& session_;
     bool editing_ = false;
     bool adding_ = false;
     bool loading_ = false;
@@ -53,13 +54,13 @@ private:
 class TFfuwuyuan_zhuangtai : public QDialog {
     Q_OBJECT
 public:
-    TFfuwuyuan_zhuangtai(BaseDataContext& ctx, const QString& name, const QString& state, QWidget* parent = nullptr);
+    TFfuwuyuan_zhuangtai(Session& session, const QString& name, const QString& state, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 确定
 
 private:
-    BaseDataContext& ctx_;
+    Session& session_;
     QLabel* Label1;       // 姓名
     QComboBox* ComboBox1; // 状态
     QPushButton* Button1;

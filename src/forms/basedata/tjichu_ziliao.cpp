@@ -3,10 +3,12 @@
 #include "biz/basedata/places.h"
 #include "biz/basedata/switches.h"
 #include "biz/basedata/venue.h"
+#include "biz/printing/printing.h"
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/sheet.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
 #include "tbaofang_add.h"
@@ -102,8 +104,8 @@ void RecordEditor::set(State st)
 
 // ---- the window ----
 
-Tjichu_ziliao::Tjichu_ziliao(BaseDataContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), ini_(new IniFile(programFile(QStringLiteral("sz.ini"))))
+Tjichu_ziliao::Tjichu_ziliao(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), ini_(new IniFile(programFile(QStringLiteral("sz.ini"))))
 {
     setObjectName(QStringLiteral("Tjichu_ziliao"));
     setWindowTitle(s(u"基础资料设置"));
@@ -143,7 +145,7 @@ Tjichu_ziliao::~Tjichu_ziliao() { delete ini_; }
 
 void Tjichu_ziliao::adaptToVenueType()
 {
-    const QString type = ctx_.venueType;
+    const QString type = session_.venueTypeWord();
     PageControl1->setTabVisible(6, type == u"餐饮");
     if (type == u"茶楼") {
         PageControl1->setTabText(0, s(u"茶品类别设置"));
@@ -156,8 +158,7 @@ void Tjichu_ziliao::adaptToVenueType()
         takeoutGroup_->setVisible(false);
     }
     DBGrid3->setColumnHidden(2, type != u"洗浴");
-    const SzSettings sz = SzSettings::load(*ini_);
-    hotelName_->setEnabled(sz.receiptHeaderLock != u"锁定");
+    hotelName_->setEnabled(session_.sz.receiptHeaderLock != u"锁定");
 }
 
 // ---- categories ----
@@ -168,7 +169,7 @@ QWidget* Tjichu_ziliao::buildCategories()
     DBGrid1 = g::makeGrid(page, "DBGrid1", {s(u"类别"), s(u"是否参与打折"), s(u"后厨打印机"), s(u"是否需要服务生")});
     catName_ = ui::edit(page, "catName");
     catDiscount_ = combo(page, "catDiscount", {s(u"是"), s(u"否")});
-    catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + ctx_.printers);
+    catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + printing::printers().installed());
     catWaiter_ = combo(page, "catWaiter", {QString(), s(u"不需要"), s(u"需要")});
     auto* add = ui::button(page, "Button1", s(u"添加"));
     auto* edit = ui::button(page, "Button2", s(u"编辑"));
@@ -204,7 +205,7 @@ QWidget* Tjichu_ziliao::buildCategories()
             const QString original = adding ? QString() : g::currentText(DBGrid1, 0);
             const bd::Category c{catName_->text().trimmed(), catDiscount_->currentText(), catPrinter_->currentText(),
                                  catWaiter_->currentText()};
-            const QString refusal = bd::saveCategory(ctx_.db, original, c);
+            const QString refusal = bd::saveCategory(session_, original, c).text();
             if (!refusal.isEmpty()) {
                 ui::showMessage(this, refusal);
                 return;
@@ -218,7 +219,7 @@ QWidget* Tjichu_ziliao::buildCategories()
     hooks.remove = [this] {
         bool removed = false;
         ui::guarded(this, [&] {
-            const QString refusal = bd::deleteCategory(ctx_.db, g::currentText(DBGrid1, 0));
+            const QString refusal = bd::deleteCategory(session_, g::currentText(DBGrid1, 0)).text();
             if (!refusal.isEmpty()) {
                 ui::showMessage(this, refusal);
                 return;
@@ -241,15 +242,21 @@ QWidget* Tjichu_ziliao::buildCategories()
     return page;
 }
 
+void Tjichu_ziliao::showRefusal(const QString& text)
+{
+    if (!text.isEmpty())
+        ui::showMessage(this, text);
+}
+
 void Tjichu_ziliao::reloadCategories()
 {
     std::vector<QStringList> rows;
-    for (const auto& c : bd::categories(ctx_.db))
+    for (const auto& c : bd::categories(session_))
         rows.push_back({c.name, c.discount, c.kitchenPrinter, c.needsWaiter});
     g::fill(DBGrid1, rows);
     ComboBox1->clear();
     ComboBox1->addItem(s(u"全部"));
-    ComboBox1->addItems(bd::categoryNames(ctx_.db));
+    ComboBox1->addItems(bd::categoryNames(session_));
 }
 
 // ---- items ----
@@ -294,7 +301,7 @@ QWidget* Tjichu_ziliao::buildItems()
 
     connect(b[0], &QPushButton::clicked, this, [this] {
         const QString category = ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString();
-        TFshangpin_add editor(ctx_, 0, category, this);
+        TFshangpin_add editor(session_, 0, category, this);
         editor.exec();
         ui::guarded(this, [&] { reloadItems(); });
     });
@@ -305,7 +312,7 @@ QWidget* Tjichu_ziliao::buildItems()
             ui::showMessage(this, refusal);
             return;
         }
-        TFshangpin_add editor(ctx_, currentItemId(), {}, this);
+        TFshangpin_add editor(session_, currentItemId(), {}, this);
         editor.exec();
         ui::guarded(this, [&] { reloadItems(); });
     });
@@ -319,7 +326,7 @@ QWidget* Tjichu_ziliao::buildItems()
         if (!ui::confirm(this, s(u"删除该商品后，对应的库存也将被清空，是否删除选中该商品?")))
             return;
         ui::guarded(this, [&] {
-            if (const QString refusal = bd::deleteItem(ctx_.db, currentItemId()); !refusal.isEmpty())
+            if (const QString refusal = bd::deleteItem(session_, currentItemId()).text(); !refusal.isEmpty())
                 ui::showMessage(this, refusal);
             reloadItems();
         });
@@ -331,31 +338,31 @@ QWidget* Tjichu_ziliao::buildItems()
             ui::showMessage(this, s(u"计算库存的商品，请在商品采购里进行录入"));
             return;
         }
-        TFcaipin_guqing dialog(ctx_, currentItemName(), this);
+        TFcaipin_guqing dialog(session_, currentItemName(), this);
         dialog.exec();
         ui::guarded(this, [&] { reloadItems(); });
     });
     connect(b[4], &QPushButton::clicked, this, [this] {
-        TFquanpin_guqing dialog(ctx_, this);
+        TFquanpin_guqing dialog(session_, this);
         dialog.exec();
         ui::guarded(this, [&] { reloadItems(); });
     });
     connect(b[5], &QPushButton::clicked, this, [this] {
         if (currentItemId() == 0)
             return;
-        TFticheng_shezhi dialog(ctx_, currentItemName(), g::currentText(DBGrid2, 3), this);
+        TFticheng_shezhi dialog(session_, currentItemName(), g::currentText(DBGrid2, 3), this);
         dialog.exec();
     });
     connect(b[6], &QPushButton::clicked, this, [this] {
         ui::guarded(this, [&] {
-            bd::clearItemCodes(ctx_.db);
+            bd::clearItemCodes(session_);
             ui::showMessage(this, s(u"编号清空完毕"));
             reloadItems();
         });
     });
     connect(b[7], &QPushButton::clicked, this, [this] {
         ui::guarded(this, [&] {
-            bd::numberEmptyItemCodes(ctx_.db);
+            bd::numberEmptyItemCodes(session_);
             ui::showMessage(this, s(u"点菜宝菜品编号自动更新完毕"));
             reloadItems();
         });
@@ -386,7 +393,7 @@ void Tjichu_ziliao::reloadItems()
         f.category = ComboBox1->currentText();
     f.pinyin = Edit1->text().trimmed();
     f.code = Edit2->text().trimmed();
-    const auto list = bd::items(ctx_.db, f);
+    const auto list = bd::items(session_, f);
     std::vector<QStringList> rows;
     QList<qlonglong> keys;
     for (const QVariantList& r : bd::menuRows(list)) {
@@ -426,8 +433,8 @@ void Tjichu_ziliao::importMenu(const QString& path)
     try {
         const auto rows = sheet::read(path);
         ui::guarded(this, [&] {
-            const auto out = bd::importMenu(ctx_.db, rows);
-            ui::showMessage(this, out.refusal.isEmpty() ? s(u"导入完毕，共导入%1个商品").arg(out.imported) : out.refusal);
+            const auto out = bd::importMenu(session_, rows);
+            ui::showMessage(this, out ? s(u"导入完毕，共导入%1个商品").arg(*out) : out.text());
             reloadItems();
         });
     } catch (const sheet::SheetError& e) {
@@ -459,7 +466,7 @@ QWidget* Tjichu_ziliao::buildPlaces()
     layout->addLayout(right, 3);
 
     auto areaDialog = [this](const QString& original) {
-        Tbaofang_add dialog(ctx_, original, this);
+        Tbaofang_add dialog(session_, original, this);
         if (dialog.exec() == QDialog::Accepted) {
             ui::guarded(this, [&] { reloadPlaces(); });
             emit tablesChanged();
@@ -475,12 +482,12 @@ QWidget* Tjichu_ziliao::buildPlaces()
         if (area.isEmpty() || !ui::confirm(this, s(u"是否删除选中文档?")))
             return;
         ui::guarded(this, [&] {
-            bd::deleteArea(ctx_.db, area);
+            bd::deleteArea(session_, area);
             reloadPlaces();
         });
     });
     auto tableDialog = [this](qlonglong id) {
-        Tshoupai_add dialog(ctx_, id, this);
+        Tshoupai_add dialog(session_, id, this);
         if (dialog.exec() == QDialog::Accepted) {
             ui::guarded(this, [&] { reloadPlaces(); });
             emit tablesChanged();
@@ -488,7 +495,7 @@ QWidget* Tjichu_ziliao::buildPlaces()
     };
     connect(b[3], &QPushButton::clicked, this, [tableDialog] { tableDialog(0); });
     connect(b[4], &QPushButton::clicked, this, [this] {
-        Tshoupai_piliang dialog(ctx_, this);
+        Tshoupai_piliang dialog(session_, this);
         if (dialog.exec() == QDialog::Accepted) {
             ui::guarded(this, [&] { reloadPlaces(); });
             emit tablesChanged();
@@ -504,7 +511,7 @@ QWidget* Tjichu_ziliao::buildPlaces()
         if (id == 0 || !ui::confirm(this, s(u"是否删除选中餐位?")))
             return;
         ui::guarded(this, [&] {
-            if (const QString refusal = bd::deleteTable(ctx_.db, id); !refusal.isEmpty()) {
+            if (const QString refusal = bd::deleteTable(session_, id).text(); !refusal.isEmpty()) {
                 ui::showMessage(this, refusal);
                 return;
             }
@@ -518,12 +525,12 @@ QWidget* Tjichu_ziliao::buildPlaces()
 void Tjichu_ziliao::reloadPlaces()
 {
     std::vector<QStringList> rows;
-    for (const auto& a : bd::areas(ctx_.db))
+    for (const auto& a : bd::areas(session_))
         rows.push_back({a.name, a.rate, a.bathFee.toString()});
     g::fill(DBGrid3, rows);
     rows.clear();
     QList<qlonglong> keys;
-    for (const auto& t : bd::tables(ctx_.db)) {
+    for (const auto& t : bd::tables(session_)) {
         rows.push_back({t.no, t.area, t.name, t.state});
         keys << t.id;
     }
@@ -570,7 +577,7 @@ QWidget* Tjichu_ziliao::buildCardTypes()
         ui::guarded(this, [&] {
             const bd::CardType t{cardName_->text(), cardDescription_->text(), g::money(cardDiscount_),
                                  g::money(cardCommission_)};
-            const QString refusal = bd::saveCardType(ctx_.db, adding ? QString() : g::currentText(DBGrid5, 0), t);
+            const QString refusal = bd::saveCardType(session_, adding ? QString() : g::currentText(DBGrid5, 0), t).text();
             if (!refusal.isEmpty()) {
                 ui::showMessage(this, refusal);
                 return;
@@ -582,7 +589,7 @@ QWidget* Tjichu_ziliao::buildCardTypes()
     };
     hooks.remove = [this] {
         ui::guarded(this, [&] {
-            bd::deleteCardType(ctx_.db, g::currentText(DBGrid5, 0));
+            bd::deleteCardType(session_, g::currentText(DBGrid5, 0));
             reloadCardTypes();
         });
         return true;
@@ -600,7 +607,7 @@ QWidget* Tjichu_ziliao::buildCardTypes()
 void Tjichu_ziliao::reloadCardTypes()
 {
     std::vector<QStringList> rows;
-    for (const auto& t : bd::cardTypes(ctx_.db))
+    for (const auto& t : bd::cardTypes(session_))
         rows.push_back({t.name, t.description, t.discount.toString(), t.commission.toString()});
     g::fill(DBGrid5, rows);
 }
@@ -609,11 +616,12 @@ void Tjichu_ziliao::reloadCardTypes()
 
 bool Tjichu_ziliao::setSwitch(const QString& section, const QString& value, const QString& confirmation)
 {
-    const QString refusal = bd::writeSwitch(*ini_, section, value);
-    if (!refusal.isEmpty()) {
-        ui::showMessage(this, refusal);
+    const auto done = bd::setSwitch(session_, section, value);
+    if (!done) {
+        ui::showMessage(this, done.text());
         return false;
     }
+    ini_->reload();
     emit switchesChanged();
     if (!confirmation.isEmpty())
         ui::showMessage(this, confirmation);
@@ -687,11 +695,11 @@ QWidget* Tjichu_ziliao::buildReports()
     connect(designTech, &QPushButton::clicked, this, [this] { emit designRequested(s(u"技师结帐报表")); });
 
     ui::guarded(this, [&] {
-        const bd::StockMode m = bd::stockMode(ctx_.db);
+        const bd::StockMode m = bd::stockMode(session_);
         RadioButton1->setChecked(m.mode != u"结帐");
         RadioButton2->setChecked(m.mode == u"结帐");
         CheckBox1->setChecked(m.allowNegative);
-        const bd::VenueDetails d = bd::venueDetails(ctx_.db);
+        const bd::VenueDetails d = bd::venueDetails(session_);
         hotelName_->setText(d.name);
         hotelPhone_->setText(d.phone);
         hotelAddress_->setText(d.address);
@@ -699,11 +707,11 @@ QWidget* Tjichu_ziliao::buildReports()
         hotelMargin_->setText(QString::number(d.leftMargin));
     });
     connect(RadioButton1, &QRadioButton::clicked, this,
-            [this] { ui::guarded(this, [&] { (void)bd::setStockDecrease(ctx_.db, s(u"点单")); }); });
+            [this] { ui::guarded(this, [&] { showRefusal(bd::setStockDecrease(session_, s(u"点单")).text()); }); });
     connect(RadioButton2, &QRadioButton::clicked, this,
-            [this] { ui::guarded(this, [&] { (void)bd::setStockDecrease(ctx_.db, s(u"结帐")); }); });
+            [this] { ui::guarded(this, [&] { showRefusal(bd::setStockDecrease(session_, s(u"结帐")).text()); }); });
     connect(CheckBox1, &QCheckBox::clicked, this,
-            [this](bool on) { ui::guarded(this, [&] { bd::setAllowNegative(ctx_.db, on); }); });
+            [this](bool on) { ui::guarded(this, [&] { bd::setAllowNegative(session_, on); }); });
     connect(setReceipt, &QPushButton::clicked, this, [this] {
         bool ok = true;
         const QString margin = hotelMargin_->text().trimmed();
@@ -715,7 +723,7 @@ QWidget* Tjichu_ziliao::buildReports()
         if (!setSwitch(s(u"打印幅面"), receiptWidth_->currentText(), {}))
             return;
         ui::guarded(this, [&] {
-            bd::saveVenueDetails(ctx_.db, {hotelName_->text(), hotelPhone_->text(), hotelAddress_->text(),
+            bd::saveVenueDetails(session_, {hotelName_->text(), hotelPhone_->text(), hotelAddress_->text(),
                                            hotelFooter_->text(), left});
             emit venueDetailsChanged();
             ui::showMessage(this, s(u"信息保存完毕"));
@@ -754,7 +762,7 @@ QWidget* Tjichu_ziliao::buildRates()
             [this](bool on) { setSwitch(s(u"预定时间段算法"), on ? s(u"新") : s(u"老"), s(u"设置完毕")); });
 
     auto rateDialog = [this](const QString& original) {
-        TFjishi_add dialog(ctx_, original, this);
+        TFjishi_add dialog(session_, original, this);
         dialog.exec();
         ui::guarded(this, [&] { reloadRates(); });
     };
@@ -765,7 +773,7 @@ QWidget* Tjichu_ziliao::buildRates()
     });
     connect(remove, &QPushButton::clicked, this, [this] {
         ui::guarded(this, [&] {
-            bd::deleteRate(ctx_.db, g::currentText(DBGrid6, 0));
+            bd::deleteRate(session_, g::currentText(DBGrid6, 0));
             reloadRates();
         });
     });
@@ -786,7 +794,7 @@ QWidget* Tjichu_ziliao::buildRates()
                 slot.name = DBGrid7->item(r, 1)->text();
                 slot.start = QTime::fromString(DBGrid7->item(r, 2)->text().trimmed(), QStringLiteral("HH:mm:ss"));
                 slot.end = QTime::fromString(DBGrid7->item(r, 3)->text().trimmed(), QStringLiteral("HH:mm:ss"));
-                if (const QString refusal = bd::saveSlot(ctx_.db, slot); !refusal.isEmpty()) {
+                if (const QString refusal = bd::saveSlot(session_, slot).text(); !refusal.isEmpty()) {
                     ui::showMessage(this, s(u"第%1行：").arg(r + 1) + refusal);
                     return;
                 }
@@ -799,7 +807,7 @@ QWidget* Tjichu_ziliao::buildRates()
         const qlonglong no = g::currentKey(DBGrid7);
         ui::guarded(this, [&] {
             if (no != 0)
-                bd::deleteSlot(ctx_.db, no);
+                bd::deleteSlot(session_, no);
             reloadRates();
         });
     });
@@ -810,12 +818,12 @@ void Tjichu_ziliao::reloadRates()
 {
     std::vector<QStringList> rows;
     const auto hour = [](int h) { return QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Char('0')); };
-    for (const auto& r : bd::rates(ctx_.db))
+    for (const auto& r : bd::rates(session_))
         rows.push_back({r.name, r.method, hour(r.startHour), hour(r.endHour), r.price ? r.price->toString() : QString()});
     g::fill(DBGrid6, rows);
     rows.clear();
     QList<qlonglong> keys;
-    for (const auto& slot : bd::reservationSlots(ctx_.db)) {
+    for (const auto& slot : bd::reservationSlots(session_)) {
         rows.push_back({QString::number(slot.no), slot.name, slot.start.toString(QStringLiteral("HH:mm:ss")),
                         slot.end.toString(QStringLiteral("HH:mm:ss"))});
         keys << slot.no;
@@ -848,7 +856,7 @@ QWidget* Tjichu_ziliao::buildKitchen()
     for (int i = 0; i < 2; ++i) {
         printerBoxes[i] = new QCheckBox(s(printerSections[i]), takeoutGroup_);
         printerBoxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(6 + i));
-        printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8", ctx_.printers);
+        printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8", printing::printers().installed());
         const QString current = bd::currentSwitch(*ini_, s(printerSections[i]));
         printerBoxes[i]->setChecked(!current.isEmpty());
         printerCombos[i]->setCurrentText(current);
@@ -866,18 +874,18 @@ QWidget* Tjichu_ziliao::buildKitchen()
     takeout->addLayout(row({ok, designButtons[0], designButtons[1], designButtons[2]}));
     layout->addWidget(takeoutGroup_);
     connect(ok, &QPushButton::clicked, this, [=, this] {
-        const bool done = bd::writeSwitch(*ini_, s(u"外卖打印模式"), mode->currentText()).isEmpty() &&
-                          bd::writeSwitch(*ini_, s(u"外卖客户小票"), slips[0]->isChecked() ? s(u"是") : s(u"否")).isEmpty() &&
-                          bd::writeSwitch(*ini_, s(u"外卖财务小票"), slips[1]->isChecked() ? s(u"是") : s(u"否")).isEmpty() &&
-                          bd::writeSwitch(*ini_, s(u"外卖后厨小票"), slips[2]->isChecked() ? s(u"是") : s(u"否")).isEmpty() &&
-                          bd::writeSwitch(*ini_, s(u"外卖后厨打印机"),
-                                          printerBoxes[0]->isChecked() ? printerCombos[0]->currentText() : QString())
-                              .isEmpty() &&
-                          bd::writeSwitch(*ini_, s(u"外卖客户打印机"),
-                                          printerBoxes[1]->isChecked() ? printerCombos[1]->currentText() : QString())
-                              .isEmpty();
-        emit switchesChanged();
-        ui::showMessage(this, done ? s(u"外卖设置完毕") : s(u"设置文件写入失败：") + ini_->path());
+        const std::pair<const char16_t*, QString> values[] = {
+            {u"外卖打印模式", mode->currentText()},
+            {u"外卖客户小票", slips[0]->isChecked() ? s(u"是") : s(u"否")},
+            {u"外卖财务小票", slips[1]->isChecked() ? s(u"是") : s(u"否")},
+            {u"外卖后厨小票", slips[2]->isChecked() ? s(u"是") : s(u"否")},
+            {u"外卖后厨打印机", printerBoxes[0]->isChecked() ? printerCombos[0]->currentText() : QString()},
+            {u"外卖客户打印机", printerBoxes[1]->isChecked() ? printerCombos[1]->currentText() : QString()},
+        };
+        for (const auto& [section, value] : values)
+            if (!setSwitch(s(section), value, {}))
+                return;
+        ui::showMessage(this, s(u"外卖设置完毕"));
     });
 
     switchRow(layout, s(u"后厨打印宽度"), s(u"后厨打印幅面"), s(u"打印幅面设置完毕"), "ComboBox9");
@@ -923,7 +931,7 @@ QWidget* Tjichu_ziliao::buildOther()
     connect(change, &QPushButton::clicked, this, [this] {
         ui::guarded(this, [&] {
             const QString refusal = bd::changeAdminPassword(
-                ctx_.db, {oldPassword_->text(), newPassword_->text(), repeatPassword_->text()});
+                session_, {oldPassword_->text(), newPassword_->text(), repeatPassword_->text()}).text();
             ui::showMessage(this, refusal.isEmpty() ? s(u"密码修改成功！！") : refusal);
             if (refusal.isEmpty())
                 for (QLineEdit* e : {oldPassword_, newPassword_, repeatPassword_})
@@ -940,12 +948,12 @@ bool Tjichu_ziliao::readyToClose()
     // The handheld terminals order by number: every item gets one before the
     // window goes, and the window stays for the manager to see them.
     bool unnumbered = false;
-    ui::guarded(this, [&] { unnumbered = bd::hasUnnumberedItems(ctx_.db); });
+    ui::guarded(this, [&] { unnumbered = bd::hasUnnumberedItems(session_); });
     if (!unnumbered || numberedOnClose_)
         return true;
     numberedOnClose_ = true;
     ui::guarded(this, [&] {
-        bd::numberEmptyItemCodes(ctx_.db);
+        bd::numberEmptyItemCodes(session_);
         reloadItems();
     });
     return false;

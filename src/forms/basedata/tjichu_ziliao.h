@@ -1,7 +1,6 @@
 #pragma once
 // "基础资料设置": categories, items, tables and areas, card types, printing,
 // time charges and slots, takeout and kitchen, other switches.
-#include "context.h"
 
 #include <QDialog>
 #include <functional>
@@ -16,6 +15,8 @@ class QTableWidget;
 class QVBoxLayout;
 
 namespace fd {
+
+class Session;
 
 class IniFile;
 
@@ -47,7 +48,7 @@ private:
 class Tjichu_ziliao : public QDialog {
     Q_OBJECT
 public:
-    explicit Tjichu_ziliao(BaseDataContext& ctx, QWidget* parent = nullptr);
+    explicit Tjichu_ziliao(Session& session, QWidget* parent = nullptr);
     ~Tjichu_ziliao() override;
 
     // The menu to a spreadsheet file / from one, as the two buttons do after
@@ -62,7 +63,8 @@ public:
     void reloadRates();
 
 signals:
-    // A switch was written to sz.ini: the run's settings are read again.
+    // A switch was written to sz.ini and the session: what copies the settings
+    // (the printing layer) takes them again.
     void switchesChanged();
     // Tables or areas changed: the board is drawn again.
     void tablesChanged();
@@ -91,10 +93,11 @@ private:
     void reloadCardTypes();
     void adaptToVenueType();
     bool readyToClose();
+    void showRefusal(const QString& text);
     qlonglong currentItemId() const;
     QString currentItemName() const;
 
-    BaseDataContext& ctx_;
+    Session& session_;
     IniFile* ini_;
     bool numberedOnClose_ = false;
     QTabWidget* PageControl1;

@@ -1,5 +1,6 @@
 #include "tshoupai_add.h"
 #include "biz/basedata/places.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 
 #include <QComboBox>
@@ -15,11 +16,11 @@ namespace bd = basedata;
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 
-QComboBox* areaChoice(BaseDataContext& ctx, QWidget* parent)
+QComboBox* areaChoice(Session& session, QWidget* parent)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("ComboBox1"));
-    c->addItems(bd::areaNames(ctx.db));
+    c->addItems(bd::areaNames(session));
     return c;
 }
 
@@ -35,20 +36,20 @@ QHBoxLayout* okCancel(QDialog* d, QPushButton*& ok, QPushButton*& cancel)
 }
 } // namespace
 
-Tshoupai_add::Tshoupai_add(BaseDataContext& ctx, qlonglong id, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), id_(id)
+Tshoupai_add::Tshoupai_add(Session& session, qlonglong id, QWidget* parent)
+    : QDialog(parent), session_(session), id_(id)
 {
     setObjectName(QStringLiteral("Tshoupai_add"));
     setWindowTitle(s(u"餐台设置"));
     Edit1 = ui::edit(this, "Edit1");
-    ComboBox1 = areaChoice(ctx_, this);
+    ComboBox1 = areaChoice(session_, this);
     Edit2 = ui::edit(this, "Edit2");
     auto* form = new QFormLayout(this);
     form->addRow(s(u"手牌号"), Edit1);
     form->addRow(s(u"包房区域"), ComboBox1);
     form->addRow(s(u"名称"), Edit2);
     form->addRow(okCancel(this, Button1, Button2));
-    for (const auto& t : bd::tables(ctx_.db))
+    for (const auto& t : bd::tables(session_))
         if (t.id == id_) {
             Edit1->setText(t.no);
             ComboBox1->setCurrentText(t.area);
@@ -62,7 +63,7 @@ void Tshoupai_add::Button1Click()
 {
     ui::guarded(this, [&] {
         const bd::Table t{id_, Edit1->text(), ComboBox1->currentText(), Edit2->text(), {}};
-        const QString refusal = id_ == 0 ? bd::addTable(ctx_.db, t) : bd::updateTable(ctx_.db, id_, t);
+        const QString refusal = id_ == 0 ? bd::addTable(session_, t).text() : bd::updateTable(session_, id_, t).text();
         if (!refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
@@ -71,14 +72,14 @@ void Tshoupai_add::Button1Click()
     });
 }
 
-Tshoupai_piliang::Tshoupai_piliang(BaseDataContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+Tshoupai_piliang::Tshoupai_piliang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tshoupai_piliang"));
     setWindowTitle(s(u"批量增加"));
     Edit1 = ui::edit(this, "Edit1");
     Edit2 = ui::edit(this, "Edit2");
     Edit3 = ui::edit(this, "Edit3");
-    ComboBox1 = areaChoice(ctx_, this);
+    ComboBox1 = areaChoice(session_, this);
     auto* form = new QFormLayout(this);
     form->addRow(s(u"前缀"), Edit1);
     form->addRow(s(u"起始号"), Edit2);
@@ -91,9 +92,9 @@ Tshoupai_piliang::Tshoupai_piliang(BaseDataContext& ctx, QWidget* parent) : QDia
 void Tshoupai_piliang::Button1Click()
 {
     ui::guarded(this, [&] {
-        const auto out = bd::addTables(ctx_.db, {Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()});
-        if (!out.refusal.isEmpty()) {
-            ui::showMessage(this, out.refusal);
+        const auto out = bd::addTables(session_, {Edit1->text(), Edit2->text(), Edit3->text(), ComboBox1->currentText()});
+        if (!out) {
+            ui::showMessage(this, out.text());
             return;
         }
         ui::showMessage(this, s(u"添加成功！！"));

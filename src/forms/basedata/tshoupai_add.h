@@ -1,6 +1,5 @@
 #pragma once
 // One table ("单个增加", "修改餐台") and a range of tables ("批量增加").
-#include "context.h"
 
 #include <QDialog>
 
@@ -10,17 +9,19 @@ class QPushButton;
 
 namespace fd {
 
+class Session;
+
 class Tshoupai_add : public QDialog {
     Q_OBJECT
 public:
     // `id` 0: a new table.
-    Tshoupai_add(BaseDataContext& ctx, qlonglong id, QWidget* parent = nullptr);
+    Tshoupai_add(Session& session, qlonglong id, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 确定
 
 private:
-    BaseDataContext& ctx_;
+    Session& session_;
     qlonglong id_;
     QLineEdit* Edit1;     // 手牌号
     QComboBox* ComboBox1; // 包房区域
@@ -32,13 +33,13 @@ private:
 class Tshoupai_piliang : public QDialog {
     Q_OBJECT
 public:
-    explicit Tshoupai_piliang(BaseDataContext& ctx, QWidget* parent = nullptr);
+    explicit Tshoupai_piliang(Session& session, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click(); // 确定
 
 private:
-    BaseDataContext& ctx_;
+    Session& session_;
     QLineEdit* Edit1; // prefix
     QLineEdit* Edit2; // from
     QLineEdit* Edit3; // to
