@@ -31,14 +31,14 @@ const RawTable rawTables[] = {
     {u"预定信息", Store::Venue, u"手牌号 T, 预定日期 D, 时间段 T, 预抵时间 D, 保留时间 D, 宾客姓名 T, 宾客电话 T, "
                                u"人数 N, 备注 T, 作废 B"},
     {u"预定时间段", Store::Venue, u"编号 A, 时段名称 T, 开始时间 H, 结束时间 H"},
-    {u"服务员列表", Store::Venue, u"姓名 T, 性别 T, 生日 D, 职务 T, 职称 T, 状态 T, 开始时间 D"},
+    {u"服务员列表", Store::Venue, u"id A, 姓名 T, 性别 T, 生日 D, 职务 T, 职称 T, 状态 T, 开始时间 D"},
     {u"送餐员列表", Store::Venue, u"姓名 T, 电话 T"},
     {u"美容类别", Store::Venue, u"类别 T, 是否参与打折 T, 后厨打印机 T, 是否需要服务生 T"},
     {u"服务项目", Store::Venue, u"id A, 项目名称 T, 项目编号 T, 项目类别 T, 项目价格 M, 项目描述 T, 项目拼音 T, "
                                u"计量单位 T, 提成 M, 参与库存计算 T, 单位成本 M, 当前库存 N, 库存总额 M"},
-    {u"服务项目提成", Store::Venue, u"项目名称 T, 技师类型 T, 提成 M, 点单提成 M"},
+    {u"服务项目提成", Store::Venue, u"id A, 项目名称 T, 技师类型 T, 提成 M, 点单提成 M"},
     {u"技师提成设置", Store::Venue, u"技师称号 T"},
-    {u"菜品配料表", Store::Venue, u"菜品名称 T, 配料名称 T, 使用量 N, 单位 T"},
+    {u"菜品配料表", Store::Venue, u"id A, 菜品名称 T, 配料名称 T, 使用量 N, 单位 T"},
     {u"口味", Store::Venue, u"口味编号 I, 口味 T"},
     {u"退菜原因", Store::Venue, u"退菜编号 T, 退菜原因 T"},
     {u"库存减少模式", Store::Venue, u"模式 T, 允许负数 T"},

@@ -1,0 +1,112 @@
+#include "switches.h"
+#include "biz/session.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "refusal.h"
+
+namespace fd::basedata {
+
+namespace {
+
+QStringList w(std::initializer_list<const char16_t*> words)
+{
+    QStringList out;
+    for (const char16_t* word : words)
+        out << QString::fromUtf16(word);
+    return out;
+}
+
+SwitchDef def(const char16_t* section, QStringList words, const char16_t* defaultWord, bool portKey = false)
+{
+    return {QString::fromUtf16(section), portKey ? QStringLiteral("端口") : QStringLiteral("类型"), std::move(words),
+            QString::fromUtf16(defaultWord)};
+}
+
+bool isCount(const QString& section) { return section == u"打印份数" || section == u"后厨打印份数"; }
+
+} // namespace
+
+const std::vector<SwitchDef>& switchTable()
+{
+    static const std::vector<SwitchDef> table = {
+        def(u"打印幅面", w({u"58", u"76", u"100", u"120"}), u"120"),
+        def(u"打印份数", {}, u"1"),
+        def(u"点菜结束打印账单", w({u"不打印", u"打印"}), u"不打印"),
+        def(u"堂食打印模式", w({u"默认", u"自定义"}), u"默认"),
+        def(u"默认自定义打印报表样式", w({u"普通样式", u"技师样式"}), u"普通样式"),
+        def(u"预定时间段算法", w({u"新", u"老"}), u"老"),
+        def(u"外卖打印模式", w({u"默认", u"自定义"}), u"默认"),
+        def(u"外卖客户小票", w({u"是", u"否"}), u"是"),
+        def(u"外卖财务小票", w({u"是", u"否"}), u"是"),
+        def(u"外卖后厨小票", w({u"是", u"否"}), u"是"),
+        def(u"外卖后厨打印机", {}, u""),
+        def(u"外卖客户打印机", {}, u""),
+        def(u"后厨打印幅面", w({u"58", u"76"}), u"76"),
+        def(u"后厨打印份数", {}, u"1"),
+        def(u"后厨打印类型", w({u"多菜一单", u"一菜一单"}), u"多菜一单"),
+        def(u"后厨一菜一单打印类型", w({u"默认", u"自定义", u"自定义58"}), u"默认"),
+        def(u"来电后动作", w({u"外卖订餐", u"包厢预定"}), u"外卖订餐"),
+        def(u"显示技师", w({u"不显示", u"显示"}), u"不显示"),
+        def(u"计算精度", w({u"四舍五入", u"取整", u"取整加一", u"含角分"}), u"四舍五入"),
+        def(u"配料估清方法", w({u"按配料表", u"按菜品名称"}), u"按配料表", true),
+        def(u"手牌显示设置", w({u"使用状态", u"手牌号"}), u"手牌号"),
+        def(u"开单后打印", w({u"不打印", u"打印预览", u"直接打印"}), u"打印预览"),
+    };
+    return table;
+}
+
+const SwitchDef* findSwitch(const QString& section)
+{
+    for (const SwitchDef& d : switchTable())
+        if (d.section == section)
+            return &d;
+    return nullptr;
+}
+
+QString currentSwitch(const IniFile& ini, const QString& section)
+{
+    const SwitchDef* d = findSwitch(section);
+    if (!d)
+        return {};
+    return SzSettings::readSwitch(ini, d->section, d->key, d->defaultWord);
+}
+
+QString writeSwitch(IniFile& ini, const QString& section, const QString& value)
+{
+    const SwitchDef* d = findSwitch(section);
+    if (!d)
+        return QStringLiteral("没有这个设置：") + section;
+    if (!d->words.isEmpty() && !d->words.contains(value))
+        return QStringLiteral("%1只能是：%2").arg(section, d->words.join(QStringLiteral("、")));
+    if (isCount(section)) {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || n > 9)
+            return QStringLiteral("份数请填写1到9的整数");
+    }
+    if (!ini.write(d->section, d->key, value))
+        return QStringLiteral("设置文件写入失败：") + ini.path();
+    return {};
+}
+
+void reloadSwitches(SzSettings& sz, const IniFile& ini)
+{
+    // The venue type chose the database at start-up; it stays as it is.
+    SzSettings fresh = SzSettings::load(ini);
+    fresh.venueType = sz.venueType;
+    sz = fresh;
+}
+
+Result<void> setSwitch(Session& s, const QString& section, const QString& value)
+{
+    if (!s.hasRight(1, 1))
+        return noRight();
+    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    if (const QString refusal = writeSwitch(ini, section, value); !refusal.isEmpty())
+        return refused(refusal);
+    reloadSwitches(s.sz, ini);
+    return {};
+}
+
+} // namespace fd::basedata

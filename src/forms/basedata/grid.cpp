@@ -1,0 +1,81 @@
+#include "grid.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace fd::basedata::gridutil {
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header)
+{
+    auto* g = new QTableWidget(0, int(header.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(header);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+void fill(QTableWidget* grid, const std::vector<QStringList>& rows, const QList<qlonglong>& keys)
+{
+    const QSignalBlocker block(grid);
+    grid->setSortingEnabled(false);
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString());
+            if (c == 0 && r < keys.size())
+                item->setData(Qt::UserRole, keys[r]);
+            grid->setItem(r, c, item);
+        }
+    }
+    if (!rows.empty())
+        grid->selectRow(0);
+}
+
+int currentRow(QTableWidget* grid)
+{
+    const auto rows = grid->selectionModel() ? grid->selectionModel()->selectedRows() : QModelIndexList();
+    if (!rows.isEmpty())
+        return rows.first().row();
+    return grid->currentRow();
+}
+
+qlonglong currentKey(QTableWidget* grid)
+{
+    const int r = currentRow(grid);
+    if (r < 0 || !grid->item(r, 0))
+        return 0;
+    return grid->item(r, 0)->data(Qt::UserRole).toLongLong();
+}
+
+QString currentText(QTableWidget* grid, int column)
+{
+    const int r = currentRow(grid);
+    if (r < 0 || !grid->item(r, column))
+        return {};
+    return grid->item(r, column)->text();
+}
+
+void selectText(QTableWidget* grid, const QString& text)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0) && grid->item(r, 0)->text() == text) {
+            grid->selectRow(r);
+            return;
+        }
+}
+
+std::optional<Money> optionalMoney(const QLineEdit* edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        return std::nullopt;
+    return Money::parse(edit->text());
+}
+
+Money money(const QLineEdit* edit) { return optionalMoney(edit).value_or(Money()); }
+
+} // namespace fd::basedata::gridutil

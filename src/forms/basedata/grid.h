@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers the base-data windows share: a read-only grid filled from rows
+// of texts, the selected row, and money typed into an edit.
+#include "common/money.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace fd::basedata::gridutil {
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header);
+// Replaces the rows; the first cell of each row keeps `keys[i]` as its user data.
+void fill(QTableWidget* grid, const std::vector<QStringList>& rows, const QList<qlonglong>& keys = {});
+int currentRow(QTableWidget* grid);
+qlonglong currentKey(QTableWidget* grid);
+QString currentText(QTableWidget* grid, int column);
+// Selects the row whose first cell reads `text`, when there is one.
+void selectText(QTableWidget* grid, const QString& text);
+
+// The money in an edit; an empty edit gives nothing. Throws MoneyError with the
+// conversion message for text that is no number.
+std::optional<Money> optionalMoney(const QLineEdit* edit);
+Money money(const QLineEdit* edit); // empty is 0
+
+} // namespace fd::basedata::gridutil

@@ -1,0 +1,69 @@
+// Switches go to sz.ini in GBK, keep the rest of the file, refuse words they do
+// not take, and are in force once the settings are read again.
+#include "biz/basedata/switches.h"
+#include "common/gbk.h"
+#include "common/inifile.h"
+#include "common/settings.h"
+#include "support/testdb.h"
+#include "support/venue.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace bd = fd::basedata;
+
+namespace {
+
+QString q(const char16_t* t) { return QString::fromUtf16(t); }
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Switches, WrittenInGbkKeepingTheRestOfTheFile)
+{
+    fdtest::TempHome home;
+    const QString path = home.file(QStringLiteral("sz.ini"));
+    fdtest::writeGbkFile(path, q(u"[公司类型]\r\n类型=茶楼\r\n[计算精度]\r\n类型=四舍五入\r\n"));
+    fd::IniFile ini(path);
+    fd::SzSettings sz = fd::SzSettings::load(ini);
+    ASSERT_EQ(bd::writeSwitch(ini, q(u"计算精度"), q(u"取整")), QString());
+    ASSERT_EQ(bd::writeSwitch(ini, q(u"配料估清方法"), q(u"按菜品名称")), QString());
+    const QByteArray written = bytes(path);
+    EXPECT_EQ(fd::toGbk(fd::fromGbk(written)), written); // GBK throughout
+    const QString text = fd::fromGbk(written);
+    EXPECT_TRUE(text.startsWith(q(u"[公司类型]\r\n类型=茶楼\r\n[计算精度]\r\n类型=取整\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(q(u"[配料估清方法]\r\n端口=按菜品名称\r\n"))) << text.toStdString();
+
+    bd::reloadSwitches(sz, ini);
+    EXPECT_EQ(sz.roundingMode, q(u"取整"));
+    EXPECT_EQ(sz.ingredientSoldOutMethod, q(u"按菜品名称"));
+    EXPECT_EQ(bd::currentSwitch(ini, q(u"计算精度")), q(u"取整"));
+    EXPECT_EQ(bd::currentSwitch(ini, q(u"打印幅面")), q(u"120")); // absent: the default
+}
+
+TEST(Switches, RefusalsWriteNothing)
+{
+    fdtest::TempHome home;
+    const QString path = home.file(QStringLiteral("sz.ini"));
+    fdtest::writeGbkFile(path, q(u"[打印份数]\r\n类型=2\r\n"));
+    fd::IniFile ini(path);
+    const QByteArray before = bytes(path);
+    const struct {
+        const char16_t* section;
+        const char16_t* value;
+        const char16_t* refusal;
+    } cases[] = {
+        {u"计算精度", u"随便", u"计算精度只能是：四舍五入、取整、取整加一、含角分"},
+        {u"打印份数", u"0", u"份数请填写1到9的整数"},
+        {u"后厨打印份数", u"两份", u"份数请填写1到9的整数"},
+        {u"公司类型", u"餐饮", u"没有这个设置：公司类型"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bd::writeSwitch(ini, q(c.section), q(c.value)), q(c.refusal));
+    EXPECT_EQ(bytes(path), before);
+}
+
+} // namespace

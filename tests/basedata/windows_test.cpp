@@ -1,0 +1,215 @@
+// The base-data windows as a manager uses them: an empty venue set up from the
+// windows alone, the item editor's refusals, numbering on close, switches.
+#include "biz/basedata/items.h"
+#include "biz/basedata/places.h"
+#include "common/gbk.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "biz/session.h"
+#include "data/database.h"
+#include "forms/basedata/tbaofang_add.h"
+#include "forms/basedata/tfguqing.h"
+#include "forms/basedata/tfjishi_add.h"
+#include "forms/basedata/tfkouwei_shezhi.h"
+#include "forms/basedata/tfshangpin_add.h"
+#include "forms/basedata/tfuwuyuan_list.h"
+#include "forms/basedata/tjichu_ziliao.h"
+#include "forms/basedata/tshoupai_add.h"
+#include "support/venue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace bd = fd::basedata;
+using fd::Money;
+using fdtest::Venue;
+
+namespace {
+
+QString q(const char16_t* t) { return QString::fromUtf16(t); }
+
+template <class T> T* child(QObject* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void click(QObject* parent, const char* name) { child<QPushButton>(parent, name)->click(); }
+void type(QObject* parent, const char* name, const QString& text) { child<QLineEdit>(parent, name)->setText(text); }
+
+struct Desk {
+    explicit Desk(fd::Engine engine) : v(engine), ctx(v.session()) { ctx.sz.ingredientSoldOutMethod = q(u"按配料表"); }
+    Venue v;
+    fd::Session& ctx;
+};
+
+class Windows : public fdtest::BothEngines {};
+
+TEST_P(Windows, AnEmptyVenueIsSetUpFromTheWindows)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    {
+        fd::Tjichu_ziliao w(d.ctx);
+        // A category through the record editor: "添加" -> fields -> "保存".
+        click(&w, "Button1");
+        EXPECT_EQ(child<QPushButton>(&w, "Button1")->text(), q(u"保存"));
+        EXPECT_FALSE(child<QPushButton>(&w, "Button3")->isEnabled());
+        type(&w, "catName", q(u"热菜"));
+        click(&w, "Button1");
+        EXPECT_EQ(d.v.messages.value(0), q(u"info:请选择是否需要服务生！！"));
+        child<QComboBox>(&w, "catWaiter")->setCurrentText(q(u"不需要"));
+        click(&w, "Button1");
+        EXPECT_EQ(child<QPushButton>(&w, "Button1")->text(), q(u"添加"));
+        EXPECT_EQ(bd::categoryNames(d.ctx), QStringList{q(u"热菜")});
+    }
+    {
+        fd::TFshangpin_add editor(d.ctx, 0, q(u"热菜"));
+        EXPECT_EQ(child<QLineEdit>(&editor, "Edit6")->text(), q(u"0001"));
+        type(&editor, "Edit1", q(u"宫保鸡丁"));
+        EXPECT_EQ(child<QLineEdit>(&editor, "Edit4")->text(), q(u"gbjd"));
+        type(&editor, "Edit2", q(u"28"));
+        click(&editor, "Button2"); // 保存并新建
+        EXPECT_EQ(child<QLineEdit>(&editor, "Edit6")->text(), q(u"0002"));
+        EXPECT_EQ(child<QComboBox>(&editor, "ComboBox1")->currentText(), q(u"热菜"));
+        type(&editor, "Edit1", q(u"米饭"));
+        type(&editor, "Edit2", q(u"2"));
+        click(&editor, "Button1");
+    }
+    {
+        fd::TFjishi_add rate(d.ctx, {});
+        type(&rate, "Edit1", q(u"包间计时"));
+        type(&rate, "Edit4", q(u"30"));
+        click(&rate, "Button1");
+        fd::Tbaofang_add area(d.ctx, {});
+        type(&area, "Edit1", q(u"包间"));
+        child<QComboBox>(&area, "ComboBox1")->setCurrentText(q(u"包间计时"));
+        click(&area, "Button1");
+        fd::Tshoupai_piliang batch(d.ctx);
+        type(&batch, "Edit1", q(u"B"));
+        type(&batch, "Edit2", q(u"1"));
+        type(&batch, "Edit3", q(u"3"));
+        click(&batch, "Button1");
+        EXPECT_TRUE(d.v.messages.contains(q(u"info:添加成功！！")));
+    }
+    {
+        fd::Tfuwuyuan_list staff(d.ctx);
+        click(&staff, "Button2");
+        type(&staff, "Edit2", q(u"小王"));
+        child<QComboBox>(&staff, "ComboBox1")->setCurrentText(q(u"男"));
+        click(&staff, "Button2");
+        fd::Tfkouwei_shezhi tastes(d.ctx);
+        click(&tastes, "Button1");
+        EXPECT_FALSE(child<QPushButton>(&tastes, "Button1")->isEnabled());
+        type(&tastes, "Edit1", q(u"微辣"));
+        click(&tastes, "Button2");
+    }
+    EXPECT_EQ(db.texts(QStringLiteral("select 项目名称 from 服务项目 order by 项目编号")), (QStringList{q(u"宫保鸡丁"), q(u"米饭")}));
+    EXPECT_EQ(db.texts(QStringLiteral("select 手牌号 from 手牌表 where 包房区域='包间' and 使用状态='空闲' order by 手牌号")),
+              (QStringList{q(u"B1"), q(u"B2"), q(u"B3")}));
+    EXPECT_EQ(bd::rate(d.ctx, q(u"包间计时"))->price, Money::fromInt(30));
+    EXPECT_EQ(db.texts(QStringLiteral("select 状态 from 服务员列表 where 姓名='小王'")), QStringList{q(u"闲")});
+    EXPECT_EQ(db.texts(QStringLiteral("select 口味 from 口味")), QStringList{q(u"微辣")});
+}
+
+TEST_P(Windows, ItemEditorRefusesAndKeepsTheStockFlag)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,参与库存计算,当前库存,单位成本,项目价格) values "
+                           "('啤酒','0001','是',:s,:c,:p)"),
+            {{QStringLiteral("s"), Money::fromInt(24)}, {QStringLiteral("c"), Money::fromInt(3)}, {QStringLiteral("p"), Money::fromInt(8)}});
+    const qlonglong beer = bd::itemByName(d.ctx, q(u"啤酒"))->id;
+    fd::TFshangpin_add editor(d.ctx, beer);
+    auto* box = child<QCheckBox>(&editor, "CheckBox1");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(&editor, "Edit3")->isEnabled()); // stock on hand: the cost stays
+    box->click();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(d.v.messages.value(0),
+              q(u"info:该商品为参与库存计算商品，并且库存数不等于0，请将该商品出库后，才能改变参与库存计算状态"));
+
+    fd::TFshangpin_add fresh(d.ctx, 0);
+    EXPECT_EQ(child<QLineEdit>(&fresh, "Edit6")->text(), q(u"0002"));
+    EXPECT_FALSE(child<QLineEdit>(&fresh, "Edit3")->isVisibleTo(&fresh)); // a non-stock item has no cost
+    type(&fresh, "Edit1", q(u"啤酒"));
+    type(&fresh, "Edit2", q(u"9"));
+    click(&fresh, "Button1");
+    EXPECT_EQ(d.v.messages.value(1), q(u"info:该商品已经存在"));
+    type(&fresh, "Edit1", q(u"可乐"));
+    type(&fresh, "Edit2", q(u"三元"));
+    click(&fresh, "Button1");
+    EXPECT_EQ(d.v.messages.size(), 3);
+    EXPECT_FALSE(bd::itemByName(d.ctx, q(u"可乐")));
+}
+
+TEST_P(Windows, ClosingNumbersTheItemsAndStaysOpenOnce)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号) values ('甲','0001')"));
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称) values ('乙')"));
+    fd::Tjichu_ziliao w(d.ctx);
+    w.show();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(db.texts(QStringLiteral("select 项目编号 from 服务项目 where 项目名称='乙'")), QStringList{q(u"0002")});
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_P(Windows, SwitchesAndTheMenuSpreadsheet)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    fd::Tjichu_ziliao w(d.ctx);
+    QSignalSpy changed(&w, &fd::Tjichu_ziliao::switchesChanged);
+    child<QComboBox>(&w, "ComboBox15")->setCurrentText(q(u"取整"));
+    click(&w, "ComboBox15Set");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(d.v.messages.value(0), q(u"info:计算精度设置完毕"));
+    EXPECT_EQ(fd::IniFile(fd::programFile(QStringLiteral("sz.ini"))).read(q(u"计算精度"), q(u"类型")), q(u"取整"));
+
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,项目类别,项目价格) values ('甲','0001','热菜',:p)"),
+            {{QStringLiteral("p"), Money::parse(u"12.5")}});
+    w.reloadItems();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("menu.xlsx"));
+    w.exportMenu(path);
+    db.exec(QStringLiteral("delete from 服务项目"));
+    w.importMenu(path);
+    EXPECT_EQ(d.v.messages.last(), q(u"info:导入完毕，共导入1个商品"));
+    EXPECT_EQ(bd::itemByName(d.ctx, q(u"甲"))->price, Money::parse(u"12.5"));
+    EXPECT_EQ(child<QTableWidget>(&w, "DBGrid2")->rowCount(), 1);
+}
+
+TEST_P(Windows, SoldOutListPostsTheTypedCounts)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,参与库存计算,当前库存) values ('凉菜','0001','否',0)"));
+    fd::TFquanpin_guqing w(d.ctx);
+    auto* grid = child<QTableWidget>(&w, "DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    grid->item(0, 4)->setText(QStringLiteral("abc"));
+    w.accept();
+    EXPECT_TRUE(d.v.messages.value(0).contains(q(u"不是数字")));
+    grid->item(0, 4)->setText(QStringLiteral("6"));
+    w.accept();
+    EXPECT_EQ(bd::itemByName(d.ctx, q(u"凉菜"))->stock, Money::fromInt(6));
+    click(&w, "Button1"); // 统一估清 with the unlimited value
+    EXPECT_EQ(grid->item(0, 4)->text(), q(u"99999999"));
+}
+
+} // namespace
+
+FD_INSTANTIATE_BOTH_ENGINES(Windows);
