@@ -19,13 +19,13 @@ Controller::Controller(Session& session, QObject* parent)
 {
     connect(login_, &Tlogin::loggedIn, this, &Controller::loggedIn);
     ui::fitDialogsTo(main_);
-    connect(main_->command(QStringLiteral("N31")), &QAction::triggered, this, &Controller::openCustomerList);
-    connect(main_->toolButton(QStringLiteral("ToolButton1")), &QToolButton::clicked, this,
+    connect(main_->takeCommand(QStringLiteral("N31")), &QAction::triggered, this, &Controller::openCustomerList);
+    connect(main_->takeToolButton(QStringLiteral("ToolButton1")), &QToolButton::clicked, this,
             &Controller::openCustomerList);
-    connect(main_->command(QStringLiteral("N17")), &QAction::triggered, this, &Controller::openRecharge);
-    connect(main_->toolButton(QStringLiteral("ToolButton10")), &QToolButton::clicked, this,
+    connect(main_->takeCommand(QStringLiteral("N17")), &QAction::triggered, this, &Controller::openRecharge);
+    connect(main_->takeToolButton(QStringLiteral("ToolButton10")), &QToolButton::clicked, this,
             &Controller::openRecharge);
-    connect(main_->command(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
+    connect(main_->takeCommand(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
 }
 
 Controller::~Controller()

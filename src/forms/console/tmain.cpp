@@ -215,6 +215,22 @@ QToolButton* Tmain::toolButton(const QString& objectName) const
     return findChild<QToolButton*>(objectName);
 }
 
+QAction* Tmain::takeCommand(const QString& objectName)
+{
+    QAction* a = command(objectName);
+    if (a)
+        disconnect(a, &QAction::triggered, this, &Tmain::notYetOpen);
+    return a;
+}
+
+QToolButton* Tmain::takeToolButton(const QString& objectName)
+{
+    QToolButton* b = toolButton(objectName);
+    if (b)
+        disconnect(b, &QToolButton::clicked, this, &Tmain::notYetOpen);
+    return b;
+}
+
 void Tmain::applyRights(const Operator& state)
 {
     for (const RightCommand& c : rightCommands) {

@@ -110,6 +110,10 @@ public:
     // A command of a menu, the pop-up or the tool bar by its component name.
     QAction* command(const QString& objectName) const;
     QToolButton* toolButton(const QString& objectName) const;
+    // The same, for the area that now answers it: the "not open yet" answer is
+    // taken off, so the command does only what the caller connects.
+    QAction* takeCommand(const QString& objectName);
+    QToolButton* takeToolButton(const QString& objectName);
     QString iconSet() const { return iconSet_; }
 
     // --- the table board ---
