@@ -186,7 +186,7 @@ Result<Created> createCustomer(Session& s, const NewCustomer& request)
     out.id = id.isValid() && !id.isNull()
                  ? id.toLongLong()
                  : db.scalar(q(u"select max(id) from 会员卡表 where 姓名=:姓名 and 联系电话=:联系电话"),
-                               {{q(u"姓名"), cu.name}, {q(u"联系电话"), cu.phone}})
+                             {{q(u"姓名"), cu.name}, {q(u"联系电话"), cu.phone}})
                        .toLongLong();
     if (!request.credited.isZero())
         addIncome(s, IssueIncome, request.paid);
@@ -207,10 +207,10 @@ Result<void> updateCustomer(Session& s, const Customer& cu)
     Transaction tx(db, Transaction::Immediate);
     if (cardTaken(db, cu.cardNo, cu.id))
         return cardExists();
-    Sql upd(db,
-        q(u"update 会员卡表 set 卡号=:卡号,姓名=:姓名,性别=:性别,联系电话=:联系电话,联系地址=:联系地址,出生日期=:出生日期,"
-          u"客户备注=:客户备注,客户单位=:客户单位,身份证号=:身份证号,职位=:职位,客户地区=:客户地区,会员卡类型=:会员卡类型,"
-          u"折扣率=:折扣率,办卡人=:办卡人,生日2=:生日2,生日3=:生日3 where id=:id"));
+    Sql upd(db, q(u"update 会员卡表 set 卡号=:卡号,姓名=:姓名,性别=:性别,联系电话=:联系电话,联系地址=:联系地址,"
+                  u"出生日期=:出生日期,客户备注=:客户备注,客户单位=:客户单位,身份证号=:身份证号,职位=:职位,"
+                  u"客户地区=:客户地区,会员卡类型=:会员卡类型,折扣率=:折扣率,办卡人=:办卡人,生日2=:生日2,生日3=:生日3 "
+                  u"where id=:id"));
     upd.bind(q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo))
         .bind(q(u"姓名"), cu.name)
         .bind(q(u"性别"), cu.sex)
