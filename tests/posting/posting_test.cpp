@@ -229,6 +229,7 @@ TEST_P(Posting, LinesFreedTablesAndDeletedRows)
 {
     CheckoutRequest r = cashRequest(db());
     r.group.rows[0].technician = q(u"小李"); // chosen in the window's grid
+    db().exec(q(u"update 手牌表 set 备注='生日'")); // the freed tables' notes go with their guests
     ASSERT_TRUE(postCheckout(v->session(), r).ok);
 
     fd::Sql lines(db(), q(u"select * from 消费详细"));
@@ -249,9 +250,9 @@ TEST_P(Posting, LinesFreedTablesAndDeletedRows)
     tables.exec();
     got.clear();
     while (tables.next())
-        got << cells(tables, {u"手牌号", u"使用状态", u"主牌", u"人数", u"押金", u"进店时间"});
-    EXPECT_EQ(got, (QStringList{q(u"A1,空闲,,0,0,NULL"), q(u"A2,空闲,,0,0,NULL"),
-                                q(u"B1,占用,B1,4,0,2026-12-12 18:00:00"), q(u"C1,空闲,,0,0,NULL")}));
+        got << cells(tables, {u"手牌号", u"使用状态", u"主牌", u"人数", u"押金", u"进店时间", u"备注"});
+    EXPECT_EQ(got, (QStringList{q(u"A1,空闲,,0,0,NULL,"), q(u"A2,空闲,,0,0,NULL,"),
+                                q(u"B1,占用,B1,4,0,2026-12-12 18:00:00,生日"), q(u"C1,空闲,,0,0,NULL,生日")}));
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 0);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='B1'"), 1);
     EXPECT_TRUE(v->capture.documents.empty()); // "打印" not ticked
