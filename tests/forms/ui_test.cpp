@@ -99,7 +99,7 @@ TEST(GridFit, MoneyColumnsFitAndEightRowsShow)
     d.show();
     EXPECT_GE(grid->viewport()->height(), 8 * grid->verticalHeader()->defaultSectionSize());
     for (int c = 1; c < 5; ++c)
-        EXPECT_GE(grid->columnWidth(c), grid->sizeHintForColumn(c)) << c;
+        EXPECT_GT(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(QStringLiteral("123,456,789.1234"))) << c;
     EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
