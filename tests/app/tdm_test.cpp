@@ -77,6 +77,8 @@ TEST(DataModule, AFirstStartWritesBothSettingsFilesInGbkAndLeavesExistingOnesAlo
     TempHome home;
     const QString sz = home.file(QStringLiteral("sz.ini"));
     const QString kf = home.file(QStringLiteral("kf.ini"));
+    writePatches(home.file(QStringLiteral("buding.db")),
+                 {{2, QStringLiteral("access"), QStringLiteral("create table 补丁表 (a text)")}});
     {
         Recorder rec;
         TDM dm(rec.hooks());

@@ -293,11 +293,11 @@ TEST(CheckoutWindow, WriteOffPaymentAndWholeBillDiscount)
 
     // Text that is not a number is refused and the box goes back.
     c.type("Edit7", QStringLiteral("200"));
-    const QStringList before = c.amounts();
     // It is said beside the box, with no message box, until a good keystroke.
     for (const char* box : {"Edit3", "Edit7", "Edit9"}) {
         auto* hint = c.w.findChild<QLabel*>(QString::fromLatin1(box) + QStringLiteral("Hint"));
         ASSERT_NE(hint, nullptr) << box;
+        const QStringList before = c.amounts();
         c.type(box, QStringLiteral("abc"));
         EXPECT_EQ(c.amounts(), before) << box;
         EXPECT_EQ(hint->text(), QStringLiteral("“abc”不是有效的数值")) << box;
