@@ -20,8 +20,16 @@ public:
     Tlogin& loginWindow() const { return *login_; }
     void start();
 
+    // The base-data windows, as their menu entries open them (modal).
+    void openBaseData();
+    void openStaff();
+    void openTastes();
+    void openSoldOut();
+    void openIngredientSoldOut();
+
 private:
     void loggedIn();
+    void wireBaseData();
 
     Session& session_;
     Tmain* main_;
