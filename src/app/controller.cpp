@@ -1,12 +1,18 @@
 #include "controller.h"
+#include "biz/login/login.h"
 #include "biz/session.h"
 #include "common/runtime.h"
+#include "forms/basedata/tfguqing.h"
+#include "forms/basedata/tfkouwei_shezhi.h"
+#include "forms/basedata/tfuwuyuan_list.h"
+#include "forms/basedata/tjichu_ziliao.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
 #include "forms/members/thuiyuanka_banli.h"
 #include "forms/members/thuiyuanka_chaxun.h"
 #include "forms/members/tkehu_list.h"
+#include "forms/print/tmuban_sheji.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +32,59 @@ Controller::Controller(Session& session, QObject* parent)
     connect(main_->takeToolButton(QStringLiteral("ToolButton10")), &QToolButton::clicked, this,
             &Controller::openRecharge);
     connect(main_->takeCommand(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
+    wireBaseData();
+}
+
+void Controller::wireBaseData()
+{
+    connect(main_->takeCommand(QStringLiteral("N4")), &QAction::triggered, this, &Controller::openBaseData);
+    connect(main_->takeCommand(QStringLiteral("N5")), &QAction::triggered, this, &Controller::openStaff);
+    connect(main_->takeToolButton(QStringLiteral("ToolButton8")), &QToolButton::clicked, this, &Controller::openStaff);
+    connect(main_->takeCommand(QStringLiteral("N45")), &QAction::triggered, this, &Controller::openTastes);
+    connect(main_->takeCommand(QStringLiteral("N14")), &QAction::triggered, this, &Controller::openSoldOut);
+    connect(main_->takeCommand(QStringLiteral("N63")), &QAction::triggered, this, &Controller::openIngredientSoldOut);
+}
+
+void Controller::openBaseData()
+{
+    Tjichu_ziliao w(session_, main_);
+    // Switches are in the session already; the printing layer keeps a copy.
+    connect(&w, &Tjichu_ziliao::switchesChanged, this, [this] { publishPrintState(session_); });
+    connect(&w, &Tjichu_ziliao::venueDetailsChanged, this, [this, &w] {
+        ui::guarded(&w, [&] { login::loadVenueSettings(session_.venue(), session_.venueInfo); });
+        publishPrintState(session_);
+    });
+    connect(&w, &Tjichu_ziliao::tablesChanged, main_, &Tmain::shuaxinmain);
+    connect(&w, &Tjichu_ziliao::designRequested, &w, [&w](const QString& layout) {
+        Tmuban_sheji designer(layout, &w);
+        designer.exec();
+    });
+    w.exec();
+    main_->shuaxinmain();
+}
+
+void Controller::openStaff()
+{
+    Tfuwuyuan_list w(session_, main_);
+    w.exec();
+}
+
+void Controller::openTastes()
+{
+    Tfkouwei_shezhi w(session_, main_);
+    w.exec();
+}
+
+void Controller::openSoldOut()
+{
+    TFquanpin_guqing w(session_, main_);
+    w.exec();
+}
+
+void Controller::openIngredientSoldOut()
+{
+    TFpeiliao_guqing w(session_, main_);
+    w.exec();
 }
 
 Controller::~Controller()

@@ -33,9 +33,16 @@ public:
     void openRecharge();
     // "会员卡查询".
     void openCardQuery();
+    // The base-data windows, as their menu entries open them (modal).
+    void openBaseData();
+    void openStaff();
+    void openTastes();
+    void openSoldOut();
+    void openIngredientSoldOut();
 
 private:
     void loggedIn();
+    void wireBaseData();
 
     Session& session_;
     Tmain* main_;

@@ -5,6 +5,8 @@
 #include "common/gbk.h"
 #include "common/inifile.h"
 #include "common/paths.h"
+#include "app/controller.h"
+#include "biz/login/login.h"
 #include "biz/session.h"
 #include "data/database.h"
 #include "forms/basedata/tbaofang_add.h"
@@ -15,8 +17,12 @@
 #include "forms/basedata/tfuwuyuan_list.h"
 #include "forms/basedata/tjichu_ziliao.h"
 #include "forms/basedata/tshoupai_add.h"
+#include "forms/checkout/tjiezhang.h"
+#include "forms/console/tmain.h"
 #include "support/venue.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,6 +32,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace bd = fd::basedata;
@@ -51,6 +58,17 @@ struct Desk {
     Venue v;
     fd::Session& ctx;
 };
+
+// Runs `fill` on the modal window of type T as soon as it is up.
+template <class T, class F> void whenModal(F fill, int tries = 250)
+{
+    QTimer::singleShot(20, [fill, tries] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()))
+            fill(w);
+        else if (tries > 0)
+            whenModal<T>(fill, tries - 1);
+    });
+}
 
 class Windows : public fdtest::BothEngines {};
 
@@ -208,6 +226,63 @@ TEST_P(Windows, SoldOutListPostsTheTypedCounts)
     EXPECT_EQ(bd::itemByName(d.ctx, q(u"凉菜"))->stock, Money::fromInt(6));
     click(&w, "Button1"); // 统一估清 with the unlimited value
     EXPECT_EQ(grid->item(0, 4)->text(), q(u"99999999"));
+}
+
+TEST_P(Windows, ASwitchFromTheMenuIsSeenByTheNextCheckout)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    fd::login::runFixups(db, QStringLiteral("540615"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号,包房区域,使用状态,主牌,进店时间,押金) values ('A1','大厅','占用','A1',:t,0)"),
+            {{QStringLiteral("t"), v.clock.now().addSecs(-600)}});
+    db.exec(QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,退菜) "
+                           "values ('A1','A1','茶',:a,1,:a,'否','否')"),
+            {{QStringLiteral("a"), Money::parse(u"10.4")}});
+    fd::Controller app(v.session());
+    const auto due = [&] {
+        fd::Tjiezhang checkout(v.session());
+        checkout.tableNo = QStringLiteral("A1");
+        checkout.show();
+        return checkout.findChild<QLineEdit*>(QStringLiteral("Edit4"))->text();
+    };
+    EXPECT_EQ(due(), q(u"10")); // 四舍五入
+
+    // 基础资料 › 基础资料设置 › 其他设置: 计算结果精度 "取整加一".
+    whenModal<fd::Tjichu_ziliao>([](fd::Tjichu_ziliao* w) {
+        w->findChild<QComboBox*>(QStringLiteral("ComboBox15"))->setCurrentText(QString::fromUtf16(u"取整加一"));
+        w->findChild<QPushButton*>(QStringLiteral("ComboBox15Set"))->click();
+        w->close();
+    });
+    app.mainWindow().command(QStringLiteral("N4"))->trigger();
+    EXPECT_TRUE(v.messages.contains(q(u"info:计算精度设置完毕"))) << v.messages.join(u'|').toStdString();
+    EXPECT_EQ(v.session().sz.roundingMode, q(u"取整加一"));
+    EXPECT_EQ(due(), q(u"11"));
+}
+
+TEST_P(Windows, MenuEntriesOpenTheirWindows)
+{
+    Venue v(engine());
+    fd::Controller app(v.session());
+    QStringList opened;
+    const auto note = [&opened](QDialog* w) {
+        opened << w->objectName();
+        w->reject();
+    };
+    const struct {
+        const char* command;
+        std::function<void()> expect;
+    } entries[] = {
+        {"N5", [&] { whenModal<fd::Tfuwuyuan_list>(note); }},
+        {"N45", [&] { whenModal<fd::Tfkouwei_shezhi>(note); }},
+        {"N14", [&] { whenModal<fd::TFquanpin_guqing>(note); }},
+        {"N63", [&] { whenModal<fd::TFpeiliao_guqing>(note); }},
+    };
+    for (const auto& e : entries) {
+        e.expect();
+        app.mainWindow().command(QString::fromLatin1(e.command))->trigger();
+    }
+    EXPECT_EQ(opened, (QStringList{q(u"Tfuwuyuan_list"), q(u"Tfkouwei_shezhi"), q(u"TFquanpin_guqing"),
+                                   q(u"TFpeiliao_guqing")}));
 }
 
 } // namespace

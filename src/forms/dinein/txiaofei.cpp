@@ -5,6 +5,7 @@
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "data/database.h"
+#include "forms/basedata/tfguqing.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 #include "forms/dinein/tftuidan_yuanyin.h"
@@ -186,8 +187,12 @@ Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent)
             setViewMode(QStringLiteral("大图标"));
         else if (chosen == soldOut && !selectedItem().isEmpty()) {
             const auto item = dinein::readItem(session_.venue(), selectedItem());
-            if (item && item->stockTracked)
+            if (item && item->stockTracked) {
                 ui::showMessage(this, QStringLiteral("计算库存的商品，请在商品采购里进行录入"));
+            } else if (item) {
+                TFcaipin_guqing dialog(session_, selectedItem(), this);
+                dialog.exec();
+            }
         }
     };
     connect(ListView1, &QWidget::customContextMenuRequested, this,
