@@ -21,15 +21,9 @@ public:
     void start();
 
 private:
-    void loggedIn();
-
     Session& session_;
     Tmain* main_;
     Tlogin* login_;
 };
-
-// Copies into the printing layer's run-time state what its layouts read (the
-// switches, the venue's details, the operator's name).
-void publishPrintState(const Session& session);
 
 } // namespace fd

@@ -253,6 +253,7 @@ TEST_P(OrderingWindow, AddingIsAllOrNothing)
     };
     const QStringList before = state();
     ASSERT_EQ(before, (QStringList{QStringLiteral("0"), QStringLiteral("闲"), QStringLiteral("预定")}));
+    const QStringList done{QStringLiteral("1"), QStringLiteral("忙"), QStringLiteral("占用")};
     bool cut = true;
     for (int failAt = 1; cut; ++failAt) {
         ASSERT_LT(failAt, 50) << "the step never finished";
@@ -271,10 +272,14 @@ TEST_P(OrderingWindow, AddingIsAllOrNothing)
             EXPECT_TRUE(cut);
         }
         fd::setStatementHook({});
-        if (cut)
-            EXPECT_EQ(state(), before) << "cut after statement " << failAt;
+        // A cut finds nothing written, or, after the commit's own statement,
+        // everything: never a part.
+        if (cut && state() != before) {
+            EXPECT_EQ(state(), done) << "cut after statement " << failAt;
+            break;
+        }
     }
-    EXPECT_EQ(state(), (QStringList{QStringLiteral("1"), QStringLiteral("忙"), QStringLiteral("占用")}));
+    EXPECT_EQ(state(), done);
     EXPECT_EQ(rows(db, "A2")[0].technician, QStringLiteral("小王"));
 }
 

@@ -261,9 +261,9 @@ void Tmain::N29Click()
 
 void Tmain::logError(const QString& text)
 {
-    const QString line = session_.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text;
-    Memobugrz->appendPlainText(line);
-    appendBugLog(programFile(QStringLiteral("bug.txt")), text);
+    const QDateTime now = session_.now();
+    Memobugrz->appendPlainText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text);
+    appendBugLog(programFile(QStringLiteral("bug.txt")), now, text);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)
