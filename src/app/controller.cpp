@@ -1,7 +1,6 @@
 #include "controller.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
-#include "common/runtime.h"
 #include "forms/basedata/tfguqing.h"
 #include "forms/basedata/tfkouwei_shezhi.h"
 #include "forms/basedata/tfuwuyuan_list.h"
@@ -23,7 +22,6 @@ namespace fd {
 Controller::Controller(Session& session, QObject* parent)
     : QObject(parent), session_(session), main_(new Tmain(session)), login_(new Tlogin(session, main_))
 {
-    connect(login_, &Tlogin::loggedIn, this, &Controller::loggedIn);
     ui::fitDialogsTo(main_);
     connect(main_->takeCommand(QStringLiteral("N31")), &QAction::triggered, this, &Controller::openCustomerList);
     connect(main_->takeToolButton(QStringLiteral("ToolButton1")), &QToolButton::clicked, this,
@@ -48,11 +46,9 @@ void Controller::wireBaseData()
 void Controller::openBaseData()
 {
     Tjichu_ziliao w(session_, main_);
-    // Switches are in the session already; the printing layer keeps a copy.
-    connect(&w, &Tjichu_ziliao::switchesChanged, this, [this] { publishPrintState(session_); });
+    // Switches are in the session already; venue details are read again.
     connect(&w, &Tjichu_ziliao::venueDetailsChanged, this, [this, &w] {
         ui::guarded(&w, [&] { login::loadVenueSettings(session_.venue(), session_.venueInfo); });
-        publishPrintState(session_);
     });
     connect(&w, &Tjichu_ziliao::tablesChanged, main_, &Tmain::shuaxinmain);
     connect(&w, &Tjichu_ziliao::designRequested, &w, [&w](const QString& layout) {
@@ -95,16 +91,10 @@ Controller::~Controller()
 
 void Controller::start()
 {
-    publishPrintState(session_);
     // The login window stays alive, hidden, while an operator works; closing it
     // (or the main window, after its confirmation) ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     login_->show();
-}
-
-void Controller::loggedIn()
-{
-    publishPrintState(session_);
 }
 
 Tkehu_list& Controller::customerList()
@@ -134,19 +124,6 @@ void Controller::openCardQuery()
     if (!cardQuery_)
         cardQuery_ = new Thuiyuanka_chaxun(session_, main_);
     cardQuery_->exec();
-}
-
-void publishPrintState(const Session& session)
-{
-    Runtime& r = rt();
-    r.sz = session.sz;
-    r.currentUser = session.op.name;
-    r.venueName = session.venueInfo.name;
-    r.venuePhone = session.venueInfo.phone;
-    r.venueAddress = session.venueInfo.address;
-    r.receiptFooter3 = session.venueInfo.receiptFooter3;
-    r.receiptLeftMargin = session.venueInfo.receiptLeftMargin;
-    r.dateSeparator = session.dateSeparator;
 }
 
 } // namespace fd

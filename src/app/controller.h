@@ -41,7 +41,6 @@ public:
     void openIngredientSoldOut();
 
 private:
-    void loggedIn();
     void wireBaseData();
 
     Session& session_;
@@ -51,9 +50,5 @@ private:
     Thuiyuanka_banli* recharge_ = nullptr;
     Thuiyuanka_chaxun* cardQuery_ = nullptr;
 };
-
-// Copies into the printing layer's run-time state what its layouts read (the
-// switches, the venue's details, the operator's name).
-void publishPrintState(const Session& session);
 
 } // namespace fd

@@ -44,22 +44,22 @@ int main(int argc, char** argv)
 
     // Every step prints through this service; what went wrong comes back to the window that asked.
     fd::print::SystemPrinters printers(fd::ui::showPrintPreview);
-    fd::printing::setPrinters(&printers);
+    const fd::SystemClock clock;
     fd::TDM::Hooks hooks;
+    hooks.now = [&clock] { return clock.now(); };
     hooks.message = [](const QString& text) { fd::ui::showMessage(nullptr, text); };
     hooks.error = [](const QString& text) { fd::ui::showError(nullptr, text); };
     hooks.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     fd::TDM dm(hooks);
     if (dm.create() == fd::TDM::Outcome::MustTerminate)
         return 1;
-    fd::printing::setKeepStore(dm.ADObendi());
 
     auto debug = [&](const QString& text) {
         if (dm.kf.debug)
             fd::ui::showMessage(nullptr, text);
     };
-    const fd::SystemClock clock;
     fd::Session session(dm.ADOConnection1(), dm.ADObendi(), clock, dm.sz, dm.kf);
+    session.printing = {&printers, dm.ADObendi()};
     debug(QStringLiteral("开始创建主窗体和登陆窗口"));
     fd::Controller controller(session);
     debug(QStringLiteral("结束创建主窗体和登陆窗口"));

@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "common/clock.h"
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "data/schema.h"
@@ -89,7 +90,8 @@ TDM::Outcome TDM::create()
             throw DbError(QStringLiteral("找不到补丁文件 buding.db"));
         auto patchDb = Db::openSqlite(file, true);
         const auto patches = readPatches(*patchDb, kf.network() ? QStringLiteral("sql") : QStringLiteral("access"));
-        upgradeSchema(*venue_, patches, programFile(QStringLiteral("bug.txt")));
+        upgradeSchema(*venue_, patches, programFile(QStringLiteral("bug.txt")),
+                      hooks_.now ? hooks_.now() : SystemClock().now());
     } catch (const DbError& e) {
         if (hooks_.error)
             hooks_.error(e.text);

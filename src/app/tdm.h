@@ -26,6 +26,8 @@ public:
         std::function<void(const QString&)> error;
         // Starts a program (the database settings program); returns false when it cannot.
         std::function<bool(const QString&)> startProgram;
+        // The run's clock, for the dated lines of bug.txt; unset: the system clock.
+        std::function<QDateTime()> now;
     };
 
     TDM();

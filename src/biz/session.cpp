@@ -1,5 +1,6 @@
 #include "session.h"
 #include "data/database.h"
+#include "print/printer.h"
 
 namespace fd {
 
@@ -20,6 +21,15 @@ Db& Session::local() const
     if (!local_)
         throw DbError(QStringLiteral("数据库没有连接"));
     return *local_;
+}
+
+print::Printers& Session::printers() const
+{
+    if (printing.printers)
+        return *printing.printers;
+    if (!systemPrinters_)
+        systemPrinters_ = std::make_shared<print::SystemPrinters>();
+    return *systemPrinters_;
 }
 
 QString Session::systemTitle() const

@@ -3,18 +3,31 @@
 // connections, the clock, the typed settings, the venue's printed details and
 // the logged-in operator. The application makes one when the data module has
 // started, completes it at login, and hands it by reference to every window
-// and step it creates. Apart from the copy the printing layer still reads
-// (common/runtime.h, published by the application), nothing else holds
-// run-time state.
+// and step it creates, with the services it set up (the printers). Nothing
+// else holds run-time state.
 #include "common/clock.h"
 #include "common/rights.h"
 #include "common/settings.h"
 
 #include <QString>
+#include <memory>
+
+namespace fd::print {
+class Printers;
+}
 
 namespace fd {
 
 class Db;
+
+// What the steps print with: the printer service (null: the system's printers
+// without a preview) and the workstation's local database that keeps kitchen
+// tickets that did not reach their printer (null: they are not kept). The
+// application sets both; tests install a capture.
+struct PrintServices {
+    print::Printers* printers = nullptr;
+    Db* keepStore = nullptr;
+};
 
 // 酒店设置: what receipts print about the venue.
 struct VenueInfo {
@@ -51,6 +64,10 @@ public:
     Operator op;
     CallerIdSetup callerId;
     QString dateSeparator = QStringLiteral("-");
+    PrintServices printing;
+
+    // The installed printer service, else the system's printers.
+    print::Printers& printers() const;
 
     bool hasRight(int group, int n) const { return op.hasRight(group, n); }
     bool network() const { return kf.network(); }
@@ -65,6 +82,7 @@ private:
     Db* venue_;
     Db* local_;
     const Clock* clock_;
+    mutable std::shared_ptr<print::Printers> systemPrinters_;
 };
 
 } // namespace fd

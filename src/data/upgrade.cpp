@@ -18,12 +18,12 @@ qlonglong parseVersion(const QString& text)
     return ok && v >= 0 ? v : -1;
 }
 
-void appendBugLog(const QString& file, const QString& text)
+void appendBugLog(const QString& file, const QDateTime& at, const QString& text)
 {
     QFile f(file);
     if (!f.open(QIODevice::Append | QIODevice::Text))
         return;
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' '
+    const QString line = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' '
                          + text + u'\n';
     f.write(line.toUtf8());
 }
@@ -42,7 +42,7 @@ std::vector<Patch> readPatches(Db& patchDb, const QString& engineWord)
     return out;
 }
 
-UpgradeResult upgradeSchema(Db& db, const std::vector<Patch>& patchesIn, const QString& bugLog)
+UpgradeResult upgradeSchema(Db& db, const std::vector<Patch>& patchesIn, const QString& bugLog, const QDateTime& now)
 {
     UpgradeResult r;
     {
@@ -75,7 +75,7 @@ UpgradeResult upgradeSchema(Db& db, const std::vector<Patch>& patchesIn, const Q
             db.execRaw(QStringLiteral("rollback to savepoint ") + sp);
             db.execRaw(QStringLiteral("release savepoint ") + sp);
             ++r.failed;
-            appendBugLog(bugLog, QStringLiteral("升级库结构 版本%1 语句：%2 错误：%3")
+            appendBugLog(bugLog, now, QStringLiteral("升级库结构 版本%1 语句：%2 错误：%3")
                                      .arg(p.version).arg(p.statement, e.text));
         }
     }

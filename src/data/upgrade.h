@@ -1,5 +1,6 @@
 #pragma once
 // The schema upgrade that runs at every start from the patch file buding.db.
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -31,8 +32,8 @@ std::vector<Patch> readPatches(Db& patchDb, const QString& engineWord);
 // every patch above the current version runs in ascending order inside one
 // transaction with the version update, each under its own savepoint; a failing
 // patch is skipped and written to the error log `bugLog`. The version is only
-// ever raised.
-UpgradeResult upgradeSchema(Db& db, const std::vector<Patch>& patches, const QString& bugLog);
+// ever raised. `now` dates the lines of the log.
+UpgradeResult upgradeSchema(Db& db, const std::vector<Patch>& patches, const QString& bugLog, const QDateTime& now);
 
 // The patch source format (src/data/patches.txt): "version|engine|statement" per
 // line, "#" comments, a line starting with blanks continues the statement above.
@@ -40,7 +41,7 @@ std::vector<Patch> parsePatchSource(const QString& text);
 // Writes the patch file (table 命令表) from the parsed source.
 void writePatchFile(Db& patchDb, const std::vector<Patch>& patches);
 
-// Appends one dated line to the error log file.
-void appendBugLog(const QString& file, const QString& text);
+// Appends one line dated `at` (the caller's clock) to the error log file.
+void appendBugLog(const QString& file, const QDateTime& at, const QString& text);
 
 } // namespace fd

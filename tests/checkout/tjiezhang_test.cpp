@@ -38,7 +38,6 @@ void setUpSession(Venue& v, fd::VenueType venueType = fd::VenueType::Restaurant)
     r.sz.printBillAfterOrdering = QStringLiteral("不打印");
     r.sz.showTechnician = fd::TechnicianColumn::Shown;
     r.op.rights.fill(QString());
-    fd::publishPrintState(r);
 }
 
 // Group A1 (A1 and A2, each charged by the hour from its own arrival), a free
@@ -204,7 +203,6 @@ TEST(CheckoutWindow, ShowingLoadsTheGroupWithEachTablesTimeCharge)
     for (auto [afterOpening, afterOrdering] : {std::pair{"不打印", "不打印"}, std::pair{"打印预览", "打印"}}) {
         v.session().sz.printAfterOpening = QString::fromUtf8(afterOpening);
         v.session().sz.printBillAfterOrdering = QString::fromUtf8(afterOrdering);
-        fd::publishPrintState(v.session());
         Checkout c(v);
         c.open();
         EXPECT_FALSE(c.edit("Edit5")->isVisibleTo(&c.w));

@@ -1,5 +1,4 @@
 #include "biz/console/board.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
 #include "support/console.h"

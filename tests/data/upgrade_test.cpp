@@ -3,6 +3,7 @@
 #include "data/upgrade.h"
 #include "support/testdb.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ using fdtest::BothEngines;
 using fdtest::TestDb;
 
 namespace {
+
+// The run's clock dates the log lines, whatever the machine's time.
+const QDateTime Now(QDate(2026, 12, 12), QTime(18, 30, 0));
 
 QString version(Db& db) { return db.scalar(QStringLiteral("select 版本号 from 版本号")).toString(); }
 
@@ -35,7 +39,7 @@ TEST_P(Upgrade, RunsInAscendingOrderSkipsAndLogsFailuresAndNeverReplays)
         {12, w, QStringLiteral("insert into 补丁记录 (步骤) values ('十二')")},
         {1, w, QStringLiteral("insert into 补丁记录 (步骤) values ('旧')")},
     };
-    const fd::UpgradeResult r = fd::upgradeSchema(db, patches, bug);
+    const fd::UpgradeResult r = fd::upgradeSchema(db, patches, bug, Now);
     EXPECT_EQ(r.from, 1);
     EXPECT_EQ(r.to, 12);
     EXPECT_EQ(r.applied, 4);
@@ -51,11 +55,12 @@ TEST_P(Upgrade, RunsInAscendingOrderSkipsAndLogsFailuresAndNeverReplays)
     QFile log(bug);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.startsWith(QStringLiteral("2026-12-12 18:30:00 "))) << logged.toStdString();
     EXPECT_TRUE(logged.contains(QStringLiteral("版本11")));
     EXPECT_TRUE(logged.contains(QStringLiteral("this is not sql")));
 
     // The next start finds nothing to do: no replay, the version stays.
-    const fd::UpgradeResult again = fd::upgradeSchema(db, patches, bug);
+    const fd::UpgradeResult again = fd::upgradeSchema(db, patches, bug, Now);
     EXPECT_EQ(again.applied, 0);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 补丁记录")).toLongLong(), 3);
     EXPECT_EQ(version(db), QStringLiteral("12"));
@@ -71,16 +76,16 @@ TEST_P(Upgrade, VersionIsNeverLoweredNorRewrittenForNothing)
     QTemporaryDir dir;
     const QString bug = dir.filePath(QStringLiteral("bug.txt"));
     // "1.5" reads as 15: patches at or below it do not run and the text stays.
-    const fd::UpgradeResult r = fd::upgradeSchema(db, {{12, w, QStringLiteral("create table 不该有 (a text)")}}, bug);
+    const fd::UpgradeResult r = fd::upgradeSchema(db, {{12, w, QStringLiteral("create table 不该有 (a text)")}}, bug, Now);
     EXPECT_EQ(r.applied, 0);
     EXPECT_FALSE(db.tableExists(QStringLiteral("不该有")));
     EXPECT_EQ(version(db), QStringLiteral("1.5"));
     // No patch at all: nothing is rewritten.
-    fd::upgradeSchema(db, {}, bug);
+    fd::upgradeSchema(db, {}, bug, Now);
     EXPECT_EQ(version(db), QStringLiteral("1.5"));
     // Missing version row counts as 0.
     db.exec(QStringLiteral("delete from 版本号"));
-    fd::upgradeSchema(db, {{2, w, QStringLiteral("create table 新表 (a text)")}}, bug);
+    fd::upgradeSchema(db, {{2, w, QStringLiteral("create table 新表 (a text)")}}, bug, Now);
     EXPECT_TRUE(db.tableExists(QStringLiteral("新表")));
     EXPECT_EQ(version(db), QStringLiteral("2"));
     EXPECT_FALSE(QFile::exists(bug));

@@ -267,6 +267,56 @@ TEST_P(OrderingWindow, AReservedTableBecomesOccupied)
     EXPECT_EQ(v.messages.back(), QStringLiteral("info:主牌不能为空"));
 }
 
+// Adding a technician's item to a reserved table writes three things; a failure
+// after any statement of the step leaves none of them.
+TEST_P(OrderingWindow, AddingIsAllOrNothing)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    v.clock.set(Now);
+    fd::dinein::AddRowRequest request;
+    request.tableNo = request.mainTag = QStringLiteral("A2");
+    request.itemName = QStringLiteral("足浴");
+    request.quantity = m("1");
+    request.technician = QStringLiteral("小王");
+    auto state = [&] {
+        return QStringList{QString::number(rows(db, "A2").size()),
+                           db.scalar(QStringLiteral("select 状态 from 服务员列表 where 姓名='小王'")).toString(),
+                           db.scalar(QStringLiteral("select 使用状态 from 手牌表 where 手牌号='A2'")).toString()};
+    };
+    const QStringList before = state();
+    ASSERT_EQ(before, (QStringList{QStringLiteral("0"), QStringLiteral("闲"), QStringLiteral("预定")}));
+    const QStringList done{QStringLiteral("1"), QStringLiteral("忙"), QStringLiteral("占用")};
+    bool cut = true;
+    for (int failAt = 1; cut; ++failAt) {
+        ASSERT_LT(failAt, 50) << "the step never finished";
+        int statements = 0;
+        cut = false;
+        fd::setStatementHook([&] {
+            if (db.inTransaction() && ++statements == failAt) {
+                cut = true;
+                throw fd::DbError(QStringLiteral("磁盘已满"));
+            }
+        });
+        try {
+            const auto added = fd::dinein::addRow(v.session(), request);
+            EXPECT_TRUE(added.ok()) << added.text().toStdString();
+        } catch (const fd::DbError&) {
+            EXPECT_TRUE(cut);
+        }
+        fd::setStatementHook({});
+        // A cut finds nothing written, or, after the commit's own statement,
+        // everything: never a part.
+        if (cut && state() != before) {
+            EXPECT_EQ(state(), done) << "cut after statement " << failAt;
+            break;
+        }
+    }
+    EXPECT_EQ(state(), done);
+    EXPECT_EQ(rows(db, "A2")[0].technician, QStringLiteral("小王"));
+}
+
 TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
 {
     Venue v(engine());

@@ -2,7 +2,6 @@
 #include "biz/login/login.h"
 #include "common/password.h"
 #include "app/controller.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tfshouci_denglu.h"
@@ -78,7 +77,6 @@ TEST_P(Login, EmptyRight1GrantsAllAndWritesTheAllRightsValue)
     s.attempt(QStringLiteral("收银员"), QStringLiteral("pw"));
     EXPECT_EQ(storedRights(v.db(), QStringLiteral("收银员")), QStringList(9, All));
     EXPECT_EQ(v.session().op.name, QStringLiteral("收银员"));
-    EXPECT_EQ(fd::rt().currentUser, QStringLiteral("收银员")); // handed on to the printing layer
     EXPECT_TRUE(s.main.isVisible());
     EXPECT_FALSE(s.login.isVisible());
     EXPECT_EQ(s.main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("操作员：收银员"));

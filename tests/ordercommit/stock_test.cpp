@@ -20,6 +20,7 @@ protected:
     {
         BothEngines::SetUp();
         v = std::make_unique<fdtest::Venue>(engine());
+        cap = std::make_unique<fdtest::Capture>(v->session(), QStringList{q(u"厨房")});
         setUpMenu(db());
         v->session().sz.kitchenPrintType = q(u"多菜一单");
         v->session().sz.printBillAfterOrdering = q(u"不打印");
@@ -28,8 +29,8 @@ protected:
     void commit() { orderCommit(stepSession(*v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now); }
     void setMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:模式"), {{q(u"模式"), q(mode)}}); }
 
-    fdtest::Capture cap{{q(u"厨房")}};
     std::unique_ptr<fdtest::Venue> v;
+    std::unique_ptr<fdtest::Capture> cap;
 };
 
 } // namespace

@@ -83,12 +83,7 @@ inline fd::Money stockOf(fd::Db& db, const char16_t* item, const char16_t* colum
     return s.next() ? s.money(q(column)) : fd::Money::fromInt(-999999);
 }
 
-// The venue's session for a step, with its switches handed on to the printing
-// layer first (the layouts read them from there).
-inline fd::Session& stepSession(fdtest::Venue& v)
-{
-    fd::publishPrintState(v.session());
-    return v.session();
-}
+// The venue's session for a step.
+inline fd::Session& stepSession(fdtest::Venue& v) { return v.session(); }
 
 } // namespace octest

@@ -105,7 +105,7 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         v.session().sz.kitchenPrintType = q(c.type);
         v.session().sz.kitchenSingleItemLayout = q(u"默认");
         v.session().sz.kitchenTicketWidth = q(c.width);
-        Capture cap({q(u"前台"), q(u"厨房"), q(u"冷菜间")});
+        Capture cap(v.session(), {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
         const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         expectDocs(cap, c.docs);
         for (const auto& d : cap.documents)
@@ -136,7 +136,7 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     addRow(v.db(), {u"拍黄瓜", u"1", u"后厨2"});
     addRow(v.db(), {u"拍黄瓜", u"3", u"冷菜间"}, u"A2"); // another table's order waits for its own commit
 
-    Capture cap({q(u"前台"), q(u"厨房")});
+    Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
     const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     // The return and the new order on one printer go out as two tickets, each of its type.
     expectDocs(cap, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t太辣")}},
@@ -155,13 +155,13 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     // One dish per ticket: the return row's own type.
     v.session().sz.kitchenPrintType = q(u"一菜一单");
     addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
-    Capture one({q(u"厨房")});
+    Capture one(v.session(), {q(u"厨房")});
     orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now);
     expectDocs(one, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t")}}});
 
     // No printer on the machine: the printing layer says so; the rows are committed.
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
-    Capture none(QStringList{});
+    Capture none(v.session(), QStringList{});
     const auto r2 = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     EXPECT_TRUE(none.documents.empty());
     EXPECT_EQ(r2.ticketsPrinted, 0);
@@ -209,7 +209,7 @@ TEST_F(Tickets, CustomOneDishLayouts)
         addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
         addRow(v.db(), {u"水煮鱼", u"1.5", u"厨房", u"微辣"});
         addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
-        Capture cap({q(u"厨房")});
+        Capture cap(v.session(), {q(u"厨房")});
         const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), c.mode, Now);
         expectDocs(cap, c.docs);
         EXPECT_EQ(r.ticketsPrinted, 2);
@@ -220,7 +220,7 @@ TEST_F(Tickets, CustomOneDishLayouts)
     v.session().sz.kitchenSingleItemLayout = q(u"自定义");
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
-    Capture none(QStringList{});
+    Capture none(v.session(), QStringList{});
     const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     EXPECT_TRUE(none.documents.empty());
     EXPECT_EQ(r.messages, QStringList{q(u"该电脑未连接打印机，不能进行后厨一菜一单打印\n没有找到打印机，没有打印：厨房\n") +
@@ -255,7 +255,7 @@ TEST_F(Tickets, NewItemsBill)
         v.session().sz.printBillAfterOrdering = q(c.setting);
         addRow(v.db(), {u"水煮鱼", u"2", u"厨房"});
         addRow(v.db(), {u"可乐", u"1.5", u""});
-        Capture cap({q(u"前台"), q(u"厨房")});
+        Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
         const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), c.mode, Now);
         EXPECT_EQ(r.billPrinted, c.bill);
         ASSERT_EQ(cap.documents.size(), c.bill ? 2u : 1u);
@@ -273,7 +273,7 @@ TEST_F(Tickets, NewItemsBill)
 
     // Nothing new: no bill.
     v.session().sz.printBillAfterOrdering = q(u"打印");
-    Capture cap({q(u"前台")});
+    Capture cap(v.session(), {q(u"前台")});
     EXPECT_FALSE(orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
     EXPECT_TRUE(cap.documents.empty());
 
@@ -300,7 +300,7 @@ TEST_F(Tickets, HurryTicket)
     v.db().exec(q(u"update 店内消费记录 set 可退数量=:零 where ID=:ID"), {{q(u"零"), fd::Money()}, {q(u"ID"), gone}});
     addItem(v.db(), u"水煮鱼", u"热菜");
 
-    Capture cap({q(u"前台"), q(u"厨房")});
+    Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
     struct Refusal {
         qlonglong id;
         const char16_t* table;
@@ -326,7 +326,7 @@ TEST_F(Tickets, HurryTicket)
     };
     for (const Case& c : cases) {
         v.session().sz.kitchenTicketWidth = q(c.width);
-        Capture one({q(u"前台"), q(u"厨房")});
+        Capture one(v.session(), {q(u"前台"), q(u"厨房")});
         EXPECT_TRUE(fd::dinein::printHurryTicket(stepSession(v), q(u"A1"), done, Now).printed);
         expectDocs(one, {{q(u"厨房"), q(u"催菜餐台:A1,菜品:水煮鱼,份：2"), c.rows}});
         EXPECT_EQ(one.documents[0].copies, 3);
@@ -342,7 +342,7 @@ TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
     fd::Db& local = v.local();
     {
         // "冷菜间" is not installed, "厨房" jams: both kept, nothing printed on the kitchen's behalf lost.
-        Capture cap({q(u"前台"), q(u"厨房")});
+        Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
         cap.failing = {q(u"厨房")};
         const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         EXPECT_EQ(r.ticketsKept, 2);
@@ -361,7 +361,7 @@ TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
     EXPECT_EQ(kept[1].printer, q(u"冷菜间"));
 
     // Again on a printer that is not installed: it goes to the default one, and stays listed.
-    Capture cap({q(u"前台"), q(u"厨房")});
+    Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
     auto again = fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"吧台"));
     EXPECT_FALSE(again.removed);
     EXPECT_EQ(again.printing.overall(), fd::print::Result::Missing);

@@ -29,7 +29,6 @@ protected:
         r.sz.roundingMode = q(u"四舍五入");
         r.sz.printAfterOpening = q(u"直接打印");
         r.sz.printBillAfterOrdering = q(u"不打印");
-        fd::publishPrintState(r);
         setUpVenue(db());
         w = std::make_unique<fd::Tjiezhang>(r);
         w->hooks.backToCurrentSlot = [this] {

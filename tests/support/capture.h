@@ -1,7 +1,7 @@
 #pragma once
-// The capture sink installed as the printer service of the business steps for
-// as long as it exists, so that a step's printing is recorded, not printed.
-#include "biz/printing/printing.h"
+// A capture sink installed as the printer service of a session for as long as
+// it exists, so that the steps' printing is recorded, not printed.
+#include "biz/session.h"
 #include "print/printer.h"
 
 #include <QStringList>
@@ -10,15 +10,17 @@ namespace fdtest {
 
 class Capture : public fd::print::Capture {
 public:
-    explicit Capture(QStringList printers = {QStringLiteral("默认打印机")})
-        : fd::print::Capture(std::move(printers)), previous_(fd::printing::setPrinters(this))
+    explicit Capture(fd::Session& session, QStringList printers = {QStringLiteral("默认打印机")})
+        : fd::print::Capture(std::move(printers)), session_(session),
+          previous_(std::exchange(session.printing.printers, this))
     {
     }
-    ~Capture() override { fd::printing::setPrinters(previous_); }
+    ~Capture() override { session_.printing.printers = previous_; }
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
 private:
+    fd::Session& session_;
     fd::print::Printers* previous_;
 };
 

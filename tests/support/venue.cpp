@@ -1,5 +1,4 @@
 #include "venue.h"
-#include "app/controller.h"
 #include "common/gbk.h"
 #include "common/sixbit.h"
 #include "data/upgrade.h"
@@ -46,17 +45,16 @@ Venue::Venue(fd::Engine engine, const QString& szIni)
     hooks.message = [this](const QString& s) { messages << QStringLiteral("info:") + s; };
     hooks.error = [this](const QString& s) { messages << QStringLiteral("error:") + s; };
     hooks.startProgram = [](const QString&) { return false; };
+    hooks.now = [this] { return clock.now(); };
     dm_ = std::make_unique<fd::TDM>(hooks);
     if (dm_->create() != fd::TDM::Outcome::Ready)
         ADD_FAILURE() << "data module did not start: " << messages.join(u'|').toStdString();
-    previousKeepStore_ = fd::printing::setKeepStore(dm_->ADObendi());
     session_ = std::make_unique<fd::Session>(dm_->ADOConnection1(), dm_->ADObendi(), clock, dm_->sz, dm_->kf);
-    fd::publishPrintState(*session_);
+    session_->printing = {&capture, dm_->ADObendi()};
 }
 
 Venue::~Venue()
 {
-    fd::printing::setKeepStore(previousKeepStore_);
     fd::ui::setMessageHook({});
     session_.reset();
     dm_.reset();

@@ -29,7 +29,7 @@ public:
 
     // Everything printed while the venue exists (two printers: the default and "厨房");
     // tickets that did not reach their printer are kept in its local database.
-    fdtest::Capture capture{QStringList{QStringLiteral("默认打印机"), QStringLiteral("厨房")}};
+    fd::print::Capture capture{QStringList{QStringLiteral("默认打印机"), QStringLiteral("厨房")}};
 
     // Every message shown, as "kind:text"; confirmations answer `confirmAnswer`.
     QStringList messages;
@@ -39,7 +39,6 @@ private:
     TempHome home_;
     std::unique_ptr<TestDb> server_;
     std::unique_ptr<fd::TDM> dm_;
-    fd::Db* previousKeepStore_ = nullptr;
     std::unique_ptr<fd::Session> session_;
 };
 

@@ -7,19 +7,23 @@
 #include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"
+#include "print/printer.h"
 
 namespace wstest {
 
 // One fixed evening: every station numbers its bills on the same day.
 inline const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 0));
 
-// The session a station works in: every right, ingredients lowered by recipe.
+// The session a station works in: every right, ingredients lowered by recipe,
+// kitchen tickets and receipts captured, not printed.
 struct StationSession {
     explicit StationSession(fd::Db& db) : session(&db, &db, clock)
     {
         session.sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+        session.printing.printers = &capture;
     }
     fd::ManualClock clock{Now};
+    fd::print::Capture capture;
     fd::Session session;
 };
 

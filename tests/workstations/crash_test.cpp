@@ -7,10 +7,8 @@
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
-#include "common/runtime.h"
 #include "data/sample.h"
 #include "data/schema.h"
-#include "support/capture.h"
 #include "station.h"
 #include "steps.h"
 
@@ -268,7 +266,6 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
 
     // The parent settles what a killed station left open, as the next station would.
     wstest::StationSession parent(db);
-    fdtest::Capture capture;
     int settled = 1, group = 1;
     // Kills one station in the posting of the next group; whether it left the bill open.
     auto killOnce = [&](int killAfter, int killAtIo, bool inCommit) {
@@ -449,7 +446,6 @@ TEST_P(CrashSafety, KilledStepsLeaveWholeOrNothing)
             {{s(u"fee"), Money::fromInt(5)}});
     db.exec(s(u"update 服务项目 set 当前库存=:n where 项目名称='青岛啤酒'"), {{s(u"n"), Money::fromInt(100000)}});
     wstest::StationSession parent(db);
-    fdtest::Capture capture;
 
     for (const StepCase& c : stepCases()) {
         const QString step = QString::fromLatin1(c.step);

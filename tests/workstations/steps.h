@@ -55,7 +55,7 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
         if (!refused.isEmpty())
             throw fd::DbError(refused);
     } else if (step == u"upgrade") {
-        const fd::UpgradeResult r = fd::upgradeSchema(db, testPatches(db), QStringLiteral("bug.txt"));
+        const fd::UpgradeResult r = fd::upgradeSchema(db, testPatches(db), QStringLiteral("bug.txt"), Now);
         if (r.failed)
             throw fd::DbError(QStringLiteral("%1 patches failed").arg(r.failed));
     } else {

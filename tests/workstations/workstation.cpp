@@ -33,7 +33,6 @@
 #include "common/money.h"
 #include "data/database.h"
 #include "data/statementhook.h"
-#include "biz/printing/printing.h"
 #include "data/upgrade.h"
 #include "print/printer.h"
 
@@ -248,8 +247,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    fd::print::Capture capture; // kitchen tickets and receipts go nowhere
-    fd::printing::setPrinters(&capture);
     if (qEnvironmentVariable("FD_WS_DB").startsWith(u"sqlite:"))
         wstest::installKillVfs();
     try {

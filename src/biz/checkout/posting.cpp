@@ -372,7 +372,7 @@ PostResult postCheckout(Session& session, const CheckoutRequest& req, const Post
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
         receipt->printedAt = req.now;
-        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), printing::printers());
+        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), session.printers());
     }
     return r;
 }
@@ -380,7 +380,7 @@ PostResult postCheckout(Session& session, const CheckoutRequest& req, const Post
 PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request)
 {
     PostResult r;
-    r.printing = print::printReceipt(requestReceipt(request), printing::setupFrom(session), printing::printers());
+    r.printing = print::printReceipt(requestReceipt(request), printing::setupFrom(session), session.printers());
     r.ok = true;
     return r;
 }

@@ -104,17 +104,17 @@ Money sumQuantity(Db& db, const QString& tableNo, const QString* item)
 }
 
 // A ticket that did not reach its printer is kept on the workstation.
-void keepIfUnprinted(const print::Outcome& outcome, const print::Document& doc, const QString& kind,
-                     const QString& tableNo, const QDateTime& now, int& kept)
+void keepIfUnprinted(const Session& session, const print::Outcome& outcome, const print::Document& doc,
+                     const QString& kind, const QString& tableNo, const QDateTime& now, int& kept)
 {
-    if (Db* local = printing::keepStore())
+    if (Db* local = session.printing.keepStore)
         kept += printing::keepFailedJobs(*local, outcome, doc, kind, tableNo, now);
 }
 
-void customOneDish(Db& db, const SzSettings& sz, const QString& tableNo, const OrderedRow& r, const QDateTime& now,
+void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString& tableNo, const OrderedRow& r, const QDateTime& now,
                    CommitResult& result)
 {
-    print::Printers& printers = printing::printers();
+    print::Printers& printers = session.printers();
     const print::Variables vars{
         {s(u"餐台号"), tableNo},
         {s(u"份数"), r.quantity.toString()},
@@ -139,7 +139,7 @@ void customOneDish(Db& db, const SzSettings& sz, const QString& tableNo, const O
         outcome.add(print::print(printers, *doc, {r.printer, true, base, 1, print::Output::Direct, {}}));
     }
     result.ticketsPrinted += outcome.wentCount();
-    keepIfUnprinted(outcome, *doc, r.ticketType(), tableNo, now, result.ticketsKept);
+    keepIfUnprinted(session, outcome, *doc, r.ticketType(), tableNo, now, result.ticketsKept);
     result.printing.merge(outcome);
 }
 
@@ -155,7 +155,7 @@ void printNewItemsBill(const Session& session, const QString& tableNo, const std
     b.due = b.total;
     b.newItemsBill = true;
     b.printedAt = now;
-    const print::Outcome p = print::printReceipt(b, printing::setupFrom(session), printing::printers());
+    const print::Outcome p = print::printReceipt(b, printing::setupFrom(session), session.printers());
     result.billPrinted = p.wentCount() > 0;
     result.printing.merge(p);
 }
@@ -185,9 +185,9 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
     const print::PrintSettings settings = printing::setupFrom(session).settings;
     auto builtIn = [&](const print::KitchenTicket& t) {
         print::Document doc;
-        const print::Outcome o = print::printKitchenTicket(t, settings, printing::printers(), &doc);
+        const print::Outcome o = print::printKitchenTicket(t, settings, session.printers(), &doc);
         result.ticketsPrinted += o.wentCount();
-        keepIfUnprinted(o, doc, t.type, tableNo, now, result.ticketsKept);
+        keepIfUnprinted(session, o, doc, t.type, tableNo, now, result.ticketsKept);
         result.printing.merge(o);
     };
 
@@ -200,7 +200,7 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
                 t.rows = {{r.item, r.quantity, r.taste}};
                 builtIn(t);
             } else {
-                customOneDish(db, sz, tableNo, r, now, result);
+                customOneDish(session, db, sz, tableNo, r, now, result);
             }
         }
         return;
@@ -274,10 +274,10 @@ HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong
     print::PrintSettings settings = printing::setupFrom(session).settings;
     settings.kitchenTicketWidth = settings.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
     print::Document doc;
-    result.printing = print::printKitchenTicket(t, settings, printing::printers(), &doc);
+    result.printing = print::printKitchenTicket(t, settings, session.printers(), &doc);
     result.printed = result.printing.overall() == print::Result::Printed;
     int kept = 0;
-    keepIfUnprinted(result.printing, doc, t.type, tableNo, now, kept);
+    keepIfUnprinted(session, result.printing, doc, t.type, tableNo, now, kept);
     result.kept = kept > 0;
     return result;
 }

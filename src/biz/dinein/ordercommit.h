@@ -65,7 +65,7 @@ struct OrderedRow {
 // kitchen printer and ticket type. Rows without a printer get none. With
 // `builtInOnly` a one-dish ticket ignores the custom layouts (the checkout path).
 // Tickets that did not reach their printer are kept in the local database
-// (printing::keepStore()). Fills the printing fields of `result`.
+// (Session::printing.keepStore). Fills the printing fields of `result`.
 void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
                            bool builtInOnly, const QDateTime& now, CommitResult& result);
 

@@ -1,4 +1,5 @@
 #include "ordering.h"
+#include "biz/session.h"
 #include "data/database.h"
 
 namespace fd::dinein {
@@ -182,10 +183,75 @@ qlonglong insertRow(Db& db, const NewRow& r)
         .toLongLong();
 }
 
+namespace {
+
 void markTechnicianBusy(Db& db, const QString& technician, const QDateTime& now)
 {
     db.exec(QStringLiteral("update 服务员列表 set 状态=:状态,开始时间=:开始时间 where 姓名=:姓名"),
             {{QStringLiteral("状态"), u"忙"}, {QStringLiteral("开始时间"), now}, {QStringLiteral("姓名"), technician}});
+}
+
+// A reserved table that gets its first item becomes occupied; true when it did.
+bool reservedToOccupied(Db& db, const QString& tableNo)
+{
+    return db.exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:预定"),
+                   {{QStringLiteral("使用状态"), u"占用"},
+                    {QStringLiteral("手牌号"), tableNo},
+                    {QStringLiteral("预定"), u"预定"}}) > 0;
+}
+
+} // namespace
+
+Result<AddCheck> checkAdd(Session& session, const QString& itemName, Money quantity)
+{
+    Db& db = session.venue();
+    auto item = readItem(db, itemName);
+    if (!item)
+        return refuse(Refusal::Code::NotFound, QString());
+    if (item->code.isEmpty())
+        return refuse(Refusal::Code::Invalid, QStringLiteral("该项目编号为空"));
+    const StockMode mode = readStockMode(db);
+    if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock)
+        return refuse(Refusal::Code::Conflict, QStringLiteral("点单数量大于库存数量"));
+    AddCheck c;
+    c.needsTechnician = readCategory(db, item->category).needsStaff;
+    c.overStock = item->stockTracked && quantity > item->stock;
+    c.item = std::move(*item);
+    return c;
+}
+
+Result<AddedRow> addRow(Session& session, const AddRowRequest& r)
+{
+    Db& db = session.venue();
+    Transaction tx(db);
+    // Checked again inside the transaction: the operator may have waited in a
+    // chooser while another workstation changed the item or its stock.
+    Result<AddCheck> check = checkAdd(session, r.itemName, r.quantity);
+    if (!check)
+        return check.refusal();
+    if (check->needsTechnician && r.technician.isEmpty())
+        return refuse(Refusal::Code::Invalid, QStringLiteral("请选择技师"));
+    if (check->overStock && !r.overStockConfirmed)
+        return refuse(Refusal::Code::Stale, QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"));
+    AddedRow out;
+    NewRow row;
+    row.tableNo = r.tableNo;
+    row.mainTag = r.mainTag;
+    row.item = check->item;
+    row.quantity = r.quantity;
+    if (check->needsTechnician) {
+        row.technician = r.technician;
+        row.perUnitCommission = perUnitCommission(db, r.itemName, r.technician, &out.commissionFound);
+    }
+    row.category = readCategory(db, row.item.category);
+    row.now = session.now();
+    row.tick = session.clock().tickCount();
+    out.id = insertRow(db, row);
+    if (!row.technician.isEmpty())
+        markTechnicianBusy(db, row.technician, row.now);
+    out.tableOccupied = reservedToOccupied(db, r.tableNo);
+    tx.commit();
+    return out;
 }
 
 QString shownItem(const QString& item, bool gift)
@@ -340,14 +406,6 @@ QString hurryRefusal(const OrderRow& row)
     if (row.returnable <= Money())
         return QStringLiteral("可退数量为0，不能催单");
     return {};
-}
-
-bool reservedToOccupied(Db& db, const QString& tableNo)
-{
-    return db.exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:预定"),
-                   {{QStringLiteral("使用状态"), u"占用"},
-                    {QStringLiteral("手牌号"), tableNo},
-                    {QStringLiteral("预定"), u"预定"}}) > 0;
 }
 
 QStringList tastes(Db& db)

@@ -3,6 +3,7 @@
 // its quantity, gifts, returns and the checks in front of them. Every amount is
 // Money; quantities typed by the operator are parsed before anything is written.
 #include "common/money.h"
+#include "common/result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,7 @@
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::dinein {
@@ -75,9 +77,35 @@ struct NewRow {
     QDateTime now;
     qint64 tick = 0;
 };
-// Inserts a "新单" row; returns its ID.
+// Inserts a "新单" row; returns its ID. A building block of addRow, no transaction.
 qlonglong insertRow(Db& db, const NewRow& row);
-void markTechnicianBusy(Db& db, const QString& technician, const QDateTime& now);
+
+// What the ordering window asks before adding: the item, whether a technician
+// must be chosen, and whether the quantity goes past a tracked stock estimate
+// (the operator confirms that). A refusal when the item cannot be ordered at all.
+struct AddCheck {
+    ItemInfo item;
+    bool needsTechnician = false;
+    bool overStock = false;
+};
+Result<AddCheck> checkAdd(Session& session, const QString& itemName, Money quantity);
+
+struct AddRowRequest {
+    QString tableNo;
+    QString mainTag;
+    QString itemName;
+    Money quantity;
+    QString technician;             // empty unless the item's category needs one
+    bool overStockConfirmed = false; // the operator accepted going past the stock estimate
+};
+struct AddedRow {
+    qlonglong id = 0;
+    bool commissionFound = true; // false: a technician with no commission for the item and grade
+    bool tableOccupied = false;  // a reserved table became occupied
+};
+// Checks the request again and, in one transaction, inserts the row, marks the
+// technician busy and turns a reserved table occupied.
+Result<AddedRow> addRow(Session& session, const AddRowRequest& request);
 
 // A row of the table as the window needs it.
 struct OrderRow {
@@ -116,9 +144,6 @@ void setTaste(Db& db, qlonglong id, const QString& taste);
 QString returnRow(Db& db, qlonglong id, Money quantity, const QString& reason, const QDateTime& now, qint64 tick);
 // The refusal text for hurrying a row, empty when it may be hurried.
 QString hurryRefusal(const OrderRow& row);
-
-// A reserved table that gets its first item becomes occupied; true when it did.
-bool reservedToOccupied(Db& db, const QString& tableNo);
 
 QStringList tastes(Db& db);
 QStringList returnReasons(Db& db);

@@ -2,25 +2,7 @@
 
 #include "biz/session.h"
 
-#include <utility>
-
 namespace fd::printing {
-
-namespace {
-
-print::Printers*& installed()
-{
-    static print::Printers* p = nullptr;
-    return p;
-}
-
-Db*& keeper()
-{
-    static Db* db = nullptr;
-    return db;
-}
-
-} // namespace
 
 print::Setup setupFrom(const Session& session)
 {
@@ -46,17 +28,5 @@ print::Setup setupFrom(const Session& session)
     p.dateFormat = session.dateFormat();
     return s;
 }
-
-print::Printers& printers()
-{
-    static print::SystemPrinters system;
-    return installed() ? *installed() : system;
-}
-
-print::Printers* setPrinters(print::Printers* printers) { return std::exchange(installed(), printers); }
-
-Db* keepStore() { return keeper(); }
-
-Db* setKeepStore(Db* local) { return std::exchange(keeper(), local); }
 
 } // namespace fd::printing

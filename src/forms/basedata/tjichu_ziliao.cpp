@@ -169,7 +169,7 @@ QWidget* Tjichu_ziliao::buildCategories()
     DBGrid1 = g::makeGrid(page, "DBGrid1", {s(u"类别"), s(u"是否参与打折"), s(u"后厨打印机"), s(u"是否需要服务生")});
     catName_ = ui::edit(page, "catName");
     catDiscount_ = combo(page, "catDiscount", {s(u"是"), s(u"否")});
-    catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + printing::printers().installed());
+    catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + session_.printers().installed());
     catWaiter_ = combo(page, "catWaiter", {QString(), s(u"不需要"), s(u"需要")});
     auto* add = ui::button(page, "Button1", s(u"添加"));
     auto* edit = ui::button(page, "Button2", s(u"编辑"));
@@ -856,7 +856,7 @@ QWidget* Tjichu_ziliao::buildKitchen()
     for (int i = 0; i < 2; ++i) {
         printerBoxes[i] = new QCheckBox(s(printerSections[i]), takeoutGroup_);
         printerBoxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(6 + i));
-        printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8", printing::printers().installed());
+        printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8", session_.printers().installed());
         const QString current = bd::currentSwitch(*ini_, s(printerSections[i]));
         printerBoxes[i]->setChecked(!current.isEmpty());
         printerCombos[i]->setCurrentText(current);

@@ -679,7 +679,7 @@ void Tjiezhang::Button1Click()
         if (hooks.logError)
             hooks.logError(result.error);
         else
-            appendBugLog(programFile(QStringLiteral("bug.txt")), result.error);
+            appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), result.error);
         ui::showMessage(this, result.message);
         return;
     }

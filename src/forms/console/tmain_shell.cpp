@@ -306,15 +306,15 @@ void Tmain::N65Click()
         ui::showError(this, QStringLiteral("数据库没有连接"));
         return;
     }
-    TFweidayin window(&session_.local(), &printing::printers(), this);
+    TFweidayin window(&session_.local(), &session_.printers(), this);
     window.exec();
 }
 
 void Tmain::logError(const QString& text)
 {
-    const QString line = session_.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text;
-    Memobugrz->appendPlainText(line);
-    appendBugLog(programFile(QStringLiteral("bug.txt")), text);
+    const QDateTime now = session_.now();
+    Memobugrz->appendPlainText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text);
+    appendBugLog(programFile(QStringLiteral("bug.txt")), now, text);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)

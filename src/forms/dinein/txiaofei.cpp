@@ -450,51 +450,43 @@ void Txiaofei::Button1Click()
 
 bool Txiaofei::addItem(const QString& name, Money quantity)
 {
-    auto item = dinein::readItem(session_.venue(), name);
-    if (!item)
-        return false;
-    if (item->code.isEmpty()) {
-        ui::showMessage(this, QStringLiteral("该项目编号为空"));
-        return false;
-    }
-    const dinein::StockMode mode = dinein::readStockMode(session_.venue());
-    if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock) {
-        ui::showMessage(this, QStringLiteral("点单数量大于库存数量"));
+    const Result<dinein::AddCheck> check = dinein::checkAdd(session_, name, quantity);
+    if (!check) {
+        if (!check.text().isEmpty())
+            ui::showMessage(this, check.text());
         return false;
     }
-    QString technician;
-    Money perUnit;
-    if (dinein::readCategory(session_.venue(), item->category).needsStaff) {
-        technician = chooseTechnician ? chooseTechnician() : QString();
-        if (technician.isEmpty())
-            return false;
-        bool found = false;
-        perUnit = dinein::perUnitCommission(session_.venue(), name, technician, &found);
-        if (!found)
-            ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
-        // The chooser waited for the operator: read the item again.
-        item = dinein::readItem(session_.venue(), name);
-        if (!item)
+    dinein::AddRowRequest request;
+    request.tableNo = tableNo;
+    request.mainTag = mainTag;
+    request.itemName = name;
+    request.quantity = quantity;
+    if (check->needsTechnician) {
+        request.technician = chooseTechnician ? chooseTechnician() : QString();
+        if (request.technician.isEmpty())
             return false;
     }
-    if (item->stockTracked && quantity > item->stock &&
-        !ui::confirm(this, QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"), true))
+    request.overStockConfirmed =
+        check->overStock && ui::confirm(this, QStringLiteral("库存估清数量要小于点单数量，确实要继续吗？"), true);
+    if (check->overStock && !request.overStockConfirmed)
         return false;
-    dinein::NewRow row;
-    row.tableNo = tableNo;
-    row.mainTag = mainTag;
-    row.item = *item;
-    row.quantity = quantity;
-    row.technician = technician;
-    row.perUnitCommission = perUnit;
-    row.category = dinein::readCategory(session_.venue(), item->category);
-    row.now = session_.now();
-    row.tick = session_.clock().tickCount();
-    dinein::insertRow(session_.venue(), row);
-    if (!technician.isEmpty())
-        dinein::markTechnicianBusy(session_.venue(), technician, row.now);
+    Result<dinein::AddedRow> added = dinein::addRow(session_, request);
+    // The stock may have fallen while the operator chose a technician: ask now.
+    if (!added && added.code() == Refusal::Code::Stale) {
+        if (!ui::confirm(this, added.text(), true))
+            return false;
+        request.overStockConfirmed = true;
+        added = dinein::addRow(session_, request);
+    }
+    if (!added) {
+        if (!added.text().isEmpty())
+            ui::showMessage(this, added.text());
+        return false;
+    }
+    if (!added->commissionFound)
+        ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
     reloadGrid(true);
-    if (dinein::reservedToOccupied(session_.venue(), tableNo)) {
+    if (added->tableOccupied) {
         if (backToCurrentSlot)
             backToCurrentSlot();
         if (refreshBoard)
