@@ -72,8 +72,8 @@ protected:
 
     fdtest::TempHome home;
     fdtest::TestDb tdb{fd::Engine::SQLite};
-    fdtest::Capture printers;
     fdtest::DbSession session{tdb.db()};
+    fdtest::Capture printers{session};
     QStringList messages;
     bool confirmAnswer = true;
 };

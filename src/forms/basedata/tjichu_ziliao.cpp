@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/sheet.h"
+#include "print/printer.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
