@@ -104,6 +104,13 @@ TEST_P(Operators, NewOperatorHasNoRightsUntilTickedAndLogsInWithHisPassword)
     EXPECT_EQ(after[1], QStringLiteral("01000000000"));
     EXPECT_EQ(after[0], None);
     EXPECT_EQ(after[7], None);
+
+    // What the main window re-reads when the settings window closes.
+    const auto reloaded = login::reloadRights(db, QStringLiteral("小王"));
+    ASSERT_TRUE(reloaded.has_value());
+    EXPECT_TRUE(fd::rightHeld((*reloaded)[1], 2));
+    EXPECT_FALSE(fd::rightHeld((*reloaded)[1], 3));
+    EXPECT_FALSE(login::reloadRights(db, QStringLiteral("nobody")).has_value());
 }
 
 TEST_P(Operators, NewOperatorRefusalsWriteNothing)

@@ -1,4 +1,5 @@
 #include "operators.h"
+#include "biz/login/login.h"
 #include "common/password.h"
 #include "common/runtime.h"
 #include "data/database.h"
@@ -98,6 +99,19 @@ std::array<QString, 9> storedRights(Db& db, const QString& user)
         for (int k = 1; k <= 9; ++k)
             out[size_t(k - 1)] = q.text(column(k));
     return out;
+}
+
+std::optional<std::array<QString, 9>> reloadRights(Db& db, const QString& user)
+{
+    Sql q(db, QStringLiteral("select * from 登陆 where 用户=:nm"));
+    q.bind(QStringLiteral("nm"), user).exec();
+    if (!q.next())
+        return std::nullopt;
+    OperatorRow op;
+    op.user = q.text(QStringLiteral("用户"));
+    for (int k = 1; k <= 9; ++k)
+        op.rights[size_t(k - 1)] = q.text(column(k));
+    return sessionRights(db, op);
 }
 
 QString rightsString(const std::vector<bool>& ticked)

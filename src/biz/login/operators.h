@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace fd {
@@ -41,6 +42,10 @@ using Refusal = QString;
 QStringList operatorList(Db& db);
 // right1 .. right9 of one operator as stored (empty strings when there is none).
 std::array<QString, 9> storedRights(Db& db, const QString& user);
+
+// The rights of `user` read again as the login reads them (an empty value
+// counts as every right); nothing when the operator no longer exists.
+std::optional<std::array<QString, 9>> reloadRights(Db& db, const QString& user);
 
 // A group's string from its boxes: "1" ticked, "0" not, exactly one per box.
 QString rightsString(const std::vector<bool>& ticked);
