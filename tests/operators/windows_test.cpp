@@ -89,6 +89,13 @@ TEST_P(OperatorWindows, SettingsTreeAndCheckListWriteOneGroup)
     clb->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(login::storedRights(db, QStringLiteral("小王"))[1], QStringLiteral("01000000000"));
 
+    // Choosing an operator node empties the boxes, so no click can write one
+    // operator's group onto another.
+    tree->setCurrentItem(node(tree, QStringLiteral("admin")));
+    EXPECT_EQ(child<QLabel>(w, "Label3")->text(), QStringLiteral("admin"));
+    EXPECT_EQ(clb->count(), 0);
+    EXPECT_TRUE(child<QLabel>(w, "Label2")->text().isEmpty());
+
     // A stored string shorter than the group ticks what it has.
     db.exec(QStringLiteral("update 登陆 set right7='101' where 用户='小王'"));
     tree->setCurrentItem(node(tree, QStringLiteral("小王"), 7));

@@ -89,7 +89,12 @@ void Tyonghu_shezhi::TreeView1Click()
         return;
     const int group = item->data(0, GroupRole).toInt();
     if (group == 0) {
+        // The boxes belonged to the node chosen before: a click on them must not
+        // write that operator's group onto this one.
         Label3->setText(item->text(0));
+        Label2->clear();
+        const QSignalBlocker block(clb);
+        clb->clear();
         return;
     }
     Label3->setText(item->parent()->text(0));
