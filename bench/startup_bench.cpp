@@ -1,16 +1,23 @@
-// Start-up cost of the data module: opening a venue database with years of
-// history (schema check and upgrade included), and creating a fresh one.
+// Start-up as a user waits for it: from starting the real program to its login
+// window painted (FRONTDESK_EXIT_WHEN_SHOWN makes it leave then), on a venue
+// file with 100,000 bills and 1,000,000 lines, once with a schema patch still to
+// apply and once already upgraded. Also the data module creating a fresh venue.
 #include "app/tdm.h"
+#include "biz/login/login.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+const QStringList HomeFiles = {QStringLiteral("mr.db"), QStringLiteral("bendi.db"), QStringLiteral("buding.db")};
 
 void writePatchFile(const QString& home)
 {
@@ -18,7 +25,8 @@ void writePatchFile(const QString& home)
     fd::writePatchFile(*db, {{2, QStringLiteral("access"), QStringLiteral("create table 基准补丁 (a text)")}});
 }
 
-// A venue database with 100,000 bills of 10 lines each.
+// A venue with an operator and 100,000 bills of 10 lines each whose patch is
+// not applied yet.
 QString historyHome()
 {
     static QTemporaryDir dir;
@@ -26,36 +34,107 @@ QString historyHome()
     if (!made) {
         made = true;
         writePatchFile(dir.path());
+        {
+            auto local = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("bendi.db")));
+            fd::ensureSchema(*local, fd::Store::Local);
+        }
         auto db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
         fd::ensureSchema(*db, fd::Store::Venue);
+        // An operator exists, so the login window asks for a password, not for a first operator.
+        fd::login::createFirstOperator(*db, QStringLiteral("经理"), QStringLiteral("1234"));
         fd::Transaction tx(*db);
-        db->execRaw(QStringLiteral(
+        const fd::Money price = fd::Money::parse(u"128.5"), dish = fd::Money::parse(u"12.85"), one = fd::Money::fromInt(1);
+        db->exec(QStringLiteral(
             "with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) "
             "insert into 消费主表 (流水号, 总流水号, 类型, 手牌号, 结帐日期, 消费金额, 应收, 实收, 交班完毕) "
             "select '2020' || substr('00000000' || x, -8), x, '堂食结账', 'A' || (x % 30), "
-            "datetime('2020-01-01', (x / 100) || ' days'), 128.5, 128.5, 128.5, '是' from c"));
-        db->execRaw(QStringLiteral(
+            "datetime('2020-01-01', (x / 100) || ' days'), :价, :价, :价, '是' from c"),
+                 {{QStringLiteral("价"), price}});
+        db->exec(QStringLiteral(
             "with recursive c(x) as (select 1 union all select x + 1 from c limit 1000000) "
             "insert into 消费详细 (流水号, 总流水号, 手牌号, 消费项目, 单价, 消费数量, 金额, 消费日期, 参与打折, 退菜) "
             "select '2020' || substr('00000000' || (x / 10 + 1), -8), x / 10 + 1, 'A1', '宫保鸡丁' || (x % 40), "
-            "12.85, 1, 12.85, datetime('2020-01-01', (x / 1000) || ' days'), '是', '否' from c"));
+            ":菜, :一, :菜, datetime('2020-01-01', (x / 1000) || ' days'), '是', '否' from c"),
+                 {{QStringLiteral("菜"), dish}, {QStringLiteral("一"), one}});
         tx.commit();
         db->execRaw(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
     }
     return dir.path();
 }
 
-void BM_OpenVenueWithHistory(benchmark::State& state)
+bool copyHome(const QString& from, const QString& to)
 {
-    const QString home = historyHome();
-    qputenv("FRONTDESK_HOME", home.toLocal8Bit());
+    for (const QString& f : HomeFiles) {
+        QFile::remove(QDir(to).filePath(f));
+        if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
+            return false;
+    }
+    return true;
+}
+
+// Runs the program until its login window is shown; the wall time in seconds,
+// or a negative number when it did not get there.
+double startToLogin(const QString& home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FRONTDESK_HOME"), home);
+    env.insert(QStringLiteral("FRONTDESK_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QString::fromUtf8(FRONTDESK_EXE), {});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+int schemaVersion(const QString& home)
+{
+    auto db = fd::Db::openSqlite(QDir(home).filePath(QStringLiteral("mr.db")));
+    return db->scalar(QStringLiteral("select 版本号 from 版本号")).toInt();
+}
+
+void BM_StartToLogin_NeedsUpgrade(benchmark::State& state)
+{
+    const QString from = historyHome();
+    QTemporaryDir work;
     for (auto _ : state) {
-        fd::TDM dm;
-        if (dm.create() != fd::TDM::Outcome::Ready)
-            state.SkipWithError("start-up failed");
+        if (!copyHome(from, work.path())) { // a fresh copy each time, untimed
+            state.SkipWithError("cannot copy the venue");
+            return;
+        }
+        const double s = startToLogin(work.path());
+        if (s < 0) {
+            state.SkipWithError("the program did not show its login window");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+    if (schemaVersion(work.path()) != 2)
+        state.SkipWithError("the upgrade did not run");
+}
+BENCHMARK(BM_StartToLogin_NeedsUpgrade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_StartToLogin_Upgraded(benchmark::State& state)
+{
+    QTemporaryDir work;
+    if (!copyHome(historyHome(), work.path()) || startToLogin(work.path()) < 0 || schemaVersion(work.path()) != 2) {
+        state.SkipWithError("cannot prepare an upgraded venue");
+        return;
+    }
+    for (auto _ : state) {
+        const double s = startToLogin(work.path());
+        if (s < 0) {
+            state.SkipWithError("the program did not show its login window");
+            return;
+        }
+        state.SetIterationTime(s);
     }
 }
-BENCHMARK(BM_OpenVenueWithHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToLogin_Upgraded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_CreateFreshDatabase(benchmark::State& state)
 {

@@ -1,7 +1,8 @@
+#include "app/controller.h"
 #include "app/tdm.h"
 #include "biz/printing/printing.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
-#include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
 #include "forms/print/printpreview.h"
 #include "print/printer.h"
@@ -10,7 +11,26 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// FRONTDESK_EXIT_WHEN_SHOWN: leave once the login window has painted, so the
+// start-up benchmark times what a user waits for, windows included.
+class QuitOnFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,16 +55,17 @@ int main(int argc, char** argv)
     fd::printing::setKeepStore(dm.ADObendi());
 
     auto debug = [&](const QString& text) {
-        if (dm.debugMode == u"是")
+        if (dm.kf.debug)
             fd::ui::showMessage(nullptr, text);
     };
-    debug(QStringLiteral("开始创建主窗体"));
-    fd::Tmain mainWindow(&dm);
-    debug(QStringLiteral("结束创建主窗体，开始创建登陆窗口"));
-    fd::Tlogin login(&dm, &mainWindow);
-    // The login window stays alive, hidden, while an operator works; closing it
-    // (or the main window, after its confirmation) ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    login.show();
+    const fd::SystemClock clock;
+    fd::Session session(dm.ADOConnection1(), dm.ADObendi(), clock, dm.sz, dm.kf);
+    debug(QStringLiteral("开始创建主窗体和登陆窗口"));
+    fd::Controller controller(session);
+    debug(QStringLiteral("结束创建主窗体和登陆窗口"));
+    QuitOnFirstPaint quitOnPaint;
+    if (qEnvironmentVariableIsSet("FRONTDESK_EXIT_WHEN_SHOWN"))
+        controller.loginWindow().installEventFilter(&quitOnPaint);
+    controller.start();
     return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "tdm.h"
 #include "common/inifile.h"
 #include "common/paths.h"
-#include "common/runtime.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
 
@@ -16,7 +15,7 @@ TDM::~TDM() = default;
 
 void TDM::debug(const QString& text) const
 {
-    if (debugMode == u"是" && hooks_.message)
+    if (kf.debug && hooks_.message)
         hooks_.message(text);
 }
 
@@ -30,20 +29,20 @@ QString TDM::patchFile()
 
 TDM::Outcome TDM::create()
 {
-    sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
-    venueType = sz.venueType;
-    kf = KfSettings::load(IniFile(programFile(QStringLiteral("kf.ini"))));
-    runMode = kf.runMode;
-    debugMode = kf.debugMode;
-    rt().sz = sz;
-    rt().venueType = venueType;
-    rt().runMode = runMode;
-    rt().debugMode = debugMode;
+    // A word the program cannot run with stops here: starting on a new empty
+    // local database instead would keep the bills where nobody looks for them.
+    try {
+        sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
+        kf = KfSettings::load(IniFile(programFile(QStringLiteral("kf.ini"))));
+    } catch (const SettingsError& e) {
+        if (hooks_.error)
+            hooks_.error(e.text);
+        return Outcome::MustTerminate;
+    }
 
     debug(QStringLiteral("开始连接数据库"));
     if (kf.network()) {
         databaseName = kf.databaseName;
-        rt().databaseName = databaseName;
         PgParams p;
         const QString server = kf.server;
         const qsizetype colon = server.lastIndexOf(u':');
@@ -70,7 +69,7 @@ TDM::Outcome TDM::create()
     }
     try {
         if (!venue_)
-            venue_ = Db::openSqlite(programFile(venueDatabaseFile(venueType)));
+            venue_ = Db::openSqlite(programFile(venueDatabaseFile(sz.venueType)));
         ensureSchema(*venue_, Store::Venue);
         local_ = Db::openSqlite(programFile(QStringLiteral("bendi.db")));
         ensureSchema(*local_, Store::Local);

@@ -16,7 +16,7 @@ public:
     enum class Outcome {
         Ready,         // both databases open and up to date
         Degraded,      // a failure was shown; start-up goes on without the steps after it
-        MustTerminate, // network connection failed: the program ends
+        MustTerminate, // a settings file is unusable or the server is unreachable: the program ends
     };
 
     struct Hooks {
@@ -37,9 +37,6 @@ public:
     Db* ADOConnection1() const { return venue_.get(); }
     Db* ADObendi() const { return local_.get(); }
 
-    QString runMode;
-    QString debugMode;
-    QString venueType;
     QString databaseName;
     SzSettings sz;
     KfSettings kf;

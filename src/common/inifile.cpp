@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <optional>
 
 namespace fd {
 
@@ -23,6 +25,30 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A file saved as UTF-8 by an editor. GBK Chinese text is practically never valid
+// UTF-8 (its commonest lead bytes, B0-BF, cannot begin a UTF-8 sequence), while
+// UTF-8 Chinese often decodes as GBK without an error: valid UTF-8 with at least
+// one multi-byte sequence therefore wins over GBK.
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    if (ascii)
+        return std::nullopt;
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = dec.decode(bytes);
+    if (dec.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The GBK converter puts "?" for what it cannot encode without reporting an
+// error: compare the round trip instead.
+bool gbkCanHold(const QString& text) { return fromGbk(toGbk(text)) == text; }
+
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) { reload(); }
@@ -33,12 +59,20 @@ void IniFile::reload()
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    QString text = fromGbk(f.readAll());
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const std::optional<QString> utf8 = utf8Text(bytes);
+    QString text = utf8 ? *utf8 : fromGbk(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     lines_ = text.split(u'\n');
     if (!lines_.isEmpty() && lines_.last().isEmpty())
         lines_.removeLast();
+    // Rewritten in GBK at once, as the venue's other programs read it; text that
+    // GBK cannot hold keeps the file in UTF-8 so nothing is lost.
+    utf8_ = utf8 && !gbkCanHold(text);
+    if (utf8 && !utf8_)
+        save();
 }
 
 int IniFile::findSection(const QString& section) const
@@ -124,7 +158,7 @@ bool IniFile::save() const
         return false;
     QString text = lines_.join(QStringLiteral("\r\n"));
     text += QStringLiteral("\r\n");
-    f.write(toGbk(text));
+    f.write(utf8_ ? text.toUtf8() : toGbk(text));
     return f.commit();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // INI files as the venue's other programs write them: GBK text, Chinese section
 // and key names, a value is everything after the first "=", no escapes. Writing
-// a key keeps every other section, key and line as it was.
+// a key keeps every other section, key and line as it was. A file an editor
+// saved as UTF-8 is read as UTF-8 and rewritten in GBK when it is read.
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,7 @@ private:
 
     QString path_;
     QStringList lines_;
+    bool utf8_ = false; // kept in UTF-8: it holds text GBK cannot encode
 };
 
 } // namespace fd

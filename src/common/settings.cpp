@@ -3,6 +3,8 @@
 #include "inifile.h"
 #include "sixbit.h"
 
+#include <QFileInfo>
+
 namespace fd {
 
 namespace {
@@ -10,7 +12,77 @@ const QString Default = QStringLiteral("default");
 const QString TypeKey = QStringLiteral("类型");
 const QString PortKey = QStringLiteral("端口");
 const QString ValueKey = QStringLiteral("值");
+
+struct VenueRow {
+    VenueType type;
+    const char16_t* word;
+    const char16_t* file;
+};
+constexpr VenueRow Venues[] = {
+    {VenueType::Restaurant, u"餐饮", u"mr.db"},       {VenueType::Teahouse, u"茶楼", u"cl.db"},
+    {VenueType::Bath, u"洗浴", u"xy.db"},             {VenueType::FootSpa, u"足疗城", u"xy.db"},
+    {VenueType::Beauty, u"美容院", u"xy.db"},         {VenueType::Massage, u"保健按摩", u"保健按摩.db"},
+    {VenueType::Bar, u"酒吧", u"酒吧.db"},            {VenueType::Cafe, u"咖啡厅", u"咖啡厅.db"},
+    {VenueType::Ktv, u"KTV娱乐", u"KTV娱乐.db"},      {VenueType::Sports, u"体育场馆", u"体育场馆.db"},
+    {VenueType::Club, u"会所", u"会所.db"},           {VenueType::CardRoom, u"棋牌室", u"棋牌室.db"},
+    {VenueType::Mahjong, u"麻将馆", u"麻将馆.db"},
+};
+
+const VenueRow& venueRow(VenueType type)
+{
+    for (const auto& row : Venues)
+        if (row.type == type)
+            return row;
+    return Venues[0];
+}
+
+// The message for a word the program cannot run with.
+SettingsError unknownWord(const IniFile& ini, const QString& section, const QString& key, const QString& word,
+                          const QStringList& allowed)
+{
+    return SettingsError{QStringLiteral("%1 中 [%2] %3=“%4” 无法识别，只能是：%5。请改正后重新启动程序。")
+                             .arg(QFileInfo(ini.path()).fileName(), section, key, word,
+                                  allowed.join(QStringLiteral("、")))};
+}
+
+// A two-word switch: `other` gives the second value, any other word the first.
+template <class E> E pick(const QString& word, const char16_t* other, E first, E second)
+{
+    return word == QStringView(other) ? second : first;
+}
+
 } // namespace
+
+QString venueTypeWord(VenueType type)
+{
+    return QString::fromUtf16(venueRow(type).word);
+}
+
+std::optional<VenueType> parseVenueType(const QString& word)
+{
+    for (const auto& row : Venues)
+        if (word == QStringView(row.word))
+            return row.type;
+    return std::nullopt;
+}
+
+QStringList venueTypeWords()
+{
+    QStringList words;
+    for (const auto& row : Venues)
+        words << QString::fromUtf16(row.word);
+    return words;
+}
+
+QString runModeWord(RunMode mode)
+{
+    return mode == RunMode::Network ? QStringLiteral("网络版") : QStringLiteral("单机版");
+}
+
+QString SzSettings::itemListViewWord(ItemListView v)
+{
+    return v == ItemListView::Icons ? QStringLiteral("大图标") : QStringLiteral("列表");
+}
 
 QString SzSettings::readSwitch(const IniFile& ini, const QString& section, const QString& key,
                                const QString& defaultValue)
@@ -28,7 +100,11 @@ SzSettings SzSettings::load(const IniFile& ini)
         return readSwitch(ini, QString::fromUtf16(section), PortKey, QString::fromUtf16(def));
     };
     SzSettings s;
-    s.venueType = t(u"公司类型", u"餐饮");
+    const QString venue = t(u"公司类型", u"餐饮");
+    const auto type = parseVenueType(venue);
+    if (!type)
+        throw unknownWord(ini, QStringLiteral("公司类型"), TypeKey, venue, venueTypeWords());
+    s.venueType = *type;
     s.roundingMode = t(u"计算精度", u"四舍五入");
     s.handheldAutoStart = p(u"点菜宝自动运行", u"否");
     s.handheldPort = p(u"点菜宝", u"1");
@@ -43,8 +119,8 @@ SzSettings SzSettings::load(const IniFile& ini)
     s.receiptCopies = t(u"打印份数", u"1");
     s.kitchenCopies = t(u"后厨打印份数", u"1");
     s.printAfterOpening = t(u"开单后打印", u"打印预览");
-    s.showTechnician = t(u"显示技师", u"不显示");
-    s.itemListView = t(u"图标显示", u"列表");
+    s.showTechnician = pick(t(u"显示技师", u"不显示"), u"不显示", TechnicianColumn::Shown, TechnicianColumn::Hidden);
+    s.itemListView = pick(t(u"图标显示", u"列表"), u"大图标", ItemListView::List, ItemListView::Icons);
     s.takeoutPrintMode = t(u"外卖打印模式", u"默认");
     s.takeoutCustomerSlip = t(u"外卖客户小票", u"是");
     s.takeoutFinanceSlip = t(u"外卖财务小票", u"是");
@@ -55,7 +131,7 @@ SzSettings SzSettings::load(const IniFile& ini)
     s.specialEdition = t(u"特殊要求", u"标准");
     s.autoBackup = t(u"是否自动备份", u"否");
     s.autoBackupFolder = t(u"自动备份路径", u"");
-    s.reservationSlotRule = t(u"预定时间段算法", u"老");
+    s.reservationSlotRule = pick(t(u"预定时间段算法", u"老"), u"新", SlotRule::Old, SlotRule::New);
     s.afterCallAction = t(u"来电后动作", u"外卖订餐");
     s.kitchenPrintType = t(u"后厨打印类型", u"多菜一单");
     s.kitchenSingleItemLayout = t(u"后厨一菜一单打印类型", u"默认");
@@ -63,7 +139,7 @@ SzSettings SzSettings::load(const IniFile& ini)
     s.dineInPrintMode = t(u"堂食打印模式", u"默认");
     s.customReportStyle = t(u"默认自定义打印报表样式", u"普通样式");
     s.shopShortName = t(u"公司简称", DefaultShopShortName);
-    s.boardSortOrder = t(u"手牌显示设置", u"手牌号");
+    s.boardSortOrder = pick(t(u"手牌显示设置", u"手牌号"), u"使用状态", BoardSortOrder::ByTable, BoardSortOrder::ByState);
     return s;
 }
 
@@ -71,12 +147,13 @@ KfSettings KfSettings::load(const IniFile& ini)
 {
     auto v = [&](const char16_t* section) { return ini.read(QString::fromUtf16(section), ValueKey, Default); };
     KfSettings k;
-    k.runMode = ini.read(QStringLiteral("运行模式"), ValueKey);
-    if (k.runMode.isEmpty())
-        k.runMode = QStringLiteral("单机版");
-    k.debugMode = ini.read(QStringLiteral("调试模式"), ValueKey);
-    if (k.debugMode.isEmpty())
-        k.debugMode = QStringLiteral("否");
+    const QString mode = ini.read(QStringLiteral("运行模式"), ValueKey);
+    if (mode == runModeWord(RunMode::Network))
+        k.runMode = RunMode::Network;
+    else if (!mode.isEmpty() && mode != runModeWord(RunMode::Standalone))
+        throw unknownWord(ini, QStringLiteral("运行模式"), ValueKey, mode,
+                          {runModeWord(RunMode::Standalone), runModeWord(RunMode::Network)});
+    k.debug = ini.read(QStringLiteral("调试模式"), ValueKey) == u"是";
     k.server = v(u"服务器");
     k.user = v(u"用户名");
     k.password = fromGbk(sixBitDecode(v(u"密码")));
@@ -86,19 +163,9 @@ KfSettings KfSettings::load(const IniFile& ini)
     return k;
 }
 
-QString venueDatabaseFile(const QString& venueType)
+QString venueDatabaseFile(VenueType venueType)
 {
-    static const struct { const char16_t* venue; const char16_t* file; } table[] = {
-        {u"餐饮", u"mr.db"},         {u"茶楼", u"cl.db"},         {u"洗浴", u"xy.db"},
-        {u"足疗城", u"xy.db"},       {u"美容院", u"xy.db"},       {u"保健按摩", u"保健按摩.db"},
-        {u"酒吧", u"酒吧.db"},       {u"咖啡厅", u"咖啡厅.db"},   {u"KTV娱乐", u"KTV娱乐.db"},
-        {u"体育场馆", u"体育场馆.db"}, {u"会所", u"会所.db"},       {u"棋牌室", u"棋牌室.db"},
-        {u"麻将馆", u"麻将馆.db"},
-    };
-    for (const auto& row : table)
-        if (venueType == QStringView(row.venue))
-            return QString::fromUtf16(row.file);
-    return QStringLiteral("cl.db");
+    return QString::fromUtf16(venueRow(venueType).file);
 }
 
 } // namespace fd

@@ -3,13 +3,38 @@
 // behaviour switches) and kf.ini (run mode and server, written by the separate
 // settings program).
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace fd {
 
 class IniFile;
 
+// A settings file holds a word the program cannot run with (an unknown run mode
+// or venue type). The text names the file, the key and the allowed words.
+struct SettingsError {
+    QString text;
+};
+
+// [公司类型]: the kind of venue, which also chooses the database file.
+enum class VenueType {
+    Restaurant, Teahouse, Bath, FootSpa, Beauty, Massage, Bar, Cafe, Ktv, Sports, Club, CardRoom, Mahjong,
+};
+QString venueTypeWord(VenueType type);
+std::optional<VenueType> parseVenueType(const QString& word);
+QStringList venueTypeWords();
+
+// [显示技师]: the technician column of the ordering and checkout grids.
+enum class TechnicianColumn { Shown, Hidden };
+// [图标显示]: the item list of the ordering window.
+enum class ItemListView { List, Icons };
+// [预定时间段算法]: how the board's time slots are cut.
+enum class SlotRule { Old, New };
+// [手牌显示设置]: the order of the board's tables.
+enum class BoardSortOrder { ByTable, ByState };
+
 struct SzSettings {
-    QString venueType;               // 公司类型
+    VenueType venueType = VenueType::Restaurant; // 公司类型
     QString roundingMode;            // 计算精度
     QString handheldAutoStart;       // 点菜宝自动运行 (端口)
     QString handheldPort;            // 点菜宝 (端口)
@@ -22,8 +47,8 @@ struct SzSettings {
     QString receiptCopies;           // 打印份数
     QString kitchenCopies;           // 后厨打印份数
     QString printAfterOpening;       // 开单后打印
-    QString showTechnician;          // 显示技师
-    QString itemListView;            // 图标显示
+    TechnicianColumn showTechnician = TechnicianColumn::Shown; // 显示技师
+    ItemListView itemListView = ItemListView::List;             // 图标显示
     QString takeoutPrintMode;        // 外卖打印模式
     QString takeoutCustomerSlip;     // 外卖客户小票
     QString takeoutFinanceSlip;      // 外卖财务小票
@@ -34,7 +59,7 @@ struct SzSettings {
     QString specialEdition;          // 特殊要求
     QString autoBackup;              // 是否自动备份
     QString autoBackupFolder;        // 自动备份路径
-    QString reservationSlotRule;     // 预定时间段算法
+    SlotRule reservationSlotRule = SlotRule::Old; // 预定时间段算法
     QString afterCallAction;         // 来电后动作
     QString kitchenPrintType;        // 后厨打印类型
     QString kitchenSingleItemLayout; // 后厨一菜一单打印类型
@@ -42,9 +67,13 @@ struct SzSettings {
     QString dineInPrintMode;         // 堂食打印模式
     QString customReportStyle;       // 默认自定义打印报表样式
     QString shopShortName;           // 公司简称
-    QString boardSortOrder;          // 手牌显示设置
+    BoardSortOrder boardSortOrder = BoardSortOrder::ByTable; // 手牌显示设置
 
+    // Reads every switch once. An unknown switch word gives the switch's default;
+    // an unknown venue type throws SettingsError.
     static SzSettings load(const IniFile& ini);
+    // The words stored for the typed switches (what a save writes back).
+    static QString itemListViewWord(ItemListView v);
     // Reads one switch: "default" (also when absent) gives the default, an empty
     // value stays empty.
     static QString readSwitch(const IniFile& ini, const QString& section, const QString& key,
@@ -54,9 +83,13 @@ struct SzSettings {
 // The built-in short brand word used when [公司简称] is absent.
 inline constexpr char16_t DefaultShopShortName[] = u"前台";
 
+// [运行模式]: stand-alone on SQLite files, or networked on the PostgreSQL server.
+enum class RunMode { Standalone, Network };
+QString runModeWord(RunMode mode);
+
 struct KfSettings {
-    QString runMode;     // "单机版" or "网络版"
-    QString debugMode;   // "是" or "否"
+    RunMode runMode = RunMode::Standalone; // "单机版" (also when absent) or "网络版"
+    bool debug = false;  // [调试模式] "是"
     QString server;      // "host" or "host:port"
     QString user;
     QString password;    // decoded; never shown or logged
@@ -68,12 +101,12 @@ struct KfSettings {
     // ([初始管理密码] 值); stored hashed by the login's fix-ups.
     QString initialAdminPassword;
 
-    bool network() const { return runMode == u"网络版"; }
+    bool network() const { return runMode == RunMode::Network; }
+    // Throws SettingsError for a run mode word other than the two.
     static KfSettings load(const IniFile& ini);
 };
 
-// The database file of a venue type in stand-alone mode; "mr.db" for the
-// restaurant (and when sz.ini says nothing), "cl.db" for a word not in the table.
-QString venueDatabaseFile(const QString& venueType);
+// The database file of a venue type in stand-alone mode ("mr.db" for the restaurant).
+QString venueDatabaseFile(VenueType venueType);
 
 } // namespace fd

@@ -3,11 +3,17 @@
 #include "statementhook.h"
 
 #include <QAtomicInteger>
+#include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QThread>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace fd {
@@ -18,10 +24,22 @@ QAtomicInteger<int> connectionCounter;
 
 QString errorText(const QSqlError& e)
 {
-    QString t = e.databaseText();
+    QString t = e.databaseText().trimmed();
     if (t.isEmpty())
-        t = e.text();
-    return t.trimmed();
+        t = e.driverText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+// The sort key of a text: its GBK bytes, or its own UTF-8 bytes when GBK
+// cannot encode it (the same fallback as the server's fd_gbk).
+QByteArray gbkKey(QStringView text)
+{
+    const QByteArray gbk = toGbk(text);
+    if (fromGbk(gbk) == text)
+        return gbk;
+    return text.toUtf8();
 }
 
 int gbkCollate(void*, int lenA, const void* a, int lenB, const void* b)
@@ -40,14 +58,116 @@ int gbkCollate(void*, int lenA, const void* a, int lenB, const void* b)
             return c;
         return lenA - lenB;
     }
-    const QString sa = QString::fromUtf8(static_cast<const char*>(a), lenA);
-    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lenB);
-    return gbkCompare(sa, sb);
+    const QByteArray ka = gbkKey(QString::fromUtf8(static_cast<const char*>(a), lenA));
+    const QByteArray kb = gbkKey(QString::fromUtf8(static_cast<const char*>(b), lenB));
+    const int c = std::memcmp(ka.constData(), kb.constData(), size_t(std::min(ka.size(), kb.size())));
+    if (c != 0)
+        return c;
+    return int(ka.size() - kb.size());
+}
+
+// SQLite result codes and PostgreSQL SQLSTATEs, then the engines' texts, to what
+// the operator can act on.
+DbFault classify(Engine engine, const QString& code, const QString& text)
+{
+    const QString t = text.toLower();
+    if (engine == Engine::SQLite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        if (ok) {
+            switch (primary) {
+            case SQLITE_FULL: return DbFault::DiskFull;
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB: return DbFault::Damaged;
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+            case SQLITE_AUTH:
+            case SQLITE_CANTOPEN: return DbFault::ReadOnly;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED: return DbFault::Busy;
+            case SQLITE_CONSTRAINT: return DbFault::Constraint;
+            default: break;
+            }
+        }
+        if (t.contains(u"disk is full") || t.contains(u"disk full"))
+            return DbFault::DiskFull;
+        if (t.contains(u"malformed") || t.contains(u"not a database"))
+            return DbFault::Damaged;
+        if (t.contains(u"readonly") || t.contains(u"read-only") || t.contains(u"unable to open"))
+            return DbFault::ReadOnly;
+        if (t.contains(u"locked"))
+            return DbFault::Busy;
+        if (t.contains(u"unique constraint") || t.contains(u"constraint failed"))
+            return DbFault::Constraint;
+        return DbFault::Other;
+    }
+    if (code == u"57014")
+        return DbFault::Timeout;
+    if (code == u"55P03" || code == u"40P01" || code == u"40001")
+        return DbFault::Busy;
+    if (code.startsWith(u"08") || code == u"57P01" || code == u"57P02" || code == u"57P03")
+        return DbFault::Unreachable;
+    if (code == u"53100" || t.contains(u"no space left") || t.contains(u"could not extend file"))
+        return DbFault::DiskFull;
+    if (code == u"XX001" || code == u"XX002")
+        return DbFault::Damaged;
+    if (code == u"42501" || code == u"25006" || code.startsWith(u"28"))
+        return DbFault::ReadOnly;
+    if (code.startsWith(u"23"))
+        return DbFault::Constraint;
+    if (t.contains(u"statement timeout"))
+        return DbFault::Timeout;
+    if (t.contains(u"could not connect") || t.contains(u"connection refused") || t.contains(u"server closed")
+        || t.contains(u"no connection") || t.contains(u"connection to server") || t.contains(u"terminating connection")
+        || t.contains(u"timeout expired") || t.contains(u"could not translate host") || t.contains(u"not open"))
+        return DbFault::Unreachable;
+    return DbFault::Other;
+}
+
+QString describe(const QString& engineText, const QString& statement)
+{
+    QString t = engineText.trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("数据库没有说明原因");
+    if (!statement.isEmpty())
+        t += QStringLiteral("\n语句：") + statement.simplified();
+    return t;
 }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 } // namespace
+
+DbError::DbError(DbFault f, const QString& engineText, const QString& c, const QString& stmt)
+    : std::runtime_error(describe(engineText, stmt).toStdString()), text(describe(engineText, stmt)),
+      raw(engineText.trimmed()), code(c), statement(stmt), fault(f)
+{
+}
+
+QString explainDbError(const DbError& e)
+{
+    switch (e.fault) {
+    case DbFault::DiskFull:
+        return QStringLiteral("磁盘空间已满，数据没有保存。请清理磁盘或联系管理员后再试。");
+    case DbFault::Damaged:
+        return QStringLiteral("数据库文件已损坏，数据没有保存。请停止使用本机，用备份恢复数据库或联系管理员。");
+    case DbFault::ReadOnly:
+        return QStringLiteral("没有写入数据库的权限（文件只读或权限不足），数据没有保存。请联系管理员检查数据库文件或账号的权限。");
+    case DbFault::Unreachable:
+        return QStringLiteral("无法连接数据库服务器，这次操作没有保存。请检查网络和服务器，连接恢复后再试。");
+    case DbFault::Timeout:
+        return QStringLiteral("数据库服务器长时间没有响应，这次操作已取消，没有保存。请稍后再试；仍然如此请检查服务器。");
+    case DbFault::Busy:
+        return QStringLiteral("其他工作站正在使用这些数据，这次操作没有保存。请稍后再试。");
+    case DbFault::Constraint:
+        return QStringLiteral("数据与已有记录冲突（例如编号重复），这次操作没有保存。请重试。");
+    case DbFault::Other:
+        break;
+    }
+    if (e.statement.isEmpty() && e.code.isEmpty() && !e.text.isEmpty())
+        return e.text; // a refusal in the system's own words
+    return QStringLiteral("数据库操作失败，这次操作没有保存。详细信息已记录在 bug.txt 中，请联系管理员。");
+}
 
 PgParams PgParams::fromKeywords(const QString& text)
 {
@@ -130,13 +250,52 @@ QString Sql::rewrite(const QString& text, std::vector<QString>* names)
     return out;
 }
 
-Sql::Sql(Db& db, const QString& text) : db_(db), q_(db.handle()), original_(text)
+Sql::Sql(Db& db, const QString& text) : db_(db), original_(text)
 {
-    q_.setForwardOnly(true);
-    q_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString rewritten = rewrite(text, &names_);
-    if (!q_.prepare(rewritten))
-        throw DbError(errorText(q_.lastError()));
+    db_.ensureOpen();
+    const int generation = db_.generation_;
+    QSqlError err;
+    if (!prepareOnce(&err)) {
+        DbError e = db_.failure(err, original_);
+        if (!retryAfter(e, generation) || !prepareOnce(&err))
+            throw db_.failure(err, original_);
+    }
+}
+
+Sql::~Sql() { release(); }
+
+void Sql::release()
+{
+    if (!p_)
+        return;
+    // Reset, so a kept select holds no read snapshot or lock between uses.
+    p_->query.finish();
+    p_->inUse = false;
+    p_.reset();
+}
+
+bool Sql::prepareOnce(QSqlError* error)
+{
+    release();
+    p_ = db_.prepared(original_, error);
+    if (!p_)
+        return false;
+    p_->inUse = true;
+    return true;
+}
+
+bool Sql::retryAfter(const DbError& e, int generation)
+{
+    // A read outside a transaction is run again once on a new connection; a
+    // write is not (it may have been done before the connection dropped), nor
+    // anything inside a transaction (the transaction is gone).
+    const bool read = original_.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+    if (e.fault != DbFault::Unreachable || !read || db_.inTransaction())
+        throw e;
+    db_.ensureOpen();
+    if (db_.generation_ == generation)
+        throw e;
+    return true;
 }
 
 Sql& Sql::bind(const QString& name, const SqlValue& value)
@@ -147,28 +306,87 @@ Sql& Sql::bind(const QString& name, const SqlValue& value)
     return *this;
 }
 
-Sql& Sql::exec()
+bool Sql::execOnce()
 {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
+    const std::vector<QString>& names = p_->names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
         const QVariant* found = nullptr;
         for (const auto& [n, v] : values_)
-            if (n.compare(names_[i], Qt::CaseInsensitive) == 0) { found = &v; break; }
+            if (n.compare(names[i], Qt::CaseInsensitive) == 0) { found = &v; break; }
         if (!found)
-            throw DbError(QStringLiteral("参数 %1 没有赋值").arg(names_[i]));
-        q_.bindValue(int(i), db_.toEngine(*found));
+            throw DbError(QStringLiteral("参数 %1 没有赋值：%2").arg(names[i], original_.simplified()));
+        q().bindValue(int(i), db_.toEngine(*found));
     }
-    if (!q_.exec())
-        throw DbError(errorText(q_.lastError()));
+    return q().exec();
+}
+
+Sql& Sql::exec()
+{
+    const int generation = db_.generation_;
+    if (!execOnce()) {
+        const QSqlError err = q().lastError();
+        // Prepared afresh next time: the server refuses a kept plan once another
+        // workstation has changed the table's columns.
+        db_.forget(p_);
+        DbError e = db_.failure(err, original_);
+        retryAfter(e, generation);
+        QSqlError again;
+        if (!prepareOnce(&again))
+            throw db_.failure(again, original_);
+        if (!execOnce()) {
+            const QSqlError last = q().lastError();
+            db_.forget(p_);
+            throw db_.failure(last, original_);
+        }
+    }
+    // Which result columns hold ten-thousandths is fixed for a prepared
+    // statement: found once, from the columns' declared types.
+    if (!p_->kindsKnown && db_.dialect().scaledMoney() && q().isSelect()) {
+        const QVariant h = q().result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
+            sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.data());
+            const int n = stmt ? sqlite3_column_count(stmt) : 0;
+            p_->kinds.assign(std::size_t(n), ColumnKind::Expression);
+            for (int i = 0; i < n; ++i) {
+                if (const char* t = sqlite3_column_decltype(stmt, i))
+                    p_->kinds[std::size_t(i)] =
+                        qstricmp(t, SqliteScaledType) == 0 ? ColumnKind::Scaled : ColumnKind::Plain;
+            }
+            p_->kindsKnown = true;
+        }
+    }
     statementDone();
     return *this;
 }
 
-QVariant Sql::value(const QString& column) const
+ColumnKind Sql::kind(int index) const
 {
-    const int idx = q_.record().indexOf(column);
+    const std::vector<ColumnKind>& k = p_->kinds;
+    return index >= 0 && std::size_t(index) < k.size() ? k[std::size_t(index)] : ColumnKind::Expression;
+}
+
+QVariant Sql::fromEngine(int index, QVariant v) const
+{
+    if (kind(index) != ColumnKind::Scaled || v.isNull())
+        return v;
+    return Money::fromRaw(v.toLongLong()).toString();
+}
+
+int Sql::column(const QString& name) const
+{
+    if (const auto it = p_->columns.constFind(name); it != p_->columns.constEnd())
+        return *it;
+    const int idx = q().record().indexOf(name);
     if (idx < 0)
-        throw DbError(QStringLiteral("没有字段 %1").arg(column));
-    return q_.value(idx);
+        throw DbError(QStringLiteral("没有字段 %1：%2").arg(name, original_.simplified()));
+    p_->columns.insert(name, idx);
+    return idx;
+}
+
+QVariant Sql::value(const QString& name) const
+{
+    const int idx = column(name);
+    return fromEngine(idx, q().value(idx));
 }
 
 QString Sql::text(const QString& column) const
@@ -182,15 +400,35 @@ QString Sql::text(const QString& column) const
         return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     if (v.typeId() == QMetaType::Double)
         return Money::fromDouble(v.toDouble()).toString();
+    // The server's numeric comes as text with all four places: "50.1000".
+    if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString
+        && q().record().field(column).metaType().id() == QMetaType::Double) {
+        if (const auto m = Money::tryParse(v.toString()))
+            return m->toString();
+    }
     return v.toString();
 }
 
 Money Sql::money(const QString& column) const
 {
+    const int idx = this->column(column);
+    const QVariant v = q().value(idx);
     try {
-        return Money::fromVariant(value(column));
+        // On SQLite a money column, or an expression over such columns (a sum, a
+        // difference; an average may be fractional), is a count of ten-thousandths.
+        const bool plainColumn = kind(idx) == ColumnKind::Plain;
+        if (db_.dialect().scaledMoney() && !plainColumn && !v.isNull()) {
+            bool ok = false;
+            const qlonglong raw = v.toLongLong(&ok);
+            if (ok)
+                return Money::fromRaw(raw);
+            const double d = v.toDouble(&ok);
+            if (ok && std::isfinite(d) && std::fabs(d) < double(Money::MaxRaw))
+                return Money::fromRaw(std::llround(d));
+        }
+        return Money::fromVariant(v);
     } catch (const MoneyError& e) {
-        throw DbError(e.text);
+        throw DbError(QStringLiteral("%1：%2").arg(e.text, column));
     }
 }
 
@@ -253,11 +491,14 @@ bool Sql::boolean(const QString& column) const
 
 // --- Db --------------------------------------------------------------------
 
+Q_LOGGING_CATEGORY(dbLog, "frontdesk.db")
+
 Db::Db(Engine engine, QString name, QString location)
     : engine_(engine), name_(std::move(name)), location_(std::move(location)) {}
 
 Db::~Db()
 {
+    clearStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -269,53 +510,186 @@ Db::~Db()
 std::unique_ptr<Db> Db::openSqlite(const QString& file, bool readOnly)
 {
     const QString name = QStringLiteral("fd_sqlite_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            const QString err = errorText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(err);
-        }
-    }
     std::unique_ptr<Db> out(new Db(Engine::SQLite, name, file));
-    if (!readOnly) {
-        out->execRaw(QStringLiteral("pragma journal_mode=WAL"));
-        out->execRaw(QStringLiteral("pragma synchronous=FULL"));
-    }
-    const QVariant h = out->handle().driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-        sqlite3* raw = *static_cast<sqlite3* const*>(h.data());
-        if (raw)
-            sqlite3_create_collation(raw, "GBK", SQLITE_UTF8, nullptr, gbkCollate);
-    }
+    out->readOnly_ = readOnly;
+    out->open();
     return out;
 }
 
 std::unique_ptr<Db> Db::openPostgres(const PgParams& p)
 {
     const QString name = QStringLiteral("fd_pg_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    std::unique_ptr<Db> out(new Db(Engine::PostgreSQL, name, p.database));
+    out->params_ = p;
+    out->open();
+    return out;
+}
+
+void Db::open()
+{
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(p.host);
-        db.setPort(p.port);
-        db.setUserName(p.user);
-        db.setPassword(p.password);
-        db.setDatabaseName(p.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (!db.isValid()) {
+            db = QSqlDatabase::addDatabase(engine_ == Engine::SQLite ? QStringLiteral("QSQLITE")
+                                                                     : QStringLiteral("QPSQL"),
+                                           name_);
+            if (engine_ == Engine::SQLite) {
+                db.setDatabaseName(location_);
+                const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(StatementTimeoutMs);
+                db.setConnectOptions(readOnly_ ? busy + QStringLiteral(";QSQLITE_OPEN_READONLY") : busy);
+            } else {
+                db.setHostName(params_.host);
+                db.setPort(params_.port);
+                db.setUserName(params_.user);
+                db.setPassword(params_.password);
+                db.setDatabaseName(params_.database);
+                // Keepalives and a user timeout notice a dropped network within
+                // seconds instead of the system's hours.
+                db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                                                    "keepalives_interval=2;keepalives_count=3;tcp_user_timeout=%1")
+                                         .arg(StatementTimeoutMs));
+            }
+        }
         if (!db.open()) {
-            const QString err = errorText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(err);
+            const QSqlError e = db.lastError();
+            db.close();
+            const QString what = engine_ == Engine::SQLite ? QStringLiteral("打开数据库文件 ") + location_
+                                                           : QStringLiteral("连接数据库服务器 ") + params_.host;
+            DbFault fault = classify(engine_, e.nativeErrorCode(), errorText(e));
+            if (engine_ == Engine::PostgreSQL && fault == DbFault::Other)
+                fault = DbFault::Unreachable;
+            throw DbError(fault, errorText(e), e.nativeErrorCode(), what);
         }
     }
-    std::unique_ptr<Db> out(new Db(Engine::PostgreSQL, name, p.database));
-    out->execRaw(QStringLiteral("set client_min_messages to warning"));
-    return out;
+    broken_ = false;
+    configure();
+}
+
+void Db::configure()
+{
+    if (engine_ == Engine::SQLite) {
+        if (!readOnly_) {
+            execRaw(QStringLiteral("pragma journal_mode=WAL"));
+            execRaw(QStringLiteral("pragma synchronous=FULL"));
+        }
+        const QVariant h = handle().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            sqlite3* raw = *static_cast<sqlite3* const*>(h.data());
+            if (raw)
+                sqlite3_create_collation(raw, "GBK", SQLITE_UTF8, nullptr, gbkCollate);
+        }
+        return;
+    }
+    execRaw(QStringLiteral("set client_min_messages to warning"));
+    // A settled bill must survive a crash of the server, whatever its default.
+    execRaw(QStringLiteral("set synchronous_commit to on"));
+    execRaw(QStringLiteral("set statement_timeout = %1").arg(StatementTimeoutMs));
+    for (const QString& setup : dialect().connectionSetup()) {
+        try {
+            execRaw(setup);
+        } catch (const DbError& e) {
+            // A user who may not create functions still works; only Chinese
+            // ordering will then fail, with this reason in the log.
+            qCWarning(dbLog) << "connection setup failed:" << e.text;
+        }
+    }
+}
+
+void Db::setConnectionListener(std::function<void(const ConnectionEvent&)> listener)
+{
+    listener_ = std::move(listener);
+}
+
+void Db::notify(ConnectionEvent::Kind kind, const QString& message)
+{
+    if (listener_)
+        listener_(ConnectionEvent{kind, message});
+}
+
+bool Db::connectionLost(const QSqlError& e) const
+{
+    if (engine_ != Engine::PostgreSQL)
+        return false;
+    const QSqlDatabase db = handle();
+    if (!db.isOpen())
+        return true;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "PGconn*") == 0) {
+        PGconn* conn = *static_cast<PGconn* const*>(h.data());
+        if (!conn || PQstatus(conn) == CONNECTION_BAD)
+            return true;
+    }
+    return classify(engine_, e.nativeErrorCode(), errorText(e)) == DbFault::Unreachable;
+}
+
+DbError Db::failure(const QSqlError& e, const QString& statement)
+{
+    QString text = errorText(e);
+    if (!handle().isOpen() && text.isEmpty())
+        text = QStringLiteral("数据库连接没有打开");
+    DbFault fault = classify(engine_, e.nativeErrorCode(), text);
+    if (connectionLost(e)) {
+        fault = DbFault::Unreachable;
+        if (!broken_) {
+            broken_ = true;
+            // Whatever the transaction did is gone with the connection: its
+            // objects must not commit on the new one.
+            ++generation_;
+            txDepth_ = 0;
+            notify(ConnectionEvent::Lost, QString::fromUtf16(ConnectionLostText));
+        }
+    }
+    return DbError(fault, text, e.nativeErrorCode(), statement);
+}
+
+void Db::ensureOpen()
+{
+    if (!broken_ && handle().isOpen())
+        return;
+    if (!broken_) {
+        broken_ = true;
+        if (engine_ == Engine::PostgreSQL)
+            notify(ConnectionEvent::Lost, QString::fromUtf16(ConnectionLostText));
+    }
+    if (!reconnect()) {
+        notify(ConnectionEvent::GaveUp, QStringLiteral("无法连接数据库服务器，请检查网络和服务器后再试。"));
+        throw DbError(DbFault::Unreachable, QStringLiteral("重新连接失败"), QString(),
+                      engine_ == Engine::SQLite ? location_ : params_.host);
+    }
+}
+
+bool Db::reconnect()
+{
+    int delay = policy_.firstDelayMs;
+    for (int attempt = 0; attempt < std::max(1, policy_.attempts); ++attempt) {
+        if (attempt > 0) {
+            QThread::msleep(ulong(delay));
+            delay = std::min(delay * 2, policy_.maxDelayMs);
+        }
+        try {
+            reset();
+            notify(ConnectionEvent::Restored, QString::fromUtf16(ConnectionRestoredText));
+            return true;
+        } catch (const DbError& e) {
+            qCWarning(dbLog) << "reconnect attempt" << attempt + 1 << "failed:" << e.raw;
+        }
+    }
+    return false;
+}
+
+void Db::reset()
+{
+    // Kept statements belong to the connection being closed.
+    clearStatements();
+    ++generation_;
+    txDepth_ = 0;
+    broken_ = true;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    open();
 }
 
 QVariant Db::toEngine(const QVariant& v) const
@@ -340,10 +714,10 @@ QVariant Db::toEngine(const QVariant& v) const
         const Money m = v.value<Money>();
         if (!m.inRange())
             throw DbError(QStringLiteral("数值超出范围：%1").arg(m.toString()));
-        // SQLite keeps numeric columns as numbers; the text form keeps PostgreSQL's
-        // numeric exact.
-        if (engine_ == Engine::SQLite)
-            return m.isInteger() ? QVariant(qlonglong(m.raw() / Money::Scale)) : QVariant(m.toDouble());
+        // SQLite keeps money as a count of ten-thousandths; the text form keeps
+        // the server's numeric exact.
+        if (dialect().scaledMoney())
+            return qlonglong(m.raw());
         return m.toString();
     }
     return v;
@@ -369,6 +743,17 @@ QVariant Db::scalar(const QString& text, std::initializer_list<std::pair<QString
     return q.value(0);
 }
 
+Money Db::scalarMoney(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
+{
+    Sql q(*this, text);
+    for (const auto& [k, v] : params)
+        q.bind(k, v);
+    q.exec();
+    if (!q.next())
+        return {};
+    return q.money(q.query().record().fieldName(0));
+}
+
 QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
 {
     Sql q(*this, text);
@@ -381,12 +766,83 @@ QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QStri
     return out;
 }
 
+namespace {
+
+// Statements that change tables or indexes; kept statements may describe the old shape.
+bool changesSchema(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    for (const char16_t* word : {u"create", u"alter", u"drop"})
+        if (t.startsWith(QStringView(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A "*" outside count(*): the result's columns follow the table's, which another
+// workstation may change; the server refuses a kept plan whose columns changed,
+// so such statements are prepared for each use.
+bool columnsFollowTable(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'*'); i >= 0; i = text.indexOf(u'*', i + 1))
+        if (i == 0 || text[i - 1] != u'(')
+            return true;
+    return false;
+}
+
+constexpr qsizetype MaxKeptStatements = 256;
+
+} // namespace
+
+std::shared_ptr<PreparedStatement> Db::prepared(const QString& text, QSqlError* error)
+{
+    const auto kept = statements_.constFind(text);
+    if (kept != statements_.constEnd() && !(*kept)->inUse)
+        return *kept;
+    // New text, or the same statement still being read (a nested use): prepare one.
+    auto p = std::make_shared<PreparedStatement>(handle());
+    p->query.setForwardOnly(true);
+    p->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!p->query.prepare(Sql::rewrite(text, &p->names))) {
+        if (error)
+            *error = p->query.lastError();
+        return nullptr;
+    }
+    if (kept == statements_.constEnd() && !columnsFollowTable(text)) {
+        if (statements_.size() >= MaxKeptStatements)
+            statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
+        statements_.insert(text, p);
+    }
+    return p;
+}
+
+void Db::forget(const std::shared_ptr<PreparedStatement>& p)
+{
+    statements_.removeIf([&p](const auto& entry) { return entry.value() == p; });
+}
+
+void Db::clearStatements()
+{
+    for (const auto& p : std::as_const(statements_))
+        if (!p->inUse)
+            p->query.clear();
+    statements_.clear();
+}
+
 void Db::execRaw(const QString& text)
 {
+    ensureOpen();
+    if (changesSchema(text))
+        clearStatements();
     QSqlQuery q(handle());
     if (!q.exec(text))
-        throw DbError(errorText(q.lastError()));
+        throw failure(q.lastError(), text);
     statementDone();
+}
+
+void Db::lockTable(const QString& table)
+{
+    if (const QString sql = dialect().lockTable(table); !sql.isEmpty())
+        execRaw(sql);
 }
 
 bool Db::tableExists(const QString& table)
@@ -401,6 +857,7 @@ bool Db::tableExists(const QString& table)
 
 QStringList Db::columns(const QString& table)
 {
+    ensureOpen();
     QStringList out;
     const QSqlRecord r = handle().record(engine_ == Engine::SQLite ? table : table.toLower());
     for (int i = 0; i < r.count(); ++i)
@@ -410,23 +867,28 @@ QStringList Db::columns(const QString& table)
 
 // --- Transaction -------------------------------------------------------------
 
-Transaction::Transaction(Db& db, Mode mode) : db_(db)
+Transaction::Transaction(Db& db, Mode mode) : db_(db), depth_(db.txDepth_ + 1), generation_(db.generation_)
 {
-    if (db_.engine() == Engine::SQLite)
-        db_.execRaw(mode == Immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
-    else
-        db_.execRaw(QStringLiteral("begin"));
-    ++db_.txDepth_;
+    if (depth_ == 1) {
+        db_.execRaw(db_.dialect().begin(mode == Immediate));
+        generation_ = db_.generation_; // a reconnect before the begin is no loss
+    } else {
+        db_.execRaw(QStringLiteral("savepoint fd_sp%1").arg(depth_));
+    }
+    db_.txDepth_ = depth_;
 }
 
 Transaction::~Transaction()
 {
-    if (open_) {
-        try {
-            rollback();
-        } catch (...) {
-            // The connection is gone; the server has rolled back already.
-        }
+    if (!open_)
+        return;
+    try {
+        rollback();
+    } catch (const DbError& e) {
+        // rollback() has reset the connection; nothing can be thrown from here.
+        qCCritical(dbLog) << "rollback failed, connection reset:" << e.text;
+    } catch (const std::exception& e) {
+        qCCritical(dbLog) << "rollback failed:" << e.what();
     }
 }
 
@@ -434,9 +896,16 @@ void Transaction::commit()
 {
     if (!open_)
         return;
-    db_.execRaw(QStringLiteral("commit"));
+    if (lost()) {
+        open_ = false;
+        throw DbError(DbFault::Unreachable, QStringLiteral("连接已重新建立，事务的修改已被数据库撤销"), QString(),
+                      QStringLiteral("commit"));
+    }
+    if (depth_ != db_.txDepth_)
+        throw DbError(QStringLiteral("内层事务尚未结束，不能提交外层事务"));
+    db_.execRaw(depth_ == 1 ? QStringLiteral("commit") : QStringLiteral("release savepoint fd_sp%1").arg(depth_));
     open_ = false;
-    --db_.txDepth_;
+    db_.txDepth_ = depth_ - 1;
 }
 
 void Transaction::rollback()
@@ -444,8 +913,27 @@ void Transaction::rollback()
     if (!open_)
         return;
     open_ = false;
-    --db_.txDepth_;
-    db_.execRaw(QStringLiteral("rollback"));
+    if (lost())
+        return; // the engine undid it when the connection went
+    db_.txDepth_ = depth_ - 1;
+    try {
+        if (depth_ == 1) {
+            db_.execRaw(QStringLiteral("rollback"));
+        } else {
+            db_.execRaw(QStringLiteral("rollback to savepoint fd_sp%1").arg(depth_));
+            db_.execRaw(QStringLiteral("release savepoint fd_sp%1").arg(depth_));
+        }
+    } catch (const DbError& e) {
+        // The connection's state is unknown: a fresh one is the only safe one.
+        // (A lost server connection has undone the work already.)
+        qCCritical(dbLog) << "rollback failed:" << e.text;
+        try {
+            db_.reset();
+        } catch (const DbError& again) {
+            qCCritical(dbLog) << "reopening the connection failed:" << again.text;
+        }
+        throw;
+    }
 }
 
 } // namespace fd

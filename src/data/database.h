@@ -12,18 +12,52 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <QHash>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace fd {
 
+// What went wrong, as far as the program can tell from the engine's answer.
+enum class DbFault {
+    Other,
+    DiskFull,     // no room left for the database or its journal
+    Damaged,      // the file or the server's data is damaged
+    ReadOnly,     // the file or the server refuses writes (permission, read-only medium)
+    Unreachable,  // no connection to the server (refused, dropped, restarted)
+    Timeout,      // a statement waited longer than the statement timeout
+    Busy,         // another workstation held the lock for too long
+    Constraint,   // a unique or other constraint refused the write
+};
+
 class DbError : public std::runtime_error {
 public:
+    // A refusal or failure in the system's own words.
     explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), text(message) {}
-    QString text;
+        : std::runtime_error(message.toStdString()), text(message), raw(message) {}
+    // A failure the engine reported for a statement: `text` names the statement
+    // (never its bound values) besides the engine's message.
+    DbError(DbFault fault, const QString& engineText, const QString& code, const QString& statement);
+
+    QString text;      // engine message and statement, for bug.txt
+    QString raw;       // the engine's message alone
+    QString code;      // SQLSTATE on PostgreSQL, the result code on SQLite
+    QString statement; // the statement's text with its placeholders
+    DbFault fault = DbFault::Other;
 };
+
+// A short explanation in the system's words of what happened and what to do,
+// for the operator; the error's `text` goes to bug.txt.
+QString explainDbError(const DbError& e);
+
+// Shown while the connection to the server is down and being made again.
+inline constexpr char16_t ConnectionLostText[] = u"与服务器的连接已断开，正在重新连接…";
+inline constexpr char16_t ConnectionRestoredText[] = u"与服务器的连接已恢复。";
+
+// How long one statement may run or wait for a lock before it is given up.
+inline constexpr int StatementTimeoutMs = 15000;
 
 // Connection parameters for the network server. The password never appears in
 // any text this program builds, shows or logs.
@@ -62,17 +96,41 @@ private:
 
 class Db;
 
+// One prepared statement of a connection, kept for the next Sql of the same text:
+// the rewritten text is parsed and prepared once, and each column's position is
+// looked up by name once.
+// What a result column of SQLite holds: a money/quantity column (ten-thousandths),
+// another column, or an expression.
+enum class ColumnKind : char { Expression, Scaled, Plain };
+
+struct PreparedStatement {
+    explicit PreparedStatement(const QSqlDatabase& handle) : query(handle) {}
+    QSqlQuery query;
+    std::vector<QString> names;
+    QHash<QString, int> columns;
+    std::vector<ColumnKind> kinds;
+    bool kindsKnown = false;
+    bool inUse = false;
+};
+
 // A prepared statement: bind by name, then exec(); read rows with next().
+// Statements come from the connection's cache; an Sql gives its statement back,
+// reset, when it goes out of scope.
 class Sql {
 public:
     Sql(Db& db, const QString& text);
+    ~Sql();
+    Sql(const Sql&) = delete;
+    Sql& operator=(const Sql&) = delete;
     Sql& bind(const QString& name, const SqlValue& value);
     Sql& exec();          // throws DbError
-    bool next() { return q_.next(); }
-    int rowsAffected() const { return q_.numRowsAffected(); }
+    bool next() { return q().next(); }
+    int rowsAffected() const { return q().numRowsAffected(); }
 
     QVariant value(const QString& column) const;
-    QVariant value(int index) const { return q_.value(index); }
+    QVariant value(int index) const { return fromEngine(index, q().value(index)); }
+    // The position of a column of the result; throws when there is none.
+    int column(const QString& name) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
     QString text(const QString& column) const;      // NULL reads as ""
     Money money(const QString& column) const;       // NULL reads as 0
@@ -81,18 +139,46 @@ public:
     QDate date(const QString& column) const { return dateTime(column).date(); }
     QTime time(const QString& column) const;
     bool boolean(const QString& column) const;
-    QVariant lastInsertId() const { return q_.lastInsertId(); }
-    QSqlQuery& query() { return q_; }
+    QVariant lastInsertId() const { return q().lastInsertId(); }
+    QSqlQuery& query() { return q(); }
+    const QString& statement() const { return original_; }
 
     // The rewritten text and the names in order of appearance (for tests).
     static QString rewrite(const QString& text, std::vector<QString>* names);
 
 private:
+    QSqlQuery& q() const { return p_->query; }
+    // Takes the connection's prepared statement for the text; false (with the
+    // engine's error) when it cannot be prepared.
+    bool prepareOnce(QSqlError* error);
+    void release();
+    bool execOnce();
+    ColumnKind kind(int index) const;
+    // After a failure: true when the statement may run again on a new
+    // connection (which it then has); otherwise throws the error.
+    bool retryAfter(const DbError& e, int generation);
+    // On SQLite, money and quantity columns hold counts of ten-thousandths; a
+    // column read by name or position comes back as its decimal text.
+    QVariant fromEngine(int index, QVariant v) const;
+
     Db& db_;
-    QSqlQuery q_;
     QString original_;
-    std::vector<QString> names_;
+    std::shared_ptr<PreparedStatement> p_;
     std::vector<std::pair<QString, QVariant>> values_;
+};
+
+// Told when the connection to the server is lost, made again, or given up.
+struct ConnectionEvent {
+    enum Kind { Lost, Restored, GaveUp };
+    Kind kind;
+    QString message; // in the system's words, to show as it stands
+};
+
+// How often and how patiently a lost server connection is made again.
+struct ReconnectPolicy {
+    int attempts = 6;
+    int firstDelayMs = 250; // doubled after every failed attempt
+    int maxDelayMs = 4000;
 };
 
 class Db {
@@ -104,12 +190,14 @@ public:
     // Opens (creating when missing) a SQLite file: WAL journal, full synchronous
     // commits, a busy timeout and the GBK collation.
     static std::unique_ptr<Db> openSqlite(const QString& file, bool readOnly = false);
+    // Opens a server connection whose commits wait for their log record
+    // (synchronous_commit on), with a statement timeout; a connection lost later
+    // is made again by itself (see setConnectionListener).
     static std::unique_ptr<Db> openPostgres(const PgParams& params);
 
     Engine engine() const { return engine_; }
     const Dialect& dialect() const { return Dialect::of(engine_); }
     QSqlDatabase handle() const { return QSqlDatabase::database(name_, false); }
-    const QString& connectionName() const { return name_; }
     // The SQLite file, or the server's database name.
     const QString& location() const { return location_; }
 
@@ -117,6 +205,8 @@ public:
     int exec(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
     // First column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
+    // First column of the first row read as money (a sum, a column), 0 when none.
+    Money scalarMoney(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
     // The first column of every row, as text.
     QStringList texts(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params = {});
     // Plain text with no placeholder parsing (patch commands, DDL).
@@ -125,32 +215,81 @@ public:
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);
 
-    QVariant toEngine(const QVariant& v) const;
+    // Inside a transaction: keeps other workstations from writing the table until
+    // it ends, so a number read from it and written back stays unique. What it
+    // takes is the dialect's answer (an Immediate transaction already holds
+    // SQLite's write lock).
+    void lockTable(const QString& table);
+
+    // Receives the connection's lost/restored/given-up events (the app shows them).
+    void setConnectionListener(std::function<void(const ConnectionEvent&)> listener);
+    void setReconnectPolicy(const ReconnectPolicy& policy) { policy_ = policy; }
+    bool inTransaction() const { return txDepth_ > 0; }
+
+    // Closes and opens the connection again; open transactions are lost (the
+    // engine rolls them back). Throws DbError when it cannot be opened.
+    void reset();
+
+    // Drops every kept statement: after the connection is reset or reopened, and
+    // after a change of the schema (a kept "select *" would keep the old columns).
+    void clearStatements();
 
 private:
     Db(Engine engine, QString name, QString location);
+    // Turns a failed statement into a DbError; on a lost server connection marks
+    // the connection broken and tells the listener.
+    DbError failure(const QSqlError& e, const QString& statement);
+    // Before a statement: a connection marked broken is made again first.
+    void ensureOpen();
+    void open();
+    void configure();
+    bool reconnect();
+    bool connectionLost(const QSqlError& e) const;
+    void notify(ConnectionEvent::Kind kind, const QString& message);
+    QVariant toEngine(const QVariant& v) const;
     friend class Transaction;
+    friend class Sql;
+    // A prepared statement for the text, kept for the next use; null (with the
+    // engine's error) when it cannot be prepared.
+    std::shared_ptr<PreparedStatement> prepared(const QString& text, QSqlError* error);
+    void forget(const std::shared_ptr<PreparedStatement>& p);
     Engine engine_;
     QString name_;
     QString location_;
+    bool readOnly_ = false;
+    PgParams params_;
     int txDepth_ = 0;
+    // Counts resets: a transaction begun before a reset is gone.
+    int generation_ = 0;
+    bool broken_ = false;
+    ReconnectPolicy policy_;
+    std::function<void(const ConnectionEvent&)> listener_;
+    QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
-// A transaction that rolls back unless committed. Immediate: on SQLite it takes
-// the write lock at once (BEGIN IMMEDIATE), so postings that read a number and
-// write it back are serialised between workstations.
+// A transaction that rolls back unless committed. Opened while another is open
+// on the same connection it becomes a savepoint: commit releases it, rollback
+// undoes only its own work, so one step can call another inside its transaction.
+// Immediate: the outermost transaction takes the write lock at once where the
+// engine has one (SQLite's BEGIN IMMEDIATE), for steps that read a number and
+// write it back; combine with Db::lockTable for the server.
 class Transaction {
 public:
     enum Mode { Deferred, Immediate };
     explicit Transaction(Db& db, Mode mode = Deferred);
+    // A rollback that fails is logged and the connection reset.
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // A rollback that fails resets the connection and throws.
     void rollback();
 
 private:
+    bool lost() const { return generation_ != db_.generation_; }
     Db& db_;
+    int depth_;      // 1 for the outermost transaction
+    int generation_;
     bool open_ = true;
 };
 

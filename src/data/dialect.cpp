@@ -13,12 +13,13 @@ public:
     }
     // The connection registers a collation named GBK (see Db).
     QString gbkOrder(const QString& expr) const override { return expr + QStringLiteral(" collate GBK"); }
+    bool scaledMoney() const override { return true; }
     QString columnType(ColType type) const override
     {
         switch (type) {
         case ColType::Text: return QStringLiteral("text");
-        case ColType::Money: return QStringLiteral("numeric");
-        case ColType::Number: return QStringLiteral("numeric");
+        case ColType::Money: return QString::fromLatin1(SqliteScaledType);
+        case ColType::Number: return QString::fromLatin1(SqliteScaledType);
         case ColType::Integer: return QStringLiteral("integer");
         case ColType::AutoNumber: return QStringLiteral("integer primary key autoincrement");
         case ColType::DateTime: return QStringLiteral("datetime");
@@ -43,6 +44,12 @@ public:
     }
     QString trueLiteral() const override { return QStringLiteral("1"); }
     QString falseLiteral() const override { return QStringLiteral("0"); }
+    QString begin(bool immediate) const override
+    {
+        return immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+    }
+    QString lockTable(const QString&) const override { return {}; }
+    QStringList connectionSetup() const override { return {}; }
 };
 
 class PostgresDialect final : public Dialect {
@@ -54,8 +61,9 @@ public:
     }
     QString gbkOrder(const QString& expr) const override
     {
-        return QStringLiteral("convert_to(%1, 'GBK')").arg(expr);
+        return QStringLiteral("fd_gbk(%1)").arg(expr);
     }
+    bool scaledMoney() const override { return false; }
     QString columnType(ColType type) const override
     {
         switch (type) {
@@ -87,6 +95,28 @@ public:
     }
     QString trueLiteral() const override { return QStringLiteral("true"); }
     QString falseLiteral() const override { return QStringLiteral("false"); }
+    QString begin(bool) const override { return QStringLiteral("begin"); }
+    QString lockTable(const QString& table) const override
+    {
+        return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
+    }
+    QStringList connectionSetup() const override
+    {
+        // convert_to fails for text GBK cannot encode (and would empty a whole
+        // list); such text sorts by its own bytes. ASCII skips the exception
+        // block, which costs a subtransaction per call. Two workstations
+        // starting at once may both try to make it: the second finds it made.
+        return {QStringLiteral(
+            "do $d$ begin "
+            "if to_regprocedure('fd_gbk(text)') is null then "
+            "create function fd_gbk(t text) returns bytea language plpgsql immutable parallel safe as $f$ begin "
+            "if t is null or t !~ '[^\\x01-\\x7f]' then return convert_to(t, 'UTF8'); end if; "
+            "return convert_to(t, 'GBK'); "
+            "exception when others then return convert_to(t, 'UTF8'); end $f$; "
+            "end if; "
+            "exception when duplicate_function or unique_violation then null; "
+            "end $d$")};
+    }
 };
 
 } // namespace

@@ -23,10 +23,11 @@ void loadSampleVenue(Db& db)
     db.exec(QStringLiteral("update 库存减少模式 set 模式=:m, 允许负数=:a"), {{QStringLiteral("m"), u"点单"}, {QStringLiteral("a"), u"是"}});
 
     db.exec(QStringLiteral("insert into 计时设置 (名称, 计费时间片, 不足计费单位的计算方法, 不足半小时按半小时收取, "
-                           "第一个计费单位按全额收取, 多少分钟内特殊价格) values (:n, 15, :m, '否', '是', 10)"),
-            {{QStringLiteral("n"), u"包间计时"}, {QStringLiteral("m"), u"按一个计费单位"}});
-    db.exec(QStringLiteral("insert into 计费时间段 (名称, 开始时间, 结束时间, 单价) values (:n, '00:00:00', '24:00:00', 30)"),
-            {{QStringLiteral("n"), u"包间计时"}});
+                           "第一个计费单位按全额收取, 多少分钟内特殊价格) values (:n, :slice, :m, '否', '是', :free)"),
+            {{QStringLiteral("n"), u"包间计时"}, {QStringLiteral("slice"), m("15")}, {QStringLiteral("m"), u"按一个计费单位"},
+             {QStringLiteral("free"), m("10")}});
+    db.exec(QStringLiteral("insert into 计费时间段 (名称, 开始时间, 结束时间, 单价) values (:n, '00:00:00', '24:00:00', :p)"),
+            {{QStringLiteral("n"), u"包间计时"}, {QStringLiteral("p"), m("30")}});
     const struct { const char16_t* area; const char16_t* kind; const char16_t* rate; const char* fee; const char* prefix; int tables; } areas[] = {
         {u"大厅", u"散台", u"", "0", "A", 15},
         {u"包间", u"包房", u"包间计时", "0", "B", 10},
@@ -37,8 +38,9 @@ void loadSampleVenue(Db& db)
                 {{QStringLiteral("a"), a.area}, {QStringLiteral("k"), a.kind}, {QStringLiteral("r"), a.rate},
                  {QStringLiteral("f"), m(a.fee)}});
         for (int i = 1; i <= a.tables; ++i)
-            db.exec(QStringLiteral("insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:no, :no, :a, :s, 0)"),
+            db.exec(QStringLiteral("insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:no, :no, :a, :s, :d)"),
                     {{QStringLiteral("no"), QString::fromLatin1(a.prefix) + QString::number(i)},
+                     {QStringLiteral("d"), Money()},
                      {QStringLiteral("a"), a.area},
                      {QStringLiteral("s"), u"空闲"}});
     }
@@ -81,20 +83,21 @@ void loadSampleVenue(Db& db)
         const Money stock = m(i.stock);
         const Money cost = m(i.cost);
         db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 项目拼音, 计量单位, 提成, 参与库存计算, "
-                               "单位成本, 当前库存, 库存总额) values (:n, :c, :cat, :p, :py, :u, 0, :s, :cost, :stock, :total)"),
+                               "单位成本, 当前库存, 库存总额) values (:n, :c, :cat, :p, :py, :u, :t, :s, :cost, :stock, :total)"),
                 {{QStringLiteral("n"), name},
                  {QStringLiteral("c"), QStringLiteral("%1").arg(++code, 4, 10, QLatin1Char('0'))},
                  {QStringLiteral("cat"), i.cat},
                  {QStringLiteral("p"), m(i.price)},
                  {QStringLiteral("py"), pinyinCodeLower(name)},
                  {QStringLiteral("u"), i.unit},
+                 {QStringLiteral("t"), Money()},
                  {QStringLiteral("s"), QString::fromUtf8(i.stocked)},
                  {QStringLiteral("cost"), cost},
                  {QStringLiteral("stock"), stock},
                  {QStringLiteral("total"), stock * cost}});
     }
-    db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 当前库存, 单位成本, 库存总额) values (:n, '9999', 0, 0, 0)"),
-            {{QStringLiteral("n"), u"房间费"}});
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 当前库存, 单位成本, 库存总额) values (:n, '9999', :z, :z, :z)"),
+            {{QStringLiteral("n"), u"房间费"}, {QStringLiteral("z"), Money()}});
     // The recipe dish: 宫保鸡丁 uses chicken, peanuts and chillies.
     const struct { const char16_t* ingredient; const char* amount; } recipe[] = {
         {u"鸡肉", "0.5"}, {u"花生米", "0.1"}, {u"干辣椒", "0.05"}};
@@ -129,14 +132,16 @@ void loadSampleVenue(Db& db)
         db.exec(QStringLiteral("insert into 退菜原因 (退菜编号, 退菜原因) values (:n, :r)"),
                 {{QStringLiteral("n"), QString::number(++n)}, {QStringLiteral("r"), reason}});
 
-    db.exec(QStringLiteral("insert into 会员卡类型 (会员卡类型, 描述, 折扣率, 提成) values (:t, :d, 8.8, 10)"),
-            {{QStringLiteral("t"), u"金卡"}, {QStringLiteral("d"), u"八八折"}});
+    db.exec(QStringLiteral("insert into 会员卡类型 (会员卡类型, 描述, 折扣率, 提成) values (:t, :d, :r, :c)"),
+            {{QStringLiteral("t"), u"金卡"}, {QStringLiteral("d"), u"八八折"}, {QStringLiteral("r"), m("8.8")},
+             {QStringLiteral("c"), m("10")}});
     const struct { const char* card; const char16_t* name; const char16_t* phone; const char* balance; } cards[] = {
         {"8001", u"陈先生", u"13800000001", "1000"}, {"8002", u"刘女士", u"13800000002", "500"}};
     for (const auto& c : cards)
         db.exec(QStringLiteral("insert into 会员卡表 (卡号, 姓名, 联系电话, 会员卡类型, 折扣率, 储值金额, 支付金额, 当前积分) "
-                               "values (:c, :n, :p, :t, 8.8, :b, :b, 0)"),
+                               "values (:c, :n, :p, :t, :r, :b, :b, :pt)"),
                 {{QStringLiteral("c"), QString::fromLatin1(c.card)}, {QStringLiteral("n"), c.name},
+                 {QStringLiteral("r"), m("8.8")}, {QStringLiteral("pt"), Money()},
                  {QStringLiteral("p"), c.phone}, {QStringLiteral("t"), u"金卡"}, {QStringLiteral("b"), m(c.balance)}});
     for (const char16_t* name : {u"小马", u"小杨"})
         db.exec(QStringLiteral("insert into 送餐员列表 (姓名, 电话) values (:n, '')"), {{QStringLiteral("n"), name}});

@@ -169,9 +169,10 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ux_手牌表_手牌号"_qs, u"手牌表"_qs, u"手牌号"_qs, true, {}},
         {u"ix_手牌表_主牌"_qs, u"手牌表"_qs, u"主牌"_qs, false, {}},
         {u"ix_店内消费记录_主牌"_qs, u"店内消费记录"_qs, u"主牌"_qs, false, {}},
-        {u"ix_店内消费记录_手牌号"_qs, u"店内消费记录"_qs, u"手牌号"_qs, false, {}},
+        // Carries 金额, so the board's per-table and unsettled totals read the index alone.
+        {u"ix_店内消费记录_手牌号_金额"_qs, u"店内消费记录"_qs, u"手牌号, 金额"_qs, false, {}},
         {u"ux_消费主表_流水号"_qs, u"消费主表"_qs, u"流水号"_qs, true, u"流水号 is not null"_qs},
-        {u"ix_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, false, {}},
+        {u"ux_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, true, u"总流水号 is not null"_qs},
         {u"ix_消费主表_结帐日期"_qs, u"消费主表"_qs, u"结帐日期"_qs, false, {}},
         {u"ix_消费主表_会员卡号"_qs, u"消费主表"_qs, u"会员卡号"_qs, false, {}},
         {u"ix_消费主表_手牌号"_qs, u"消费主表"_qs, u"手牌号"_qs, false, {}},
@@ -183,7 +184,10 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_服务项目_项目编号"_qs, u"服务项目"_qs, u"项目编号"_qs, false, {}},
         {u"ix_会员卡表_卡号"_qs, u"会员卡表"_qs, u"卡号"_qs, false, {}},
         {u"ix_菜品配料表_菜品名称"_qs, u"菜品配料表"_qs, u"菜品名称"_qs, false, {}},
-        {u"ux_预定信息_餐台时段"_qs, u"预定信息"_qs, u"手牌号, 预定日期, 时间段"_qs, true, {}},
+        {u"ix_预定信息_手牌号"_qs, u"预定信息"_qs, u"手牌号"_qs, false, {}},
+        // The board asks for one date and slot; a table holds one reservation per
+        // date and slot, so two workstations cannot both take it.
+        {u"ux_预定信息_预定日期_时间段"_qs, u"预定信息"_qs, u"预定日期, 时间段, 手牌号"_qs, true, {}},
         {u"ix_产品销售开票_单据编号"_qs, u"产品销售开票"_qs, u"单据编号"_qs, false, {}},
         {u"ix_采购进货主表_货单编号"_qs, u"采购进货主表"_qs, u"货单编号"_qs, false, {}},
     };
@@ -237,16 +241,29 @@ QSet<QString> existingTables(Db& db)
     return out;
 }
 
+QSet<QString> existingIndexes(Db& db)
+{
+    QSet<QString> out;
+    Sql q(db, db.engine() == Engine::SQLite
+                  ? QStringLiteral("select name from sqlite_master where type='index'")
+                  : QStringLiteral("select indexname from pg_indexes where schemaname=current_schema()"));
+    q.exec();
+    while (q.next())
+        out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
 void seed(Db& db, Store store)
 {
     if (store == Store::Venue) {
         db.exec(QStringLiteral("insert into 酒店设置 (酒店名称, 酒店电话, 酒店地址, 脚注3, 页面左边距, 高级管理密码) "
-                               "values ('', '', '', '', 0, null)"));
+                               "values ('', '', '', '', :边距, null)"),
+                {{u"边距"_qs, Money()}});
         db.exec(QStringLiteral("insert into 库存减少模式 (模式, 允许负数) values (:模式, :允许负数)"),
                 {{u"模式"_qs, u"点单"}, {u"允许负数"_qs, u"否"}});
         db.exec(QStringLiteral("insert into 提醒设置 (生日提醒, 生日提醒天数, 未消费提醒, 未消费提醒天数) "
-                               "values (:a, 0, :b, 0)"),
-                {{u"a"_qs, u"否"}, {u"b"_qs, u"否"}});
+                               "values (:a, :天数, :b, :天数)"),
+                {{u"a"_qs, u"否"}, {u"b"_qs, u"否"}, {u"天数"_qs, Money()}});
         db.exec(QStringLiteral("insert into 版本号 (版本号) values (:v)"),
                 {{u"v"_qs, QString::number(BaseSchemaVersion)}});
     } else {
@@ -271,17 +288,24 @@ bool ensureSchema(Db& db, Store store)
         else
             missing.push_back(&t);
     }
-    if (missing.empty())
+    // Indexes added since a database was made are created on it too; a unique one
+    // only with its table, as old rows could break it and stop the start.
+    const QSet<QString> indexes = existingIndexes(db);
+    std::vector<const IndexDef*> missingIndexes;
+    for (const IndexDef& i : schemaIndexes()) {
+        const TableDef* t = findTable(i.table);
+        if (!t || t->store != store || indexes.contains(i.name.toLower()))
+            continue;
+        if (!i.unique || !existing.contains(t->name.toLower()))
+            missingIndexes.push_back(&i);
+    }
+    if (missing.empty() && missingIndexes.empty())
         return false;
     Transaction tx(db);
-    QSet<QString> created;
-    for (const TableDef* t : missing) {
+    for (const TableDef* t : missing)
         db.execRaw(createTableSql(*t, db.dialect()));
-        created.insert(t->name);
-    }
-    for (const IndexDef& i : schemaIndexes())
-        if (created.contains(i.table))
-            db.execRaw(createIndexSql(i, db.dialect()));
+    for (const IndexDef* i : missingIndexes)
+        db.execRaw(createIndexSql(*i, db.dialect()));
     if (!any)
         seed(db, store);
     tx.commit();

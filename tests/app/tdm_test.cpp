@@ -47,7 +47,6 @@ TEST(DataModule, VenueTypeChoosesTheFileAndAFreshFileIsCreatedAndUpgraded)
         {nullptr, u"mr.db"},
         {u"[公司类型]\r\n类型=足疗城\r\n", u"xy.db"},
         {u"[公司类型]\r\n类型=美容院\r\n", u"xy.db"},
-        {u"[公司类型]\r\n类型=火锅城\r\n", u"cl.db"},
         {u"[公司类型]\r\n类型=default\r\n", u"mr.db"},
     };
     for (const auto& c : cases) {
@@ -68,6 +67,30 @@ TEST(DataModule, VenueTypeChoosesTheFileAndAFreshFileIsCreatedAndUpgraded)
                   QStringLiteral("2"));
         EXPECT_TRUE(dm.ADObendi()->tableExists(QStringLiteral("串口编号")));
         EXPECT_TRUE(rec.messages.isEmpty()); // debug mode is off
+    }
+}
+
+// An unknown run mode or venue type ends the start with a message naming the
+// file, the key and the allowed words; no database file is made.
+TEST(DataModule, UnknownSettingsWordEndsTheStartWithoutADatabase)
+{
+    const struct { const char* file; const char* text; const char* said; } cases[] = {
+        {"kf.ini", "[运行模式]\r\n值=网络\r\n", "kf.ini 中 [运行模式] 值=“网络” 无法识别，只能是：单机版、网络版"},
+        {"sz.ini", "[公司类型]\r\n类型=火锅城\r\n", "sz.ini 中 [公司类型] 类型=“火锅城” 无法识别，只能是：餐饮、茶楼"},
+    };
+    for (const auto& c : cases) {
+        TempHome home;
+        writeIni(home.file(QString::fromUtf8(c.file)), QString::fromUtf8(c.text));
+        writePatches(home.file(QStringLiteral("buding.db")), {});
+        Recorder rec;
+        TDM dm(rec.hooks());
+        EXPECT_EQ(dm.create(), TDM::Outcome::MustTerminate);
+        ASSERT_EQ(rec.errors.size(), 1);
+        EXPECT_TRUE(rec.errors[0].startsWith(QString::fromUtf8(c.said))) << rec.errors[0].toStdString();
+        EXPECT_EQ(dm.ADOConnection1(), nullptr);
+        EXPECT_EQ(dm.ADObendi(), nullptr);
+        for (const char* f : {"mr.db", "cl.db", "bendi.db"})
+            EXPECT_FALSE(QFileInfo::exists(home.file(QString::fromLatin1(f)))) << f;
     }
 }
 

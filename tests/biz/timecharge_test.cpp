@@ -163,10 +163,12 @@ TEST_P(RoomCharge, GroupAndTableRecompute)
     // rate lost its band to the rate saved after it.
     db.exec(QStringLiteral("insert into 包房区域 (包房区域,计时标准) values ('大厅','R1'),('散台',''),('包间','R2')"));
     db.exec(QStringLiteral("insert into 计时设置 (名称,计费时间片,不足计费单位的计算方法,多少分钟内特殊价格) "
-                           "values ('R1',15,:m,0),('R2',15,:m,0)"),
-            {{QStringLiteral("m"), QString::fromUtf16(fd::dinein::MethodWholeUnit)}});
-    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('R1',:s,:e,30)"),
-            {{QStringLiteral("s"), QStringLiteral("20:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")}});
+                           "values ('R1',:n,:m,:z),('R2',:n,:m,:z)"),
+            {{QStringLiteral("m"), QString::fromUtf16(fd::dinein::MethodWholeUnit)},
+             {QStringLiteral("n"), Money::fromInt(15)}, {QStringLiteral("z"), Money()}});
+    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('R1',:s,:e,:p)"),
+            {{QStringLiteral("s"), QStringLiteral("20:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")},
+             {QStringLiteral("p"), Money::fromInt(30)}});
     const QDateTime arrival = at("2026-03-01 21:00:00");
     for (const char* row : {"A1|大厅", "A2|散台", "A3|包间"}) {
         const QStringList f = QString::fromUtf8(row).split(u'|');

@@ -98,6 +98,65 @@ TEST(AmountDue, Cases)
     }
 }
 
+TEST(AmountDue, AmountsThatMakeNoSenseAreRefused)
+{
+    // A bill of 10 (fixed), or of 100 discountable at the given rate.
+    const struct {
+        const char* what;
+        const char* discountable;
+        const char* fixed;
+        const char* rate;
+        const char* writeOff;
+        const char* balance; // null: cash
+        const char16_t* refusal; // null: accepted
+        const char* due;
+    } cases[] = {
+        {"write-off above the bill", "0", "10", "10", "1000", nullptr, u"抹零金额必须在0到10之间", nullptr},
+        {"negative write-off", "0", "10", "10", "-50", nullptr, u"抹零金额必须在0到10之间", nullptr},
+        {"write-off of the whole bill", "0", "10", "10", "10", nullptr, nullptr, "0"},
+        {"write-off above what the discount leaves", "100", "0", "8", "80.01", nullptr, u"抹零金额必须在0到80之间",
+         nullptr},
+        {"write-off of what the discount leaves", "100", "0", "8", "80", nullptr, nullptr, "0"},
+        {"returns only: no write-off", "0", "-10", "10", "0.5", nullptr, u"抹零金额必须在0到0之间", nullptr},
+        {"returns only: nothing written off", "0", "-10", "10", "0", nullptr, nullptr, "-10"},
+        {"rate above 10", "100", "0", "11", "0", nullptr, u"打折比率必须在0到10之间", nullptr},
+        {"negative rate", "100", "0", "-1", "0", nullptr, u"打折比率必须在0到10之间", nullptr},
+        {"rate 0 gives the discountable part away", "100", "5", "0", "0", nullptr, nullptr, "5"},
+        {"a card below 0 pays nothing", "0", "10", "10", "0", "-30", nullptr, "10"},
+    };
+    for (const auto& c : cases) {
+        fd::checkout::DueInput in;
+        in.discountable = m(c.discountable);
+        in.fixed = m(c.fixed);
+        in.rate = QString::fromUtf8(c.rate);
+        in.writeOff = QString::fromUtf8(c.writeOff);
+        in.roundingMode = QStringLiteral("含角分");
+        if (c.balance)
+            in.cardBalance = m(c.balance);
+        try {
+            const fd::checkout::Due d = fd::checkout::amountDue(in);
+            EXPECT_FALSE(c.refusal) << c.what << " accepted";
+            EXPECT_EQ(d.amountDue.toString().toStdString(), c.due ? c.due : "") << c.what;
+            EXPECT_GE(d.payment, Money()) << c.what;
+        } catch (const fd::MoneyError& e) {
+            EXPECT_EQ(e.text, c.refusal ? QString::fromUtf16(c.refusal) : QString()) << c.what;
+        }
+    }
+
+    // A typed payment: a number, not negative, within the stored range.
+    EXPECT_EQ(fd::checkout::paymentAmount(QStringLiteral(" 50.5 ")), m("50.5"));
+    EXPECT_EQ(fd::checkout::paymentAmount(QString()), Money());
+    for (auto [text, refusal] : {std::pair{"-5", u"支付金额不能为负数"}, std::pair{"1e3", u"“1e3”不是有效的数值"},
+                                 std::pair{"999999999999999", u"“999999999999999”超出数值范围"}}) {
+        try {
+            fd::checkout::paymentAmount(QString::fromUtf8(text));
+            ADD_FAILURE() << text << " accepted";
+        } catch (const fd::MoneyError& e) {
+            EXPECT_EQ(e.text, QString::fromUtf16(refusal)) << text;
+        }
+    }
+}
+
 class BillGroupLoad : public BothEngines {};
 
 TEST_P(BillGroupLoad, RowsTotalsAndDepositsOfTheWholeGroup)
@@ -110,8 +169,9 @@ TEST_P(BillGroupLoad, RowsTotalsAndDepositsOfTheWholeGroup)
                 {{QStringLiteral("t"), table}, {QStringLiteral("m"), main}, {QStringLiteral("d"), m(deposit)}});
     auto addRow = [&](const char* table, const char* main, const char* item, const char* amount, fd::SqlValue flag) {
         db.exec(QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折) "
-                               "values (:t,:m,:i,:a,1,:a,:f)"),
+                               "values (:t,:m,:i,:a,:n,:a,:f)"),
                 {{QStringLiteral("t"), table}, {QStringLiteral("m"), main}, {QStringLiteral("i"), item},
+                 {QStringLiteral("n"), m("1")},
                  {QStringLiteral("a"), m(amount)}, {QStringLiteral("f"), flag}});
     };
     addRow("A1", "A1", "茶", "0.1", u"是");

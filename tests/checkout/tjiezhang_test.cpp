@@ -1,6 +1,7 @@
 #include "biz/login/login.h"
-#include "common/runtime.h"
+#include "app/controller.h"
 #include "data/database.h"
+#include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/tguadan_mima.h"
 #include "support/venue.h"
@@ -25,15 +26,18 @@ namespace {
 
 const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 0));
 
-void setRuntime(const char* venueType = "餐饮")
+// The venue's session at the checkout time, with the switches these tests use.
+void setUpSession(Venue& v, fd::VenueType venueType = fd::VenueType::Restaurant)
 {
-    fd::Runtime& r = fd::rt();
-    r.venueType = QString::fromUtf8(venueType);
+    v.clock.set(Now);
+    fd::Session& r = v.session();
+    r.sz.venueType = venueType;
     r.sz.roundingMode = QStringLiteral("四舍五入");
     r.sz.printAfterOpening = QStringLiteral("打印预览");
     r.sz.printBillAfterOrdering = QStringLiteral("不打印");
-    r.sz.showTechnician = QStringLiteral("显示");
-    r.rights.fill(QString());
+    r.sz.showTechnician = fd::TechnicianColumn::Shown;
+    r.op.rights.fill(QString());
+    fd::publishPrintState(r);
 }
 
 // Group A1 (A1 and A2, each charged by the hour from its own arrival), a free
@@ -44,9 +48,11 @@ void setUpVenue(fd::Db& db)
     fd::login::runFixups(db, QStringLiteral("540615"));
     db.exec(QStringLiteral("insert into 包房区域 (包房区域,计时标准) values ('包间','R1')"));
     db.exec(QStringLiteral("insert into 计时设置 (名称,计费时间片,不足计费单位的计算方法,多少分钟内特殊价格) "
-                           "values ('R1',15,'按一个计费单位',0)"));
-    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('R1',:s,:e,20)"),
-            {{QStringLiteral("s"), QStringLiteral("00:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")}});
+                           "values ('R1',:n,'按一个计费单位',:z)"),
+            {{QStringLiteral("n"), Money::fromInt(15)}, {QStringLiteral("z"), Money()}});
+    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('R1',:s,:e,:p)"),
+            {{QStringLiteral("s"), QStringLiteral("00:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")},
+             {QStringLiteral("p"), Money::fromInt(20)}});
     const struct {
         const char* table;
         const char* main;
@@ -62,7 +68,7 @@ void setUpVenue(fd::Db& db)
                  {QStringLiteral("s"), QString::fromUtf8(t.state)},
                  {QStringLiteral("m"), t.main},
                  {QStringLiteral("a"), t.minutesAgo ? fd::SqlValue(Now.addSecs(-60 * t.minutesAgo)) : fd::SqlValue()},
-                 {QStringLiteral("d"), t.deposit}});
+                 {QStringLiteral("d"), Money::fromInt(t.deposit)}});
     const struct {
         const char* table;
         const char* main;
@@ -74,23 +80,25 @@ void setUpVenue(fd::Db& db)
                 {"B1", "B1", "茶", "500", "是"}};
     for (const auto& r : rows)
         db.exec(QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,退菜) "
-                               "values (:t,:m,:i,:a,1,:a,:f,'否')"),
+                               "values (:t,:m,:i,:a,:n,:a,:f,'否')"),
                 {{QStringLiteral("t"), r.table},
                  {QStringLiteral("m"), r.main},
                  {QStringLiteral("i"), QString::fromUtf8(r.item)},
                  {QStringLiteral("a"), Money::parse(QString::fromUtf8(r.amount))},
+                 {QStringLiteral("n"), Money::fromInt(1)},
                  {QStringLiteral("f"), QString::fromUtf8(r.flag)}});
     db.exec(QStringLiteral("insert into 会员卡表 (卡号,姓名,会员卡类型,折扣率,储值金额) values "
-                           "('8001','王芳','金卡',8,50),('8002','李雷','银卡',9,1000)"));
+                           "('8001','王芳','金卡',:r1,:b1),('8002','李雷','银卡',:r2,:b2)"),
+            {{QStringLiteral("r1"), Money::fromInt(8)}, {QStringLiteral("b1"), Money::fromInt(50)},
+             {QStringLiteral("r2"), Money::fromInt(9)}, {QStringLiteral("b2"), Money::fromInt(1000)}});
     db.exec(QStringLiteral("insert into 服务员列表 (姓名) values ('小张'),('小李')"));
 }
 
 // One checkout window on group A1 with the administrator prompt, not modal.
 struct Checkout {
-    explicit Checkout(Venue& v) : prompt(&v.db()), w(&v.db())
+    explicit Checkout(Venue& v) : prompt(v.session()), w(v.session())
     {
         w.hooks.prompt = &prompt;
-        w.hooks.clock = [] { return Now; };
         w.hooks.refreshBoard = [this] { ++refreshed; };
         w.hooks.backToCurrentSlot = [this] { ++refreshed; };
     }
@@ -154,7 +162,7 @@ TEST(CheckoutWindow, ShowingLoadsTheGroupWithEachTablesTimeCharge)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime("洗浴");
+    setUpSession(v, fd::VenueType::Bath);
     {
         Checkout c(v);
         c.open("A2"); // any table of the group settles the whole group
@@ -189,12 +197,13 @@ TEST(CheckoutWindow, ShowingLoadsTheGroupWithEachTablesTimeCharge)
 
     // Elsewhere: no deposit shown, no technicians, no discount controls without
     // the right, and "打印" off by the printing switches.
-    setRuntime();
-    fd::rt().sz.showTechnician = QStringLiteral("不显示");
-    fd::rt().rights[1] = QStringLiteral("1111111111");
+    setUpSession(v);
+    v.session().sz.showTechnician = fd::TechnicianColumn::Hidden;
+    v.session().op.rights[1] = QStringLiteral("1111111111");
     for (auto [afterOpening, afterOrdering] : {std::pair{"不打印", "不打印"}, std::pair{"打印预览", "打印"}}) {
-        fd::rt().sz.printAfterOpening = QString::fromUtf8(afterOpening);
-        fd::rt().sz.printBillAfterOrdering = QString::fromUtf8(afterOrdering);
+        v.session().sz.printAfterOpening = QString::fromUtf8(afterOpening);
+        v.session().sz.printBillAfterOrdering = QString::fromUtf8(afterOrdering);
+        fd::publishPrintState(v.session());
         Checkout c(v);
         c.open();
         EXPECT_FALSE(c.edit("Edit5")->isVisibleTo(&c.w));
@@ -211,7 +220,7 @@ TEST(CheckoutWindow, MemberCardCaptionsAndAmounts)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime();
+    setUpSession(v);
     Checkout c(v);
     c.open();
     c.type("Edit3", QStringLiteral("5"));
@@ -262,7 +271,7 @@ TEST(CheckoutWindow, WriteOffPaymentAndWholeBillDiscount)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime();
+    setUpSession(v);
     Checkout c(v);
     c.open();
     c.type("Edit3", QStringLiteral("5.5")); // 184.5 rounds to the even 184
@@ -296,8 +305,8 @@ TEST(CheckoutWindow, CreditAndFreeBillNeedTheirRightsOrThePassword)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime();
-    fd::rt().rights[1] = QStringLiteral("11111110011"); // no "挂单", no "免单"
+    setUpSession(v);
+    v.session().op.rights[1] = QStringLiteral("11111110011"); // no "挂单", no "免单"
     Checkout c(v);
     c.open();
     c.type("Edit3", QStringLiteral("10"));
@@ -338,7 +347,7 @@ TEST(CheckoutWindow, CreditAndFreeBillNeedTheirRightsOrThePassword)
 
     // A member whose card still holds money cannot put the bill on credit (the
     // group has a deposit).
-    fd::rt().rights[1].clear();
+    v.session().op.rights[1].clear();
     v.messages.clear();
     c.box("CheckBox1")->click();
     c.edit("Edit11")->setText(QStringLiteral("8001"));
@@ -360,13 +369,13 @@ TEST(CheckoutWindow, JointCheckoutWaitsForItsWindow)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime();
+    setUpSession(v);
     Checkout c(v);
     c.open();
     auto* joint = c.w.findChild<QPushButton*>(QStringLiteral("Button4"));
-    fd::rt().rights[1] = QStringLiteral("11011111111");
+    v.session().op.rights[1] = QStringLiteral("11011111111");
     joint->click();
-    fd::rt().rights[1].clear();
+    v.session().op.rights[1].clear();
     joint->click();
     QString handed;
     c.w.hooks.jointCheckout = [&](fd::Tjiezhang& w) {
@@ -399,32 +408,31 @@ TEST(CheckoutOpening, FromTheBoardWithItsRefusals)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime();
+    setUpSession(v);
     int refreshed = 0;
     fd::CheckoutHooks hooks;
-    hooks.clock = [] { return Now; };
     hooks.refreshBoard = [&] { ++refreshed; };
 
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.db(), QString(), QString(), false, hooks));
+    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QString(), QString(), false, hooks));
     // The board still shows A3 occupied: reported, refreshed, and refused by the
     // state it really has.
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.db(), QStringLiteral("A3"), QStringLiteral("占用"), false, hooks));
+    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("占用"), false, hooks));
     EXPECT_EQ(refreshed, 1);
     // A reservation shown is not checked for staleness.
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.db(), QStringLiteral("A3"), QStringLiteral("预定"), false, hooks));
+    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("预定"), false, hooks));
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(v.messages, list({"info:请选择餐台号！！", "info:当前手牌状态没有刷新，该手牌已经在其他地点更换了状态",
                                 "info:该餐台目前状态为：空闲，无法结帐", "info:该餐台目前状态为：空闲，无法结帐"}));
 
     v.messages.clear();
     ModalCheckout m;
-    EXPECT_TRUE(fd::checkoutFromBoard(nullptr, v.db(), QStringLiteral("A2"), QStringLiteral("占用"), false, hooks));
+    EXPECT_TRUE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A2"), QStringLiteral("占用"), false, hooks));
     EXPECT_EQ(m.opened, QStringLiteral("A2/A1/顾客支付"));
     EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 
     // The ordering window's hand-over.
     ModalCheckout fromOrdering;
-    fd::runCheckout(nullptr, v.db(), QStringLiteral("B1"), hooks, QStringLiteral("B1"));
+    fd::runCheckout(nullptr, v.session(), QStringLiteral("B1"), hooks, QStringLiteral("B1"));
     EXPECT_EQ(fromOrdering.opened, QStringLiteral("B1/B1/顾客支付"));
 }
 
@@ -432,8 +440,8 @@ TEST(CheckoutOpening, QuickChooserListsOccupiedTablesAndClosesFirst)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    setRuntime();
-    fd::TFkuaisu_jiezhang k(&v.db());
+    setUpSession(v);
+    fd::TFkuaisu_jiezhang k(v.session());
     QStringList chosen;
     k.checkout = [&](const QString& t, const QString& mainTag) {
         EXPECT_FALSE(k.isVisible());

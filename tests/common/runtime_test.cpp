@@ -1,5 +1,5 @@
 #include "common/password.h"
-#include "common/runtime.h"
+#include "common/rights.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(Rights, EmptyGrantsAllOtherwiseOnlyOne)
     for (const auto& c : cases)
         EXPECT_EQ(fd::rightHeld(QString::fromLatin1(c.rights), c.n), c.held) << c.rights << " " << c.n;
 
-    fd::Runtime state;
+    fd::Operator state;
     state.rights[1] = QStringLiteral("10");
     EXPECT_TRUE(state.hasRight(2, 1));
     EXPECT_FALSE(state.hasRight(2, 2));

@@ -2,7 +2,7 @@
 #include "common/runtime.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
-#include "support/venue.h"
+#include "support/console.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -21,14 +21,15 @@ using fdtest::Venue;
 
 namespace {
 
-const QDateTime Now(QDate::currentDate(), QTime(12, 0, 0));
+const QDateTime Now(QDate(2026, 12, 12), QTime(12, 0, 0));
 
 void addTable(fd::Db& db, const QString& no, const QString& area, const QString& state, const QString& mainTag = {},
               const QDateTime& arrival = {})
 {
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 主牌, 进店时间, 人数) "
-                           "values (:no, :area, :state, :main, :arrival, 2)"),
+                           "values (:no, :area, :state, :main, :arrival, :n)"),
             {{QStringLiteral("no"), no},
+             {QStringLiteral("n"), Money::fromInt(2)},
              {QStringLiteral("area"), area},
              {QStringLiteral("state"), state},
              {QStringLiteral("main"), mainTag},
@@ -38,8 +39,8 @@ void addTable(fd::Db& db, const QString& no, const QString& area, const QString&
 void addLine(fd::Db& db, const QString& table, const char* item, const char* amount)
 {
     db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 口味) "
-                           "values (:t, :t, :item, :a, 1, :a, '')"),
-            {{QStringLiteral("t"), table}, {QStringLiteral("item"), item}, {QStringLiteral("a"), Money::parse(QString::fromUtf8(amount))}});
+                           "values (:t, :t, :item, :a, :n, :a, '')"),
+            {{QStringLiteral("t"), table}, {QStringLiteral("n"), Money::fromInt(1)}, {QStringLiteral("item"), item}, {QStringLiteral("a"), Money::parse(QString::fromUtf8(amount))}});
 }
 
 void addArea(fd::Db& db, const QString& area)
@@ -47,10 +48,9 @@ void addArea(fd::Db& db, const QString& area)
     db.exec(QStringLiteral("insert into 包房区域 (包房区域) values (:a)"), {{QStringLiteral("a"), area}});
 }
 
-struct Board {
-    explicit Board(Venue& v) : main(&v.dm())
+struct Board : fdtest::Console {
+    explicit Board(Venue& v) : Console(v, Now)
     {
-        main.clock = [] { return Now; };
         main.loadSlots();
         main.Button2Click(); // today, current slot, refresh
     }
@@ -72,7 +72,6 @@ struct Board {
         l->setCurrentItem(it);
         it->setSelected(true);
     }
-    fd::Tmain main;
 };
 
 class TableBoard : public BothEngines {
@@ -80,9 +79,6 @@ protected:
     void SetUp() override
     {
         BothEngines::SetUp();
-        fd::rt().sz.boardSortOrder = QStringLiteral("手牌号");
-        fd::rt().sz.reservationSlotRule = QStringLiteral("老");
-        fd::rt().rights.fill(QString());
     }
 };
 
@@ -140,7 +136,7 @@ TEST_P(TableBoard, SortByStateThenNumberAndAtMostTenPages)
     for (const auto& t : tables)
         addTable(db, QString::fromLatin1(t.no), QStringLiteral("区1"), QString::fromUtf16(t.state));
     addTable(db, QStringLiteral("K1"), QStringLiteral("区11"), QStringLiteral("空闲"));
-    fd::rt().sz.boardSortOrder = QStringLiteral("使用状态");
+    v.session().sz.boardSortOrder = fd::BoardSortOrder::ByState;
     Board b(v);
     EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A2"), QStringLiteral("A4"), QStringLiteral("A3"),
                                           QStringLiteral("A5"), QStringLiteral("A10"), QStringLiteral("A1")}));
@@ -149,7 +145,7 @@ TEST_P(TableBoard, SortByStateThenNumberAndAtMostTenPages)
     EXPECT_EQ(tabs->tabText(9), QStringLiteral("区10"));
     EXPECT_EQ(b.main.findItem(QStringLiteral("K1")), nullptr);
 
-    fd::rt().sz.boardSortOrder = QStringLiteral("手牌号");
+    v.session().sz.boardSortOrder = fd::BoardSortOrder::ByTable;
     b.main.shuaxinmain();
     EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1"), QStringLiteral("A10"), QStringLiteral("A2"),
                                           QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5")}));
@@ -165,8 +161,8 @@ TEST_P(TableBoard, ReservationViewShowsAnotherDatesReservations)
     addLine(db, QStringLiteral("A1"), "茶", "10");
     const QDate tomorrow = Now.date().addDays(1);
     db.exec(QStringLiteral("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名, 宾客电话, 人数, 备注) "
-                           "values ('A2', :d, :s, '李四', '138', 6, '靠窗')"),
-            {{QStringLiteral("d"), tomorrow}, {QStringLiteral("s"), u"午市时段：00:00-15:59"}});
+                           "values ('A2', :d, :s, '李四', '138', :n, '靠窗')"),
+            {{QStringLiteral("d"), tomorrow}, {QStringLiteral("n"), Money::fromInt(6)}, {QStringLiteral("s"), u"午市时段：00:00-15:59"}});
     Board b(v);
     EXPECT_EQ(b.icon(QStringLiteral("A2")), 0); // not today's
     b.main.findChild<QDateEdit*>(QStringLiteral("dp1"))->setDate(tomorrow);
@@ -254,7 +250,7 @@ TEST_P(TableBoard, DoubleClickChecksStaleStateAndRights)
     EXPECT_EQ(order.at(0).at(1).toString(), QStringLiteral("A1"));
     EXPECT_EQ(b.icon(QStringLiteral("A1")), 2); // refreshed
 
-    fd::rt().rights[1] = QStringLiteral("10");
+    v.session().op.rights[1] = QStringLiteral("10");
     v.messages.clear();
     b.select(QStringLiteral("A1"));
     b.main.ListViewDblClick(b.list(0));
@@ -285,7 +281,7 @@ TEST_P(TableBoard, PopupByStoredStateAndRefreshOne)
     b.main.shuaxindange(QStringLiteral("A1"), QStringLiteral("占用"));
     EXPECT_EQ(b.icon(QStringLiteral("A1")), 2);
     b.select(QStringLiteral("A1"));
-    fd::rt().rights[1] = QStringLiteral("01");
+    v.session().op.rights[1] = QStringLiteral("01");
     ASSERT_TRUE(b.main.PopupMenu1Popup(b.list(0)));
     EXPECT_TRUE(v.messages.isEmpty());
     EXPECT_FALSE(b.main.command(QStringLiteral("N8"))->isVisible());

@@ -1,8 +1,7 @@
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
 #include "forms/console/tmain.h"
-#include "support/venue.h"
+#include "support/console.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,12 +18,11 @@ using fdtest::Venue;
 
 namespace {
 
-const QDateTime Now(QDate::currentDate(), QTime(12, 0, 0));
+const QDateTime Now(QDate(2026, 12, 12), QTime(12, 0, 0));
 
-struct Shell {
-    explicit Shell(Venue& v) : main(&v.dm())
+struct Shell : fdtest::Console {
+    explicit Shell(Venue& v) : Console(v, Now)
     {
-        main.clock = [] { return Now; };
         main.onExit = [this] { ++exits; };
         main.ensureSecondaryWindows();
         main.FormShow();
@@ -44,24 +42,11 @@ struct Shell {
             return a->isEnabled();
         return main.toolButton(n)->isEnabled();
     }
-    fd::Tmain main;
     int exits = 0;
 };
 
-void resetState()
-{
-    fd::Runtime& r = fd::rt();
-    r.rights.fill(QString());
-    r.venueType = QStringLiteral("餐饮");
-    r.runMode = QStringLiteral("单机版");
-    r.sz.specialEdition = QStringLiteral("标准");
-    r.sz.reservationSlotRule = QStringLiteral("老");
-    r.sz.boardSortOrder = QStringLiteral("手牌号");
-}
-
 TEST(ConsoleShell, EachCommandFollowsItsRight)
 {
-    resetState();
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     const struct { int group; int pos; std::vector<const char*> commands; } rights[] = {
@@ -76,7 +61,7 @@ TEST(ConsoleShell, EachCommandFollowsItsRight)
         {9, 1, {"N26"}}, {9, 2, {"N25"}},
     };
     for (const auto& r : rights) {
-        fd::Runtime state;
+        fd::Operator state;
         for (QString& g : state.rights)
             g = QString::fromUtf16(fd::AllRights);
         state.rights[size_t(r.group - 1)][r.pos - 1] = u'0';
@@ -96,12 +81,11 @@ TEST(ConsoleShell, EachCommandFollowsItsRight)
 
 TEST(ConsoleShell, VenueRunModeAndEditionShapeTheWindow)
 {
-    resetState();
     {
         Venue v(fd::Engine::SQLite);
-        fd::rt().venueType = QStringLiteral("茶楼");
-        fd::rt().runMode = QStringLiteral("网络版");
-        fd::rt().sz.specialEdition = QStringLiteral("定制");
+        v.session().sz.venueType = fd::VenueType::Teahouse;
+        v.session().kf.runMode = fd::RunMode::Network;
+        v.session().sz.specialEdition = QStringLiteral("定制");
         Shell s(v);
         EXPECT_EQ(s.main.command(QStringLiteral("N2"))->text(), QStringLiteral("存茶管理"));
         EXPECT_FALSE(s.main.command(QStringLiteral("N50"))->isVisible());
@@ -113,7 +97,6 @@ TEST(ConsoleShell, VenueRunModeAndEditionShapeTheWindow)
         EXPECT_EQ(s.main.timer2()->interval(), 35000);
         EXPECT_TRUE(s.main.windowTitle().endsWith(QStringLiteral("茶楼管理系统----1.0")));
     }
-    resetState();
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     EXPECT_EQ(s.main.command(QStringLiteral("N2"))->text(), QStringLiteral("存货管理"));
@@ -125,7 +108,6 @@ TEST(ConsoleShell, VenueRunModeAndEditionShapeTheWindow)
 
 TEST(ConsoleShell, HotKeysOnlyWhereTheirButtonIsVisibleAndEnabled)
 {
-    resetState();
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     QList<bool> checkout;
@@ -144,19 +126,18 @@ TEST(ConsoleShell, HotKeysOnlyWhereTheirButtonIsVisibleAndEnabled)
     });
     EXPECT_TRUE(s.main.hotKey(Qt::Key_F1));
     EXPECT_TRUE(chooser);
-    fd::rt().rights[1] = QStringLiteral("10");
-    s.main.applyRights(fd::rt());
+    v.session().op.rights[1] = QStringLiteral("10");
+    s.main.applyRights(v.session().op);
     EXPECT_FALSE(s.main.hotKey(Qt::Key_F1));
     // F2 does nothing where the takeout button is hidden, right or not.
-    fd::rt().rights[1].clear();
-    s.main.applyRights(fd::rt());
-    s.main.applyVenue(QStringLiteral("茶楼"));
+    v.session().op.rights[1].clear();
+    s.main.applyRights(v.session().op);
+    s.main.applyVenue(fd::VenueType::Teahouse);
     EXPECT_FALSE(s.main.hotKey(Qt::Key_F2));
 }
 
 TEST(ConsoleShell, NoteOfAGroupGoesToItsMainTable)
 {
-    resetState();
     Venue v(fd::Engine::SQLite);
     fd::Db& db = v.db();
     db.exec(QStringLiteral("insert into 包房区域 (包房区域) values ('大厅')"));
@@ -179,7 +160,6 @@ TEST(ConsoleShell, NoteOfAGroupGoesToItsMainTable)
 
 TEST(ConsoleShell, TableStatusWindow)
 {
-    resetState();
     Venue v(fd::Engine::SQLite);
     fd::Db& db = v.db();
     db.exec(QStringLiteral("insert into 包房区域 (包房区域) values ('大厅')"));
@@ -204,7 +184,6 @@ TEST(ConsoleShell, TableStatusWindow)
 
 TEST(ConsoleShell, ClosingAsksFirstAndTheErrorLogIsKept)
 {
-    resetState();
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     v.confirmAnswer = false;
@@ -221,7 +200,7 @@ TEST(ConsoleShell, ClosingAsksFirstAndTheErrorLogIsKept)
     QFile bug(v.home().file(QStringLiteral("bug.txt")));
     ASSERT_TRUE(bug.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(bug.readAll()).contains(QStringLiteral("结帐信息错误：磁盘已满")));
-    fd::Tmain again(&v.dm());
+    fd::Tmain again(v.session());
     again.FormShow();
     EXPECT_TRUE(again.findChild<QPlainTextEdit*>(QStringLiteral("Memobugrz"))->toPlainText().contains(
         QStringLiteral("磁盘已满")));

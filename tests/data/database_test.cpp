@@ -159,6 +159,90 @@ TEST_P(Database, RowLimitAndConcatenation)
     EXPECT_EQ(rows, 2);
 }
 
+TEST_P(Database, KeptStatementsServeNestedReadsFreshRowsAndNewColumns)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 行 (n integer, s text)"));
+    for (int i = 1; i <= 3; ++i)
+        db.exec(QStringLiteral("insert into 行 (n, s) values (:n, :s)"), {{QStringLiteral("n"), i}, {QStringLiteral("s"), u"甲"}});
+    const QString byN = QStringLiteral("select n, s from 行 where n>=:n order by n");
+
+    // The same text read inside a loop over it: each gets its own rows. (The
+    // server's driver reads a forward-only result row by row over the one
+    // connection, so a nested read there ends the outer one whatever its text.)
+    if (engine() == fd::Engine::SQLite) {
+        QStringList seen;
+        Sql outer(db, byN);
+        outer.bind(QStringLiteral("n"), 1).exec();
+        while (outer.next()) {
+            Sql inner(db, byN);
+            inner.bind(QStringLiteral("n"), int(outer.integer(QStringLiteral("n")))).exec();
+            int count = 0;
+            while (inner.next())
+                ++count;
+            seen << QStringLiteral("%1:%2").arg(outer.integer(QStringLiteral("n"))).arg(count);
+        }
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("1:3"), QStringLiteral("2:2"), QStringLiteral("3:1")}));
+    }
+
+    // A statement left after its first row holds no snapshot: a row written by
+    // another connection afterwards is seen by the next read.
+    {
+        Sql q(db, byN);
+        q.bind(QStringLiteral("n"), 1).exec();
+        ASSERT_TRUE(q.next());
+    }
+    {
+        auto other = t.reopen();
+        other->exec(QStringLiteral("insert into 行 (n, s) values (4, '乙')"));
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select s from 行 where n=4")).toString(), QStringLiteral("乙"));
+
+    // A kept "select *" sees a column added since, at its new position.
+    const QString all = QStringLiteral("select * from 行 where n=:n");
+    EXPECT_EQ(db.scalar(all, {{QStringLiteral("n"), 4}}).toLongLong(), 4);
+    db.execRaw(QStringLiteral("alter table 行 add column 备注 text"));
+    db.exec(QStringLiteral("update 行 set 备注='新' where n=4"));
+    Sql q(db, all);
+    q.bind(QStringLiteral("n"), 4).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("备注")), QStringLiteral("新"));
+    EXPECT_THROW(q.text(QStringLiteral("没有")), fd::DbError);
+}
+
+TEST_P(Database, KeptStatementRecoversAfterAnotherConnectionAddsAColumn)
+{
+    // The server only: Qt's SQLite driver cannot read a row that another
+    // connection widened after this one last looked at the schema, kept or not.
+    if (engine() != fd::Engine::PostgreSQL)
+        GTEST_SKIP();
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 行 (n integer)"));
+    db.exec(QStringLiteral("insert into 行 (n) values (1)"));
+    const QString all = QStringLiteral("select * from 行 where n=:n");
+    EXPECT_EQ(db.scalar(all, {{QStringLiteral("n"), 1}}).toLongLong(), 1);
+    {
+        auto other = t.reopen();
+        other->execRaw(QStringLiteral("alter table 行 add column 备注 text"));
+        other->exec(QStringLiteral("update 行 set 备注='新'"));
+    }
+    // The server may refuse the kept plan once; the next use prepares it again.
+    const auto read = [&] {
+        Sql q(db, all);
+        q.bind(QStringLiteral("n"), 1).exec();
+        return q.next() ? q.text(QStringLiteral("备注")) : QString();
+    };
+    QString note;
+    try {
+        note = read();
+    } catch (const fd::DbError&) {
+        note = read();
+    }
+    EXPECT_EQ(note, QStringLiteral("新"));
+}
+
 FD_INSTANTIATE_BOTH_ENGINES(Database);
 
 } // namespace

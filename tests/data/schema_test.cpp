@@ -104,6 +104,29 @@ TEST_P(Schema, UniqueKeys)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(distinct id) from 手牌表")).toLongLong(), 2);
 }
 
+TEST_P(Schema, IndexesMissingFromAnExistingDatabaseAreAdded)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    ASSERT_TRUE(fd::ensureSchema(db, Store::Venue));
+    db.exec(QStringLiteral("insert into 预定信息 (手牌号, 时间段) values ('A1', '午市')"));
+    db.execRaw(QStringLiteral("drop index ux_预定信息_预定日期_时间段"));
+    db.execRaw(QStringLiteral("drop index ix_店内消费记录_手牌号_金额"));
+    const auto count = [&db] {
+        return db.scalar(db.engine() == fd::Engine::SQLite
+                             ? QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
+                                              "('ux_预定信息_预定日期_时间段', 'ix_店内消费记录_手牌号_金额')")
+                             : QStringLiteral("select count(*) from pg_indexes where indexname in "
+                                              "('ux_预定信息_预定日期_时间段', 'ix_店内消费记录_手牌号_金额')"))
+            .toLongLong();
+    };
+    ASSERT_EQ(count(), 0);
+    EXPECT_FALSE(fd::ensureSchema(db, Store::Venue)); // not fresh: no seed rows again
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 预定信息")).toLongLong(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 版本号")).toLongLong(), 1);
+}
+
 FD_INSTANTIATE_BOTH_ENGINES(Schema);
 
 } // namespace

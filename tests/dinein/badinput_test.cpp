@@ -2,7 +2,6 @@
 // message and write nothing; texts with quotes, semicolons and dashes round-trip.
 #include "biz/dinein/opening.h"
 #include "biz/dinein/ordering.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/dinein/txiaofei.h"
@@ -27,7 +26,6 @@ protected:
     void SetUp() override
     {
         BothEngines::SetUp();
-        fd::rt().rights.fill(QString());
     }
 };
 
@@ -76,13 +74,13 @@ TEST_P(BadInput, OrderingRefusesBadQuantitiesAndKeepsItemNames)
     db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1')"));
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 当前库存, 单位成本) "
-                           "values (:n, '0001', '热菜', 99999, 0, 0)"),
-            {{QStringLiteral("n"), Nasty}});
-    fd::Tguadan_mima prompt(&db);
-    fd::Txiaofei w(&db, &prompt);
+                           "values (:n, '0001', '热菜', :p, :z, :z)"),
+            {{QStringLiteral("n"), Nasty}, {QStringLiteral("p"), fd::Money::fromInt(99999)}, {QStringLiteral("z"), fd::Money()}});
+    v.clock.set(Now);
+    fd::Tguadan_mima prompt(v.session());
+    fd::Txiaofei w(v.session(), &prompt);
     w.tableNo = QStringLiteral("A1");
     w.mainTag = QStringLiteral("A1");
-    w.clock = [] { return Now; };
     w.show();
     auto* qty = w.findChild<QLineEdit*>(QStringLiteral("Edit1"));
     const struct { const char* typed; const char16_t* message; } cases[] = {

@@ -1,12 +1,11 @@
 #include "biz/dinein/opening.h"
 #include "biz/login/login.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/console/tmain.h"
 #include "forms/dinein/tkaidan.h"
-#include "support/venue.h"
+#include "support/console.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,8 +31,9 @@ void setUpVenue(fd::Db& db, const char* entryFee = "30", const char* rate = "小
                                                                             : fd::SqlValue(Money::parse(QString::fromUtf8(entryFee)))}});
     db.exec(QStringLiteral("insert into 包房区域 (包房区域) values ('大厅')"));
     for (const char* t : {"A1", "A2", "A3", "A4"})
-        db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 押金) values (:t, :a, '空闲', 0)"),
+        db.exec(QStringLiteral("insert into 手牌表 (手牌号, 包房区域, 使用状态, 押金) values (:t, :a, '空闲', :d)"),
                 {{QStringLiteral("t"), QString::fromLatin1(t)},
+                 {QStringLiteral("d"), Money()},
                  {QStringLiteral("a"), QString::fromLatin1(t) == u"A1" ? QStringLiteral("包间") : QStringLiteral("大厅")}});
 }
 
@@ -164,15 +164,13 @@ FD_INSTANTIATE_BOTH_ENGINES(Opening);
 
 // --- the windows ------------------------------------------------------------
 
-struct Console {
-    explicit Console(Venue& v) : main(&v.dm())
+struct Console : fdtest::Console {
+    explicit Console(Venue& v) : fdtest::Console(v, Now)
     {
-        main.clock = [] { return Now; };
         main.ensureSecondaryWindows();
         main.orderingWindow = [this](const QString& t, const QString& m) { ordering << t + u'/' + m; };
         main.shuaxinmain();
     }
-    fd::Tmain main;
     QStringList ordering;
 };
 
@@ -190,7 +188,6 @@ TEST(OpenTableWindow, GroupListsAndGoingOnToOrdering)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
-    fd::rt().rights.fill(QString());
     Console c(v);
     QStringList freeListed;
     openWith(c, "A1", [&](fd::Tkaidan* w) {
@@ -222,13 +219,12 @@ TEST(OpenTableWindow, RefusalsWriteNothing)
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
     Console c(v);
-    fd::rt().rights.fill(QString());
-    fd::rt().rights[1] = QStringLiteral("10");
+    v.session().op.rights[1] = QStringLiteral("10");
     openWith(c, "A1", [](fd::Tkaidan* w) {
         w->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         w->reject();
     });
-    fd::rt().rights[1].clear();
+    v.session().op.rights[1].clear();
     openWith(c, "A1", [](fd::Tkaidan* w) {
         w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("四"));
         w->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
@@ -259,7 +255,7 @@ TEST(AdministratorPrompt, GrantsWithTheRightPasswordOnly)
 {
     Venue v(fd::Engine::SQLite);
     fd::login::runFixups(v.db(), QStringLiteral("540615"));
-    fd::Tguadan_mima prompt(&v.db());
+    fd::Tguadan_mima prompt(v.session());
     auto answer = [&](QStringList typed) {
         QTimer::singleShot(0, [&prompt, typed] {
             for (const QString& t : typed) {
@@ -272,21 +268,20 @@ TEST(AdministratorPrompt, GrantsWithTheRightPasswordOnly)
             }
         });
     };
-    fd::rt().rights.fill(QString());
-    fd::rt().rights[1] = QStringLiteral("11111111");
+    v.session().op.rights[1] = QStringLiteral("11111111");
     answer({QStringLiteral("540615 "), QStringLiteral("<cancel>")});
-    EXPECT_FALSE(fd::grantRight(nullptr, &prompt, 2, 9));
+    EXPECT_FALSE(fd::grantRight(nullptr, v.session(), &prompt, 2, 9));
     EXPECT_EQ(v.messages, (QStringList{QStringLiteral("info:该操作员没有该权限"), QStringLiteral("info:密码错误！！")}));
     answer({QStringLiteral("540615")});
-    EXPECT_TRUE(fd::grantRight(nullptr, &prompt, 2, 9));
+    EXPECT_TRUE(fd::grantRight(nullptr, v.session(), &prompt, 2, 9));
     EXPECT_EQ(prompt.grant(), 1);
     // A new show starts from 0 again.
     answer({QStringLiteral("<cancel>")});
-    EXPECT_FALSE(fd::grantRight(nullptr, &prompt, 2, 9));
+    EXPECT_FALSE(fd::grantRight(nullptr, v.session(), &prompt, 2, 9));
     EXPECT_EQ(prompt.grant(), 0);
     // A held right needs no prompt.
     v.messages.clear();
-    EXPECT_TRUE(fd::grantRight(nullptr, &prompt, 2, 8));
+    EXPECT_TRUE(fd::grantRight(nullptr, v.session(), &prompt, 2, 8));
     EXPECT_TRUE(v.messages.isEmpty());
 }
 

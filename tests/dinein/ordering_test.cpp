@@ -1,8 +1,9 @@
 #include "biz/dinein/ordering.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
+#include "data/statementhook.h"
 #include "forms/common/tguadan_mima.h"
+#include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
 #include "support/venue.h"
 
@@ -65,7 +66,8 @@ void setUpMenu(fd::Db& db)
                  {QStringLiteral("s"), m(i.stock)}, {QStringLiteral("cost"), m(i.cost)}});
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号) values ('房间费', '9999')"));
     db.exec(QStringLiteral("insert into 服务员列表 (姓名, 职称, 状态) values ('小王', '高级', '闲'), ('小李', '初级', '闲')"));
-    db.exec(QStringLiteral("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足浴', '高级', 12.5)"));
+    db.exec(QStringLiteral("insert into 服务项目提成 (项目名称, 技师类型, 提成) values ('足浴', '高级', :c)"),
+            {{QStringLiteral("c"), m("12.5")}});
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1'), ('A2', '预定', '')"));
     db.exec(QStringLiteral("insert into 口味 (口味编号, 口味) values (1, '微辣')"));
     // The seed mode refuses any quantity above the stock, estimates included.
@@ -74,17 +76,23 @@ void setUpMenu(fd::Db& db)
 
 struct Ordering {
     explicit Ordering(Venue& v, const char* table = "A1", const char* mainTag = "A1")
-        : prompt(&v.db()), window(&v.db(), &prompt)
+        : prompt(prepared(v)), window(v.session(), &prompt)
     {
         window.tableNo = QString::fromLatin1(table);
         window.mainTag = QString::fromLatin1(mainTag);
-        window.clock = [] { return Now; };
         window.refreshBoard = [this] { ++refreshes; };
         window.backToCurrentSlot = [this] { ++slotResets; };
         window.chooseTechnician = [this] { return technician; };
         window.show();
     }
     ~Ordering() { window.hide(); }
+    // The venue's session at the ordering time, with the technician column shown.
+    static fd::Session& prepared(Venue& v)
+    {
+        v.clock.set(Now);
+        v.session().sz.showTechnician = fd::TechnicianColumn::Shown;
+        return v.session();
+    }
     void add(const char* item, const char* qty = "1")
     {
         window.selectItem(QString::fromUtf8(item));
@@ -116,10 +124,6 @@ protected:
     void SetUp() override
     {
         BothEngines::SetUp();
-        fd::rt().rights.fill(QString());
-        fd::rt().sz.itemListView = QStringLiteral("列表");
-        fd::rt().sz.showTechnician = QStringLiteral("显示");
-        fd::rt().sz.printBillAfterOrdering = QStringLiteral("不打印");
     }
 };
 
@@ -285,7 +289,7 @@ TEST_P(OrderingWindow, RightsForGiftsAndReturnsWithTheAdministratorPrompt)
     setUpMenu(v.db());
     fd::Db& db = v.db();
     db.exec(QStringLiteral("update 酒店设置 set 高级管理密码='管理'"));
-    fd::rt().rights[1] = QStringLiteral("11111000000");
+    v.session().op.rights[1] = QStringLiteral("11111000000");
     Ordering o(v);
     o.add("宫保鸡丁", "2");
     db.exec(QStringLiteral("update 店内消费记录 set 新老='老单'"));
@@ -331,6 +335,32 @@ TEST_P(OrderingWindow, ClosingCommitsOnce)
     EXPECT_EQ(handed, QStringList{QStringLiteral("A1/A1")});
     EXPECT_EQ(rows(v.db())[1].newOld, QStringLiteral("老单"));
     EXPECT_EQ(o.refreshes, 1);
+}
+
+// A commit that fails is reported and rolled back; "结帐F5" then stays in the
+// ordering window instead of settling rows the kitchen never got, and closing
+// the window later commits them.
+TEST_P(OrderingWindow, NoCheckoutAfterAFailedCommit)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    Ordering o(v);
+    QStringList handed;
+    o.window.toCheckout = [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; };
+    o.add("宫保鸡丁");
+    v.messages.clear();
+    fd::setStatementHook([] { throw fd::DbError(QStringLiteral("磁盘已满")); });
+    o.window.Button2Click();
+    fd::setStatementHook({});
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(o.window.isVisible());
+    ASSERT_EQ(v.messages.size(), 1);
+    EXPECT_TRUE(v.messages[0].startsWith(QStringLiteral("error:"))) << v.messages[0].toStdString();
+    EXPECT_EQ(rows(v.db())[0].newOld, QStringLiteral("新单"));
+
+    o.window.BitBtn3Click();
+    EXPECT_EQ(rows(v.db())[0].newOld, QStringLiteral("老单"));
+    EXPECT_TRUE(handed.isEmpty());
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(OrderingWindow);

@@ -3,12 +3,13 @@
 // settle with a member card, then check the database by hand-computed figures.
 #include "biz/dinein/ordering.h"
 #include "biz/login/login.h"
-#include "common/runtime.h"
+#include "app/controller.h"
 #include "data/database.h"
 #include "data/sample.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/console/tmain.h"
 #include "forms/dinein/tkaidan.h"
+#include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
 #include "forms/login/tlogin.h"
 #include "support/venue.h"
@@ -28,7 +29,7 @@ using fdtest::Venue;
 
 namespace {
 
-QDateTime now(QDate(2026, 12, 12), QTime(18, 0, 0));
+const QDateTime Start(QDate(2026, 12, 12), QTime(18, 0, 0));
 
 template <class T> T* child(QObject* parent, const char* name)
 {
@@ -37,7 +38,7 @@ template <class T> T* child(QObject* parent, const char* name)
     return w;
 }
 
-Money money(fd::Db& db, const QString& sql) { return Money::fromVariant(db.scalar(sql)); }
+Money money(fd::Db& db, const QString& sql) { return db.scalarMoney(sql); }
 
 // Runs `fill` on the modal window of type T as soon as it is up.
 template <class T, class F> void whenModal(F fill, int tries = 250)
@@ -58,14 +59,13 @@ TEST_P(Road, OpenOrderSettle)
     fd::Db& db = v.db();
     fd::loadSampleVenue(db);
     fd::login::createFirstOperator(db, QStringLiteral("收银"), QStringLiteral("pw"));
-    fd::rt().sz.roundingMode = QStringLiteral("四舍五入");
-    fd::rt().sz.printAfterOpening = QStringLiteral("直接打印");
+    v.clock.set(Start);
 
-    // Log in.
-    fd::Tmain main(&v.dm());
-    main.clock = [] { return now; };
+    // Log in, through the windows the application wires.
+    fd::Controller app(v.session());
+    fd::Tmain& main = app.mainWindow();
     main.onExit = [] {};
-    fd::Tlogin login(&v.dm(), &main);
+    fd::Tlogin& login = app.loginWindow();
     login.onExit = [] {};
     login.show();
     child<QComboBox>(&login, "ComboBox1")->setCurrentText(QStringLiteral("收银"));
@@ -88,7 +88,7 @@ TEST_P(Road, OpenOrderSettle)
     ASSERT_FALSE(kaidan->isVisible()) << v.messages.join(u'|').toStdString();
 
     // Order: a stocked drink, the recipe dish, a massage by a technician, rice given free.
-    now = now.addSecs(5 * 60);
+    v.clock.advance(5 * 60);
     fd::Txiaofei* order = main.xiaofei();
     order->tableNo = QStringLiteral("B1");
     order->mainTag = QStringLiteral("B1");
@@ -121,8 +121,8 @@ TEST_P(Road, OpenOrderSettle)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 店内消费记录 where 新老='新单'")).toLongLong(), 0);
 
     // Settle 70 minutes after opening with card 8001 (rate 8.8).
-    now = now.addSecs(65 * 60);
-    fd::Tjiezhang checkout(&db);
+    v.clock.advance(65 * 60);
+    fd::Tjiezhang checkout(v.session());
     checkout.tableNo = QStringLiteral("B1");
     checkout.hooks = main.checkoutHooks();
     checkout.show();

@@ -1,8 +1,10 @@
 #include "biz/login/login.h"
 #include "common/password.h"
+#include "app/controller.h"
 #include "common/runtime.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
+#include "forms/login/tfshouci_denglu.h"
 #include "forms/login/tlogin.h"
 #include "support/venue.h"
 
@@ -24,8 +26,9 @@ namespace {
 
 const QString All = QString::fromUtf16(fd::AllRights);
 
+// The login and main windows as the application controller makes and wires them.
 struct Screen {
-    explicit Screen(Venue& v) : main(&v.dm()), login(&v.dm(), &main)
+    explicit Screen(Venue& v) : app(v.session()), main(app.mainWindow()), login(app.loginWindow())
     {
         login.onExit = [this] { exited = true; };
     }
@@ -36,8 +39,9 @@ struct Screen {
         find<QLineEdit>("Edit2")->setText(password);
         find<QPushButton>("BitBtn1")->click();
     }
-    fd::Tmain main;
-    fd::Tlogin login;
+    fd::Controller app;
+    fd::Tmain& main;
+    fd::Tlogin& login;
     bool exited = false;
 };
 
@@ -72,7 +76,8 @@ TEST_P(Login, EmptyRight1GrantsAllAndWritesTheAllRightsValue)
     EXPECT_TRUE(s.find<QComboBox>("ComboBox1")->findText(QStringLiteral("收银员")) >= 0);
     s.attempt(QStringLiteral("收银员"), QStringLiteral("pw"));
     EXPECT_EQ(storedRights(v.db(), QStringLiteral("收银员")), QStringList(9, All));
-    EXPECT_EQ(fd::rt().currentUser, QStringLiteral("收银员"));
+    EXPECT_EQ(v.session().op.name, QStringLiteral("收银员"));
+    EXPECT_EQ(fd::rt().currentUser, QStringLiteral("收银员")); // handed on to the printing layer
     EXPECT_TRUE(s.main.isVisible());
     EXPECT_FALSE(s.login.isVisible());
     EXPECT_EQ(s.main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("操作员：收银员"));
@@ -105,7 +110,7 @@ TEST_P(Login, RightsStringsEnableAndDisableCommands)
     EXPECT_FALSE(s.main.toolButton(QStringLiteral("ToolButton7"))->isEnabled());
     EXPECT_FALSE(s.main.command(QStringLiteral("N41"))->isEnabled());
     EXPECT_EQ(storedRights(v.db(), QStringLiteral("a"))[4], QString());
-    EXPECT_TRUE(fd::rt().hasRight(5, 2));
+    EXPECT_TRUE(v.session().hasRight(5, 2));
 }
 
 TEST_P(Login, WrongNameOrPasswordIsRefusedAndWritesNothing)
@@ -147,9 +152,12 @@ TEST_P(Login, FixupsMendNullsAndSeedWhatIsMissing)
     fd::Db& db = v.db();
     addOperator(db, QStringLiteral("admin"), QStringLiteral("pw"));
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 押金) values ('A1', null, null)"));
-    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数, 押金) values ('A2', '占用', null, 50)"));
-    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数) values ('A3', '占用', 6)"));
-    db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 消费数量, 可退数量) values ('A2', 3, null)"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数, 押金) values ('A2', '占用', null, :d)"),
+            {{QStringLiteral("d"), fd::Money::fromInt(50)}});
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 人数) values ('A3', '占用', :n)"),
+            {{QStringLiteral("n"), fd::Money::fromInt(6)}});
+    db.exec(QStringLiteral("insert into 店内消费记录 (手牌号, 消费数量, 可退数量) values ('A2', :n, null)"),
+            {{QStringLiteral("n"), fd::Money::fromInt(3)}});
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 当前库存) values ('茶', null)"));
     db.exec(QStringLiteral("insert into 会员卡表 (卡号, 支付金额) values ('001', null)"));
     db.exec(QStringLiteral("insert into 交班管理 (交接员工, 接班人) values ('前任', null)"));
@@ -219,8 +227,8 @@ TEST_P(Login, CallerIdChoicesAreStoredInTheLocalTables)
         s.find<QComboBox>("ComboBox2")->setCurrentText(QStringLiteral("3"));
         s.find<QComboBox>("ComboBox3")->setCurrentText(QStringLiteral("四路"));
         s.attempt(QStringLiteral("admin"), QStringLiteral("pw"));
-        EXPECT_EQ(fd::rt().callerIdMode, QStringLiteral("来电登陆"));
-        EXPECT_EQ(fd::rt().callerIdPort, 3);
+        EXPECT_EQ(v.session().callerId.mode, QStringLiteral("来电登陆"));
+        EXPECT_EQ(v.session().callerId.port, 3);
         EXPECT_EQ(v.local().scalar(QStringLiteral("select 编号 from 串口编号")).toString(), QStringLiteral("3"));
         EXPECT_EQ(v.local().scalar(QStringLiteral("select 路数 from 来电路数")).toString(), QStringLiteral("四路"));
     }
@@ -235,8 +243,8 @@ TEST_P(Login, CallerIdChoicesAreStoredInTheLocalTables)
         s.find<QComboBox>("ComboBox4")->setCurrentText(QStringLiteral("Q型"));
         s.find<QComboBox>("ComboBox5")->setCurrentText(QStringLiteral("8"));
         s.attempt(QStringLiteral("admin"), QStringLiteral("pw"));
-        EXPECT_EQ(fd::rt().callerIdMode, QStringLiteral("录音登陆Q型"));
-        EXPECT_EQ(fd::rt().recorderChannels, 8);
+        EXPECT_EQ(v.session().callerId.mode, QStringLiteral("录音登陆Q型"));
+        EXPECT_EQ(v.session().callerId.recorderChannels, 8);
         EXPECT_EQ(v.local().scalar(QStringLiteral("select 编号 from 串口编号")).toString(), QStringLiteral("0"));
         EXPECT_EQ(v.local().scalar(QStringLiteral("select 录音设备 from 录音设备")).toString(), QStringLiteral("Q型"));
     }

@@ -21,14 +21,13 @@ protected:
         BothEngines::SetUp();
         v = std::make_unique<fdtest::Venue>(engine());
         setUpMenu(db());
-        fd::rt().sz.kitchenPrintType = q(u"多菜一单");
-        fd::rt().sz.printBillAfterOrdering = q(u"不打印");
+        v->session().sz.kitchenPrintType = q(u"多菜一单");
+        v->session().sz.printBillAfterOrdering = q(u"不打印");
     }
     fd::Db& db() { return v->db(); }
-    void commit() { orderCommit(db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now); }
+    void commit() { orderCommit(stepSession(*v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now); }
     void setMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:模式"), {{q(u"模式"), q(mode)}}); }
 
-    SavedRuntime saved;
     fdtest::Capture cap{{q(u"厨房")}};
     std::unique_ptr<fdtest::Venue> v;
 };
@@ -85,7 +84,7 @@ TEST_P(Stock, ItemsAndReturnsAtCommit)
 
 TEST_P(Stock, IngredientsByRecipe)
 {
-    fd::rt().sz.ingredientSoldOutMethod = q(fd::dinein::ByRecipe);
+    v->session().sz.ingredientSoldOutMethod = q(fd::dinein::ByRecipe);
     addItem(db(), u"宫保鸡丁", u"热菜", u"是", u"8", u"20", u"160");
     addItem(db(), u"鸡肉", u"配料", u"否", u"0.5", u"10", u"5");
     addItem(db(), u"花生", u"配料", u"是", u"3", u"2", u"6");
@@ -111,8 +110,8 @@ TEST_P(Stock, IngredientsByRecipe)
     EXPECT_EQ(db().scalar(q(u"select count(*) from 服务项目 where 项目名称='辣椒'")).toInt(), 1);
 
     // Giving back row by row what was taken restores every value exactly.
-    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"));
-    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"));
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"), q(fd::dinein::ByRecipe));
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"), q(fd::dinein::ByRecipe));
     EXPECT_EQ(stockOf(db(), u"宫保鸡丁"), m(u"20"));
     EXPECT_EQ(stockOf(db(), u"宫保鸡丁", u"库存总额"), m(u"160"));
     EXPECT_EQ(stockOf(db(), u"鸡肉"), m(u"10"));
@@ -123,7 +122,7 @@ TEST_P(Stock, IngredientsByRecipe)
 
 TEST_P(Stock, IngredientsByName)
 {
-    fd::rt().sz.ingredientSoldOutMethod = q(fd::dinein::ByName);
+    v->session().sz.ingredientSoldOutMethod = q(fd::dinein::ByName);
     addItem(db(), u"番茄炒蛋", u"热菜");
     addItem(db(), u"番茄", u"配料", u"否", u"1.5", u"10", u"15");
     addItem(db(), u"蛋", u"配料", u"否", u"0.8", u"30", u"24");
@@ -131,7 +130,8 @@ TEST_P(Stock, IngredientsByName)
     addItem(db(), u"", u"配料", u"否", u"1", u"5", u"5");       // a blank name is part of nothing
     addItem(db(), u"炒", u"热菜", u"否", u"1", u"5", u"5");     // not an ingredient
     // The recipe is not used by this method.
-    db().exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('番茄炒蛋', '牛肉', 1)"));
+    db().exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('番茄炒蛋', '牛肉', :用量)"),
+              {{q(u"用量"), m(u"1")}});
     addRow(db(), {u"番茄炒蛋", u"2", u"厨房"});
     commit();
     EXPECT_EQ(stockOf(db(), u"番茄"), m(u"8"));
@@ -148,7 +148,7 @@ TEST_P(Stock, EmptyStockCountsAsZero)
 {
     addItem(db(), u"可乐", u"酒水", u"是", u"2");
     db().exec(q(u"update 服务项目 set 当前库存=null, 库存总额=null where 项目名称='可乐'"));
-    stockDeduction(db(), q(u"可乐"), m(u"1.5"));
+    stockDeduction(db(), q(u"可乐"), m(u"1.5"), q(fd::dinein::ByName));
     EXPECT_EQ(stockOf(db(), u"可乐"), m(u"-1.5"));
     EXPECT_EQ(stockOf(db(), u"可乐", u"库存总额"), m(u"-3"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A venue with kitchen categories, items and rows as the ordering window writes them.
 #include "common/money.h"
-#include "common/runtime.h"
+#include "app/controller.h"
 #include "data/database.h"
 #include "support/printers.h"
 #include "support/venue.h"
@@ -37,8 +37,9 @@ inline void addItem(fd::Db& db, const char16_t* name, const char16_t* category, 
                     const char16_t* unitCost = u"0", const char16_t* stock = u"0", const char16_t* value = u"0")
 {
     db.exec(q(u"insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 参与库存计算, 单位成本, 当前库存, 库存总额) "
-              u"values (:名称, :名称, :类别, 10, :计算, :成本, :库存, :总额)"),
+              u"values (:名称, :名称, :类别, :价格, :计算, :成本, :库存, :总额)"),
             {{q(u"名称"), q(name)},
+             {q(u"价格"), m(u"10")},
              {q(u"类别"), q(category)},
              {q(u"计算"), q(counts)},
              {q(u"成本"), m(unitCost)},
@@ -60,8 +61,9 @@ inline qlonglong addRow(fd::Db& db, const NewRow& r, const char16_t* table = u"A
 {
     const fd::Money qty = m(r.quantity);
     db.exec(q(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,口味,退菜,状态,打印机,消费时间,新老,可退数量) "
-              u"values (:手牌号,:手牌号,:消费项目,10,:数量,:金额,:口味,:退菜,:状态,:打印机,:时间,:新老,:数量)"),
+              u"values (:手牌号,:手牌号,:消费项目,:单价,:数量,:金额,:口味,:退菜,:状态,:打印机,:时间,:新老,:数量)"),
             {{q(u"手牌号"), q(table)},
+             {q(u"单价"), m(u"10")},
              {q(u"消费项目"), q(r.item)},
              {q(u"数量"), qty},
              {q(u"金额"), qty * fd::Money::fromInt(10)},
@@ -81,14 +83,12 @@ inline fd::Money stockOf(fd::Db& db, const char16_t* item, const char16_t* colum
     return s.next() ? s.money(q(column)) : fd::Money::fromInt(-999999);
 }
 
-// Keeps the run-time switches of one test from leaking into the next.
-class SavedRuntime {
-public:
-    SavedRuntime() : saved_(fd::rt()) {}
-    ~SavedRuntime() { fd::rt() = saved_; }
-
-private:
-    fd::Runtime saved_;
-};
+// The venue's session for a step, with its switches handed on to the printing
+// layer first (the layouts read them from there).
+inline fd::Session& stepSession(fdtest::Venue& v)
+{
+    fd::publishPrintState(v.session());
+    return v.session();
+}
 
 } // namespace octest

@@ -46,10 +46,9 @@ protected:
     void SetUp() override
     {
         setUpMenu(v.db());
-        fd::rt().sz.kitchenCopies = q(u"1");
-        fd::rt().sz.printBillAfterOrdering = q(u"不打印");
+        v.session().sz.kitchenCopies = q(u"1");
+        v.session().sz.printBillAfterOrdering = q(u"不打印");
     }
-    SavedRuntime saved;
     fdtest::Venue v{fd::Engine::SQLite};
 };
 
@@ -103,11 +102,11 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         addRow(v.db(), {u"可乐", u"2", u""});
         addRow(v.db(), {u"拍黄瓜", u"1", u"冷菜间"});
         addRow(v.db(), {u"宫保鸡丁", u"2", u"厨房"});
-        fd::rt().sz.kitchenPrintType = q(c.type);
-        fd::rt().sz.kitchenSingleItemLayout = q(u"默认");
-        fd::rt().sz.kitchenTicketWidth = q(c.width);
+        v.session().sz.kitchenPrintType = q(c.type);
+        v.session().sz.kitchenSingleItemLayout = q(u"默认");
+        v.session().sz.kitchenTicketWidth = q(c.width);
         Capture cap({q(u"前台"), q(u"厨房"), q(u"冷菜间")});
-        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         expectDocs(cap, c.docs);
         for (const auto& d : cap.documents)
             EXPECT_FALSE(d.preview);
@@ -120,7 +119,7 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         EXPECT_EQ(r.unpaidTotal, fd::Money::fromInt(60));
 
         // Nothing new: a second close prints nothing.
-        const auto again = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        const auto again = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         EXPECT_EQ(again.newRows, 0);
         EXPECT_EQ(cap.documents.size(), c.docs.size());
     }
@@ -128,9 +127,9 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
 
 TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
 {
-    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
-    fd::rt().sz.kitchenTicketWidth = q(u"76");
-    fd::rt().sz.kitchenCopies = q(u"2");
+    v.session().sz.kitchenPrintType = q(u"多菜一单");
+    v.session().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.kitchenCopies = q(u"2");
     addRow(v.db(), {u"水煮鱼", u"2", u"厨房", u"", false, u"老单"});
     addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"太辣", true});
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
@@ -138,7 +137,7 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     addRow(v.db(), {u"拍黄瓜", u"3", u"冷菜间"}, u"A2"); // another table's order waits for its own commit
 
     Capture cap({q(u"前台"), q(u"厨房")});
-    const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     // The return and the new order on one printer go out as two tickets, each of its type.
     expectDocs(cap, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t太辣")}},
                      {q(u"厨房"), q(u"点菜餐台:A1,菜品:宫保鸡丁,份：1"), {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t宫保鸡丁\t")}},
@@ -154,16 +153,16 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     EXPECT_EQ(newCount(v.db()), 1);
 
     // One dish per ticket: the return row's own type.
-    fd::rt().sz.kitchenPrintType = q(u"一菜一单");
+    v.session().sz.kitchenPrintType = q(u"一菜一单");
     addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
     Capture one({q(u"厨房")});
-    orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now);
+    orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now);
     expectDocs(one, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t")}}});
 
     // No printer on the machine: the printing layer says so; the rows are committed.
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
     Capture none(QStringList{});
-    const auto r2 = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    const auto r2 = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     EXPECT_TRUE(none.documents.empty());
     EXPECT_EQ(r2.ticketsPrinted, 0);
     EXPECT_EQ(r2.messages, QStringList{q(u"没有找到打印机，没有打印：厨房\n") + q(fd::printing::KeptMessage)});
@@ -173,8 +172,8 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
 
 TEST_F(Tickets, CustomOneDishLayouts)
 {
-    fd::rt().sz.kitchenPrintType = q(u"一菜一单");
-    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.kitchenPrintType = q(u"一菜一单");
+    v.session().sz.kitchenTicketWidth = q(u"76");
     const QString body = q(u"@page width=58 height=40\n[类型] [餐台号] [订餐时间]\n[菜品] x [份数] [口味]\n"
                            u"[该账单该菜品总数]/[该账单所有菜品总数]\n");
     fdtest::writeGbkFile(v.home().file(q(fd::print::SingleDishTemplate) + q(fd::print::TemplateExtension)),
@@ -204,25 +203,25 @@ TEST_F(Tickets, CustomOneDishLayouts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.layout).toStdString());
-        fd::rt().sz.kitchenSingleItemLayout = q(c.layout);
+        v.session().sz.kitchenSingleItemLayout = q(c.layout);
         v.db().exec(q(u"delete from 店内消费记录"));
         addRow(v.db(), {u"水煮鱼", u"3", u"厨房", u"", false, u"老单"});
         addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
         addRow(v.db(), {u"水煮鱼", u"1.5", u"厨房", u"微辣"});
         addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
         Capture cap({q(u"厨房")});
-        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), c.mode, Now);
+        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), c.mode, Now);
         expectDocs(cap, c.docs);
         EXPECT_EQ(r.ticketsPrinted, 2);
         EXPECT_TRUE(r.messages.isEmpty());
     }
 
     // No printer installed: each custom ticket is skipped with its message.
-    fd::rt().sz.kitchenSingleItemLayout = q(u"自定义");
+    v.session().sz.kitchenSingleItemLayout = q(u"自定义");
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
     Capture none(QStringList{});
-    const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
     EXPECT_TRUE(none.documents.empty());
     EXPECT_EQ(r.messages, QStringList{q(u"该电脑未连接打印机，不能进行后厨一菜一单打印\n没有找到打印机，没有打印：厨房\n") +
                                       q(fd::printing::KeptMessage)});
@@ -232,13 +231,13 @@ TEST_F(Tickets, CustomOneDishLayouts)
 
 TEST_F(Tickets, NewItemsBill)
 {
-    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
-    fd::rt().sz.kitchenTicketWidth = q(u"76");
-    fd::rt().sz.dineInPrintMode = q(u"默认");
-    fd::rt().sz.receiptWidth = q(u"58");
-    fd::rt().sz.receiptCopies = q(u"1");
-    fd::rt().sz.printAfterOpening = q(u"打印预览");
-    fd::rt().venueName = q(u"好运楼");
+    v.session().sz.kitchenPrintType = q(u"多菜一单");
+    v.session().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.dineInPrintMode = q(u"默认");
+    v.session().sz.receiptWidth = q(u"58");
+    v.session().sz.receiptCopies = q(u"1");
+    v.session().sz.printAfterOpening = q(u"打印预览");
+    v.session().venueInfo.name = q(u"好运楼");
     addRow(v.db(), {u"宫保鸡丁", u"9", u"厨房", u"", false, u"老单"});
 
     struct Case {
@@ -253,11 +252,11 @@ TEST_F(Tickets, NewItemsBill)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.setting).toStdString() + std::to_string(int(c.mode)));
-        fd::rt().sz.printBillAfterOrdering = q(c.setting);
+        v.session().sz.printBillAfterOrdering = q(c.setting);
         addRow(v.db(), {u"水煮鱼", u"2", u"厨房"});
         addRow(v.db(), {u"可乐", u"1.5", u""});
         Capture cap({q(u"前台"), q(u"厨房")});
-        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), c.mode, Now);
+        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), c.mode, Now);
         EXPECT_EQ(r.billPrinted, c.bill);
         ASSERT_EQ(cap.documents.size(), c.bill ? 2u : 1u);
         if (!c.bill)
@@ -273,20 +272,20 @@ TEST_F(Tickets, NewItemsBill)
     }
 
     // Nothing new: no bill.
-    fd::rt().sz.printBillAfterOrdering = q(u"打印");
+    v.session().sz.printBillAfterOrdering = q(u"打印");
     Capture cap({q(u"前台")});
-    EXPECT_FALSE(orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
+    EXPECT_FALSE(orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
     EXPECT_TRUE(cap.documents.empty());
 
     // The venue's own layout: previewed once by [开单后打印], whatever [打印份数] says.
-    fd::rt().sz.dineInPrintMode = q(u"自定义");
-    fd::rt().sz.customReportStyle = q(u"普通样式");
-    fd::rt().sz.receiptCopies = q(u"2");
+    v.session().sz.dineInPrintMode = q(u"自定义");
+    v.session().sz.customReportStyle = q(u"普通样式");
+    v.session().sz.receiptCopies = q(u"2");
     fdtest::writeGbkFile(v.home().file(q(fd::print::BillTemplate) + q(fd::print::TemplateExtension)),
                          q(u"[餐台号] [结账时间]\n{detail} [消费项目]|[金额]\n[消费合计] [应收]\n"));
     addRow(v.db(), {u"水煮鱼", u"2", u""});
     addRow(v.db(), {u"可乐", u"1.5", u""});
-    EXPECT_TRUE(orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
+    EXPECT_TRUE(orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
     expectDocs(cap, {{q(u"前台"), q(fd::print::BillTemplate),
                       {q(u"A1 2026-12-12 18:30:05"), q(u"水煮鱼\t20"), q(u"可乐\t15"), q(u"35 35")}}});
     EXPECT_TRUE(cap.documents[0].preview);
@@ -294,11 +293,11 @@ TEST_F(Tickets, NewItemsBill)
 
 TEST_F(Tickets, HurryTicket)
 {
-    fd::rt().sz.kitchenCopies = q(u"3");
+    v.session().sz.kitchenCopies = q(u"3");
     const qlonglong fresh = addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     const qlonglong done = addRow(v.db(), {u"水煮鱼", u"2", u"旧厨房", u"微辣", false, u"老单"});
     const qlonglong gone = addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
-    v.db().exec(q(u"update 店内消费记录 set 可退数量=0 where ID=:ID"), {{q(u"ID"), gone}});
+    v.db().exec(q(u"update 店内消费记录 set 可退数量=:零 where ID=:ID"), {{q(u"零"), fd::Money()}, {q(u"ID"), gone}});
     addItem(v.db(), u"水煮鱼", u"热菜");
 
     Capture cap({q(u"前台"), q(u"厨房")});
@@ -309,7 +308,7 @@ TEST_F(Tickets, HurryTicket)
     };
     for (const Refusal& c : {Refusal{fresh, u"A1", u"新单未结束点菜，不能催单"},
                              Refusal{gone, u"A1", u"可退数量为0，不能催单"}, Refusal{done, u"A2", u""}}) {
-        const auto r = fd::dinein::printHurryTicket(v.db(), q(c.table), c.id, Now);
+        const auto r = fd::dinein::printHurryTicket(stepSession(v), q(c.table), c.id, Now);
         EXPECT_FALSE(r.printed);
         EXPECT_EQ(r.refusal, q(c.text));
     }
@@ -326,9 +325,9 @@ TEST_F(Tickets, HurryTicket)
         {u"80", {q(u"餐台：A1\t催菜\t18:30:05"), q(u"2\t水煮鱼\t微辣")}},
     };
     for (const Case& c : cases) {
-        fd::rt().sz.kitchenTicketWidth = q(c.width);
+        v.session().sz.kitchenTicketWidth = q(c.width);
         Capture one({q(u"前台"), q(u"厨房")});
-        EXPECT_TRUE(fd::dinein::printHurryTicket(v.db(), q(u"A1"), done, Now).printed);
+        EXPECT_TRUE(fd::dinein::printHurryTicket(stepSession(v), q(u"A1"), done, Now).printed);
         expectDocs(one, {{q(u"厨房"), q(u"催菜餐台:A1,菜品:水煮鱼,份：2"), c.rows}});
         EXPECT_EQ(one.documents[0].copies, 3);
     }
@@ -336,8 +335,8 @@ TEST_F(Tickets, HurryTicket)
 
 TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
 {
-    fd::rt().sz.kitchenPrintType = q(u"多菜一单");
-    fd::rt().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.kitchenPrintType = q(u"多菜一单");
+    v.session().sz.kitchenTicketWidth = q(u"76");
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房", u"微辣"});
     addRow(v.db(), {u"拍黄瓜", u"2", u"冷菜间"});
     fd::Db& local = v.local();
@@ -345,7 +344,7 @@ TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
         // "冷菜间" is not installed, "厨房" jams: both kept, nothing printed on the kitchen's behalf lost.
         Capture cap({q(u"前台"), q(u"厨房")});
         cap.failing = {q(u"厨房")};
-        const auto r = orderCommit(v.db(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         EXPECT_EQ(r.ticketsKept, 2);
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages[0].contains(q(u"厨房（打印机出错，没有打印）"))) << r.messages[0].toStdString();

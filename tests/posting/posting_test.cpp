@@ -27,7 +27,7 @@ protected:
         if (HasFatalFailure())
             return;
         v = std::make_unique<fdtest::Venue>(engine());
-        fd::rt().rights.fill(QString()); // every right
+        v->session().op.rights.fill(QString()); // every right
         setUpVenue(db());
     }
     fd::Db& db() { return v->db(); }
@@ -48,7 +48,6 @@ protected:
     }
     void setStockMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:m"), {{q(u"m"), q(mode)}}); }
 
-    SavedRuntime saved;
     std::unique_ptr<fdtest::Venue> v;
 };
 
@@ -116,6 +115,13 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         {"yesterday's bills only", {{today.addDays(-1), u"202612110003", 7}}, u"202612120001", 8},
         {"another day's bills do not count",
          {{today.addDays(1), u"202612130004", 9}, {today, u"202612120001", 2}}, u"202612120002", 10},
+        {"the 10,000th bill of the day keeps the day's prefix", {{today, u"202612129999", 11}}, u"2026121210000", 12},
+        {"five digits sort above four",
+         {{today, u"202612129999", 11}, {today, u"2026121210000", 12}, {today, u"202612129998", 10}},
+         u"2026121210001", 13},
+        {"five digits compare among themselves",
+         {{today, u"2026121210009", 20}, {today, u"2026121210010", 21}, {today, u"202612129999", 19}},
+         u"2026121210011", 22},
     };
     for (const Case& c : cases) {
         db().exec(q(u"delete from 消费主表"));
@@ -137,11 +143,22 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
     for (const auto& [table, at] : {std::pair{u"A1", Now}, std::pair{u"B1", Now}, std::pair{u"C2", Now.addDays(1)}}) {
         CheckoutRequest r = cashRequest(db(), q(table));
         r.now = at;
-        const PostResult p = postCheckout(db(), r);
+        const PostResult p = postCheckout(v->session(), r);
         ASSERT_TRUE(p.ok) << p.message.toStdString();
         numbers << p.dailyNo + u'/' + QString::number(p.runningNo);
     }
     EXPECT_EQ(numbers, (QStringList{q(u"202612120001/1"), q(u"202612120002/2"), q(u"202612130001/3")}));
+
+    // A posted 10,000th bill of a day.
+    db().exec(q(u"update 消费主表 set 流水号='202612139999' where 流水号='202612130001'"));
+    addTable(db(), q(u"C3"), q(u"C3"));
+    addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
+    CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));
+    tenThousandth.now = Now.addDays(1);
+    const PostResult p = postCheckout(v->session(), tenThousandth);
+    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    EXPECT_EQ(p.dailyNo, q(u"2026121310000"));
+    EXPECT_EQ(p.runningNo, 4);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 流水号='202612120002' and 总流水号=2 and 手牌号='B1'"), 1);
 }
 
@@ -192,7 +209,7 @@ TEST_P(Posting, HeaderAndCardForEachWayOfPaying)
         reset();
         CheckoutRequest r = c.request(db());
         r.invoice = Money::fromInt(50);
-        const PostResult p = postCheckout(db(), r);
+        const PostResult p = postCheckout(v->session(), r);
         ASSERT_TRUE(p.ok) << c.what << ": " << p.message.toStdString();
         EXPECT_EQ(header(db(), {u"类型", u"会员姓名", u"应收", u"实收", u"优惠", u"打折比率", u"会员卡号", u"会员级别",
                                 u"年份", u"月份", u"挂单年份", u"挂单月份", u"现金收取", u"会员卡收取", u"客户单位",
@@ -212,7 +229,7 @@ TEST_P(Posting, LinesFreedTablesAndDeletedRows)
 {
     CheckoutRequest r = cashRequest(db());
     r.group.rows[0].technician = q(u"小李"); // chosen in the window's grid
-    ASSERT_TRUE(postCheckout(db(), r).ok);
+    ASSERT_TRUE(postCheckout(v->session(), r).ok);
 
     fd::Sql lines(db(), q(u"select * from 消费详细"));
     lines.exec();
@@ -245,7 +262,7 @@ TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
     CheckoutRequest r = storedRequest(db());
     r.print = true;
     r.invoice = Money::fromInt(50);
-    ASSERT_TRUE(postCheckout(db(), r).ok);
+    ASSERT_TRUE(postCheckout(v->session(), r).ok);
     ASSERT_EQ(v->capture.documents.size(), 1u);
     const QString text = v->capture.documents[0].rows.join(u'\n');
     for (const char16_t* want : {u"流水号：1", u"卡支付：50", u"收款：0", u"应收：80", u"优惠：20", u"卡号：8001", u"发票：50",
@@ -256,7 +273,7 @@ TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
     db().exec(q(u"delete from 店内消费记录 where 主牌='B1'"));
     CheckoutRequest empty = cashRequest(db(), q(u"B1"));
     empty.print = true;
-    ASSERT_TRUE(postCheckout(db(), empty).ok);
+    ASSERT_TRUE(postCheckout(v->session(), empty).ok);
     EXPECT_EQ(v->capture.documents.size(), 1u);
     EXPECT_EQ(count(db(), u"select count(*) from 手牌表 where 手牌号='B1' and 使用状态='空闲'"), 1);
 }
@@ -270,28 +287,45 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
         const char16_t* message;
         int asked; // times the credit question was asked
     };
-    const auto lowStock = [this](const char16_t* fruitStock) {
-        return [this, fruitStock](CheckoutRequest&, fd::Db& db) {
-            setStockMode(u"结帐");
-            db.exec(q(u"delete from 服务项目"));
-            // Only 茶 counts stock; every row is checked all the same.
-            db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',2),('啤酒','否',1)"));
-            if (fruitStock)
-                db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('果盘','否',:n)"),
-                        {{q(u"n"), m(fruitStock)}});
-        };
+    const auto lowStock = [this](CheckoutRequest&, fd::Db& db) {
+        setStockMode(u"结帐");
+        db.exec(q(u"delete from 服务项目"));
+        // Two 茶 ordered, one and a half in stock.
+        db.exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values ('茶','是',:茶),('果盘','是',:果盘)"),
+                {{q(u"茶"), m(u"1.5")}, {q(u"果盘"), m(u"5")}});
     };
     const Case cases[] = {
-        {"no right to settle", [](CheckoutRequest&, fd::Db&) { fd::rt().rights[1] = q(u"1101111111"); }, true,
+        {"no right to settle", [this](CheckoutRequest&, fd::Db&) { v->session().op.rights[1] = q(u"1101111111"); }, true,
          u"该操作员没有该权限", 0},
-        {"an item not on the menu", lowStock(nullptr), true, u"库存数量过低，不能结帐", 0},
-        {"an item that does not count stock", lowStock(u"0.5"), true, u"库存数量过低，不能结帐", 0},
+        {"a stocked item short", lowStock, true, u"库存数量过低，不能结帐", 0},
         {"card short of the amount due",
          [](CheckoutRequest& r, fd::Db& db) {
              r = storedRequest(db);
              r.cardBalance = m(u"49.99"); // + deposit 30 < 80
          },
          true, u"卡内余额不足，请使用联合结帐方式！！", 0},
+        {"a write-off above the amount due",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.writeOff = m(u"1000");
+             r.amountDue = r.consumption - r.writeOff;
+         },
+         true, u"抹零金额必须在0到100之间", 0},
+        {"a negative write-off",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.writeOff = m(u"-50");
+             r.amountDue = r.consumption - r.writeOff;
+         },
+         true, u"抹零金额必须在0到100之间", 0},
+        {"a rate above 10", [](CheckoutRequest& r, fd::Db&) { r.rate = m(u"12"); }, true, u"打折比率必须在0到10之间",
+         0},
+        {"a negative payment",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.deposit = m(u"100");
+             r.netDue = m(u"0");
+             r.payment = m(u"-5");
+             r.change = m(u"-5");
+         },
+         true, u"支付金额不能为负数", 0},
         {"credit declined", [](CheckoutRequest& r, fd::Db&) { r.credit = r.print = true; }, false, u"", 1},
         {"credit without the receipt", [](CheckoutRequest& r, fd::Db&) { r.credit = true; }, true,
          u"挂单必须选择打印！！", 1},
@@ -301,10 +335,39 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
              r.change = m(u"-0.5");
          },
          true, u"请输入宾客支付金额或者挂单处理！！", 0},
+        // The window's figures are computed again from the stored group inside
+        // the posting: what the window read earlier, or figures that do not
+        // follow from the rows, are refused.
+        {"a row the window read before it changed",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.group.rows[0].quantity = m(u"1");
+             r.group.rows[0].amount = m(u"20");
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a deposit the window read before it changed",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.deposit = m(u"20");
+             r.netDue = r.amountDue - r.deposit;
+             r.change = r.payment - r.netDue;
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"an amount due the rows do not give",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.amountDue = m(u"90");
+             r.netDue = r.amountDue - r.deposit;
+             r.change = r.payment - r.netDue;
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a discount the rate does not give",
+         [](CheckoutRequest& r, fd::Db&) {
+             r.rate = m(u"9");
+         },
+         true, u"该餐台的消费已经变化，请重新结帐", 0},
+        {"a change that does not follow from the payment",
+         [](CheckoutRequest& r, fd::Db&) { r.change = m(u"5"); }, true, u"该餐台的消费已经变化，请重新结帐", 0},
     };
     for (const Case& c : cases) {
-        SavedRuntime keep;
-        fd::rt().rights.fill(QString());
+        v->session().op.rights.fill(QString());
         CheckoutRequest r = cashRequest(db());
         c.set(r, db());
         QStringList before;
@@ -313,7 +376,7 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
         int asked = 0;
         fd::checkout::PostHooks hooks;
         hooks.confirmCredit = [&] { return ++asked, c.confirm; };
-        const PostResult p = postCheckout(db(), r, hooks);
+        const PostResult p = postCheckout(v->session(), r, hooks);
         EXPECT_FALSE(p.ok) << c.what;
         EXPECT_TRUE(p.cancelled) << c.what;
         EXPECT_FALSE(p.failed) << c.what;
@@ -330,23 +393,26 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
     // unpaid free bill, an empty bill.
     CheckoutRequest r = storedRequest(db());
     r.cardBalance = r.payment = m(u"50");
-    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_TRUE(postCheckout(v->session(), r).ok);
     r = cashRequest(db(), q(u"B1"));
     r.freeBill = true;
     r.payment = Money();
     r.change = m(u"-500");
-    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_TRUE(postCheckout(v->session(), r).ok);
     addTable(db(), q(u"C2"), q(u"C2"));
     r = cashRequest(db(), q(u"C2"));
     r.change = m(u"-1");
-    EXPECT_TRUE(postCheckout(db(), r).ok);
+    EXPECT_TRUE(postCheckout(v->session(), r).ok);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 3);
 }
 
 TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
 {
-    db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values "
-                u"('茶','是',2,10,20),('啤酒','是',3,5,15),('果盘','否',4,3,12)"));
+    const struct { const char16_t *item, *counts, *cost, *stock, *value; } items[] = {
+        {u"茶", u"是", u"2", u"10", u"20"}, {u"啤酒", u"是", u"3", u"5", u"15"}, {u"果盘", u"否", u"4", u"3", u"12"}};
+    for (const auto& [item, counts, cost, stock, value] : items)
+        db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,单位成本,当前库存,库存总额) values (:i,:c,:u,:s,:v)"),
+                  {{q(u"i"), q(item)}, {q(u"c"), q(counts)}, {q(u"u"), m(cost)}, {q(u"s"), m(stock)}, {q(u"v"), m(value)}});
     const auto stock = [this] {
         fd::Sql s(db(), q(u"select * from 服务项目 order by id"));
         s.exec();
@@ -356,19 +422,56 @@ TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
         return out;
     };
     // 点单: the order commit lowered it already.
-    ASSERT_TRUE(postCheckout(db(), cashRequest(db(), q(u"B1"))).ok);
+    ASSERT_TRUE(postCheckout(v->session(), cashRequest(db(), q(u"B1"))).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,10,20"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
     // 结帐: every line, a return giving back what its order took.
     setStockMode(u"结帐");
-    ASSERT_TRUE(postCheckout(db(), cashRequest(db())).ok);
+    ASSERT_TRUE(postCheckout(v->session(), cashRequest(db())).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,8,16"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
+}
+
+TEST_P(Posting, StockCheckAtCheckoutCountsOnlyStockedItems)
+{
+    // Group A1 holds 茶 ×2, 果盘 ×1, a beer and its return, and a time charge as
+    // the board writes it, under a name that is not on the menu.
+    struct Item {
+        const char16_t* name;
+        const char16_t* counts; // 参与库存计算
+        const char16_t* stock;  // 当前库存
+    };
+    struct Case {
+        const char* what;
+        std::vector<Item> menu;
+        bool settles;
+    };
+    const Case cases[] = {
+        {"stocked items suffice, the rest is unknown", {{u"茶", u"是", u"2"}, {u"果盘", u"是", u"1"}}, true},
+        {"dishes without stock sold out", {{u"茶", u"是", u"2"}, {u"果盘", u"否", u"0"}, {u"啤酒", u"否", u"-3"}}, true},
+        {"a dish with no flag", {{u"茶", u"是", u"5"}, {u"果盘", u"", u"0"}}, true},
+        {"a stocked dish short", {{u"茶", u"是", u"1.9999"}, {u"果盘", u"否", u"9"}}, false},
+        {"a stocked beer and its return", {{u"茶", u"是", u"2"}, {u"啤酒", u"是", u"1"}}, true},
+        {"the time charge kept as a stocked item", {{u"茶", u"是", u"2"}, {u"房间费", u"是", u"1"}}, false},
+    };
+    for (const Case& c : cases) {
+        reset();
+        addRow(db(), {u"A1", u"房间费", u"30", u"2.5"}, q(u"A1"));
+        setStockMode(u"结帐");
+        db().exec(q(u"delete from 服务项目"));
+        for (const Item& i : c.menu)
+            db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values (:n,:f,:s)"),
+                      {{q(u"n"), q(i.name)}, {q(u"f"), q(i.counts)}, {q(u"s"), m(i.stock)}});
+        const PostResult r = postCheckout(v->session(), cashRequest(db()));
+        EXPECT_EQ(r.ok, c.settles) << c.what << ": " << r.message.toStdString();
+        EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), c.settles ? 1 : 0) << c.what;
+        EXPECT_EQ(r.message, c.settles ? QString() : q(u"库存数量过低，不能结帐")) << c.what;
+    }
 }
 
 TEST_P(Posting, TheSameGroupSettlesOnce)
 {
     const CheckoutRequest r = cashRequest(db());
-    ASSERT_TRUE(postCheckout(db(), r).ok);
-    PostResult again = postCheckout(db(), r);
+    ASSERT_TRUE(postCheckout(v->session(), r).ok);
+    PostResult again = postCheckout(v->session(), r);
     EXPECT_TRUE(again.failed);
     EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
     EXPECT_EQ(again.error, q(u"该餐台已结帐"));
@@ -377,7 +480,7 @@ TEST_P(Posting, TheSameGroupSettlesOnce)
     // bill is still refused and the new guests' rows stay.
     db().exec(q(u"update 手牌表 set 使用状态='占用',主牌='A1' where 手牌号='A1'"));
     addRow(db(), {u"A1", u"茶", u"20", u"1"}, q(u"A1"));
-    again = postCheckout(db(), r);
+    again = postCheckout(v->session(), r);
     EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 1);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 1);
@@ -388,29 +491,29 @@ TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
 {
     const CheckoutRequest r = cashRequest(db()); // the window loaded four rows
     addRow(db(), {u"A2", u"果盘", u"60", u"1"}, q(u"A1")); // a handheld orders one more
-    const PostResult result = postCheckout(db(), r);
+    const PostResult result = postCheckout(v->session(), r);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, q(u"结帐信息错误：该餐台有新的消费，请重新结帐"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 5);
     // Loaded again, the bill takes all five.
-    EXPECT_TRUE(postCheckout(db(), cashRequest(db())).ok);
+    EXPECT_TRUE(postCheckout(v->session(), cashRequest(db())).ok);
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 5);
 }
 
 TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
-    db().exec(q(u"update 会员卡表 set 储值金额=40 where 卡号='8001'"));
-    const PostResult result = postCheckout(db(), r);
+    db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"40")}});
+    const PostResult result = postCheckout(v->session(), r);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.message, q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 4);
     EXPECT_EQ(fd::Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))).toString(),
               q(u"40"));
-    db().exec(q(u"update 会员卡表 set 储值金额=50 where 卡号='8001'"));
-    EXPECT_TRUE(postCheckout(db(), r).ok); // exactly enough is enough
+    db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"50")}});
+    EXPECT_TRUE(postCheckout(v->session(), r).ok); // exactly enough is enough
 }
 
 TEST_P(Posting, TwoStationsAtOnce)
@@ -431,10 +534,11 @@ TEST_P(Posting, TwoStationsAtOnce)
     std::vector<PostResult> results(groups + 2);
     const auto stationRun = [&](int first, int sharedSlot) {
         auto conn = station();
+        fdtest::DbSession session(*conn);
         for (int k = 0; k < groups / 2; ++k) {
             if (k == groups / 4)
-                results[size_t(sharedSlot)] = postCheckout(*conn, shared);
-            results[size_t(first + 2 * k)] = postCheckout(*conn, requests[size_t(first + 2 * k)]);
+                results[size_t(sharedSlot)] = postCheckout(session, shared);
+            results[size_t(first + 2 * k)] = postCheckout(session, requests[size_t(first + 2 * k)]);
         }
     };
     std::thread a(stationRun, 0, groups);

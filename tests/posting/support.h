@@ -3,7 +3,6 @@
 // request the window would hand over for the first group.
 #include "biz/checkout/posting.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "support/printers.h"
 #include "support/venue.h"
@@ -26,8 +25,9 @@ inline const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 5));
 // An occupied table.
 inline void addTable(fd::Db& db, const QString& table, const QString& mainTag, int deposit = 0)
 {
-    db.exec(q(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:m,:a,4,:d)"),
-            {{q(u"t"), table}, {q(u"m"), mainTag}, {q(u"a"), Arrived}, {q(u"d"), deposit}});
+    db.exec(q(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:m,:a,:n,:d)"),
+            {{q(u"t"), table}, {q(u"m"), mainTag}, {q(u"a"), Arrived}, {q(u"n"), fd::Money::fromInt(4)},
+             {q(u"d"), fd::Money::fromInt(deposit)}});
 }
 
 struct Row {
@@ -69,7 +69,7 @@ inline void setUpVenue(fd::Db& db)
     addTable(db, q(u"A1"), q(u"A1"), 30);
     addTable(db, q(u"A2"), q(u"A1"));
     addTable(db, q(u"B1"), q(u"B1"));
-    db.exec(q(u"insert into 手牌表 (手牌号,使用状态,主牌,人数,押金) values ('C1','空闲','',0,0)"));
+    db.exec(q(u"insert into 手牌表 (手牌号,使用状态,主牌,人数,押金) values ('C1','空闲','',:零,:零)"), {{q(u"零"), fd::Money()}});
     const Row rows[] = {
         {u"A1", u"茶", u"20", u"2"},
         {u"A1", u"啤酒", u"10", u"1", u"否", u"", u"否", u"", false},
@@ -80,7 +80,8 @@ inline void setUpVenue(fd::Db& db)
         addRow(db, r, q(u"A1"));
     addRow(db, {u"B1", u"茶", u"500", u"1"}, q(u"B1"));
     db.exec(q(u"insert into 会员卡表 (卡号,姓名,会员卡类型,折扣率,储值金额,当前积分) values "
-              u"('8001','王芳','金卡',8,500,10),('8002','李雷','银卡',10,0,null)"));
+              u"('8001','王芳','金卡',:折1,:余1,:分1),('8002','李雷','银卡',:折2,:余2,null)"),
+            {{q(u"折1"), m(u"8")}, {q(u"余1"), m(u"500")}, {q(u"分1"), m(u"10")}, {q(u"折2"), m(u"10")}, {q(u"余2"), fd::Money()}});
 }
 
 // Group A1 paid in cash: 100 due, 30 deposit, 100 handed over, 30 change.
@@ -146,19 +147,5 @@ inline QStringList dump(fd::Db& db, const char16_t* table)
     out.sort();
     return out;
 }
-
-// Keeps the run-time state of one test from leaking into the next.
-class SavedRuntime {
-public:
-    SavedRuntime() : saved_(fd::rt())
-    {
-        fd::rt().rights.fill(QString()); // every right
-        fd::rt().sz.ingredientSoldOutMethod = q(u"按配料表");
-    }
-    ~SavedRuntime() { fd::rt() = saved_; }
-
-private:
-    fd::Runtime saved_;
-};
 
 } // namespace posttest

@@ -1,6 +1,7 @@
 // "立即结帐F5" and "打印" in the checkout window: the message after the commit, a
 // failed posting rolled back and logged with the window kept open, the credit
 // question, the receipt before settling.
+#include "app/controller.h"
 #include "forms/checkout/tjiezhang.h"
 #include "support.h"
 
@@ -22,15 +23,15 @@ protected:
         if (HasFatalFailure())
             return;
         v = std::make_unique<fdtest::Venue>(engine());
-        fd::Runtime& r = fd::rt();
-        r.rights.fill(QString());
-        r.venueType = q(u"餐饮");
+        fd::Session& r = v->session();
+        v->clock.set(Now);
+        r.sz.venueType = fd::VenueType::Restaurant;
         r.sz.roundingMode = q(u"四舍五入");
         r.sz.printAfterOpening = q(u"直接打印");
         r.sz.printBillAfterOrdering = q(u"不打印");
+        fd::publishPrintState(r);
         setUpVenue(db());
-        w = std::make_unique<fd::Tjiezhang>(&db());
-        w->hooks.clock = [] { return Now; };
+        w = std::make_unique<fd::Tjiezhang>(r);
         w->hooks.backToCurrentSlot = [this] {
             // Already committed: another station sees the bill.
             auto other = engine() == fd::Engine::SQLite ? fd::Db::openSqlite(db().location()) : [this] {
@@ -66,7 +67,6 @@ protected:
         db().execRaw(q(u"alter table 会员卡表 rename column ") + q(from) + q(u" to ") + q(to));
     }
 
-    SavedRuntime saved;
     std::unique_ptr<fdtest::Venue> v;
     std::unique_ptr<fd::Tjiezhang> w;
     QList<qlonglong> backAfter;
@@ -114,8 +114,12 @@ TEST_P(SettlingWindow, AFailedPostingIsRolledBackLoggedOnceAndTheWindowStays)
     EXPECT_EQ(backAfter, QList<qlonglong>{1});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Accepted);
-    EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 类型='堂食结账' and 会员卡收取=50"), 1);
-    EXPECT_EQ(count(db(), u"select count(*) from 会员卡表 where 卡号='8001' and 储值金额=450"), 1);
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 消费主表 where 类型='堂食结账' and 会员卡收取=:v"), {{q(u"v"), m(u"50")}})
+                  .toLongLong(),
+              1);
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 会员卡表 where 卡号='8001' and 储值金额=:v"), {{q(u"v"), m(u"450")}})
+                  .toLongLong(),
+              1);
     EXPECT_EQ(v->capture.documents.size(), 1u); // the receipt, after the commit
 }
 
@@ -139,7 +143,9 @@ TEST_P(SettlingWindow, CreditIsAskedAndTheReceiptCanBePrintedFirst)
     click("Button1");
     EXPECT_EQ(v->messages, (QStringList{q(u"confirm:确实要挂帐吗？"), q(u"confirm:确实要挂帐吗？"), q(u"info:结帐完毕！！")}));
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 类型='堂食挂单' and 实收=0"), 1);
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 消费主表 where 类型='堂食挂单' and 实收=:v"), {{q(u"v"), fd::Money()}})
+                  .toLongLong(),
+              1);
     EXPECT_EQ(v->capture.documents.size(), 2u);
 }
 

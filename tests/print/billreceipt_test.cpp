@@ -32,7 +32,8 @@ TEST_P(BillReceipt, HeaderAndLinesOfTheBill)
         db.exec(q(u"insert into 消费详细 (流水号,消费项目,消费数量,单价,金额,技师) values (:流水号,:消费项目,:消费数量,:单价,:金额,:技师)"),
                 {{q(u"流水号"), q(u"202405010001")}, {q(u"消费项目"), q(item)}, {q(u"消费数量"), Money::parse(qty)},
                  {q(u"单价"), Money::fromInt(10)}, {q(u"金额"), Money::parse(qty) * Money::fromInt(10)}, {q(u"技师"), q(u"小李")}});
-    db.exec(q(u"insert into 消费详细 (流水号,消费项目,消费数量,单价,金额) values ('202405010002','别的单',1,1,1)"));
+    db.exec(q(u"insert into 消费详细 (流水号,消费项目,消费数量,单价,金额) values ('202405010002','别的单',:一,:一,:一)"),
+            {{q(u"一"), Money::fromInt(1)}});
 
     const auto r = fd::checkout::billReceipt(db, q(u"202405010001"));
     ASSERT_TRUE(r.has_value());

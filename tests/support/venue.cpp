@@ -1,4 +1,5 @@
 #include "venue.h"
+#include "app/controller.h"
 #include "common/gbk.h"
 #include "common/sixbit.h"
 #include "data/upgrade.h"
@@ -49,12 +50,15 @@ Venue::Venue(fd::Engine engine, const QString& szIni)
     if (dm_->create() != fd::TDM::Outcome::Ready)
         ADD_FAILURE() << "data module did not start: " << messages.join(u'|').toStdString();
     previousKeepStore_ = fd::printing::setKeepStore(dm_->ADObendi());
+    session_ = std::make_unique<fd::Session>(dm_->ADOConnection1(), dm_->ADObendi(), clock, dm_->sz, dm_->kf);
+    fd::publishPrintState(*session_);
 }
 
 Venue::~Venue()
 {
     fd::printing::setKeepStore(previousKeepStore_);
     fd::ui::setMessageHook({});
+    session_.reset();
     dm_.reset();
 }
 

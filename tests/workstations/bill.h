@@ -3,6 +3,8 @@
 // hands it over: in cash, or from the member card when one is given.
 #include "biz/checkout/amountdue.h"
 #include "biz/checkout/posting.h"
+#include "biz/dinein/stock.h"
+#include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"
 
@@ -10,6 +12,16 @@ namespace wstest {
 
 // One fixed evening: every station numbers its bills on the same day.
 inline const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 0));
+
+// The session a station works in: every right, ingredients lowered by recipe.
+struct StationSession {
+    explicit StationSession(fd::Db& db) : session(&db, &db, clock)
+    {
+        session.sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+    }
+    fd::ManualClock clock{Now};
+    fd::Session session;
+};
 
 inline fd::checkout::CheckoutRequest request(fd::Db& db, const QString& mainTag,
                                              const fd::checkout::BillGroup& group, const QString& card)

@@ -34,8 +34,11 @@ public:
         env.insert(QStringLiteral("FRONTDESK_HOME"), home_.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
-        // A killed process must not be reported as leaking.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        // A killed process must not be reported as leaking; the other sanitizer
+        // options (those of the shifted-clock run) stay.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0"));
         proc_.setProcessEnvironment(env);
         proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc_.start(QStringLiteral(FD_WORKSTATION), args);

@@ -1,13 +1,18 @@
-// Two workstations on one server database, each settling its own tables while
-// both try to settle the same bills at the same moment.
+// Two workstations on one database (a server, or one SQLite file for two
+// processes), each settling its own tables while both try to settle the same
+// bills at the same moment: the test holds the bill tables until both postings
+// have begun, so they are in flight together when it lets go.
 #include "bill.h"
 #include "data/sample.h"
 #include "data/schema.h"
 #include "station.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <map>
+#include <time.h>
 
 using fd::Money;
 
@@ -53,34 +58,36 @@ void setUpVenue(fd::Db& db)
     fd::ensureSchema(db, fd::Store::Venue);
     fd::loadSampleVenue(db);
     fd::Transaction tx(db);
-    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('散座', '散台', 5)"));
+    db.exec(s(u"insert into 包房区域 (包房区域, 包房性质, 收取浴资) values ('散座', '散台', :f)"), {{s(u"f"), fd::Money::fromInt(5)}});
     for (const char* prefix : {"P", "Q"})
         for (int i = 1; i <= OwnTables; ++i)
-            db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:t, :t, '散座', '空闲', 0)"),
-                    {{s(u"t"), numbered(prefix, i, 3)}});
+            db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 押金) values (:t, :t, '散座', '空闲', :d)"),
+                    {{s(u"t"), numbered(prefix, i, 3)}, {s(u"d"), fd::Money()}});
     for (int i = 1; i <= SharedTables; ++i) {
         const QString t = numbered("S", i, 2);
         db.exec(s(u"insert into 手牌表 (手牌号, 名称, 包房区域, 使用状态, 主牌, 进店时间, 人数, 押金, 备注) "
-                  u"values (:t, :t, '大厅', '占用', :t, :a, 2, :d, :c)"),
+                  u"values (:t, :t, '大厅', '占用', :t, :a, :g, :d, :c)"),
                 {{s(u"t"), t},
                  {s(u"a"), wstest::Now.addSecs(-3600)},
-                 {s(u"d"), i % 3 == 0 ? 10 : 0},
+                 {s(u"g"), fd::Money::fromInt(2)},
+                 {s(u"d"), fd::Money::fromInt(i % 3 == 0 ? 10 : 0)},
                  {s(u"c"), i % 4 == 0 ? u"8002" : u""}});
         const struct { const char16_t* item; int price; int quantity; const char16_t* discountable; } rows[] = {
             {u"龙井", 38, 1, u"是"}, {u"米饭", 2, 2, u"是"}, {u"青岛啤酒", 8, 1, u"否"}};
         for (const auto& r : rows)
             db.exec(s(u"insert into 店内消费记录 (手牌号, 主牌, 消费项目, 单价, 消费数量, 金额, 参与打折, 技师, 提成, 退菜, "
-                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :t, :i, :p, :n, :a, :d, '', 0, '否', 0, :o, '老单', :n)"),
+                      u"库存金额, 消费时间, 新老, 可退数量) values (:t, :t, :i, :p, :n, :a, :d, '', :z, '否', :z, :o, '老单', :n)"),
                     {{s(u"t"), t},
                      {s(u"i"), r.item},
-                     {s(u"p"), r.price},
-                     {s(u"n"), r.quantity},
-                     {s(u"a"), r.price * r.quantity},
+                     {s(u"p"), fd::Money::fromInt(r.price)},
+                     {s(u"n"), fd::Money::fromInt(r.quantity)},
+                     {s(u"a"), fd::Money::fromInt(r.price * r.quantity)},
+                     {s(u"z"), fd::Money()},
                      {s(u"d"), r.discountable},
                      {s(u"o"), wstest::Now.addSecs(-1800)}});
     }
-    db.exec(s(u"update 会员卡表 set 储值金额=5000 where 卡号='8001'"));
-    db.exec(s(u"update 会员卡表 set 储值金额=2000 where 卡号='8002'"));
+    db.exec(s(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{s(u"v"), fd::Money::fromInt(5000)}});
+    db.exec(s(u"update 会员卡表 set 储值金额=:v where 卡号='8002'"), {{s(u"v"), fd::Money::fromInt(2000)}});
     tx.commit();
 }
 
@@ -111,10 +118,50 @@ Outcome parse(const QString& line)
     return o;
 }
 
-TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
+qint64 wallNanos()
 {
-    ASSERT_TRUE(fdtest::pgConfigured()) << "FRONTDESK_TEST_PG is not set: run the tests through scripts/test";
-    fdtest::TestDb t(fd::Engine::PostgreSQL);
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Holds what a posting locks first, so a posting that begins waits for it.
+std::unique_ptr<fd::Transaction> holdBills(fd::Db& db)
+{
+    auto tx = std::make_unique<fd::Transaction>(db, fd::Transaction::Immediate);
+    if (db.engine() == fd::Engine::PostgreSQL)
+        db.execRaw(s(u"lock table 消费主表 in share row exclusive mode"));
+    return tx;
+}
+
+// Until both stations wait for the bill tables. The server shows its waiting
+// sessions; a SQLite writer waits in its busy handler unseen, so give it time.
+void waitUntilBothWait(fd::Db& db)
+{
+    if (db.engine() == fd::Engine::SQLite) {
+        QThread::msleep(150);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto waiting = [&db] {
+        // The activity view is a snapshot per transaction, and this one holds the lock.
+        db.scalar(s(u"select pg_stat_clear_snapshot()"));
+        return db.scalar(s(u"select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                           u"and query like 'lock table%'"))
+            .toLongLong();
+    };
+    while (waiting() < 2) {
+        ASSERT_LT(timer.elapsed(), 20000) << "the stations never waited for the bill tables";
+        QThread::msleep(5);
+    }
+}
+
+class TwoWorkstations : public fdtest::BothEngines {};
+
+TEST_P(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
+{
+    fdtest::TestDb t(engine());
     fd::Db& db = t.db();
     setUpVenue(db);
     const Money start8001 = balance(db, "8001"), start8002 = balance(db, "8002");
@@ -136,6 +183,8 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
 
     std::vector<Outcome> outcomes;
     QStringList errors;
+    std::map<QString, std::vector<qint64>> began, ended; // per shared table
+    std::map<QString, qint64> released;
     // Until the next shared bill is loaded (or the station is done): returns that line.
     auto runUntilShared = [&](wstest::Station& st) {
         for (;;) {
@@ -144,6 +193,8 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
                 return line;
             if (line.startsWith(u"own ") || line.startsWith(u"won ") || line.startsWith(u"lost "))
                 outcomes.push_back(parse(line));
+            else if (line.startsWith(u"ended "))
+                ended[line.section(u' ', 1, 1)].push_back(line.section(u' ', 2).toLongLong());
             else
                 errors << line;
         }
@@ -158,14 +209,37 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
         ASSERT_TRUE(a.startsWith(u"loaded ")) << a.toStdString() << " / " << b.toStdString();
         ASSERT_EQ(a, b);
         EXPECT_EQ(a.section(u' ', 2), QString::number(RowsPerBill)) << a.toStdString();
-        p.send("go");
-        q.send("go");
+        const QString table = a.section(u' ', 1, 1);
+        {
+            auto hold = holdBills(db);
+            p.send("go");
+            q.send("go");
+            for (wstest::Station* st : stations) {
+                const QString line = st->line();
+                ASSERT_TRUE(line.startsWith(QStringLiteral("began ") + table + u' ')) << line.toStdString();
+                began[table].push_back(line.section(u' ', 2).toLongLong());
+            }
+            waitUntilBothWait(db);
+            ASSERT_FALSE(HasFatalFailure());
+            released[table] = wallNanos();
+            hold->rollback();
+        }
         ++rendezvous;
     }
     EXPECT_TRUE(p.finishedCleanly());
     EXPECT_TRUE(q.finishedCleanly());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(rendezvous, SharedTables);
+    // Both postings of every shared bill began before the test let go and ended
+    // after it: they were in flight at the same time.
+    for (const QString& table : shared) {
+        ASSERT_EQ(began[table].size(), 2u) << table.toStdString();
+        ASSERT_EQ(ended[table].size(), 2u) << table.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_LT(began[table][i], released[table]) << table.toStdString();
+            EXPECT_GT(ended[table][i], released[table]) << table.toStdString();
+        }
+    }
 
     // What the stations report.
     QSet<QString> dailyNos, runningNos;
@@ -223,5 +297,7 @@ TEST(TwoWorkstations, OwnTablesAndTheSameBillsAtOnce)
     EXPECT_EQ(stock(db, u"青岛啤酒"), beerStart - Money::fromInt(2 * OwnTables));
     EXPECT_EQ(stock(db, u"鸡肉"), chickenStart - Money::fromInt(OwnTables)); // 0.5 a dish
 }
+
+FD_INSTANTIATE_BOTH_ENGINES(TwoWorkstations);
 
 } // namespace

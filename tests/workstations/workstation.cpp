@@ -1,35 +1,50 @@
 // A front-desk workstation in a process of its own, for the tests that need two
-// stations on one database or a station that dies in the middle of a posting.
+// stations on one database or a station that dies in the middle of a step.
 //
 //   fd_workstation station <prefix> <count> <shared,tables,...> <item,item>
 //       Opens, orders the items and settles its own tables <prefix>001.. and,
 //       between them, settles the shared tables in step with the test: for each
 //       shared table it loads the bill, says "loaded <table>", and posts once the
-//       test answers "go". Waits for "go" before it starts.
-//   fd_workstation post <mainTag> <killAfter>
-//       Settles one bill group, printing the receipt. With killAfter > 0 the
-//       process kills itself (SIGKILL) after that many statements of the
-//       posting; with 0 it says how many statements the posting took.
+//       test answers "go"; then it says when its posting began and ended. Waits
+//       for "go" before it starts.
+//   fd_workstation step <step> <target> <killAfter> <killAtIo> [inCommit]
+//       Runs one step: "post" settles the bill group <target> (printing the
+//       receipt), "open" opens table <target> with <target>b and <target>c as its
+//       group, "order" commits the new rows of <target> with their stock,
+//       "return" returns one of the first row of <target>, "upgrade" applies the
+//       test patches. First says "settings <journal> <sync>" of its connection.
+//       With killAfter > 0 the process kills itself (SIGKILL) after that many
+//       statements of the step; with killAtIo > 0 (SQLite) in place of that write
+//       or sync of the database files; with "inCommit" (PostgreSQL) while the
+//       server runs its commit. Otherwise it says "done <statements> <ios>
+//       <syncedLast>": how many statements and file writes and syncs the step
+//       took, and whether a sync followed its last write.
 //
 // The database comes from FD_WS_DB: "sqlite:<file>" or "pg:<keywords>". The card
 // a shared or crash-test group pays with is its main table's 备注 (empty: cash).
 // Every outcome is one line on stdout; anything unexpected is an "error" line.
 #include "bill.h"
+#include "killvfs.h"
+#include "steps.h"
 #include "biz/dinein/opening.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "data/statementhook.h"
 #include "biz/printing/printing.h"
+#include "data/upgrade.h"
 #include "print/printer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <thread>
 
 using fd::Money;
 using fd::checkout::CheckoutRequest;
@@ -70,6 +85,13 @@ QString cardPaid(const CheckoutRequest& r)
 
 QString oneLine(QString text) { return text.replace(u'\n', u' '); }
 
+qint64 wallNanos()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // Opens the table, orders two items, commits the order and settles the bill.
 void ownTable(fd::Db& db, const QString& table, const QStringList& items, const QString& card)
 {
@@ -97,10 +119,11 @@ void ownTable(fd::Db& db, const QString& table, const QStringList& items, const 
         row.now = Now;
         fd::dinein::insertRow(db, row);
     }
-    fd::dinein::orderCommit(db, table, table, fd::dinein::CommitMode::CloseWindow, Now);
+    wstest::StationSession at(db);
+    fd::dinein::orderCommit(at.session, table, table, fd::dinein::CommitMode::CloseWindow, Now);
     const auto group = fd::checkout::loadBillGroup(db, table);
     const CheckoutRequest req = request(db, table, group, card);
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
     if (!r.ok) {
         say(QStringLiteral("error %1 post: %2").arg(table, oneLine(r.message)));
         return;
@@ -116,7 +139,12 @@ bool sharedTable(fd::Db& db, const QString& table)
     say(QStringLiteral("loaded %1 %2").arg(table).arg(group.rows.size()));
     if (readLine() != u"go")
         return false;
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    // The wall clock's nanoseconds (shared by both processes), so the test can
+    // see the two postings of one bill in flight at the same time.
+    say(QStringLiteral("began %1 %2").arg(table).arg(wallNanos()));
+    wstest::StationSession at(db);
+    const PostResult r = fd::checkout::postCheckout(at.session, req);
+    say(QStringLiteral("ended %1 %2").arg(table).arg(wallNanos()));
     if (r.ok)
         say(QStringLiteral("won %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
     else if (r.failed)
@@ -159,23 +187,56 @@ int station(fd::Db& db, const QString& prefix, int count, const QStringList& sha
     return 0;
 }
 
-int post(fd::Db& db, const QString& mainTag, int killAfter)
+// The settings of the connection that make a commit durable.
+QString durability(fd::Db& db)
 {
-    const auto group = fd::checkout::loadBillGroup(db, mainTag);
-    CheckoutRequest req = request(db, mainTag, group, cardOf(db, mainTag));
-    req.print = true;
+    if (db.engine() == fd::Engine::SQLite)
+        return db.scalar(QStringLiteral("pragma journal_mode")).toString() + u' ' +
+               db.scalar(QStringLiteral("pragma synchronous")).toString();
+    return QStringLiteral("wal ") +
+           db.scalar(QStringLiteral("select current_setting('synchronous_commit')")).toString();
+}
+
+// Kills the process once this connection's server process is inside its commit
+// (held there by the test's deferred trigger), watching from a connection of its own.
+void killInsideServerCommit(const QString& target, qint64 backend)
+{
+    std::thread([target, backend] {
+        auto watch = fd::Db::openPostgres(fd::PgParams::fromKeywords(target.mid(3)));
+        for (;;) {
+            const QString query =
+                watch->scalar(QStringLiteral("select query from pg_stat_activity where pid=:p and state='active' "
+                                             "and wait_event='PgSleep'"),
+                              {{QStringLiteral("p"), backend}})
+                    .toString();
+            if (query.trimmed().compare(QStringLiteral("commit"), Qt::CaseInsensitive) == 0)
+                std::raise(SIGKILL);
+            QThread::msleep(5);
+        }
+    }).detach();
+}
+
+int step(fd::Db& db, const QString& step, const QString& target, int killAfter, int killAtIo, bool inCommit)
+{
+    say(QStringLiteral("settings ") + durability(db));
+    if (inCommit) {
+        // The test's trigger sleeps inside the commit of this session only.
+        db.execRaw(QStringLiteral("set fd.sleep_in_commit = 'on'"));
+        const qint64 backend = db.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+        say(QStringLiteral("backend %1").arg(backend));
+        killInsideServerCommit(qEnvironmentVariable("FD_WS_DB"), backend);
+    }
     int statements = 0;
     fd::setStatementHook([&statements, killAfter] {
         if (++statements == killAfter)
             std::raise(SIGKILL);
     });
-    const PostResult r = fd::checkout::postCheckout(db, req);
+    if (db.engine() == fd::Engine::SQLite)
+        wstest::armKillVfs(killAtIo);
+    wstest::runStep(db, step, target);
     fd::setStatementHook({});
-    if (!r.ok) {
-        say(QStringLiteral("error %1 %2").arg(mainTag, oneLine(r.message)));
-        return 1;
-    }
-    say(QStringLiteral("posted %1 %2 %3").arg(mainTag, r.dailyNo).arg(statements));
+    const wstest::IoTrace io = wstest::ioTrace();
+    say(QStringLiteral("done %1 %2 %3").arg(statements).arg(io.ops).arg(io.lastSync > io.lastWrite ? 1 : 0));
     return 0;
 }
 
@@ -187,16 +248,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    fd::rt().sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
     fd::print::Capture capture; // kitchen tickets and receipts go nowhere
     fd::printing::setPrinters(&capture);
+    if (qEnvironmentVariable("FD_WS_DB").startsWith(u"sqlite:"))
+        wstest::installKillVfs();
     try {
         auto db = connect();
         if (args.size() == 6 && args[1] == u"station")
             return station(*db, args[2], args[3].toInt(), args[4].split(u',', Qt::SkipEmptyParts),
                            args[5].split(u',', Qt::SkipEmptyParts));
-        if (args.size() == 4 && args[1] == u"post")
-            return post(*db, args[2], args[3].toInt());
+        if ((args.size() == 6 || args.size() == 7) && args[1] == u"step")
+            return step(*db, args[2], args[3], args[4].toInt(), args[5].toInt(),
+                        args.value(6) == u"inCommit");
     } catch (const fd::DbError& e) {
         say(QStringLiteral("error - %1").arg(oneLine(e.text)));
         return 1;
@@ -204,6 +267,6 @@ int main(int argc, char** argv)
         say(QStringLiteral("error - %1").arg(oneLine(e.text)));
         return 1;
     }
-    std::cerr << "usage: fd_workstation station <prefix> <count> <shared,...> <items> | post <mainTag> <killAfter>\n";
+    std::cerr << "usage: fd_workstation station <prefix> <count> <shared,...> <items> | step <step> <target> <killAfter> <killAtIo> [inCommit]\n";
     return 2;
 }

@@ -62,11 +62,49 @@ void sumRows(BillGroup& group)
     }
 }
 
+namespace {
+
+QString rateRefusal(Money rate)
+{
+    if (rate < Money() || rate > Money::fromInt(10))
+        return QStringLiteral("打折比率必须在0到10之间");
+    return {};
+}
+
+QString paymentRefusal(Money payment)
+{
+    return payment < Money() ? QStringLiteral("支付金额不能为负数") : QString();
+}
+
+} // namespace
+
 Money discountRate(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return Money::fromInt(10);
-    return Money::parse(text);
+    const Money rate = Money::parse(text);
+    if (const QString refused = rateRefusal(rate); !refused.isEmpty())
+        throw MoneyError(refused);
+    return rate;
+}
+
+Money paymentAmount(const QString& text)
+{
+    const Money paid = text.trimmed().isEmpty() ? Money() : Money::parse(text);
+    if (const QString refused = paymentRefusal(paid); !refused.isEmpty())
+        throw MoneyError(refused);
+    return paid;
+}
+
+QString amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment)
+{
+    if (QString refused = rateRefusal(rate); !refused.isEmpty())
+        return refused;
+    // A bill of returns only owes nothing: no write-off but 0 fits it.
+    const Money before = consumption - discount;
+    if (writeOff < Money() || (!writeOff.isZero() && writeOff > before))
+        return QStringLiteral("抹零金额必须在0到%1之间").arg((before < Money() ? Money() : before).toString());
+    return paymentRefusal(payment);
 }
 
 Money memberDiscount(Money discountable, Money rate)
@@ -81,12 +119,17 @@ Due amountDue(const DueInput& in)
     d.writeOff = in.writeOff.trimmed().isEmpty() ? Money() : Money::parse(in.writeOff);
     d.consumption = in.discountable + in.fixed;
     d.discount = memberDiscount(in.discountable, rate);
+    if (const QString refused = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money());
+        !refused.isEmpty())
+        throw MoneyError(refused);
     d.amountDue = applyRounding(d.consumption - d.discount - d.writeOff, in.roundingMode);
     if (in.waived)
         return d; // net due, payment and change stay 0
     d.netDue = d.amountDue - in.deposit;
     const Money owed = d.netDue < Money() ? Money() : d.netDue;
-    d.payment = in.cardBalance && d.netDue > *in.cardBalance ? *in.cardBalance : owed;
+    const std::optional<Money> card =
+        in.cardBalance ? std::optional(*in.cardBalance < Money() ? Money() : *in.cardBalance) : std::nullopt;
+    d.payment = card && d.netDue > *card ? *card : owed;
     d.change = d.payment - d.netDue;
     return d;
 }

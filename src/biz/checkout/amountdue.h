@@ -61,8 +61,17 @@ BillGroup loadBillGroup(Db& db, const QString& mainTag);
 void sumRows(BillGroup& group);
 
 // A discount rate as typed or stored: tenths, "10" = none, empty counts as "10".
-// Throws MoneyError for text that is not a number.
+// Throws MoneyError for text that is not a number or a rate outside 0 to 10.
 Money discountRate(const QString& text);
+
+// A payment as typed: empty counts as 0. Throws MoneyError for text that is not
+// a number, lies outside the stored range or is negative.
+Money paymentAmount(const QString& text);
+
+// Why these amounts of a bill make no sense, or empty when they do: a rate
+// outside 0 to 10, a write-off below 0 or above what is due before it
+// (consumption − discount), a negative payment.
+QString amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment);
 
 // discountable × (10 − rate) / 10.
 Money memberDiscount(Money discountable, Money rate);
@@ -92,8 +101,9 @@ struct Due {
 
 // The amount due with its payment and change. The payment is the net due (0
 // when the deposit covers more than the bill); a card pays at most its balance,
-// the rest showing as a negative change. Waived bills pay nothing and get no
-// change. Throws MoneyError when the rate or the write-off is not a number.
+// the rest showing as a negative change (a card below 0 pays nothing). Waived
+// bills pay nothing and get no change. Throws MoneyError when the rate or the
+// write-off is not a number or is refused by amountsRefusal.
 Due amountDue(const DueInput& in);
 
 } // namespace fd::checkout

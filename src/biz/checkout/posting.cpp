@@ -2,7 +2,7 @@
 
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/stock.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "biz/printing/printing.h"
 #include "print/receipt.h"
@@ -36,18 +36,21 @@ QString stockMode(Db& db)
 }
 
 // Checks that stop before anything is written; an empty text lets it go on.
-QString check(Db& db, const CheckoutRequest& req, bool stockAtCheckout)
+QString check(const Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
-    if (!rt().hasRight(2, 3))
+    if (!session.hasRight(2, 3))
         return s(u"该操作员没有该权限");
+    if (QString refused = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
+        !refused.isEmpty())
+        return refused;
     if (stockAtCheckout) {
-        // Every row on its own, whether or not the item counts stock; an item
-        // that is not on the menu has nothing in stock.
-        Sql q(db, db.dialect().limit(s(u"select 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
+        // Only items that keep stock: a dish without it (its 当前库存 is a
+        // sold-out estimate) or a charge not on the menu (房间费) never blocks.
+        Sql q(db, db.dialect().limit(
+                      s(u"select 参与库存计算, 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"), 1));
         for (const BillRow& row : req.group.rows) {
             q.bind(s(u"项目名称"), row.item).exec();
-            const Money stock = q.next() ? q.money(s(u"当前库存")) : Money();
-            if (row.quantity > stock)
+            if (q.next() && q.text(s(u"参与库存计算")) == u"是" && row.quantity > q.money(s(u"当前库存")))
                 return s(u"库存数量过低，不能结帐");
         }
     }
@@ -68,9 +71,20 @@ PostResult failure(const QString& text)
 
 SqlValue dateTimeOrNull(const QDateTime& t) { return t.isValid() ? SqlValue(t) : SqlValue(); }
 
+// The ids of the group's open rows as they stand now, read once for both checks below.
+std::set<qlonglong> openRowIds(Db& db, const QString& mainTag)
+{
+    std::set<qlonglong> open;
+    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
+    q.bind(s(u"主牌"), mainTag).exec();
+    while (q.next())
+        open.insert(q.integer(s(u"ID")));
+    return open;
+}
+
 // The group is still open: some row the window loaded is still there (or the
 // window had none) and a table of the group is still occupied.
-bool stillOpen(Db& db, const CheckoutRequest& req)
+bool stillOpen(Db& db, const CheckoutRequest& req, const std::set<qlonglong>& open)
 {
     const qlonglong occupied =
         db.scalar(s(u"select count(*) from 手牌表 where 主牌=:主牌 and 使用状态=:使用状态"),
@@ -80,11 +94,6 @@ bool stillOpen(Db& db, const CheckoutRequest& req)
         return false;
     if (req.group.rows.empty())
         return true;
-    std::set<qlonglong> open;
-    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
-    q.bind(s(u"主牌"), req.mainTag).exec();
-    while (q.next())
-        open.insert(q.integer(s(u"ID")));
     for (const BillRow& row : req.group.rows)
         if (open.count(row.id))
             return true;
@@ -93,17 +102,49 @@ bool stillOpen(Db& db, const CheckoutRequest& req)
 
 // Rows ordered on the group (at another station or a handheld) after this window
 // loaded it: settling would delete them unbilled with the group.
-bool hasUnbilledRows(Db& db, const CheckoutRequest& req)
+bool hasUnbilledRows(const CheckoutRequest& req, const std::set<qlonglong>& open)
 {
     std::set<qlonglong> billed;
     for (const BillRow& row : req.group.rows)
         billed.insert(row.id);
-    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
-    q.bind(s(u"主牌"), req.mainTag).exec();
-    while (q.next())
-        if (!billed.count(q.integer(s(u"ID"))))
+    for (const qlonglong id : open)
+        if (!billed.count(id))
             return true;
     return false;
+}
+
+// The figures the window showed, computed again from the group as it is stored
+// now, inside the posting's transaction. A group whose rows, deposit or amounts
+// changed since the window read them is refused: it must never be posted with
+// the old amounts.
+bool figuresStillHold(const Session& session, const CheckoutRequest& req, const BillGroup& stored)
+{
+    if (stored.rows.size() != req.group.rows.size() || stored.deposit != req.deposit)
+        return false;
+    for (size_t i = 0; i < stored.rows.size(); ++i) {
+        const BillRow& a = stored.rows[i];
+        const BillRow& b = req.group.rows[i];
+        if (a.id != b.id || a.item != b.item || a.quantity != b.quantity || a.amount != b.amount ||
+            a.discountable != b.discountable)
+            return false;
+    }
+    DueInput in;
+    in.discountable = stored.discountable;
+    in.fixed = stored.fixed;
+    in.rate = req.rate.toString();
+    in.writeOff = req.writeOff.toString();
+    in.roundingMode = session.sz.roundingMode;
+    in.deposit = stored.deposit;
+    in.waived = req.credit || req.freeBill;
+    const Due due = amountDue(in);
+    if (due.consumption != req.consumption || due.discount != req.discount || due.writeOff != req.writeOff ||
+        due.amountDue != req.amountDue)
+        return false;
+    // A bill on credit or free pays nothing now; an empty bill has no change.
+    if (in.waived || req.consumption.isZero())
+        return true;
+    return due.netDue == req.netDue &&
+           (req.paymentMode == PaymentMode::StoredValue || req.change == req.payment - due.netDue);
 }
 
 void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
@@ -168,9 +209,9 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
         .exec();
 }
 
-void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout)
+void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout,
+                 const QString& method)
 {
-    const QString method = rt().sz.ingredientSoldOutMethod;
     Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
                 u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
                 u":参与打折,:手牌号,:退菜,:退菜原因,:库存金额,:提成)"));
@@ -203,7 +244,7 @@ void closeGroup(Db& db, const CheckoutRequest& req)
               u"where 主牌=:主牌"),
             {{s(u"使用状态"), u"空闲"},
              {s(u"主牌2"), word(QString())},
-             {s(u"人数"), 0},
+             {s(u"人数"), Money()},
              {s(u"押金"), Money()},
              {s(u"进店时间"), SqlValue()},
              {s(u"主牌"), req.mainTag}});
@@ -257,30 +298,34 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
 
 BillNumber takeBillNumber(Db& db, const QDate& today)
 {
-    if (db.engine() == Engine::PostgreSQL)
-        db.execRaw(s(u"lock table 消费主表 in share row exclusive mode"));
+    db.lockTable(s(u"消费主表"));
     BillNumber no;
     const QString prefix = today.toString(QStringLiteral("yyyyMMdd"));
+    // The day's counter has four digits and goes on with five past 9999, so the
+    // longest number of the day is the highest.
     const QString highest =
-        db.scalar(s(u"select max(流水号) as cc from 消费主表 where 结帐日期=:结帐日期"), {{s(u"结帐日期"), today}})
+        db.scalar(db.dialect().limit(s(u"select 流水号 from 消费主表 where 结帐日期=:结帐日期 and 流水号 like :前缀 "
+                                       u"order by length(流水号) desc, 流水号 desc"),
+                                     1),
+                  {{s(u"结帐日期"), today}, {s(u"前缀"), prefix + u'%'}})
             .toString();
-    if (highest.isEmpty() || !highest.startsWith(prefix)) {
-        no.daily = prefix + QStringLiteral("0001");
-    } else {
+    qlonglong counter = 0;
+    if (!highest.isEmpty()) {
         bool ok = false;
-        const qlonglong n = highest.toLongLong(&ok);
+        counter = highest.mid(prefix.size()).toLongLong(&ok);
         if (!ok)
             throw DbError(s(u"流水号不是数字：") + highest);
-        no.daily = QString::number(n + 1);
     }
+    no.daily = prefix + QString::number(counter + 1).rightJustified(4, u'0');
     no.running = db.scalar(s(u"select max(总流水号) as cc from 消费主表")).toLongLong() + 1;
     return no;
 }
 
-PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hooks)
+PostResult postCheckout(Session& session, const CheckoutRequest& req, const PostHooks& hooks)
 {
+    Db& db = session.venue();
     const bool stockAtCheckout = stockMode(db) == u"结帐";
-    if (const QString refused = check(db, req, stockAtCheckout); !refused.isEmpty())
+    if (const QString refused = check(session, db, req, stockAtCheckout); !refused.isEmpty())
         return refusal(refused);
     if (req.credit) {
         if (hooks.confirmCredit && !hooks.confirmCredit())
@@ -296,12 +341,15 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     try {
         Transaction tx(db, Transaction::Immediate);
         const BillNumber no = takeBillNumber(db, req.now.date());
-        if (!stillOpen(db, req))
+        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
+        if (!stillOpen(db, req, open))
             throw DbError(s(u"该餐台已结帐"));
-        if (hasUnbilledRows(db, req))
+        if (hasUnbilledRows(req, open))
             throw DbError(s(u"该餐台有新的消费，请重新结帐"));
+        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
+            return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
         insertHeader(db, req, no);
-        insertLines(db, req, no, stockAtCheckout);
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         closeGroup(db, req);
         chargeCard(db, req);
         if (req.print && !req.group.rows.empty()) {
@@ -322,15 +370,15 @@ PostResult postCheckout(Db& db, const CheckoutRequest& req, const PostHooks& hoo
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
         receipt->printedAt = req.now;
-        r.printing = print::printReceipt(*receipt, printing::setupFromRuntime(), printing::printers());
+        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), printing::printers());
     }
     return r;
 }
 
-PostResult printCheckoutReceipt(Db& /*db*/, const CheckoutRequest& request)
+PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request)
 {
     PostResult r;
-    r.printing = print::printReceipt(requestReceipt(request), printing::setupFromRuntime(), printing::printers());
+    r.printing = print::printReceipt(requestReceipt(request), printing::setupFrom(session), printing::printers());
     r.ok = true;
     return r;
 }

@@ -10,6 +10,10 @@
 #include <QString>
 #include <functional>
 
+namespace fd {
+class Session;
+}
+
 namespace fd::checkout {
 
 enum class PaymentMode { Cash, StoredValue };
@@ -73,11 +77,11 @@ struct PostHooks {
     std::function<bool()> confirmCredit;
 };
 
-// The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a four-digit
-// counter that restarts every day) and 总流水号 (the highest + 1). Call inside an
-// immediate transaction that inserts the bill: on PostgreSQL this locks 消费主表
-// against other writers until the transaction ends, so two workstations never
-// read the same highest number (SQLite's immediate transaction already does).
+// The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a counter that
+// restarts every day, four digits and five past 9999) and 总流水号 (the highest
+// + 1). Call inside an immediate transaction that inserts the bill: it locks
+// 消费主表 against other writers until the transaction ends, so two workstations
+// never read the same highest number.
 struct BillNumber {
     QString daily;
     qlonglong running = 0;
@@ -87,13 +91,17 @@ BillNumber takeBillNumber(Db& db, const QDate& today);
 // Checks the request, then writes the settled bill in one transaction: the
 // header in 消费主表, one 消费详细 line per row (and the stock with 库存减少模式
 // "结帐"), the group's tables freed, its open rows deleted, the member card
-// debited and credited with points. After the commit the receipt is printed when
-// "打印" is ticked; a printing problem is returned in `printing` and leaves the
-// bill settled. A group that another workstation settled meanwhile is
+// debited and credited with points. Inside the transaction the amounts are
+// computed again from the stored group; when they differ from the request's
+// (rows, deposit, consumption, discount, write-off, amount due, net due and the
+// change of a cash payment) nothing is written and the request is refused
+// ("该餐台的消费已经变化，请重新结帐"). After the commit the receipt is printed when
+// "打印" is ticked; a printing problem is returned in `printing` and
+// leaves the bill settled. A group that another workstation settled meanwhile is
 // refused as a failure ("该餐台已结帐").
-PostResult postCheckout(Db& db, const CheckoutRequest& request, const PostHooks& hooks = {});
+PostResult postCheckout(Session& session, const CheckoutRequest& request, const PostHooks& hooks = {});
 
 // The receipt of the bill before it is settled ("流水号：" 0).
-PostResult printCheckoutReceipt(Db& db, const CheckoutRequest& request);
+PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request);
 
 } // namespace fd::checkout

@@ -22,9 +22,9 @@ const QString OldLunch = QStringLiteral("午市时段：00:00-15:59");
 const QString OldEvening = QStringLiteral("晚市时段：16:00-23:59");
 } // namespace
 
-QStringList slotTexts(Db& db, const QString& rule)
+QStringList slotTexts(Db& db, SlotRule rule)
 {
-    if (rule != u"新")
+    if (rule != SlotRule::New)
         return {OldLunch, OldEvening};
     QStringList out;
     Sql q(db, QStringLiteral("select * from 预定时间段 order by 编号"));
@@ -52,9 +52,9 @@ int currentSlotIndex(const QStringList& slots_, const QTime& now)
     return found;
 }
 
-int currentSlotIndex(Db& db, const QString& rule, const QTime& now)
+int currentSlotIndex(Db& db, SlotRule rule, const QTime& now)
 {
-    if (rule == u"新")
+    if (rule == SlotRule::New)
         return currentSlotIndex(slotTexts(db, rule), now);
     return now.hour() > 15 ? 1 : 0;
 }
@@ -96,8 +96,18 @@ Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, b
     r.bind(QStringLiteral("预定日期"), boardDate).bind(QStringLiteral("时间段"), slotText);
     readReserved(r, s.reserved);
     if (withTotals) {
-        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 group by 手牌号"));
-        readTotals(t, s.totals);
+        // One pass over the open lines for the tables' totals and the status bar's
+        // total, which counts known tables only.
+        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额, "
+                                 "(select count(*) from 手牌表 where 手牌表.手牌号=店内消费记录.手牌号) as 已知 "
+                                 "from 店内消费记录 group by 手牌号"));
+        t.exec();
+        while (t.next()) {
+            const Money total = t.money(QStringLiteral("总金额"));
+            s.totals.insert(t.text(QStringLiteral("手牌号")), total);
+            if (t.integer(QStringLiteral("已知")) > 0)
+                s.unsettled += total;
+        }
     }
     return s;
 }
@@ -126,7 +136,7 @@ std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot
     const Dialect& d = db.dialect();
     QString sql = QStringLiteral("select 手牌号,使用状态,主牌 from 手牌表 where 包房区域=:包房区域");
     if (!pq.reservationView) {
-        if (pq.sortOrder == u"手牌号")
+        if (pq.sortOrder == BoardSortOrder::ByTable)
             sql += QStringLiteral(" order by ") + d.gbkOrder(QStringLiteral("手牌号"));
         else
             sql += QStringLiteral(" order by ") + d.gbkOrder(QStringLiteral("使用状态")) + QStringLiteral(" desc,")

@@ -3,6 +3,7 @@
 // the reservation slots and a table's details. Each page is read with a few set
 // queries rather than one query per table, so a large venue refreshes at once.
 #include "common/money.h"
+#include "common/settings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,11 +33,11 @@ struct Item {
     QString tableNo; // 手牌号, the key the handlers use
 };
 
-// The slot texts for the rule: "新" reads 预定时间段; anything else is "老".
-QStringList slotTexts(Db& db, const QString& rule);
+// The slot texts for the rule: the new rule reads 预定时间段.
+QStringList slotTexts(Db& db, SlotRule rule);
 // The index of the slot that holds `now` (start <= now <= end, compared as
 // times); 0 when none.
-int currentSlotIndex(Db& db, const QString& rule, const QTime& now);
+int currentSlotIndex(Db& db, SlotRule rule, const QTime& now);
 // The index among given slot texts of "名称:hh:mm:ss-hh:mm:ss" items (rule "新").
 int currentSlotIndex(const QStringList& newRuleSlots, const QTime& now);
 
@@ -50,13 +51,14 @@ struct PageQuery {
     bool reservationView = false;
     QDate boardDate;
     QString slotText;
-    QString sortOrder; // boardSortOrder: "手牌号" or "使用状态"
+    BoardSortOrder sortOrder = BoardSortOrder::ByTable;
 };
 // Reservations and open totals of the whole venue, read once for a refresh of
 // every page.
 struct Snapshot {
     QSet<QString> reserved;
     QHash<QString, Money> totals;
+    Money unsettled; // unsettledTotal, read in the same pass as the totals
 };
 Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, bool withTotals);
 // One page; without a snapshot its reservations and totals are read for the area.

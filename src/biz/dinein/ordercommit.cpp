@@ -2,7 +2,7 @@
 
 #include "biz/printing/printing.h"
 #include "biz/printing/unprinted.h"
-#include "common/runtime.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "print/kitchen.h"
 #include "print/receipt.h"
@@ -52,13 +52,13 @@ QString stockMode(Db& db)
 // Makes the rows "老单" and lowers their stock in one transaction. A row that
 // another workstation committed in the meantime is left out, so neither its
 // stock nor its ticket is done twice.
-std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows)
+std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const SzSettings& sz)
 {
     std::vector<OrderedRow> claimed;
     if (rows.empty())
         return claimed;
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
-    const QString method = rt().sz.ingredientSoldOutMethod;
+    const QString method = sz.ingredientSoldOutMethod;
     Transaction tx(db, Transaction::Immediate);
     if (deduct)
         lockStock(db);
@@ -103,9 +103,6 @@ Money sumQuantity(Db& db, const QString& tableNo, const QString* item)
     return q.next() ? q.money(s(u"cc")) : Money();
 }
 
-// What the commit prints with (from the run-time state until the session carries it).
-print::Setup printSetup() { return printing::setupFromRuntime(); }
-
 // A ticket that did not reach its printer is kept on the workstation.
 void keepIfUnprinted(const print::Outcome& outcome, const print::Document& doc, const QString& kind,
                      const QString& tableNo, const QDateTime& now, int& kept)
@@ -114,7 +111,8 @@ void keepIfUnprinted(const print::Outcome& outcome, const print::Document& doc, 
         kept += printing::keepFailedJobs(*local, outcome, doc, kind, tableNo, now);
 }
 
-void customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, const QDateTime& now, CommitResult& result)
+void customOneDish(Db& db, const SzSettings& sz, const QString& tableNo, const OrderedRow& r, const QDateTime& now,
+                   CommitResult& result)
 {
     print::Printers& printers = printing::printers();
     const print::Variables vars{
@@ -127,7 +125,7 @@ void customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, const QD
         {s(u"该账单所有菜品总数"), sumQuantity(db, tableNo, nullptr).toString()},
         {s(u"该账单该菜品总数"), sumQuantity(db, tableNo, &r.item).toString()},
     };
-    const QString base = rt().sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
+    const QString base = sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
                                                                       : s(print::SingleDishTemplate58);
     const auto doc = print::templateDocument(base, vars, {});
     if (!doc)
@@ -145,8 +143,8 @@ void customOneDish(Db& db, const QString& tableNo, const OrderedRow& r, const QD
     result.printing.merge(outcome);
 }
 
-void printNewItemsBill(const QString& tableNo, const std::vector<OrderedRow>& rows, const QDateTime& now,
-                       CommitResult& result)
+void printNewItemsBill(const Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
+                       const QDateTime& now, CommitResult& result)
 {
     print::Receipt b;
     b.table = tableNo;
@@ -157,7 +155,7 @@ void printNewItemsBill(const QString& tableNo, const std::vector<OrderedRow>& ro
     b.due = b.total;
     b.newItemsBill = true;
     b.printedAt = now;
-    const print::Outcome p = print::printReceipt(b, printSetup(), printing::printers());
+    const print::Outcome p = print::printReceipt(b, printing::setupFrom(session), printing::printers());
     result.billPrinted = p.wentCount() > 0;
     result.printing.merge(p);
 }
@@ -179,11 +177,12 @@ void sayOnce(CommitResult& result)
 
 QString OrderedRow::ticketType() const { return isReturn ? s(u"退菜") : s(u"点菜"); }
 
-void kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
-                           const QDateTime& now, CommitResult& result)
+void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
+                           bool builtInOnly, const QDateTime& now, CommitResult& result)
 {
-    const SzSettings& sz = rt().sz;
-    const print::PrintSettings settings = printSetup().settings;
+    Db& db = session.venue();
+    const SzSettings& sz = session.sz;
+    const print::PrintSettings settings = printing::setupFrom(session).settings;
     auto builtIn = [&](const print::KitchenTicket& t) {
         print::Document doc;
         const print::Outcome o = print::printKitchenTicket(t, settings, printing::printers(), &doc);
@@ -201,7 +200,7 @@ void kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<Ord
                 t.rows = {{r.item, r.quantity, r.taste}};
                 builtIn(t);
             } else {
-                customOneDish(db, tableNo, r, now, result);
+                customOneDish(db, sz, tableNo, r, now, result);
             }
         }
         return;
@@ -224,15 +223,16 @@ void kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<Ord
         builtIn(t);
 }
 
-CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
+CommitResult orderCommit(Session& session, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
                          const QDateTime& now)
 {
+    Db& db = session.venue();
     CommitResult result;
-    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo));
+    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz);
     result.newRows = int(rows.size());
-    kitchenTicketDispatch(db, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
-    if (mode == CommitMode::CloseWindow && !rows.empty() && rt().sz.printBillAfterOrdering == u"打印")
-        printNewItemsBill(tableNo, rows, now, result);
+    kitchenTicketDispatch(session, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
+    if (mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering == u"打印")
+        printNewItemsBill(session, tableNo, rows, now, result);
     sayOnce(result);
     if (mode != CommitMode::CloseWindow)
         return result;
@@ -242,8 +242,9 @@ CommitResult orderCommit(Db& db, const QString& tableNo, const QString& /*mainTa
     return result;
 }
 
-HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, const QDateTime& now)
+HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now)
 {
+    Db& db = session.venue();
     HurryResult result;
     Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and ID=:ID"));
     q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), rowId).exec();
@@ -270,7 +271,7 @@ HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, co
     print::KitchenTicket t = ticket(tableNo, s(u"催菜"), printer, now);
     t.rows = {{r.item, r.quantity, r.taste}};
     // A hurry ticket is on the 58 mm layout only when asked for, else on 76 mm.
-    print::PrintSettings settings = printSetup().settings;
+    print::PrintSettings settings = printing::setupFrom(session).settings;
     settings.kitchenTicketWidth = settings.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
     print::Document doc;
     result.printing = print::printKitchenTicket(t, settings, printing::printers(), &doc);

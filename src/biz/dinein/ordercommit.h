@@ -13,6 +13,7 @@
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::dinein {
@@ -41,7 +42,7 @@ struct CommitResult {
 // lowered here unless 库存减少模式 says "结帐" (then the checkout does it).
 // Database errors throw fd::DbError with nothing committed; printing never
 // stops the commit.
-CommitResult orderCommit(Db& db, const QString& tableNo, const QString& mainTag, CommitMode mode,
+CommitResult orderCommit(Session& session, const QString& tableNo, const QString& mainTag, CommitMode mode,
                          const QDateTime& now);
 
 // One row of 店内消费记录 as the kitchen and the new-items bill need it.
@@ -65,8 +66,8 @@ struct OrderedRow {
 // `builtInOnly` a one-dish ticket ignores the custom layouts (the checkout path).
 // Tickets that did not reach their printer are kept in the local database
 // (printing::keepStore()). Fills the printing fields of `result`.
-void kitchenTicketDispatch(Db& db, const QString& tableNo, const std::vector<OrderedRow>& rows, bool builtInOnly,
-                           const QDateTime& now, CommitResult& result);
+void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
+                           bool builtInOnly, const QDateTime& now, CommitResult& result);
 
 struct HurryResult {
     bool printed = false;
@@ -80,6 +81,6 @@ struct HurryResult {
 // "催菜" for one committed row of the table: a "催菜" ticket on the kitchen
 // printer of the item's category, on the 58 mm layout when [后厨打印幅面] is
 // "58" and the 76 mm layout otherwise, [后厨打印份数] copies.
-HurryResult printHurryTicket(Db& db, const QString& tableNo, qlonglong rowId, const QDateTime& now);
+HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now);
 
 } // namespace fd::dinein

@@ -1,6 +1,5 @@
 #include "stock.h"
 
-#include "common/runtime.h"
 #include "data/database.h"
 
 #include <limits>
@@ -109,8 +108,7 @@ Money exactProduct(Money a, Money b, Money c)
 
 void lockStock(Db& db)
 {
-    if (db.engine() == Engine::PostgreSQL)
-        db.execRaw(s(u"lock table 服务项目 in share row exclusive mode"));
+    db.lockTable(s(u"服务项目"));
 }
 
 void stockDeduction(Db& db, const QString& item, Money quantity, const QString& method)
@@ -121,11 +119,6 @@ void stockDeduction(Db& db, const QString& item, Money quantity, const QString& 
         byRecipe(db, item, quantity);
     else
         byName(db, item, quantity);
-}
-
-void stockDeduction(Db& db, const QString& item, Money quantity)
-{
-    stockDeduction(db, item, quantity, rt().sz.ingredientSoldOutMethod);
 }
 
 } // namespace fd::dinein

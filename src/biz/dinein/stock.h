@@ -21,8 +21,6 @@ inline constexpr char16_t ByName[] = u"按菜品名称";
 // part of the item's name. A negative quantity gives the stock back exactly.
 // Updates are relative to the stored values, so concurrent postings lose nothing.
 void stockDeduction(Db& db, const QString& item, Money quantity, const QString& method);
-// The same with [配料估清方法].
-void stockDeduction(Db& db, const QString& item, Money quantity);
 
 // Stock changes take turns between stations: call first in a transaction that
 // lowers stock, before it writes anything. Two stations lower the same items in

@@ -100,20 +100,20 @@ CallerIdChoice readCallerIdPresets(Db& local)
     return c;
 }
 
-void storeCallerIdChoice(Db& local, const CallerIdChoice& c, Runtime& state)
+void storeCallerIdChoice(Db& local, const CallerIdChoice& c, CallerIdSetup& state)
 {
     if (c.callerId) {
-        state.callerIdMode = QStringLiteral("来电登陆");
-        state.callerIdLines = c.lines;
-        state.callerIdPort = c.port.toInt();
+        state.mode = QStringLiteral("来电登陆");
+        state.lines = c.lines;
+        state.port = c.port.toInt();
         local.exec(QStringLiteral("update 串口编号 set 编号=:编号"), {{QStringLiteral("编号"), c.port}});
         local.exec(QStringLiteral("update 来电路数 set 路数=:路数"), {{QStringLiteral("路数"), c.lines}});
     } else {
-        state.callerIdMode.clear();
+        state.mode.clear();
         local.exec(QStringLiteral("update 串口编号 set 编号=:编号"), {{QStringLiteral("编号"), u"0"}});
     }
     if (c.recorder) {
-        state.callerIdMode = QStringLiteral("录音登陆") + c.model;
+        state.mode = QStringLiteral("录音登陆") + c.model;
         state.recorderChannels = c.channels.toInt();
         local.exec(QStringLiteral("update 录音设备 set 录音设备=:录音设备,路数=:路数"),
                    {{QStringLiteral("录音设备"), c.model}, {QStringLiteral("路数"), c.channels}});
@@ -132,15 +132,15 @@ void completeLastHandover(Db& db, const QString& user)
             {{QStringLiteral("接班人"), user}, {QStringLiteral("编号"), q.integer(QStringLiteral("编号"))}});
 }
 
-void loadVenueSettings(Db& db, Runtime& state)
+void loadVenueSettings(Db& db, VenueInfo& state)
 {
     Sql q(db, QStringLiteral("select * from 酒店设置"));
     q.exec();
     if (!q.next())
         return;
-    state.venueName = q.text(QStringLiteral("酒店名称"));
-    state.venuePhone = q.text(QStringLiteral("酒店电话"));
-    state.venueAddress = q.text(QStringLiteral("酒店地址"));
+    state.name = q.text(QStringLiteral("酒店名称"));
+    state.phone = q.text(QStringLiteral("酒店电话"));
+    state.address = q.text(QStringLiteral("酒店地址"));
     state.receiptFooter3 = q.text(QStringLiteral("脚注3"));
     const Money margin = q.money(QStringLiteral("页面左边距"));
     state.receiptLeftMargin = int(margin.raw() / Money::Scale);
@@ -154,7 +154,7 @@ void runFixups(Db& db, const QString& initialAdminPassword)
             .toLongLong() == 0)
         db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号) values (:项目名称,:项目编号)"),
                 {{QStringLiteral("项目名称"), u"房间费"}, {QStringLiteral("项目编号"), u"9999"}});
-    db.exec(QStringLiteral("update 会员卡表 set 支付金额=0 where 支付金额 is null"));
+    db.exec(QStringLiteral("update 会员卡表 set 支付金额=:零 where 支付金额 is null"), {{QStringLiteral("零"), Money()}});
     if (db.scalar(QStringLiteral("select count(*) from 预定时间段")).toLongLong() == 0) {
         const struct { const char16_t* name; QTime from; QTime to; } defaults[] = {
             {u"早餐", QTime(6, 0, 0), QTime(9, 59, 59)},
@@ -168,17 +168,37 @@ void runFixups(Db& db, const QString& initialAdminPassword)
                      {QStringLiteral("开始时间"), s.from},
                      {QStringLiteral("结束时间"), s.to}});
     }
-    db.exec(QStringLiteral("update 手牌表 set 押金=0 where 押金 is null"));
+    db.exec(QStringLiteral("update 手牌表 set 押金=:零 where 押金 is null"), {{QStringLiteral("零"), Money()}});
     db.exec(QStringLiteral("update 店内消费记录 set 可退数量=消费数量 where 可退数量 is null"));
     // Only tables opened without a count: a count entered at opening stays.
     db.exec(QStringLiteral("update 手牌表 set 人数=:人数 where 使用状态=:使用状态 and 人数 is null"),
-            {{QStringLiteral("人数"), 1}, {QStringLiteral("使用状态"), u"占用"}});
+            {{QStringLiteral("人数"), Money::fromInt(1)}, {QStringLiteral("使用状态"), u"占用"}});
     db.exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 使用状态 is null"),
             {{QStringLiteral("使用状态"), u"空闲"}});
     if (db.scalar(QStringLiteral("select count(*) from 酒店设置 where 高级管理密码 is null")).toLongLong() > 0)
         db.exec(QStringLiteral("update 酒店设置 set 高级管理密码=:高级管理密码 where 高级管理密码 is null"),
                 {{QStringLiteral("高级管理密码"), hashPassword(initialAdminPassword)}});
-    db.exec(QStringLiteral("update 服务项目 set 当前库存=0,单位成本=0,库存总额=0 where 当前库存 is null"));
+    db.exec(QStringLiteral("update 服务项目 set 当前库存=:零,单位成本=:零,库存总额=:零 where 当前库存 is null"),
+            {{QStringLiteral("零"), Money()}});
+}
+
+bool checkAdministratorPassword(Db& db, const QString& typed)
+{
+    Transaction tx(db);
+    Sql q(db, QStringLiteral("select 高级管理密码 from 酒店设置"));
+    q.exec();
+    while (q.next()) {
+        const QString stored = q.text(QStringLiteral("高级管理密码"));
+        const PasswordCheck check = checkPassword(stored, typed);
+        if (!check.ok)
+            continue;
+        if (check.needsRehash)
+            db.exec(QStringLiteral("update 酒店设置 set 高级管理密码=:新 where 高级管理密码=:旧"),
+                    {{QStringLiteral("新"), hashPassword(typed)}, {QStringLiteral("旧"), stored}});
+        tx.commit();
+        return true;
+    }
+    return false;
 }
 
 } // namespace fd::login

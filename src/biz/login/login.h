@@ -2,7 +2,7 @@
 // The data steps of a login: checking the operator, the rights write-back, the
 // caller-ID choices of the workstation, the last shift handover, the venue
 // settings and the data fix-ups.
-#include "common/runtime.h"
+#include "biz/session.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,11 +47,14 @@ struct CallerIdChoice {
 // or non-numeric port counts as caller ID off.
 CallerIdChoice readCallerIdPresets(Db& local);
 // Stores the choices in the local tables and the run-time state.
-void storeCallerIdChoice(Db& local, const CallerIdChoice& choice, Runtime& state);
+void storeCallerIdChoice(Db& local, const CallerIdChoice& choice, CallerIdSetup& setup);
 
 // The latest handover without a successor gets this operator as 接班人.
 void completeLastHandover(Db& db, const QString& user);
-void loadVenueSettings(Db& db, Runtime& state);
+void loadVenueSettings(Db& db, VenueInfo& venue);
+// Does `typed` match one of the venue's administrator passwords (酒店设置.高级管理密码),
+// exactly as typed? A password stored before hashing is rewritten hashed.
+bool checkAdministratorPassword(Db& db, const QString& typed);
 // The fixed data fix-ups of every login, statement by statement.
 void runFixups(Db& db, const QString& initialAdminPassword);
 

@@ -1,6 +1,6 @@
 #include "printing.h"
 
-#include "common/runtime.h"
+#include "biz/session.h"
 
 #include <utility>
 
@@ -22,12 +22,12 @@ Db*& keeper()
 
 } // namespace
 
-print::Setup setupFromRuntime()
+print::Setup setupFrom(const Session& session)
 {
-    const Runtime& r = rt();
     print::Setup s;
-    s.venue = {r.venueName, r.venuePhone, r.venueAddress, r.receiptFooter3, double(r.receiptLeftMargin)};
-    const SzSettings& sz = r.sz;
+    const VenueInfo& v = session.venueInfo;
+    s.venue = {v.name, v.phone, v.address, v.receiptFooter3, double(v.receiptLeftMargin)};
+    const SzSettings& sz = session.sz;
     print::PrintSettings& p = s.settings;
     p.receiptWidth = sz.receiptWidth;
     p.receiptCopies = sz.receiptCopies;
@@ -43,7 +43,7 @@ print::Setup setupFromRuntime()
     p.takeoutKitchenPrinter = sz.takeoutKitchenPrinter;
     p.kitchenTicketWidth = sz.kitchenTicketWidth;
     p.kitchenCopies = sz.kitchenCopies;
-    p.dateFormat = r.dateFormat();
+    p.dateFormat = session.dateFormat();
     return s;
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 // What the business steps print with: the venue and switches as the printing
 // layer takes them, the printer service, and the local database where kitchen
-// tickets that did not reach their printer are kept. Filled from the run-time
-// state until the session carries them.
+// tickets that did not reach their printer are kept.
 #include "print/context.h"
 #include "print/printer.h"
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::printing {
 
-// The venue and print switches of the run-time state.
-print::Setup setupFromRuntime();
+// The venue and print switches of the session.
+print::Setup setupFrom(const Session& session);
 
 // The printer service the steps print through: the one the application (or a
 // test) installed, else the system's printers without a preview.

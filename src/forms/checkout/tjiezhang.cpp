@@ -1,9 +1,12 @@
 #include "tjiezhang.h"
+#include "biz/session.h"
+#include "biz/checkout/member.h"
 #include "biz/console/board.h"
+#include "biz/console/tablestate.h"
+#include "biz/dinein/staff.h"
 #include "biz/dinein/timecharge.h"
 #include "common/money.h"
 #include "common/paths.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "data/upgrade.h"
 #include "forms/common/tguadan_mima.h"
@@ -73,11 +76,6 @@ Money boxMoney(const QLineEdit* box)
 
 const QString Occupied = QStringLiteral("占用");
 
-QString notSettleable(const QString& state)
-{
-    return QStringLiteral("该餐台目前状态为：") + state + QStringLiteral("，无法结帐");
-}
-
 // The technician column offers the staff list.
 class TechnicianDelegate : public QStyledItemDelegate {
 public:
@@ -105,7 +103,7 @@ enum GridColumn { ColItem, ColPrice, ColQuantity, ColAmount, ColDiscountable, Co
 
 } // namespace
 
-Tjiezhang::Tjiezhang(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tjiezhang"));
     setWindowTitle(QStringLiteral("宾客结帐"));
@@ -276,7 +274,7 @@ void Tjiezhang::setPaymentCaption(const QString& caption)
 
 QDateTime Tjiezhang::now() const
 {
-    return hooks.clock ? hooks.clock() : QDateTime::currentDateTime();
+    return session_.now();
 }
 
 void Tjiezhang::showEvent(QShowEvent* event)
@@ -296,8 +294,8 @@ void Tjiezhang::keyPressEvent(QKeyEvent* event)
 
 void Tjiezhang::FormShow()
 {
-    const Runtime& r = rt();
-    const bool bath = r.venueType == u"洗浴";
+    const Session& r = session_;
+    const bool bath = r.sz.venueType == VenueType::Bath;
     Panel1->setVisible(r.hasRight(2, 11));
     Label5->setVisible(bath);
     Edit5->setVisible(bath);
@@ -327,24 +325,18 @@ void Tjiezhang::FormShow()
     group_ = checkout::BillGroup();
     arrival_ = QDateTime();
     try {
-        Sql q(*db_, QStringLiteral("select 主牌,进店时间,包房区域 from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
         mainTag.clear();
-        if (q.next()) {
-            mainTag = q.text(QStringLiteral("主牌"));
-            arrival_ = q.dateTime(QStringLiteral("进店时间"));
+        if (const auto t = board::readTable(session_.venue(), tableNo)) {
+            mainTag = t->mainTag;
+            arrival_ = t->arrival;
         }
         Label4->setText(arrival_.isValid() ? arrival_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
         // The room charges are brought up to now before anything is summed; they
         // stay written even when the window closes without settling.
         if (!mainTag.isEmpty())
-            dinein::recomputeGroupRoomCharges(*db_, mainTag, now());
-        group_ = checkout::loadBillGroup(*db_, mainTag);
-        technicians_.clear();
-        Sql t(*db_, QStringLiteral("select 姓名 from 服务员列表"));
-        t.exec();
-        while (t.next())
-            technicians_ << t.text(QStringLiteral("姓名"));
+            dinein::recomputeGroupRoomCharges(session_.venue(), mainTag, now());
+        group_ = checkout::loadBillGroup(session_.venue(), mainTag);
+        technicians_ = dinein::technicianNames(session_.venue());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -376,7 +368,7 @@ void Tjiezhang::loadGrid()
     }
     Label8->setText(quantity.toString());
     Label9->setText(amount.toString());
-    DBGrid1->setColumnHidden(ColTechnician, rt().sz.showTechnician == u"不显示");
+    DBGrid1->setColumnHidden(ColTechnician, session_.sz.showTechnician == TechnicianColumn::Hidden);
     filling_ = false;
 }
 
@@ -395,7 +387,7 @@ bool Tjiezhang::recompute()
     in.fixed = group_.fixed;
     in.rate = rate_;
     in.writeOff = writeOff_;
-    in.roundingMode = rt().sz.roundingMode;
+    in.roundingMode = session_.sz.roundingMode;
     in.deposit = group_.deposit;
     in.waived = CheckBox2->isChecked() || CheckBox3->isChecked();
     checkout::Due d;
@@ -455,7 +447,7 @@ void Tjiezhang::Edit7Change()
     Money paid;
     Money net;
     try {
-        paid = Money::parse(text);
+        paid = checkout::paymentAmount(text);
         net = boxMoney(Edit6);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
@@ -510,19 +502,9 @@ void Tjiezhang::cardLookup()
         writeOff_ = QStringLiteral("0");
         Edit3->setText(writeOff_);
     }
-    bool found = false;
-    QString name, level, rate;
-    Money balance;
+    checkout::CardLookup card;
     try {
-        Sql q(*db_, QStringLiteral("select * from 会员卡表 where 卡号=:卡号"));
-        q.bind(QStringLiteral("卡号"), Edit11->text()).exec();
-        if (q.next()) {
-            found = true;
-            name = q.text(QStringLiteral("姓名"));
-            level = q.text(QStringLiteral("会员卡类型"));
-            rate = q.isNull(QStringLiteral("折扣率")) ? QString() : q.money(QStringLiteral("折扣率")).toString();
-            balance = q.money(QStringLiteral("储值金额"));
-        }
+        card = checkout::lookUpCard(session_.venue(), Edit11->text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -531,21 +513,15 @@ void Tjiezhang::cardLookup()
         return;
     }
     filling_ = true;
-    Edit12->setText(name);
-    Edit13->setText(level);
-    Edit14->setText(rate);
-    Edit15->setText(balance.toString());
+    Edit12->setText(card.name);
+    Edit13->setText(card.level);
+    Edit14->setText(card.rate);
+    Edit15->setText(card.balance.toString());
     filling_ = false;
-    if (found) {
-        Edit11->setReadOnly(true);
-        rate_ = rate;
-        mode_ = PaymentMode::StoredValue;
-        setPaymentCaption(QString::fromUtf16(CardCaption));
-    } else {
-        rate_ = QStringLiteral("10");
-        mode_ = PaymentMode::Cash;
-        setPaymentCaption(QString::fromUtf16(CustomerCaption));
-    }
+    mode_ = card.mode;
+    Edit11->setReadOnly(card.found);
+    rate_ = card.found ? card.rate : QStringLiteral("10");
+    setPaymentCaption(QString::fromUtf16(card.found ? CardCaption : CustomerCaption));
     setPaymentEditable();
     recompute();
 }
@@ -584,7 +560,7 @@ void Tjiezhang::CheckBox2Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, hooks.prompt, 2, 8)) {
+    if (!grantRight(this, session_, hooks.prompt, 2, 8)) {
         CheckBox2->setChecked(false);
         return;
     }
@@ -613,7 +589,7 @@ void Tjiezhang::CheckBox3Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, hooks.prompt, 2, 9)) {
+    if (!grantRight(this, session_, hooks.prompt, 2, 9)) {
         CheckBox3->setChecked(false);
         return;
     }
@@ -666,7 +642,7 @@ void Tjiezhang::Button1Click()
     post.confirmCredit = [this] { return ui::confirm(this, QStringLiteral("确实要挂帐吗？"), true); };
     checkout::PostResult result;
     try {
-        result = checkout::postCheckout(*db_, request(), post);
+        result = checkout::postCheckout(session_, request(), post);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -702,7 +678,7 @@ void Tjiezhang::Button2Click()
 {
     checkout::PostResult result;
     try {
-        result = checkout::printCheckoutReceipt(*db_, request());
+        result = checkout::printCheckoutReceipt(session_, request());
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -718,7 +694,7 @@ void Tjiezhang::Button2Click()
 
 void Tjiezhang::Button4Click()
 {
-    if (!rt().hasRight(2, 3)) {
+    if (!session_.hasRight(2, 3)) {
         ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
         return;
     }
@@ -737,9 +713,10 @@ void Tjiezhang::Button4Click()
 
 // --- opening ------------------------------------------------------------------
 
-void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const CheckoutHooks& hooks, const QString& mainTag)
+void runCheckout(QWidget* parent, Session& session, const QString& tableNo, const CheckoutHooks& hooks,
+                 const QString& mainTag)
 {
-    QPointer<Tjiezhang> w = new Tjiezhang(&db, parent);
+    QPointer<Tjiezhang> w = new Tjiezhang(session, parent);
     w->tableNo = tableNo;
     w->mainTag = mainTag;
     w->hooks = hooks;
@@ -748,7 +725,7 @@ void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const Checkout
     delete w; // null when its parent went first
 }
 
-bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QString& shownState,
+bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo, const QString& shownState,
                        bool reservationView, const CheckoutHooks& hooks)
 {
     if (tableNo.isEmpty()) {
@@ -758,11 +735,9 @@ bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QS
     bool found = false;
     QString stored;
     try {
-        Sql q(db, QStringLiteral("select * from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        if (q.next()) {
+        if (const auto t = board::readTable(session.venue(), tableNo)) {
             found = true;
-            stored = q.text(QStringLiteral("使用状态"));
+            stored = t->state;
         }
     } catch (const DbError& e) {
         ui::showError(parent, e.text);
@@ -775,108 +750,11 @@ bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QS
     }
     if (stored != Occupied) {
         // The stored state: the board's may be the stale one just reported.
-        ui::showMessage(parent, notSettleable(found ? stored : shownState));
+        ui::showMessage(parent, board::notSettleable(found ? stored : shownState));
         return false;
     }
-    runCheckout(parent, db, tableNo, hooks);
+    runCheckout(parent, session, tableNo, hooks);
     return true;
-}
-
-// --- quick checkout -------------------------------------------------------------
-
-TFkuaisu_jiezhang::TFkuaisu_jiezhang(Db* db, QWidget* parent) : QDialog(parent), db_(db)
-{
-    setObjectName(QStringLiteral("TFkuaisu_jiezhang"));
-    setWindowTitle(QStringLiteral("快速结账"));
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(0, 2, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("手牌号"), QStringLiteral("主牌")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->verticalHeader()->setVisible(false);
-    layout->addWidget(DBGrid1, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("选台"), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    row->addWidget(Edit1, 1);
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    row->addWidget(ok);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &TFkuaisu_jiezhang::Button1Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFkuaisu_jiezhang::Button1Click);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TFkuaisu_jiezhang::gridChosen);
-    DBGrid1->installEventFilter(this);
-    resize(300, 400);
-}
-
-void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
-{
-    DBGrid1->setRowCount(0);
-    try {
-        Sql q(*db_, QStringLiteral("select 手牌号,主牌 from 手牌表 where 使用状态=:使用状态1 order by id"));
-        q.bind(QStringLiteral("使用状态1"), Occupied).exec();
-        while (q.next()) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            DBGrid1->setItem(r, 0, new QTableWidgetItem(q.text(QStringLiteral("手牌号"))));
-            DBGrid1->setItem(r, 1, new QTableWidgetItem(q.text(QStringLiteral("主牌"))));
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
-    Edit1->clear();
-    DBGrid1->setFocus();
-    QDialog::showEvent(event);
-}
-
-bool TFkuaisu_jiezhang::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            gridChosen();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFkuaisu_jiezhang::Button1Click()
-{
-    choose(Edit1->text());
-}
-
-void TFkuaisu_jiezhang::gridChosen()
-{
-    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
-    if (cell)
-        choose(cell->text());
-}
-
-void TFkuaisu_jiezhang::choose(const QString& tableNo)
-{
-    // Read again: the list may be older than another station's checkout.
-    std::optional<board::TableRow> table;
-    if (!ui::guarded(this, [&] { table = board::readTable(*db_, tableNo); }))
-        return;
-    if (!table) {
-        ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
-        return;
-    }
-    const QString state = table->state;
-    const QString mainTag = table->mainTag;
-    if (state != Occupied) {
-        ui::showMessage(this, notSettleable(state));
-        return;
-    }
-    accept();
-    if (checkout)
-        checkout(tableNo, mainTag);
 }
 
 } // namespace fd

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace fd {
 
+class Session;
+
 class Db;
 class Tguadan_mima;
 class Tjiezhang;
@@ -30,7 +32,6 @@ struct CheckoutHooks {
     Tguadan_mima* prompt = nullptr;   // the long-lived administrator prompt
     std::function<void()> refreshBoard;      // the whole board, when it showed a stale state
     std::function<void()> backToCurrentSlot; // after settling: today's current slot, board refreshed
-    std::function<QDateTime()> clock;   // now, for the time charges; null = the system clock
     // "联合结帐": the combined-payment window, given this window (its values
     // through request()). Null until that window exists.
     std::function<void(Tjiezhang&)> jointCheckout;
@@ -54,7 +55,7 @@ inline constexpr char16_t CardCaption[] = u"储值支付";
 class Tjiezhang : public QDialog {
     Q_OBJECT
 public:
-    explicit Tjiezhang(Db* db, QWidget* parent = nullptr);
+    explicit Tjiezhang(Session& session, QWidget* parent = nullptr);
 
     QString tableNo;  // set by the opener
     QString mainTag;  // reloaded from the table when shown
@@ -96,7 +97,7 @@ private:
     void gridItemChanged(QStandardItem* item);
     QDateTime now() const;
 
-    Db* db_;
+    Session& session_;
     checkout::BillGroup group_;
     checkout::PaymentMode mode_ = checkout::PaymentMode::Cash;
     QString rate_ = QStringLiteral("10"); // the rate of the discount in effect
@@ -145,36 +146,13 @@ private:
 // The checkout of a table: a new window with the payment caption "顾客支付",
 // shown modally and freed when it closes. `mainTag` may be empty: the window
 // reads it from the table.
-void runCheckout(QWidget* parent, Db& db, const QString& tableNo, const CheckoutHooks& hooks,
+void runCheckout(QWidget* parent, Session& session, const QString& tableNo, const CheckoutHooks& hooks,
                  const QString& mainTag = {});
 
 // The board's pop-up "结帐" for the selected table (`tableNo` empty when nothing
 // is selected) with the state the board shows. Refuses what cannot be settled;
 // false when it did not open the window.
-bool checkoutFromBoard(QWidget* parent, Db& db, const QString& tableNo, const QString& shownState,
+bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo, const QString& shownState,
                        bool reservationView, const CheckoutHooks& hooks);
-
-// "快速结账": the occupied tables; the chosen one is handed to `checkout` after
-// the chooser has closed.
-class TFkuaisu_jiezhang : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFkuaisu_jiezhang(Db* db, QWidget* parent = nullptr);
-    std::function<void(const QString& tableNo, const QString& mainTag)> checkout;
-
-public slots:
-    void Button1Click(); // 确定 (or Enter in 选台)
-    void gridChosen();   // Enter or a double click in the list
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void choose(const QString& tableNo);
-    Db* db_;
-    QLineEdit* Edit1;
-    QTableWidget* DBGrid1;
-};
 
 } // namespace fd

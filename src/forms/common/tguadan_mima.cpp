@@ -1,6 +1,6 @@
 #include "tguadan_mima.h"
-#include "common/password.h"
-#include "common/runtime.h"
+#include "biz/session.h"
+#include "biz/login/login.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -12,7 +12,7 @@
 
 namespace fd {
 
-Tguadan_mima::Tguadan_mima(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+Tguadan_mima::Tguadan_mima(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tguadan_mima"));
     setWindowTitle(QStringLiteral("您没有该权限，请输入管理密码"));
@@ -52,16 +52,7 @@ void Tguadan_mima::Button1Click()
 {
     bool ok = false;
     try {
-        Sql q(*db_, QStringLiteral("select 高级管理密码 from 酒店设置"));
-        q.exec();
-        while (q.next() && !ok) {
-            const QString stored = q.text(QStringLiteral("高级管理密码"));
-            const PasswordCheck check = checkPassword(stored, Edit1->text());
-            ok = check.ok;
-            if (ok && check.needsRehash)
-                db_->exec(QStringLiteral("update 酒店设置 set 高级管理密码=:新 where 高级管理密码=:旧"),
-                          {{QStringLiteral("新"), hashPassword(Edit1->text())}, {QStringLiteral("旧"), stored}});
-        }
+        ok = login::checkAdministratorPassword(session_.venue(), Edit1->text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
@@ -74,9 +65,9 @@ void Tguadan_mima::Button1Click()
     accept();
 }
 
-bool grantRight(QWidget* parent, Tguadan_mima* prompt, int group, int n)
+bool grantRight(QWidget* parent, const Session& session, Tguadan_mima* prompt, int group, int n)
 {
-    if (rt().hasRight(group, n))
+    if (session.hasRight(group, n))
         return true;
     ui::showMessage(parent, QStringLiteral("该操作员没有该权限"));
     if (!prompt)

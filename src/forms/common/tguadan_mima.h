@@ -7,12 +7,14 @@ class QLineEdit;
 
 namespace fd {
 
+class Session;
+
 class Db;
 
 class Tguadan_mima : public QDialog {
     Q_OBJECT
 public:
-    explicit Tguadan_mima(Db* db, QWidget* parent = nullptr);
+    explicit Tguadan_mima(Session& session, QWidget* parent = nullptr);
 
     // 1 after a correct password, 0 otherwise; reset on every show.
     int grant() const { return grant_; }
@@ -24,13 +26,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Db* db_;
+    Session& session_;
     QLineEdit* Edit1;
     int grant_ = 0;
 };
 
-// The caller contract: with right n of group k held, true at once; otherwise
-// "该操作员没有该权限" and the prompt, true when it granted.
-bool grantRight(QWidget* parent, Tguadan_mima* prompt, int group, int n);
+// The caller contract: with right n of group k held by the session's operator,
+// true at once; otherwise "该操作员没有该权限" and the prompt (when there is one),
+// true when it granted.
+bool grantRight(QWidget* parent, const Session& session, Tguadan_mima* prompt, int group, int n);
 
 } // namespace fd

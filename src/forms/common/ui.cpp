@@ -1,5 +1,4 @@
 #include "ui.h"
-#include "common/runtime.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,7 +57,7 @@ void showError(QWidget* parent, const QString& text)
 
 bool confirm(QWidget* parent, const QString& text, bool okCancel)
 {
-    const QString caption = rt().systemTitle();
+    const QString caption = QApplication::applicationDisplayName();
     if (hook())
         return hook()(MessageKind::Confirm, caption, text);
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;

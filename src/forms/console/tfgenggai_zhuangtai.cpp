@@ -1,4 +1,6 @@
 #include "tfgenggai_zhuangtai.h"
+#include "biz/session.h"
+#include "biz/console/tablestate.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -10,7 +12,7 @@
 
 namespace fd {
 
-TFgenggai_zhuangtai::TFgenggai_zhuangtai(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+TFgenggai_zhuangtai::TFgenggai_zhuangtai(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFgenggai_zhuangtai"));
     setWindowTitle(QStringLiteral("更改状态"));
@@ -46,14 +48,8 @@ void TFgenggai_zhuangtai::setTable(const QString& tableNo, const QString& state)
 void TFgenggai_zhuangtai::change(const QString& state)
 {
     try {
-        // A table opened meanwhile at another workstation keeps its guests.
-        const int n = db_->exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and "
-                                               "(使用状态 is null or 使用状态<>:占用)"),
-                                {{QStringLiteral("使用状态"), state},
-                                 {QStringLiteral("手牌号"), Label2->text()},
-                                 {QStringLiteral("占用"), u"占用"}});
-        if (n == 0)
-            ui::showMessage(this, QStringLiteral("该餐台目前状态为：占用，无法更改其状态"));
+        if (const Result<void> r = board::changeTableState(session_, Label2->text(), state); !r)
+            ui::showMessage(this, r.text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;

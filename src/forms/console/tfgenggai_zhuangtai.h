@@ -8,12 +8,14 @@ class QLabel;
 
 namespace fd {
 
+class Session;
+
 class Db;
 
 class TFgenggai_zhuangtai : public QDialog {
     Q_OBJECT
 public:
-    explicit TFgenggai_zhuangtai(Db* db, QWidget* parent = nullptr);
+    explicit TFgenggai_zhuangtai(Session& session, QWidget* parent = nullptr);
     void setTable(const QString& tableNo, const QString& state);
     // The board back to the current slot and refreshed.
     std::function<void()> backToCurrentSlot;
@@ -23,7 +25,7 @@ public slots:
     void change(const QString& state);
 
 private:
-    Db* db_;
+    Session& session_;
     QLabel* Label2;
     QLabel* Label4;
 };

@@ -1,12 +1,13 @@
 #include "tmain.h"
-#include "app/tdm.h"
+#include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/timecharge.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
+#include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
+#include "forms/dinein/tfkuaisu_xuantai.h"
 #include "forms/dinein/tkaidan.h"
 #include "forms/dinein/txiaofei.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
@@ -53,7 +54,7 @@ const RightCommand rightCommands[] = {
 
 } // namespace
 
-Tmain::Tmain(TDM* dm, QWidget* parent) : QMainWindow(parent), dm_(dm)
+Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session)
 {
     setObjectName(QStringLiteral("main"));
     resize(1024, 700);
@@ -211,7 +212,7 @@ QToolButton* Tmain::toolButton(const QString& objectName) const
     return findChild<QToolButton*>(objectName);
 }
 
-void Tmain::applyRights(const Runtime& state)
+void Tmain::applyRights(const Operator& state)
 {
     for (const RightCommand& c : rightCommands) {
         const bool held = state.hasRight(c.group, c.position);
@@ -223,7 +224,7 @@ void Tmain::applyRights(const Runtime& state)
     }
 }
 
-void Tmain::applyVenue(const QString& venueType)
+void Tmain::applyVenue(VenueType venueType)
 {
     auto setToolVisible = [this](const char* name, bool visible) {
         if (QAction* holder = findChild<QAction*>(QString::fromLatin1(name) + QStringLiteral("Holder")))
@@ -242,8 +243,9 @@ void Tmain::applyVenue(const QString& venueType)
     toolButton(QStringLiteral("ToolButton4"))->setText(QStringLiteral("选台F1"));
 
     command(QStringLiteral("N64"))->setVisible(false);
-    const bool teahouse = venueType == u"茶楼";
-    const bool tagged = venueType == u"足疗城" || venueType == u"洗浴" || venueType == u"会所" || venueType == u"美容院";
+    const bool teahouse = venueType == VenueType::Teahouse;
+    const bool tagged = venueType == VenueType::FootSpa || venueType == VenueType::Bath || venueType == VenueType::Club
+                        || venueType == VenueType::Beauty;
     if (teahouse || tagged) {
         for (const char* n : {"N57", "N63", "N56"})
             command(QString::fromLatin1(n))->setVisible(false);
@@ -283,40 +285,30 @@ void Tmain::ensureSecondaryWindows()
     if (secondaryCreated_ > 0)
         return;
     ++secondaryCreated_;
-    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
-    guadanMima_ = new Tguadan_mima(db, this);
-    kaidan_ = new Tkaidan(db, this);
+    guadanMima_ = new Tguadan_mima(session_, this);
+    kaidan_ = new Tkaidan(session_, this);
     kaidan_->refreshOne = [this](const QString& t, const QString& state) { shuaxindange(t, state); };
     kaidan_->refreshAll = [this] { shuaxinmain(); };
     kaidan_->openOrdering = [this](const QString& t, const QString& m) { openOrderingWindow(t, m); };
-    kaidan_->clock = [this] { return clock(); };
-    xiaofei_ = new Txiaofei(db, guadanMima_, this);
+    xiaofei_ = new Txiaofei(session_, guadanMima_, this);
     xiaofei_->refreshBoard = [this] { shuaxinmain(); };
     xiaofei_->backToCurrentSlot = [this] { Button2Click(); };
-    xiaofei_->clock = [this] { return clock(); };
-    xiaofei_->printHurry = [this](Db& d, const QString& t, qlonglong id) {
-        const dinein::HurryResult r = dinein::printHurryTicket(d, t, id, clock());
-        if (!r.refusal.isEmpty())
-            return QStringList{r.refusal};
-        const QString printing = r.message();
-        return printing.isEmpty() ? QStringList() : QStringList{printing};
-    };
     orderingWindow = [this](const QString& t, const QString& m) {
         xiaofei_->tableNo = t;
         xiaofei_->mainTag = m;
         xiaofei_->exec();
     };
-    xiaofei_->toCheckout = [this, db](const QString& t, const QString& m) {
-        runCheckout(this, *db, t, checkoutHooks(), m);
+    xiaofei_->toCheckout = [this](const QString& t, const QString& m) {
+        runCheckout(this, session_, t, checkoutHooks(), m);
     };
-    kuaisuJiezhang_ = new TFkuaisu_jiezhang(db, this);
-    kuaisuJiezhang_->checkout = [this, db](const QString& t, const QString& m) {
-        runCheckout(this, *db, t, checkoutHooks(), m);
+    kuaisuJiezhang_ = new TFkuaisu_jiezhang(session_, this);
+    kuaisuJiezhang_->checkout = [this](const QString& t, const QString& m) {
+        runCheckout(this, session_, t, checkoutHooks(), m);
     };
-    genggaiZhuangtai_ = new TFgenggai_zhuangtai(db, this);
+    genggaiZhuangtai_ = new TFgenggai_zhuangtai(session_, this);
     genggaiZhuangtai_->backToCurrentSlot = [this] { Button2Click(); };
     genggaiZhuangtai_->refreshBoard = [this] { shuaxinmain(); };
-    kuaisuXuantai_ = new TFkuaisu_xuantai(db, this);
+    kuaisuXuantai_ = new TFkuaisu_xuantai(session_, this);
     kuaisuXuantai_->dispatch = [this](const QString& t, const QString& mainTag, const QString& state) {
         if (state == u"空闲")
             openTableWindow(t);

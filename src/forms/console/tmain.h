@@ -2,6 +2,7 @@
 // The console: menus, tool bar, the table board with its detail panel, the
 // reservation filter, the incoming-call panel and the status bar.
 #include "biz/console/board.h"
+#include "common/rights.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -31,8 +32,7 @@ class QToolButton;
 namespace fd {
 
 class Db;
-class TDM;
-struct Runtime;
+class Session;
 class Tguadan_mima;
 class Tkaidan;
 class TFkuaisu_xuantai;
@@ -44,15 +44,15 @@ struct CheckoutHooks;
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tmain(TDM* dm, QWidget* parent = nullptr);
+    explicit Tmain(Session& session, QWidget* parent = nullptr);
     ~Tmain() override;
 
-    TDM* dm() const { return dm_; }
+    Session& session() const { return session_; }
 
     // Enables or disables every command governed by a right.
-    void applyRights(const Runtime& state);
+    void applyRights(const Operator& op);
     // Hides, shows and renames what depends on the venue type.
-    void applyVenue(const QString& venueType);
+    void applyVenue(VenueType venueType);
     void applyIconSet(const QString& iconSet);
     void setOperator(const QString& user);
     // The long-lived secondary windows, created once per process.
@@ -138,8 +138,6 @@ public:
     QListWidgetItem* selectedOrSay();
     // Recomputes the time charge of a table's "房间费" lines (set at start-up).
     std::function<void(Db&, const QString& tableNo, const QDateTime& now)> roomCharge;
-    // The clock of the board (tests fix it).
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // Item data roles: shown state, main tag, table number, icon index.
     enum ItemRole { StateRole = Qt::UserRole, MainTagRole, TableNoRole, IconRole };
@@ -172,7 +170,7 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption);
     QToolButton* addToolButton(const char* name, const QString& caption);
 
-    TDM* dm_;
+    Session& session_;
     QToolBar* ToolBar1 = nullptr;
     QMenu* popup_ = nullptr;
     QGroupBox* GroupBox3 = nullptr; // 来电信息

@@ -1,9 +1,9 @@
 // The table board of the main window: one page per area, the selected table's
 // details and open lines, and the refresh entry points other windows call.
+#include "biz/session.h"
 #include "tmain.h"
-#include "app/tdm.h"
 #include "biz/console/board.h"
-#include "common/runtime.h"
+#include "biz/dinein/ordering.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -78,7 +78,7 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     GroupBox6 = new QGroupBox(QStringLiteral("预定条件选择"), parent);
     GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
     auto* filter = new QHBoxLayout(GroupBox6);
-    dp1 = new QDateEdit(QDate::currentDate(), GroupBox6);
+    dp1 = new QDateEdit(session_.now().date(), GroupBox6);
     dp1->setObjectName(QStringLiteral("dp1"));
     dp1->setCalendarPopup(true);
     dp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -195,8 +195,8 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
 
 void Tmain::loadSlots()
 {
-    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
-    const QString rule = rt().sz.reservationSlotRule;
+    Db* db = session_.connected() ? &session_.venue() : nullptr;
+    const SlotRule rule = session_.sz.reservationSlotRule;
     ComboBox1->clear();
     try {
         ComboBox1->addItems(db ? board::slotTexts(*db, rule)
@@ -209,21 +209,20 @@ void Tmain::loadSlots()
 
 int Tmain::currentSlotIndex()
 {
-    const QString rule = rt().sz.reservationSlotRule;
-    if (rule == u"新") {
+    if (session_.sz.reservationSlotRule == SlotRule::New) {
         QStringList texts;
         for (int i = 0; i < ComboBox1->count(); ++i)
             texts << ComboBox1->itemText(i);
-        return board::currentSlotIndex(texts, clock().time());
+        return board::currentSlotIndex(texts, session_.now().time());
     }
-    return clock().time().hour() > 15 ? 1 : 0;
+    return session_.now().time().hour() > 15 ? 1 : 0;
 }
 
 bool Tmain::reservationView()
 {
     if (ComboBox1->count() == 0)
         return false; // no slots at all: the live view
-    return dp1->date() != clock().date() || ComboBox1->currentIndex() != currentSlotIndex();
+    return dp1->date() != session_.now().date() || ComboBox1->currentIndex() != currentSlotIndex();
 }
 
 void Tmain::setItemIcon(QListWidgetItem* item, int icon)
@@ -234,16 +233,16 @@ void Tmain::setItemIcon(QListWidgetItem* item, int icon)
 
 void Tmain::shuaxinmain()
 {
-    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
+    Db* db = session_.connected() ? &session_.venue() : nullptr;
     if (!db)
         return;
     try {
-        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + board::unsettledTotal(*db).toString() +
-                                  QStringLiteral("元"));
         const QStringList areas = board::areas(*db);
         const bool reservations = reservationView();
         const board::Snapshot snapshot =
             board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText(), !reservations);
+        const Money unsettled = reservations ? board::unsettledTotal(*db) : snapshot.unsettled;
+        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + unsettled.toString() + QStringLiteral("元"));
         const QSignalBlocker block(PageControl1);
         for (int i = 0; i < 10; ++i) {
             pageAreas_[i] = i < areas.size() ? areas[i] : QString();
@@ -266,13 +265,13 @@ void Tmain::tianconglistv(QListWidget* list, const QString& area)
 
 void Tmain::fillList(QListWidget* list, const QString& area, bool reservations, const board::Snapshot* snapshot)
 {
-    Db* db = dm_->ADOConnection1();
+    Db* db = &session_.venue();
     board::PageQuery q;
     q.area = area;
     q.reservationView = reservations;
     q.boardDate = dp1->date();
     q.slotText = ComboBox1->currentText();
-    q.sortOrder = rt().sz.boardSortOrder;
+    q.sortOrder = session_.sz.boardSortOrder;
     const std::vector<board::Item> items = board::fillPage(*db, q, snapshot);
     list->setUpdatesEnabled(false);
     list->clear();
@@ -315,7 +314,7 @@ void Tmain::shuaxindange(const QString& tableNo, const QString& newState)
     QString shown = newState;
     if (icon == board::IconFree) {
         try {
-            if (board::findReservation(*dm_->ADOConnection1(), tableNo, dp1->date(), ComboBox1->currentText())) {
+            if (board::findReservation(session_.venue(), tableNo, dp1->date(), ComboBox1->currentText())) {
                 icon = board::IconReserved;
                 shown = QStringLiteral("预定");
             }
@@ -342,7 +341,7 @@ void Tmain::clearDetails()
 
 void Tmain::showReservation(const QString& tableNo)
 {
-    const auto r = board::findReservation(*dm_->ADOConnection1(), tableNo, dp1->date(), ComboBox1->currentText());
+    const auto r = board::findReservation(session_.venue(), tableNo, dp1->date(), ComboBox1->currentText());
     if (!r)
         return;
     Label4->setText(QStringLiteral("姓名：") + r->guestName);
@@ -358,20 +357,20 @@ void Tmain::loadGrid(const QString& tableNo, bool show)
     fillingGrid_ = true;
     gridModel_->removeRows(0, gridModel_->rowCount());
     if (show) {
-        Sql q(*dm_->ADOConnection1(), QStringLiteral("select * from 店内消费记录 where 手牌号=:手牌号 order by ID"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        while (q.next()) {
+        for (const dinein::OrderRow& r : dinein::tableRows(session_.venue(), tableNo)) {
             QList<QStandardItem*> row;
-            const QString values[] = {q.text(QStringLiteral("消费项目")), q.text(QStringLiteral("口味")),
-                                      q.money(QStringLiteral("单价")).toString(),
-                                      q.money(QStringLiteral("消费数量")).toString(),
-                                      q.money(QStringLiteral("金额")).toString(), q.text(QStringLiteral("技师"))};
+            const QString values[] = {r.item,
+                                      r.taste,
+                                      r.price.toString(),
+                                      r.quantity.toString(),
+                                      r.amount.toString(),
+                                      r.technician};
             for (int c = 0; c < 6; ++c) {
                 auto* cell = new QStandardItem(values[c]);
                 // Only the taste is edited here; prices, quantities and amounts go
                 // through the ordering window with its rights and stock.
                 cell->setEditable(c == 1);
-                cell->setData(q.integer(QStringLiteral("ID")), Qt::UserRole);
+                cell->setData(r.id, Qt::UserRole);
                 row << cell;
             }
             gridModel_->appendRow(row);
@@ -385,9 +384,7 @@ void Tmain::gridItemChanged(QStandardItem* item)
     if (fillingGrid_ || item->column() != 1)
         return;
     try {
-        dm_->ADOConnection1()->exec(QStringLiteral("update 店内消费记录 set 口味=:口味 where ID=:ID"),
-                                    {{QStringLiteral("口味"), item->text()},
-                                     {QStringLiteral("ID"), item->data(Qt::UserRole).toLongLong()}});
+        dinein::setTaste(session_.venue(), item->data(Qt::UserRole).toLongLong(), item->text());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
     }
@@ -395,7 +392,7 @@ void Tmain::gridItemChanged(QStandardItem* item)
 
 void Tmain::listviewdj(QListWidget*, const QString& tableNo)
 {
-    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
+    Db* db = session_.connected() ? &session_.venue() : nullptr;
     if (!db)
         return;
     try {
@@ -411,7 +408,7 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
         Label6->setText(QStringLiteral("人数：") + t->guests);
         Memo1->setPlainText(t->note);
         const QString rate = board::areaTimeRate(*db, t->area);
-        Label17->setText(board::elapsedText(t->arrival, clock()));
+        Label17->setText(board::elapsedText(t->arrival, session_.now()));
 
         const bool reserved = reservationView();
         loadGrid(tableNo, true);
@@ -433,7 +430,7 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
             showReservation(tableNo);
         } else if (t->state == u"占用") {
             if (!rate.isEmpty() && roomCharge)
-                roomCharge(*db, tableNo, clock());
+                roomCharge(*db, tableNo, session_.now());
             loadGrid(tableNo, true);
             Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
                              board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));
@@ -457,7 +454,7 @@ std::optional<board::TableRow> Tmain::checkStale(QListWidgetItem* item)
 {
     const QString tableNo = item->data(TableNoRole).toString();
     const QString shown = item->data(StateRole).toString();
-    const auto t = board::readTable(*dm_->ADOConnection1(), tableNo);
+    const auto t = board::readTable(session_.venue(), tableNo);
     if (t && !reservationView() && shown != u"预定" && shown != t->state) {
         ui::showMessage(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
         shuaxinmain();
@@ -489,7 +486,7 @@ void Tmain::ListViewDblClick(QListWidget* list)
     if (state == u"空闲" || state == u"预定") {
         emit openTableRequested(tableNo);
     } else if (state == u"占用") {
-        if (!rt().hasRight(2, 2)) {
+        if (!session_.hasRight(2, 2)) {
             ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
             return;
         }
@@ -528,7 +525,7 @@ bool Tmain::PopupMenu1Popup(QListWidget* list)
         checkout->setVisible(false);
         order->setVisible(false);
     }
-    const Runtime& r = rt();
+    const Session& r = session_;
     open->setEnabled(r.hasRight(2, 2));
     order->setEnabled(r.hasRight(2, 2));
     checkout->setEnabled(r.hasRight(2, 3));
@@ -539,7 +536,7 @@ bool Tmain::PopupMenu1Popup(QListWidget* list)
 void Tmain::pageChanged(int index)
 {
     // In network mode another workstation may have changed the page's tables.
-    if (rt().runMode == u"网络版" && index >= 0 && index < 10 && !pageAreas_[index].isEmpty()) {
+    if (session_.network() && index >= 0 && index < 10 && !pageAreas_[index].isEmpty()) {
         try {
             tianconglistv(ListViews_[index], pageAreas_[index]);
         } catch (const DbError& e) {
@@ -557,7 +554,7 @@ void Tmain::Button1Click()
 
 void Tmain::Button2Click()
 {
-    dp1->setDate(clock().date());
+    dp1->setDate(session_.now().date());
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(currentSlotIndex());
     shuaxinmain();

@@ -1,16 +1,18 @@
 // The console shell: show steps, timers, hot keys, the note and status
 // commands, the error log, the skin and the close confirmation.
+#include "biz/session.h"
 #include "tmain.h"
-#include "app/tdm.h"
 #include "biz/console/board.h"
+#include "biz/console/tablestate.h"
 #include "common/paths.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "data/upgrade.h"
 #include "biz/dinein/ordering.h"
 #include "forms/common/ui.h"
+#include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
+#include "forms/dinein/tftuicai_yuanyin_add.h"
 #include "forms/dinein/txiaofei.h"
 
 #include <QAction>
@@ -89,10 +91,10 @@ void Tmain::buildShell()
     });
     connect(command(QStringLiteral("N25")), &QAction::triggered, this, [this] {
         QMessageBox::about(this, QStringLiteral("关于"),
-                           rt().systemTitle() + QStringLiteral("\n版本 1.0\n前台收银、点菜、结帐、外卖与会员管理"));
+                           session_.systemTitle() + QStringLiteral("\n版本 1.0\n前台收银、点菜、结帐、外卖与会员管理"));
     });
     connect(command(QStringLiteral("N3")), &QAction::triggered, this, [this] {
-        TFtuicai_yuanyin_add editor(dm_->ADOConnection1(), this);
+        TFtuicai_yuanyin_add editor(session_, this);
         editor.exec();
     });
 
@@ -117,8 +119,8 @@ void Tmain::showEvent(QShowEvent* event)
 
 void Tmain::FormShow()
 {
-    const Runtime& state = rt();
-    const bool network = state.runMode == u"网络版";
+    const Session& state = session_;
+    const bool network = state.network();
     command(QStringLiteral("N58"))->setVisible(!network);
     command(QStringLiteral("N59"))->setVisible(!network);
     const bool custom = state.sz.specialEdition == u"定制";
@@ -126,18 +128,18 @@ void Tmain::FormShow()
         holder->setVisible(!custom);
     command(QStringLiteral("N5"))->setVisible(!custom);
 
-    dp1->setDate(clock().date());
+    dp1->setDate(session_.now().date());
     loadSlots();
-    command(QStringLiteral("N2"))->setText(state.venueType == u"茶楼" ? QStringLiteral("存茶管理")
+    command(QStringLiteral("N2"))->setText(state.sz.venueType == VenueType::Teahouse ? QStringLiteral("存茶管理")
                                                                        : QStringLiteral("存货管理"));
-    const bool restaurant = state.venueType == u"餐饮";
+    const bool restaurant = state.sz.venueType == VenueType::Restaurant;
     command(QStringLiteral("N50"))->setVisible(restaurant);
     GroupBox6->setVisible(restaurant);
     shuaxinmain();
     gridTastes_.clear();
-    if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr)
+    if (Db* db = session_.connected() ? &session_.venue() : nullptr)
         ui::guarded(this, [&] { gridTastes_ = dinein::tastes(*db); });
-    setWindowTitle(state.sz.shopShortName + state.venueType + QStringLiteral("管理系统----") + QStringLiteral("1.0"));
+    setWindowTitle(state.systemTitle() + QStringLiteral("----") + QStringLiteral("1.0"));
     QFile bug(programFile(QStringLiteral("bug.txt")));
     if (bug.open(QIODevice::ReadOnly))
         Memobugrz->setPlainText(QString::fromUtf8(bug.readAll()));
@@ -205,8 +207,7 @@ void Tmain::N10Click()
         checkoutWindow(tableNo, shown);
         return;
     }
-    if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr)
-        checkoutFromBoard(this, *db, tableNo, shown, reservationView(), checkoutHooks());
+    checkoutFromBoard(this, session_, tableNo, shown, reservationView(), checkoutHooks());
 }
 
 CheckoutHooks Tmain::checkoutHooks()
@@ -215,7 +216,6 @@ CheckoutHooks Tmain::checkoutHooks()
     h.prompt = guadanMima_;
     h.refreshBoard = [this] { shuaxinmain(); };
     h.backToCurrentSlot = [this] { Button2Click(); };
-    h.clock = [this] { return clock(); };
     h.logError = [this](const QString& text) { logError(text); };
     return h;
 }
@@ -229,10 +229,7 @@ void Tmain::Button8Click()
         return;
     }
     try {
-        const int n = dm_->ADOConnection1()->exec(QStringLiteral("update 手牌表 set 备注=:备注 where 手牌号=:手牌号"),
-                                                  {{QStringLiteral("备注"), Memo1->toPlainText()},
-                                                   {QStringLiteral("手牌号"), mainTag}});
-        if (n > 0)
+        if (board::updateNote(session_, mainTag, Memo1->toPlainText()))
             ui::showMessage(this, QStringLiteral("手牌：") + mainTag + QStringLiteral("备注修改完毕"));
     } catch (const DbError& e) {
         ui::showError(this, e.text);
@@ -248,7 +245,7 @@ void Tmain::N29Click()
     const QString shown = item->data(StateRole).toString();
     QString stored;
     try {
-        const auto t = board::readTable(*dm_->ADOConnection1(), tableNo);
+        const auto t = board::readTable(session_.venue(), tableNo);
         stored = t ? t->state : QString();
     } catch (const DbError& e) {
         ui::showError(this, e.text);
@@ -264,7 +261,7 @@ void Tmain::N29Click()
 
 void Tmain::logError(const QString& text)
 {
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text;
+    const QString line = session_.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text;
     Memobugrz->appendPlainText(line);
     appendBugLog(programFile(QStringLiteral("bug.txt")), text);
 }

@@ -1,8 +1,8 @@
 #include "tkaidan.h"
+#include "biz/session.h"
 #include "biz/console/board.h"
 #include "biz/dinein/opening.h"
 #include "common/money.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -23,7 +23,7 @@ namespace fd {
 using ui::button;
 using ui::edit;
 
-Tkaidan::Tkaidan(Db* db, QWidget* parent) : QDialog(parent), db_(db)
+Tkaidan::Tkaidan(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tkaidan"));
     setWindowTitle(QStringLiteral("开单"));
@@ -105,7 +105,7 @@ void Tkaidan::showEvent(QShowEvent* event)
 
 void Tkaidan::FormShow()
 {
-    const bool bath = rt().venueType == u"洗浴";
+    const bool bath = session_.sz.venueType == VenueType::Bath;
     Label1->setText(bath ? QStringLiteral("手牌编号") : QStringLiteral("主单餐台："));
     Label3->setText(bath ? QStringLiteral("手牌类型") : QStringLiteral("包房类型："));
     Edit7->setVisible(bath);
@@ -115,11 +115,10 @@ void Tkaidan::FormShow()
     Edit1->setText(QStringLiteral("1"));
     Edit2->clear();
     try {
-        Sql q(*db_, QStringLiteral("select 包房区域 from 手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), tableNo).exec();
-        Label4->setText(q.next() ? q.text(QStringLiteral("包房区域")) : QString());
+        const auto table = board::readTable(session_.venue(), tableNo);
+        Label4->setText(table ? table->area : QString());
         ListBox1->clear();
-        ListBox1->addItems(dinein::freeTables(*db_, tableNo));
+        ListBox1->addItems(dinein::freeTables(session_.venue(), tableNo));
         ListBox2->clear();
     } catch (const DbError& e) {
         ui::showError(this, e.text);
@@ -151,7 +150,7 @@ void Tkaidan::moveFromGroup()
 
 void Tkaidan::Button1Click()
 {
-    if (!rt().hasRight(2, 2)) {
+    if (!session_.hasRight(2, 2)) {
         ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
         return;
     }
@@ -165,11 +164,11 @@ void Tkaidan::Button1Click()
     if (CheckBox1->isChecked())
         for (int i = 0; i < ListBox2->count(); ++i)
             req.group << ListBox2->item(i)->text();
-    req.now = clock();
-    req.tick = tickCount();
+    req.now = session_.now();
+    req.tick = session_.clock().tickCount();
     dinein::OpenResult result;
     try {
-        result = dinein::openTable(*db_, req);
+        result = dinein::openTable(session_.venue(), req);
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -192,107 +191,6 @@ void Tkaidan::Button1Click()
     accept();
     if (goOn && openOrdering)
         openOrdering(opened, opened);
-}
-
-// --- quick table chooser ------------------------------------------------------
-
-TFkuaisu_xuantai::TFkuaisu_xuantai(Db* db, QWidget* parent) : QDialog(parent), db_(db)
-{
-    setObjectName(QStringLiteral("TFkuaisu_xuantai"));
-    setWindowTitle(QStringLiteral("快速查看其他房间"));
-    auto* layout = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    Edit1 = edit(this, "Edit1");
-    row->addWidget(new QLabel(QStringLiteral("手牌号："), this));
-    row->addWidget(Edit1, 1);
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    row->addWidget(ok);
-    layout->addLayout(row);
-    DBGrid1 = new QTableWidget(0, 1, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("手牌号")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->verticalHeader()->setVisible(false);
-    layout->addWidget(DBGrid1, 1);
-    connect(ok, &QPushButton::clicked, this, &TFkuaisu_xuantai::Button1Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFkuaisu_xuantai::Button1Click);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TFkuaisu_xuantai::gridChosen);
-    Edit1->installEventFilter(this);
-    DBGrid1->installEventFilter(this);
-    resize(300, 400);
-}
-
-void TFkuaisu_xuantai::showEvent(QShowEvent* event)
-{
-    DBGrid1->setRowCount(0);
-    try {
-        Sql q(*db_, QStringLiteral("select 手牌号,主牌,使用状态 from 手牌表 where (使用状态=:使用状态1) or "
-                                   "(使用状态=:使用状态2) order by id"));
-        q.bind(QStringLiteral("使用状态1"), u"空闲").bind(QStringLiteral("使用状态2"), u"占用").exec();
-        while (q.next()) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            auto* cell = new QTableWidgetItem(q.text(QStringLiteral("手牌号")));
-            cell->setData(Qt::UserRole, q.text(QStringLiteral("主牌")));
-            cell->setData(Qt::UserRole + 1, q.text(QStringLiteral("使用状态")));
-            DBGrid1->setItem(r, 0, cell);
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    Edit1->clear();
-    Edit1->setFocus();
-    QDialog::showEvent(event);
-}
-
-bool TFkuaisu_xuantai::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == Edit1 && key->key() == Qt::Key_Down) {
-            DBGrid1->setFocus();
-            if (DBGrid1->rowCount() > 0 && DBGrid1->currentRow() < 0)
-                DBGrid1->setCurrentCell(0, 0);
-            return true;
-        }
-        if (watched == DBGrid1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            gridChosen();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFkuaisu_xuantai::Button1Click()
-{
-    const QString typed = Edit1->text();
-    if (typed.isEmpty())
-        return;
-    std::optional<board::TableRow> table;
-    if (!ui::guarded(this, [&] { table = board::readTable(*db_, typed); }))
-        return;
-    if (!table) {
-        ui::showMessage(this, QStringLiteral("没有找到该手牌号"));
-        return;
-    }
-    accept();
-    if (dispatch)
-        dispatch(typed, table->mainTag, table->state);
-}
-
-void TFkuaisu_xuantai::gridChosen()
-{
-    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
-    if (!cell)
-        return;
-    const QString table = cell->text();
-    const QString mainTag = cell->data(Qt::UserRole).toString();
-    const QString state = cell->data(Qt::UserRole + 1).toString();
-    accept();
-    if (dispatch)
-        dispatch(table, mainTag, state);
 }
 
 } // namespace fd

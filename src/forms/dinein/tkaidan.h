@@ -13,12 +13,14 @@ class QWidget;
 
 namespace fd {
 
+class Session;
+
 class Db;
 
 class Tkaidan : public QDialog {
     Q_OBJECT
 public:
-    explicit Tkaidan(Db* db, QWidget* parent = nullptr);
+    explicit Tkaidan(Session& session, QWidget* parent = nullptr);
 
     QString tableNo;
     void clearLists();
@@ -26,7 +28,6 @@ public:
     std::function<void(const QString& tableNo, const QString& state)> refreshOne;
     std::function<void()> refreshAll;
     std::function<void(const QString& tableNo, const QString& mainTag)> openOrdering;
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     void FormShow();
 
@@ -40,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Db* db_;
+    Session& session_;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -54,28 +55,6 @@ private:
     QWidget* groupPage_;
     QListWidget* ListBox1;
     QListWidget* ListBox2;
-};
-
-// "快速查看其他房间": pick a free or occupied table by number.
-class TFkuaisu_xuantai : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFkuaisu_xuantai(Db* db, QWidget* parent = nullptr);
-    // Where a chosen table goes, by its stored state.
-    std::function<void(const QString& tableNo, const QString& mainTag, const QString& state)> dispatch;
-
-public slots:
-    void Button1Click();
-    void gridChosen();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    Db* db_;
-    QLineEdit* Edit1;
-    QTableWidget* DBGrid1;
 };
 
 } // namespace fd

@@ -1,11 +1,14 @@
 #include "txiaofei.h"
+#include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
+#include "biz/dinein/staff.h"
 #include "common/inifile.h"
 #include "common/paths.h"
-#include "common/runtime.h"
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
+#include "forms/dinein/tftuidan_yuanyin.h"
+#include "forms/dinein/txuanze_jishi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,256 +44,13 @@ constexpr int IdRole = Qt::UserRole + 11;
 // Grid columns.
 enum Col { ColState, ColItem, ColTaste, ColQty, ColPrice, ColAmount, ColTech, ColDiscount, ColCode, ColReturnable, ColCount };
 
-QStringList gridTastes;
-
 } // namespace
-
-// --- technician chooser --------------------------------------------------------
-
-Txuanze_jishi::Txuanze_jishi(Db* db, QWidget* parent) : QDialog(parent), db_(db)
-{
-    setObjectName(QStringLiteral("Txuanze_jishi"));
-    setWindowTitle(QStringLiteral("选择技师"));
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(0, 4, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职称"),
-                                        QStringLiteral("状态")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->setVisible(false);
-    layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Txuanze_jishi::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Txuanze_jishi::Button1Click);
-    resize(420, 360);
-}
-
-void Txuanze_jishi::showEvent(QShowEvent* event)
-{
-    chosen_.clear();
-    DBGrid1->setRowCount(0);
-    try {
-        Sql q(*db_, QStringLiteral("select * from 服务员列表"));
-        q.exec();
-        while (q.next()) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            const QString cells[] = {q.text(QStringLiteral("姓名")), q.text(QStringLiteral("性别")),
-                                     q.text(QStringLiteral("职称")), q.text(QStringLiteral("状态"))};
-            for (int c = 0; c < 4; ++c)
-                DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
-    QDialog::showEvent(event);
-}
-
-void Txuanze_jishi::Button1Click()
-{
-    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
-    if (!cell)
-        return;
-    chosen_ = cell->text();
-    accept();
-}
-
-// --- return reasons ------------------------------------------------------------
-
-TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(Db* db, QWidget* parent) : QDialog(parent), db_(db)
-{
-    setObjectName(QStringLiteral("TFtuicai_yuanyin_add"));
-    setWindowTitle(QStringLiteral("退菜原因编辑"));
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableWidget(0, 2, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("退菜编号"), QStringLiteral("退菜原因")});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* add = button(this, "Button1", QStringLiteral("新增"));
-    auto* save = button(this, "Button2", QStringLiteral("保存"));
-    auto* del = button(this, "Button3", QStringLiteral("删除"));
-    auto* quit = button(this, "Button4", QStringLiteral("退出"));
-    for (QPushButton* b : {add, save, del, quit})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::addClick);
-    connect(save, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::saveClick);
-    connect(del, &QPushButton::clicked, this, &TFtuicai_yuanyin_add::deleteClick);
-    connect(quit, &QPushButton::clicked, this, &QDialog::accept);
-    resize(360, 320);
-}
-
-void TFtuicai_yuanyin_add::showEvent(QShowEvent* event)
-{
-    load();
-    QDialog::showEvent(event);
-}
-
-void TFtuicai_yuanyin_add::load()
-{
-    DBGrid1->setRowCount(0);
-    try {
-        Sql q(*db_, QStringLiteral("select 退菜编号, 退菜原因 from 退菜原因"));
-        q.exec();
-        while (q.next()) {
-            const int r = DBGrid1->rowCount();
-            DBGrid1->insertRow(r);
-            DBGrid1->setItem(r, 0, new QTableWidgetItem(q.text(QStringLiteral("退菜编号"))));
-            auto* reason = new QTableWidgetItem(q.text(QStringLiteral("退菜原因")));
-            reason->setData(Qt::UserRole, q.text(QStringLiteral("退菜原因")));
-            DBGrid1->setItem(r, 1, reason);
-        }
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-}
-
-void TFtuicai_yuanyin_add::addClick()
-{
-    const int r = DBGrid1->rowCount();
-    DBGrid1->insertRow(r);
-    DBGrid1->setItem(r, 0, new QTableWidgetItem());
-    DBGrid1->setItem(r, 1, new QTableWidgetItem());
-    DBGrid1->setCurrentCell(r, 1);
-}
-
-void TFtuicai_yuanyin_add::saveClick()
-{
-    try {
-        Transaction tx(*db_);
-        db_->exec(QStringLiteral("delete from 退菜原因"));
-        for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-            const QString reason = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->text().trimmed() : QString();
-            if (reason.isEmpty())
-                continue;
-            db_->exec(QStringLiteral("insert into 退菜原因 (退菜编号, 退菜原因) values (:编号, :原因)"),
-                      {{QStringLiteral("编号"), DBGrid1->item(r, 0) ? DBGrid1->item(r, 0)->text() : QString()},
-                       {QStringLiteral("原因"), reason}});
-        }
-        tx.commit();
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-        return;
-    }
-    load();
-}
-
-void TFtuicai_yuanyin_add::deleteClick()
-{
-    const int r = DBGrid1->currentRow();
-    if (r < 0)
-        return;
-    if (!ui::confirm(this, QStringLiteral("确实要删除该退菜原因吗？"), true))
-        return;
-    const QString stored = DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->data(Qt::UserRole).toString() : QString();
-    try {
-        if (!stored.isEmpty())
-            db_->exec(QStringLiteral("delete from 退菜原因 where 退菜原因=:原因"), {{QStringLiteral("原因"), stored}});
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-        return;
-    }
-    DBGrid1->removeRow(r);
-}
-
-TFtuidan_yuanyin::TFtuidan_yuanyin(Db* db, QWidget* parent) : QDialog(parent), db_(db)
-{
-    setObjectName(QStringLiteral("TFtuidan_yuanyin"));
-    setWindowTitle(QStringLiteral("退单原因"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    form->addRow(QStringLiteral("可退数量："), Label2);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit1));
-    form->addRow(QStringLiteral("退单数量："), Edit1);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    form->addRow(QStringLiteral("退单原因："), ComboBox1);
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* edit = button(this, "Button3", QStringLiteral("编辑原因"));
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
-    buttons->addWidget(edit);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFtuidan_yuanyin::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edit, &QPushButton::clicked, this, &TFtuidan_yuanyin::editReasons);
-}
-
-void TFtuidan_yuanyin::setLimit(const QString& limit) { limit_ = limit; }
-
-void TFtuidan_yuanyin::showEvent(QShowEvent* event)
-{
-    accepted_ = false;
-    Label2->setText(limit_);
-    Edit1->setText(QStringLiteral("1"));
-    ComboBox1->clear();
-    try {
-        ComboBox1->addItems(dinein::returnReasons(*db_));
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    ComboBox1->setCurrentText(QString());
-    QDialog::showEvent(event);
-}
-
-void TFtuidan_yuanyin::editReasons()
-{
-    TFtuicai_yuanyin_add editor(db_, this);
-    editor.exec();
-    const QString typed = ComboBox1->currentText();
-    ComboBox1->clear();
-    try {
-        ComboBox1->addItems(dinein::returnReasons(*db_));
-    } catch (const DbError& e) {
-        ui::showError(this, e.text);
-    }
-    ComboBox1->setCurrentText(typed);
-}
-
-void TFtuidan_yuanyin::Button1Click()
-{
-    const auto quantity = Money::tryParse(Edit1->text());
-    if (!quantity) {
-        ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(Edit1->text()));
-        return;
-    }
-    if (*quantity > Money::tryParse(limit_).value_or(Money())) {
-        ui::showMessage(this, QStringLiteral("退单数量大于可退数量"));
-        return;
-    }
-    accepted_ = true;
-    accept();
-}
-
-QString TFtuidan_yuanyin::quantity() const { return accepted_ ? Edit1->text() : QStringLiteral("0"); }
-QString TFtuidan_yuanyin::reason() const { return ComboBox1->currentText(); }
 
 // --- ordering window -----------------------------------------------------------
 
-Txiaofei::Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent)
-    : QDialog(parent), db_(db), prompt_(prompt), jishi_(new Txuanze_jishi(db, this)),
-      yuanyin_(new TFtuidan_yuanyin(db, this))
+Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent)
+    : QDialog(parent), session_(session), prompt_(prompt), jishi_(new Txuanze_jishi(session, this)),
+      yuanyin_(new TFtuidan_yuanyin(session, this))
 {
     setObjectName(QStringLiteral("Txiaofei"));
     setWindowTitle(QStringLiteral("增加消费"));
@@ -374,7 +134,7 @@ Txiaofei::Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent)
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->verticalHeader()->setVisible(false);
-    DBGrid2->setItemDelegateForColumn(ColTaste, new ui::ChoiceDelegate(&gridTastes, DBGrid2));
+    DBGrid2->setItemDelegateForColumn(ColTaste, new ui::ChoiceDelegate(&gridTastes_, DBGrid2));
     listLayout->addWidget(DBGrid2, 1);
     footer_ = new QLabel(list);
     footer_->setObjectName(QStringLiteral("DBGrid2Footer"));
@@ -416,15 +176,15 @@ Txiaofei::Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent)
         QAction* asList = menu.addAction(QStringLiteral("列表显示"));
         QAction* asIcons = menu.addAction(QStringLiteral("图标显示"));
         QAction* soldOut = menu.addAction(QStringLiteral("菜品估清"));
-        asList->setEnabled(rt().sz.itemListView == u"大图标");
-        asIcons->setEnabled(rt().sz.itemListView != u"大图标");
+        asList->setEnabled(session_.sz.itemListView == ItemListView::Icons);
+        asIcons->setEnabled(session_.sz.itemListView != ItemListView::Icons);
         QAction* chosen = menu.exec(from->mapToGlobal(pos));
         if (chosen == asList)
             setViewMode(QStringLiteral("列表"));
         else if (chosen == asIcons)
             setViewMode(QStringLiteral("大图标"));
         else if (chosen == soldOut && !selectedItem().isEmpty()) {
-            const auto item = dinein::readItem(*db_, selectedItem());
+            const auto item = dinein::readItem(session_.venue(), selectedItem());
             if (item && item->stockTracked)
                 ui::showMessage(this, QStringLiteral("计算库存的商品，请在商品采购里进行录入"));
         }
@@ -448,7 +208,7 @@ void Txiaofei::showEvent(QShowEvent* event)
 void Txiaofei::FormShow()
 {
     closeMode = QStringLiteral("点单关闭");
-    Label1->setText(rt().venueType == u"洗浴" ? QStringLiteral("手牌号") : QStringLiteral("餐台号："));
+    Label1->setText(session_.sz.venueType == VenueType::Bath ? QStringLiteral("手牌号") : QStringLiteral("餐台号："));
     Label2->setText(tableNo);
     Label4->setText(mainTag);
     Edit2->clear();
@@ -457,18 +217,18 @@ void Txiaofei::FormShow()
     ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
     ui::guarded(this, [&] {
         loadCategories();
-        setViewMode(rt().sz.itemListView == u"大图标" ? QStringLiteral("大图标") : QStringLiteral("列表"));
-        gridTastes = dinein::tastes(*db_);
+        setViewMode(SzSettings::itemListViewWord(session_.sz.itemListView));
+        gridTastes_ = dinein::tastes(session_.venue());
         reloadGrid(false);
     });
-    DBGrid2->setColumnHidden(ColTech, rt().sz.showTechnician == u"不显示");
-    CheckBox1->setChecked(rt().sz.printBillAfterOrdering != u"不打印");
+    DBGrid2->setColumnHidden(ColTech, session_.sz.showTechnician == TechnicianColumn::Hidden);
+    CheckBox1->setChecked(session_.sz.printBillAfterOrdering != u"不打印");
     Edit2->setFocus();
 }
 
 void Txiaofei::loadCategories()
 {
-    const QStringList cats = QStringList{QStringLiteral("全部")} + dinein::orderCategories(*db_);
+    const QStringList cats = QStringList{QStringLiteral("全部")} + dinein::orderCategories(session_.venue());
     ComboBox2->clear();
     ComboBox2->addItems(cats);
     ListView2->clear();
@@ -479,7 +239,7 @@ void Txiaofei::loadItems(dinein::ItemFilter filter, const QString& text)
 {
     ListView1->clear();
     iconList_->clear();
-    for (const dinein::ItemInfo& i : dinein::itemList(*db_, filter, text)) {
+    for (const dinein::ItemInfo& i : dinein::itemList(session_.venue(), filter, text)) {
         auto* row = new QTreeWidgetItem(ListView1, {i.name, i.stock.toString(), i.price.toString(), i.code, i.pinyin});
         row->setData(0, NameRole, i.name);
         auto* icon = new QListWidgetItem(i.name + u'-' + i.price.toString() + QStringLiteral("元"), iconList_);
@@ -489,8 +249,9 @@ void Txiaofei::loadItems(dinein::ItemFilter filter, const QString& text)
 
 void Txiaofei::setViewMode(const QString& mode)
 {
-    if (mode != rt().sz.itemListView) {
-        rt().sz.itemListView = mode;
+    const ItemListView view = mode == u"大图标" ? ItemListView::Icons : ItemListView::List;
+    if (view != session_.sz.itemListView) {
+        session_.sz.itemListView = view;
         IniFile(programFile(QStringLiteral("sz.ini"))).write(QStringLiteral("图标显示"), QStringLiteral("类型"), mode);
     }
     const bool icons = mode == u"大图标";
@@ -554,7 +315,7 @@ void Txiaofei::reloadGrid(bool toLast)
     filling_ = true;
     gridModel_->removeRows(0, gridModel_->rowCount());
     Money total;
-    for (const dinein::OrderRow& r : dinein::tableRows(*db_, tableNo)) {
+    for (const dinein::OrderRow& r : dinein::tableRows(session_.venue(), tableNo)) {
         const QString cells[ColCount] = {r.state,
                                           r.item,
                                           r.taste,
@@ -609,7 +370,7 @@ void Txiaofei::rowChanged()
     if (!id || filling_)
         return;
     ui::guarded(this, [&] {
-        if (const auto row = dinein::readRow(*db_, id)) {
+        if (const auto row = dinein::readRow(session_.venue(), id)) {
             BitBtn2->setText(row->gift == u"是" ? QStringLiteral("不赠") : QStringLiteral("赠菜"));
             BitBtn1->setText(row->committed() ? QStringLiteral("退菜") : QStringLiteral("删菜"));
         }
@@ -622,7 +383,7 @@ void Txiaofei::gridItemChanged(QStandardItem* item)
         return;
     const qlonglong id = item->data(IdRole).toLongLong();
     if (item->column() == ColTaste) {
-        ui::guarded(this, [&] { dinein::setTaste(*db_, id, item->text()); });
+        ui::guarded(this, [&] { dinein::setTaste(session_.venue(), id, item->text()); });
         return;
     }
     if (item->column() != ColQty)
@@ -634,7 +395,7 @@ void Txiaofei::gridItemChanged(QStandardItem* item)
             ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(typed));
         else if (*quantity <= Money())
             ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
-        else if (const QString refusal = dinein::changeQuantity(*db_, id, *quantity); !refusal.isEmpty())
+        else if (const QString refusal = dinein::changeQuantity(session_.venue(), id, *quantity); !refusal.isEmpty())
             ui::showMessage(this, refusal);
         reloadGrid(false);
     });
@@ -667,30 +428,30 @@ void Txiaofei::Button1Click()
 
 bool Txiaofei::addItem(const QString& name, Money quantity)
 {
-    auto item = dinein::readItem(*db_, name);
+    auto item = dinein::readItem(session_.venue(), name);
     if (!item)
         return false;
     if (item->code.isEmpty()) {
         ui::showMessage(this, QStringLiteral("该项目编号为空"));
         return false;
     }
-    const dinein::StockMode mode = dinein::readStockMode(*db_);
+    const dinein::StockMode mode = dinein::readStockMode(session_.venue());
     if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock) {
         ui::showMessage(this, QStringLiteral("点单数量大于库存数量"));
         return false;
     }
     QString technician;
     Money perUnit;
-    if (dinein::readCategory(*db_, item->category).needsStaff) {
+    if (dinein::readCategory(session_.venue(), item->category).needsStaff) {
         technician = chooseTechnician ? chooseTechnician() : QString();
         if (technician.isEmpty())
             return false;
         bool found = false;
-        perUnit = dinein::perUnitCommission(*db_, name, technician, &found);
+        perUnit = dinein::perUnitCommission(session_.venue(), name, technician, &found);
         if (!found)
             ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
         // The chooser waited for the operator: read the item again.
-        item = dinein::readItem(*db_, name);
+        item = dinein::readItem(session_.venue(), name);
         if (!item)
             return false;
     }
@@ -704,14 +465,14 @@ bool Txiaofei::addItem(const QString& name, Money quantity)
     row.quantity = quantity;
     row.technician = technician;
     row.perUnitCommission = perUnit;
-    row.category = dinein::readCategory(*db_, item->category);
-    row.now = clock();
-    row.tick = tickCount();
-    dinein::insertRow(*db_, row);
+    row.category = dinein::readCategory(session_.venue(), item->category);
+    row.now = session_.now();
+    row.tick = session_.clock().tickCount();
+    dinein::insertRow(session_.venue(), row);
     if (!technician.isEmpty())
-        dinein::markTechnicianBusy(*db_, technician, row.now);
+        dinein::markTechnicianBusy(session_.venue(), technician, row.now);
     reloadGrid(true);
-    if (dinein::reservedToOccupied(*db_, tableNo)) {
+    if (dinein::reservedToOccupied(session_.venue(), tableNo)) {
         if (backToCurrentSlot)
             backToCurrentSlot();
         if (refreshBoard)
@@ -726,16 +487,16 @@ void Txiaofei::BitBtn1Click()
     if (!id)
         return;
     ui::guarded(this, [&] {
-        const auto row = dinein::readRow(*db_, id);
+        const auto row = dinein::readRow(session_.venue(), id);
         if (!row)
             return;
         if (!row->committed()) {
-            if (const QString refusal = dinein::deleteNewRow(*db_, id); !refusal.isEmpty())
+            if (const QString refusal = dinein::deleteNewRow(session_.venue(), id); !refusal.isEmpty())
                 ui::showMessage(this, refusal);
             reloadGrid(false);
             return;
         }
-        if (!grantRight(this, prompt_, 2, 7))
+        if (!grantRight(this, session_, prompt_, 2, 7))
             return;
         if (row->isReturn()) {
             ui::showMessage(this, QStringLiteral("已经退菜了，不能再退了"));
@@ -746,7 +507,7 @@ void Txiaofei::BitBtn1Click()
         const Money quantity = Money::tryParse(yuanyin_->quantity()).value_or(Money());
         if (quantity.isZero())
             return;
-        if (const QString refusal = dinein::returnRow(*db_, id, quantity, yuanyin_->reason(), clock(), tickCount());
+        if (const QString refusal = dinein::returnRow(session_.venue(), id, quantity, yuanyin_->reason(), session_.now(), session_.clock().tickCount());
             !refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
@@ -757,14 +518,14 @@ void Txiaofei::BitBtn1Click()
 
 void Txiaofei::BitBtn2Click()
 {
-    if (!grantRight(this, prompt_, 2, 6))
+    if (!grantRight(this, session_, prompt_, 2, 6))
         return;
     const qlonglong id = currentRowId();
     if (!id)
         return;
     const bool makeGift = BitBtn2->text() == u"赠菜";
     ui::guarded(this, [&] {
-        dinein::setGift(*db_, id, makeGift);
+        dinein::setGift(session_.venue(), id, makeGift);
         reloadGrid(false);
     });
 }
@@ -775,16 +536,18 @@ void Txiaofei::Button3Click()
     if (!id)
         return;
     ui::guarded(this, [&] {
-        const auto row = dinein::readRow(*db_, id);
+        const auto row = dinein::readRow(session_.venue(), id);
         if (!row)
             return;
         if (const QString refusal = dinein::hurryRefusal(*row); !refusal.isEmpty()) {
             ui::showMessage(this, refusal);
             return;
         }
-        if (printHurry)
-            for (const QString& m : printHurry(*db_, tableNo, id))
-                ui::showMessage(this, m);
+        const dinein::HurryResult r = dinein::printHurryTicket(session_, tableNo, id, session_.now());
+        if (!r.refusal.isEmpty())
+            ui::showMessage(this, r.refusal);
+        else if (const QString printing = r.message(); !printing.isEmpty())
+            ui::showMessage(this, printing);
     });
 }
 
@@ -794,11 +557,13 @@ void Txiaofei::BitBtn3Click()
     accept();
 }
 
-void Txiaofei::commit(bool checkout)
+bool Txiaofei::commit(bool checkout)
 {
-    ui::guarded(this, [&] {
-        const dinein::CommitResult r = dinein::orderCommit(
-            *db_, tableNo, mainTag, checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow, clock());
+    return ui::guarded(this, [&] {
+        const dinein::CommitResult r =
+            dinein::orderCommit(session_, tableNo, mainTag,
+                                checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow,
+                                session_.now());
         for (const QString& m : r.messages)
             ui::showMessage(this, m);
     });
@@ -807,7 +572,10 @@ void Txiaofei::commit(bool checkout)
 void Txiaofei::Button2Click()
 {
     DBGrid2->setCurrentIndex(DBGrid2->currentIndex());
-    commit(true);
+    // A commit that failed keeps the window open: the checkout would settle a
+    // bill whose rows were never sent to the kitchen.
+    if (!commit(true))
+        return;
     closeMode = QStringLiteral("结帐关闭");
     const QString table = tableNo;
     const QString main = mainTag;
@@ -830,7 +598,7 @@ void Txiaofei::done(int result)
 void Txiaofei::CheckBox1Click()
 {
     const QString value = CheckBox1->isChecked() ? QStringLiteral("打印") : QStringLiteral("不打印");
-    rt().sz.printBillAfterOrdering = value;
+    session_.sz.printBillAfterOrdering = value;
     IniFile(programFile(QStringLiteral("sz.ini"))).write(QStringLiteral("点菜结束打印账单"), QStringLiteral("类型"), value);
 }
 

@@ -22,77 +22,15 @@ class QTableWidget;
 
 namespace fd {
 
-class Db;
+class Session;
+class TFtuidan_yuanyin;
 class Tguadan_mima;
-
-// "选择技师": the technician for a service item.
-class Txuanze_jishi : public QDialog {
-    Q_OBJECT
-public:
-    explicit Txuanze_jishi(Db* db, QWidget* parent = nullptr);
-    QString chosen() const { return chosen_; }
-
-public slots:
-    void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Db* db_;
-    QTableWidget* DBGrid1;
-    QString chosen_;
-};
-
-// "退菜原因编辑": the list of return reasons.
-class TFtuicai_yuanyin_add : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFtuicai_yuanyin_add(Db* db, QWidget* parent = nullptr);
-
-public slots:
-    void addClick();
-    void saveClick();
-    void deleteClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void load();
-    Db* db_;
-    QTableWidget* DBGrid1;
-};
-
-// "退单原因": how much of a committed row is returned, and why.
-class TFtuidan_yuanyin : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFtuidan_yuanyin(Db* db, QWidget* parent = nullptr);
-    void setLimit(const QString& limit); // the row's returnable quantity
-    QString quantity() const;            // "0" when cancelled
-    QString reason() const;
-
-public slots:
-    void Button1Click();
-    void editReasons();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Db* db_;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QComboBox* ComboBox1;
-    QString limit_;
-    bool accepted_ = false;
-};
+class Txuanze_jishi;
 
 class Txiaofei : public QDialog {
     Q_OBJECT
 public:
-    Txiaofei(Db* db, Tguadan_mima* prompt, QWidget* parent = nullptr);
+    Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent = nullptr);
 
     QString tableNo;
     QString mainTag;
@@ -102,8 +40,6 @@ public:
     std::function<void()> refreshBoard;
     std::function<void()> backToCurrentSlot;
     std::function<void(const QString& tableNo, const QString& mainTag)> toCheckout;
-    std::function<QStringList(Db&, const QString& tableNo, qlonglong id)> printHurry;
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // The technician chooser (tests answer it directly).
     std::function<QString()> chooseTechnician;
 
@@ -143,9 +79,10 @@ private:
     void rowChanged();
     void gridItemChanged(QStandardItem* item);
     void focusItems();
-    void commit(bool toCheckout);
+    // Commits the new rows; false when it failed (the error was shown).
+    bool commit(bool toCheckout);
 
-    Db* db_;
+    Session& session_;
     Tguadan_mima* prompt_;
     Txuanze_jishi* jishi_;
     TFtuidan_yuanyin* yuanyin_;
@@ -167,6 +104,7 @@ private:
     QPushButton* Button3;
     QCheckBox* CheckBox1;
     bool filling_ = false;
+    QStringList gridTastes_; // the taste column's choices, read on every show
 };
 
 } // namespace fd

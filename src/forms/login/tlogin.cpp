@@ -1,12 +1,12 @@
 #include "tlogin.h"
-#include "app/tdm.h"
+#include "biz/session.h"
 #include "biz/login/login.h"
 #include "common/inifile.h"
 #include "common/paths.h"
-#include "common/runtime.h"
 #include "data/sample.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
+#include "forms/login/tfshouci_denglu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +50,8 @@ QString workstationDateSeparator()
 
 } // namespace
 
-Tlogin::Tlogin(TDM* dm, Tmain* mainWindow, QWidget* parent) : QDialog(parent), dm_(dm), main_(mainWindow)
+Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
+    : QDialog(parent), session_(session), main_(mainWindow)
 {
     setObjectName(QStringLiteral("Tlogin"));
     setWindowTitle(QStringLiteral("登陆"));
@@ -116,7 +117,7 @@ Tlogin::Tlogin(TDM* dm, Tmain* mainWindow, QWidget* parent) : QDialog(parent), d
     connect(cb1, &QCheckBox::clicked, this, &Tlogin::cb1Click);
     connect(cb2, &QCheckBox::clicked, this, &Tlogin::cb2Click);
 
-    if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr) {
+    if (Db* db = session_.connected() ? &session_.venue() : nullptr) {
         try {
             ComboBox1->addItems(login::operatorNames(*db));
         } catch (const DbError& e) {
@@ -153,9 +154,9 @@ void Tlogin::showEvent(QShowEvent* event)
 
 void Tlogin::FormShow()
 {
-    Runtime& state = rt();
+    Session& state = session_;
     state.dateSeparator = workstationDateSeparator();
-    if (Db* local = dm_ ? dm_->ADObendi() : nullptr) {
+    if (Db* local = state.connected() ? &state.local() : nullptr) {
         try {
             const login::CallerIdChoice c = login::readCallerIdPresets(*local);
             cb1->setChecked(c.callerId);
@@ -174,16 +175,20 @@ void Tlogin::FormShow()
     }
     cb1Click();
 
-    state.sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
-    state.venueType = state.sz.venueType;
+    try {
+        state.sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
+    } catch (const SettingsError& e) {
+        // The file was changed since the start: the settings read then stay.
+        ui::showError(this, e.text);
+    }
     if (main_) {
         main_->applyIconSet(state.sz.boardIconSet);
-        main_->applyVenue(state.venueType);
+        main_->applyVenue(state.sz.venueType);
     }
     QApplication::setApplicationDisplayName(state.systemTitle());
     ComboBox1->setFocus();
 
-    if (Db* db = dm_ ? dm_->ADOConnection1() : nullptr) {
+    if (Db* db = session_.connected() ? &session_.venue() : nullptr) {
         try {
             if (!login::hasOperators(*db))
                 firstRun();
@@ -199,15 +204,15 @@ bool Tlogin::firstRun()
     if (dialog.exec() != QDialog::Accepted)
         return false;
     try {
-        login::createFirstOperator(*dm_->ADOConnection1(), dialog.userName(), dialog.password());
+        login::createFirstOperator(session_.venue(), dialog.userName(), dialog.password());
         if (dialog.loadSample())
-            loadSampleVenue(*dm_->ADOConnection1());
+            loadSampleVenue(session_.venue());
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return false;
     }
     ComboBox1->clear();
-    ComboBox1->addItems(login::operatorNames(*dm_->ADOConnection1()));
+    ComboBox1->addItems(login::operatorNames(session_.venue()));
     ComboBox1->setCurrentText(dialog.userName());
     Edit2->setFocus();
     return true;
@@ -216,14 +221,14 @@ bool Tlogin::firstRun()
 void Tlogin::BitBtn1Click()
 {
     BitBtn1->setEnabled(false);
-    Db* db = dm_ ? dm_->ADOConnection1() : nullptr;
-    Db* local = dm_ ? dm_->ADObendi() : nullptr;
+    Db* db = session_.connected() ? &session_.venue() : nullptr;
+    Db* local = session_.connected() ? &session_.local() : nullptr;
     if (!db || !local) {
         ui::showError(this, QStringLiteral("数据库没有连接"));
         BitBtn1->setEnabled(true);
         return;
     }
-    Runtime& state = rt();
+    Session& state = session_;
     std::optional<login::OperatorRow> op;
     try {
         op = login::authenticate(*db, ComboBox1->currentText(), Edit2->text());
@@ -240,10 +245,10 @@ void Tlogin::BitBtn1Click()
     // From here a failing statement stops the login where it is, as the data
     // layer's error box says; only closing the window remains.
     try {
-        state.currentUser = ComboBox1->currentText();
-        state.rights = login::sessionRights(*db, *op);
+        state.op.name = ComboBox1->currentText();
+        state.op.rights = login::sessionRights(*db, *op);
         if (main_)
-            main_->applyRights(state);
+            main_->applyRights(state.op);
         if (main_)
             main_->ensureSecondaryWindows();
 
@@ -254,18 +259,19 @@ void Tlogin::BitBtn1Click()
         c.recorder = cb2->isChecked();
         c.model = ComboBox4->currentText();
         c.channels = ComboBox5->currentText();
-        login::storeCallerIdChoice(*local, c, state);
+        login::storeCallerIdChoice(*local, c, state.callerId);
 
         login::completeLastHandover(*db, ComboBox1->currentText());
-        login::loadVenueSettings(*db, state);
-        login::runFixups(*db, dm_->kf.initialAdminPassword);
+        login::loadVenueSettings(*db, state.venueInfo);
+        login::runFixups(*db, state.kf.initialAdminPassword);
     } catch (const DbError& e) {
         ui::showError(this, e.text);
         return;
     }
     loggedIn_ = true;
+    emit loggedIn();
     if (main_) {
-        main_->setOperator(state.currentUser);
+        main_->setOperator(state.op.name);
         main_->showMaximized();
     }
     hide();
@@ -285,61 +291,6 @@ void Tlogin::closeEvent(QCloseEvent* event)
     event->accept();
     if (onExit)
         onExit();
-}
-
-// --- first operator ------------------------------------------------------------
-
-TFshouci_denglu::TFshouci_denglu(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("TFshouci_denglu"));
-    setWindowTitle(QStringLiteral("创建第一个操作员"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("系统中还没有操作员，请先创建第一个操作员（拥有全部权限）。"), this));
-    auto* form = new QFormLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("用户名："), Edit1);
-    form->addRow(QStringLiteral("密码："), Edit2);
-    form->addRow(QStringLiteral("确认密码："), Edit3);
-    layout->addLayout(form);
-    CheckBox1 = new QCheckBox(QStringLiteral("载入示例数据"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    layout->addWidget(CheckBox1);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFshouci_denglu::BitBtn1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-QString TFshouci_denglu::userName() const { return Edit1->text(); }
-QString TFshouci_denglu::password() const { return Edit2->text(); }
-bool TFshouci_denglu::loadSample() const { return CheckBox1->isChecked(); }
-
-void TFshouci_denglu::BitBtn1Click()
-{
-    if (Edit1->text().trimmed().isEmpty()) {
-        ui::showMessage(this, QStringLiteral("请输入操作员名称！"));
-        return;
-    }
-    if (Edit2->text() != Edit3->text()) {
-        ui::showMessage(this, QStringLiteral("两次输入的密码不一致！"));
-        return;
-    }
-    accept();
 }
 
 } // namespace fd

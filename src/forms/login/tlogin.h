@@ -13,19 +13,24 @@ class QPushButton;
 
 namespace fd {
 
-class TDM;
+class Session;
 class Tmain;
 
 class Tlogin : public QDialog {
     Q_OBJECT
 public:
-    Tlogin(TDM* dm, Tmain* mainWindow, QWidget* parent = nullptr);
+    Tlogin(Session& session, Tmain* mainWindow, QWidget* parent = nullptr);
 
     // What closing the window does (ends the program; tests replace it).
     std::function<void()> onExit;
 
     // The window-shown steps (also run on every show).
     void FormShow();
+
+signals:
+    // An operator has logged in: the session holds him, his rights and the
+    // venue's details.
+    void loggedIn();
 
 public slots:
     void BitBtn1Click();
@@ -41,7 +46,7 @@ protected:
 private:
     bool firstRun();
 
-    TDM* dm_;
+    Session& session_;
     Tmain* main_;
     QComboBox* ComboBox1;
     QLineEdit* Edit2;
@@ -59,25 +64,6 @@ private:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     bool loggedIn_ = false;
-};
-
-// First run: a database without any operator asks for the first one.
-class TFshouci_denglu : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFshouci_denglu(QWidget* parent = nullptr);
-    QString userName() const;
-    QString password() const;
-    bool loadSample() const;
-
-public slots:
-    void BitBtn1Click();
-
-private:
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QCheckBox* CheckBox1;
 };
 
 } // namespace fd

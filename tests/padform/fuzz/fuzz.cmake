@@ -17,4 +17,7 @@ if(PADFORM_CLANGXX)
   add_custom_target(padform_receiver_fuzz ALL DEPENDS ${fuzz_bin})
   add_dependencies(test_${area} padform_receiver_fuzz)
   add_test(NAME padform_receiver_fuzz COMMAND ${fuzz_bin} -runs=20000 -seed=1)
+  # The fuzzer reads no clock, and libFuzzer hangs with libfaketime preloaded:
+  # the shifted-clock run starts it without the library.
+  set_tests_properties(padform_receiver_fuzz PROPERTIES ENVIRONMENT "LD_PRELOAD=")
 endif()

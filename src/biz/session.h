@@ -1,0 +1,70 @@
+#pragma once
+// Everything a window or a business step needs from the run: the two
+// connections, the clock, the typed settings, the venue's printed details and
+// the logged-in operator. The application makes one when the data module has
+// started, completes it at login, and hands it by reference to every window
+// and step it creates. Apart from the copy the printing layer still reads
+// (common/runtime.h, published by the application), nothing else holds
+// run-time state.
+#include "common/clock.h"
+#include "common/rights.h"
+#include "common/settings.h"
+
+#include <QString>
+
+namespace fd {
+
+class Db;
+
+// 酒店设置: what receipts print about the venue.
+struct VenueInfo {
+    QString name;
+    QString phone;
+    QString address;
+    QString receiptFooter3;
+    int receiptLeftMargin = 0;
+};
+
+// The caller-ID box and recorder chosen on the login window.
+struct CallerIdSetup {
+    QString mode;  // "来电登陆", "录音登陆" + model, or empty
+    QString lines; // "一路", "二路", "四路"
+    int port = 0;
+    int recorderChannels = 0;
+};
+
+class Session {
+public:
+    // `venue` or `local` may be null when the data module could not open it; a
+    // step that needs it then fails with DbError ("数据库没有连接").
+    Session(Db* venue, Db* local, const Clock& clock, SzSettings sz = {}, KfSettings kf = {});
+
+    Db& venue() const;
+    Db& local() const;
+    bool connected() const { return venue_ && local_; }
+    const Clock& clock() const { return *clock_; }
+    QDateTime now() const { return clock_->now(); }
+
+    SzSettings sz;
+    KfSettings kf;
+    VenueInfo venueInfo;
+    Operator op;
+    CallerIdSetup callerId;
+    QString dateSeparator = QStringLiteral("-");
+
+    bool hasRight(int group, int n) const { return op.hasRight(group, n); }
+    bool network() const { return kf.network(); }
+    QString venueTypeWord() const { return fd::venueTypeWord(sz.venueType); }
+    // shopShortName + venue type + "管理系统": the application title and the
+    // caption of confirmations.
+    QString systemTitle() const;
+    // "yyyy-MM-dd" or "yyyy/MM/dd" by the date separator.
+    QString dateFormat() const;
+
+private:
+    Db* venue_;
+    Db* local_;
+    const Clock* clock_;
+};
+
+} // namespace fd

@@ -1,0 +1,35 @@
+#pragma once
+// "快速结账": the occupied tables; the chosen one is handed to `checkout` after
+// the chooser has closed.
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace fd {
+
+class Session;
+
+class TFkuaisu_jiezhang : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFkuaisu_jiezhang(Session& session, QWidget* parent = nullptr);
+    std::function<void(const QString& tableNo, const QString& mainTag)> checkout;
+
+public slots:
+    void Button1Click(); // 确定 (or Enter in 选台)
+    void gridChosen();   // Enter or a double click in the list
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void choose(const QString& tableNo);
+    Session& session_;
+    QLineEdit* Edit1;
+    QTableWidget* DBGrid1;
+};
+
+} // namespace fd

@@ -1,0 +1,34 @@
+#pragma once
+// "快速查看其他房间": pick a free or occupied table by number.
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace fd {
+
+class Session;
+
+class TFkuaisu_xuantai : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFkuaisu_xuantai(Session& session, QWidget* parent = nullptr);
+    // Where a chosen table goes, by its stored state.
+    std::function<void(const QString& tableNo, const QString& mainTag, const QString& state)> dispatch;
+
+public slots:
+    void Button1Click();
+    void gridChosen();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Session& session_;
+    QLineEdit* Edit1;
+    QTableWidget* DBGrid1;
+};
+
+} // namespace fd
