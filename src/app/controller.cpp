@@ -12,6 +12,7 @@ Controller::Controller(Session& session, QObject* parent)
     : QObject(parent), session_(session), main_(new Tmain(session)), login_(new Tlogin(session, main_))
 {
     connect(login_, &Tlogin::loggedIn, this, &Controller::loggedIn);
+    wireAccessAndReservations();
 }
 
 Controller::~Controller()

@@ -22,6 +22,13 @@ public:
 
 private:
     void loggedIn();
+    // Operators, passwords and reservations: the commands of the main window
+    // that open their windows.
+    void wireAccessAndReservations();
+    void openUserSettings();
+    void openPasswordChange();
+    void openReservation();
+    void openReservationList();
 
     Session& session_;
     Tmain* main_;

@@ -184,10 +184,11 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_服务项目_项目编号"_qs, u"服务项目"_qs, u"项目编号"_qs, false, {}},
         {u"ix_会员卡表_卡号"_qs, u"会员卡表"_qs, u"卡号"_qs, false, {}},
         {u"ix_菜品配料表_菜品名称"_qs, u"菜品配料表"_qs, u"菜品名称"_qs, false, {}},
-        {u"ix_预定信息_手牌号"_qs, u"预定信息"_qs, u"手牌号"_qs, false, {}},
-        // The board asks for one date and slot; a table holds one reservation per
-        // date and slot, so two workstations cannot both take it.
-        {u"ux_预定信息_预定日期_时间段"_qs, u"预定信息"_qs, u"预定日期, 时间段, 手牌号"_qs, true, {}},
+        // A table holds one reservation per date and slot, so two workstations
+        // cannot both take it.
+        {u"ux_预定信息_餐台时段"_qs, u"预定信息"_qs, u"手牌号, 预定日期, 时间段"_qs, true, {}},
+        // The board asks for one date and slot.
+        {u"ix_预定信息_预定日期_时间段"_qs, u"预定信息"_qs, u"预定日期, 时间段, 手牌号"_qs, false, {}},
         {u"ix_产品销售开票_单据编号"_qs, u"产品销售开票"_qs, u"单据编号"_qs, false, {}},
         {u"ix_采购进货主表_货单编号"_qs, u"采购进货主表"_qs, u"货单编号"_qs, false, {}},
     };

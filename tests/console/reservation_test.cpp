@@ -1,5 +1,6 @@
 #include "biz/console/board.h"
 #include "biz/console/reservation.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "support/venue.h"
 
@@ -47,6 +48,10 @@ res::Request request(const char* table, const QString& slot, QDate date = Day)
     return r;
 }
 
+// What a step tells the operator: empty when it was done.
+QString reserve(Venue& v, const res::Request& r) { return res::reserve(v.session(), r).text(); }
+QString cancel(Venue& v, qlonglong id) { return res::cancel(v.session(), id).text(); }
+
 qlonglong count(fd::Db& db, const char* table)
 {
     return db.scalar(QStringLiteral("select count(*) from ") + QString::fromUtf8(table)).toLongLong();
@@ -67,16 +72,16 @@ TEST_P(Reservations, SameTableAndSlotTwiceIsRefusedUnderBothRules)
     Venue v(engine());
     fd::Db& db = v.db();
     setUp(db);
-    const QStringList newSlots = fd::board::slotTexts(db, QStringLiteral("新"));
+    const QStringList newSlots = fd::board::slotTexts(db, fd::SlotRule::New);
     ASSERT_EQ(newSlots, (QStringList{QStringLiteral("午餐:10:00:00-14:59:59"), QStringLiteral("晚餐:15:00:00-20:59:59")}));
-    EXPECT_EQ(fd::board::slotTexts(db, QStringLiteral("老")), (QStringList{Lunch, Evening}));
+    EXPECT_EQ(fd::board::slotTexts(db, fd::SlotRule::Old), (QStringList{Lunch, Evening}));
     const QString taken = QStringLiteral("该餐台在此时间段已经被预定！！");
     for (const QStringList& slots_ : {QStringList{Lunch, Evening}, newSlots}) {
-        EXPECT_EQ(res::reserve(db, request("A1", slots_[1])), QString());
-        EXPECT_EQ(res::reserve(db, request("A1", slots_[1])), taken);
-        EXPECT_EQ(res::reserve(db, request("A1", slots_[0])), QString()); // another slot
-        EXPECT_EQ(res::reserve(db, request("A2", slots_[1])), QString()); // another table
-        EXPECT_EQ(res::reserve(db, request("A1", slots_[1], Day.addDays(1))), QString()); // another day
+        EXPECT_EQ(reserve(v, request("A1", slots_[1])), QString());
+        EXPECT_EQ(reserve(v, request("A1", slots_[1])), taken);
+        EXPECT_EQ(reserve(v, request("A1", slots_[0])), QString()); // another slot
+        EXPECT_EQ(reserve(v, request("A2", slots_[1])), QString()); // another table
+        EXPECT_EQ(reserve(v, request("A1", slots_[1], Day.addDays(1))), QString()); // another day
     }
     EXPECT_EQ(count(db, "预定信息"), 8);
     // The table's own state is left as it was.
@@ -96,11 +101,11 @@ TEST_P(Reservations, BoardShowsAReservationOnlyForItsDateAndRule)
     Venue v(engine());
     fd::Db& db = v.db();
     setUp(db);
-    EXPECT_EQ(res::reserve(db, request("A3", Evening, Day.addDays(1))), QString());
+    EXPECT_EQ(reserve(v, request("A3", Evening, Day.addDays(1))), QString());
     EXPECT_FALSE(fd::board::loadSnapshot(db, Day, Evening, false).reserved.contains(QStringLiteral("A3")));
     EXPECT_TRUE(fd::board::loadSnapshot(db, Day.addDays(1), Evening, false).reserved.contains(QStringLiteral("A3")));
     // Under the rule "新" the slot texts differ, so the reservation is not found.
-    const QStringList newSlots = fd::board::slotTexts(db, QStringLiteral("新"));
+    const QStringList newSlots = fd::board::slotTexts(db, fd::SlotRule::New);
     for (const QString& s : newSlots)
         EXPECT_FALSE(fd::board::loadSnapshot(db, Day.addDays(1), s, false).reserved.contains(QStringLiteral("A3")));
     const auto shown = fd::board::findReservation(db, QStringLiteral("A3"), Day.addDays(1), Evening);
@@ -132,7 +137,7 @@ TEST_P(Reservations, BadRequestsAreRefusedAndWriteNothing)
     for (const auto& c : cases) {
         res::Request r = request(c.table, c.slot);
         r.guests = QString::fromUtf8(c.guests);
-        EXPECT_EQ(res::reserve(db, r), QString::fromUtf8(c.message)) << c.guests << " " << c.table;
+        EXPECT_EQ(reserve(v, r), QString::fromUtf8(c.message)) << c.guests << " " << c.table;
     }
     EXPECT_EQ(count(db, "预定信息"), 0);
     EXPECT_EQ(count(db, "会员卡表"), 0);
@@ -145,15 +150,15 @@ TEST_P(Reservations, ACustomerRecordIsAddedOnlyForANewGuestWithANameOrPhone)
     setUp(db);
     res::Request known = request("A1", Lunch);
     known.customerNo = QStringLiteral("8001");
-    EXPECT_EQ(res::reserve(db, known), QString());
+    EXPECT_EQ(reserve(v, known), QString());
     res::Request nobody = request("A2", Lunch);
     nobody.guestName.clear();
     nobody.guestPhone.clear();
-    EXPECT_EQ(res::reserve(db, nobody), QString());
+    EXPECT_EQ(reserve(v, nobody), QString());
     EXPECT_EQ(count(db, "会员卡表"), 0);
     res::Request phoneOnly = request("A3", Lunch);
     phoneOnly.guestName.clear();
-    EXPECT_EQ(res::reserve(db, phoneOnly), QString());
+    EXPECT_EQ(reserve(v, phoneOnly), QString());
     ASSERT_EQ(count(db, "会员卡表"), 1);
     fd::Sql q(db, QStringLiteral("select * from 会员卡表"));
     q.exec();
@@ -169,21 +174,21 @@ TEST_P(Reservations, CancelRemovesExactlyTheChosenRow)
     setUp(db);
     // Same table and date in both slots, and the same slot on the next day: rows a
     // text-built delete by table or date would confuse.
-    ASSERT_EQ(res::reserve(db, request("A1", Lunch)), QString());
-    ASSERT_EQ(res::reserve(db, request("A1", Evening)), QString());
-    ASSERT_EQ(res::reserve(db, request("A1", Evening, Day.addDays(1))), QString());
-    ASSERT_EQ(res::reserve(db, request("A2", Evening)), QString());
+    ASSERT_EQ(reserve(v, request("A1", Lunch)), QString());
+    ASSERT_EQ(reserve(v, request("A1", Evening)), QString());
+    ASSERT_EQ(reserve(v, request("A1", Evening, Day.addDays(1))), QString());
+    ASSERT_EQ(reserve(v, request("A2", Evening)), QString());
     const auto all = res::list(db, {});
     ASSERT_EQ(all.size(), 4u);
     const auto chosen = std::find_if(all.begin(), all.end(), [](const res::Row& r) {
         return r.tableNo == u"A1" && r.date == Day && r.slotText == Evening;
     });
     ASSERT_NE(chosen, all.end());
-    EXPECT_EQ(res::cancel(db, chosen->id), QString());
+    EXPECT_EQ(cancel(v, chosen->id), QString());
     EXPECT_EQ(tables(res::list(db, {})),
               (QStringList{QStringLiteral("A1/2026-12-12/") + Lunch, QStringLiteral("A2/2026-12-12/") + Evening,
                            QStringLiteral("A1/2026-12-13/") + Evening}));
-    EXPECT_EQ(res::cancel(db, chosen->id), QStringLiteral("该预定信息已经被取消"));
+    EXPECT_EQ(cancel(v, chosen->id), QStringLiteral("该预定信息已经被取消"));
 
     // The list's filters: by table, by a date range, both.
     EXPECT_EQ(res::list(db, {true, QStringLiteral("A1"), false, {}, {}}).size(), 2u);

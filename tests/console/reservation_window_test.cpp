@@ -1,4 +1,5 @@
 #include "biz/console/reservation.h"
+#include "biz/session.h"
 #include "data/database.h"
 #include "forms/console/tfyuding_xinxi.h"
 #include "forms/console/tyuding.h"
@@ -39,6 +40,9 @@ void setUp(fd::Db& db)
             {{QStringLiteral("f"), QTime(15, 0)}, {QStringLiteral("t"), QTime(20, 59, 59)}});
 }
 
+// What a step tells the operator: empty when it was done.
+QString reserve(Venue& v, const res::Request& r) { return res::reserve(v.session(), r).text(); }
+
 template <class T> T* child(QWidget& w, const char* name) { return w.findChild<T*>(QString::fromLatin1(name)); }
 
 class ReservationWindows : public BothEngines {};
@@ -48,19 +52,21 @@ TEST_P(ReservationWindows, ShownWithDefaultsAndTheCurrentSlotOfEitherRule)
     Venue v(engine());
     setUp(v.db());
     const struct {
-        const char* rule;
+        fd::SlotRule rule;
         QTime at;
         const char* slot;
     } cases[] = {
-        {"老", QTime(9, 0), "午市时段：00:00-15:59"},
-        {"老", QTime(16, 0), "晚市时段：16:00-23:59"},
-        {"新", QTime(12, 0), "午餐:10:00:00-14:59:59"},
-        {"新", QTime(15, 0), "晚餐:15:00:00-20:59:59"},
-        {"新", QTime(23, 30), "午餐:10:00:00-14:59:59"}, // no slot holds the time: the first
+        {fd::SlotRule::Old, QTime(9, 0), "午市时段：00:00-15:59"},
+        {fd::SlotRule::Old, QTime(16, 0), "晚市时段：16:00-23:59"},
+        {fd::SlotRule::New, QTime(12, 0), "午餐:10:00:00-14:59:59"},
+        {fd::SlotRule::New, QTime(15, 0), "晚餐:15:00:00-20:59:59"},
+        {fd::SlotRule::New, QTime(23, 30), "午餐:10:00:00-14:59:59"}, // no slot holds the time: the first
     };
     for (const auto& c : cases) {
-        fd::Tyuding w(v.db(), QString::fromUtf8(c.rule), QDateTime(Day, c.at), QStringLiteral("A1"));
-        EXPECT_EQ(child<QComboBox>(w, "ComboBox1")->currentText(), QString::fromUtf8(c.slot)) << c.rule;
+        v.session().sz.reservationSlotRule = c.rule;
+        v.clock.set(QDateTime(Day, c.at));
+        fd::Tyuding w(v.session(), QStringLiteral("A1"));
+        EXPECT_EQ(child<QComboBox>(w, "ComboBox1")->currentText(), QString::fromUtf8(c.slot)) << c.slot;
         EXPECT_EQ(child<QComboBox>(w, "ComboBox1")->count(), 2);
         EXPECT_EQ(child<QLabel>(w, "Label10")->text(), QStringLiteral("A1"));
         EXPECT_EQ(child<QLabel>(w, "Label11")->text(), QStringLiteral("包间"));
@@ -77,7 +83,8 @@ TEST_P(ReservationWindows, ReserveTwiceThenAnotherSlot)
     fd::Db& db = v.db();
     setUp(db);
     auto reserve = [&](const QString& slot) {
-        fd::Tyuding w(db, QStringLiteral("老"), QDateTime(Day, QTime(17, 0)), QStringLiteral("A1"));
+        v.clock.set(QDateTime(Day, QTime(17, 0)));
+        fd::Tyuding w(v.session(), QStringLiteral("A1"));
         QSignalSpy done(&w, &fd::Tyuding::reserved);
         w.show();
         child<QComboBox>(w, "ComboBox1")->setCurrentText(slot);
@@ -107,7 +114,8 @@ TEST_P(ReservationWindows, CustomerButtonsAndEnterOrder)
 {
     Venue v(engine());
     setUp(v.db());
-    fd::Tyuding w(v.db(), QStringLiteral("老"), QDateTime(Day, QTime(17, 0)), QStringLiteral("A1"));
+    v.clock.set(QDateTime(Day, QTime(17, 0)));
+    fd::Tyuding w(v.session(), QStringLiteral("A1"));
     w.show();
     child<QPushButton>(w, "Button3")->click();
     EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:该功能尚未开通")});
@@ -142,14 +150,15 @@ TEST_P(ReservationWindows, ListFiltersAndCancelsTheChosenRow)
         r.holdTime = QTime(19, 0);
         r.note = QString::fromUtf8(note);
         r.slotText = slot;
-        ASSERT_EQ(res::reserve(db, r), QString());
+        ASSERT_EQ(reserve(v, r), QString());
     };
     add("A1", Lunch, Day, "一");
     add("A1", Evening, Day, "二");
     add("A2", Evening, Day, "三");
     add("A2", Evening, Day.addDays(1), "四");
 
-    fd::TFyuding_xinxi w(db, Day);
+    v.clock.set(QDateTime(Day, QTime(12, 0)));
+    fd::TFyuding_xinxi w(v.session());
     QSignalSpy cancelled(&w, &fd::TFyuding_xinxi::reservationCancelled);
     auto* grid = child<QTableWidget>(w, "DBGrid1");
     w.prepare(QStringLiteral("A1"));

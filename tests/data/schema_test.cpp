@@ -110,14 +110,14 @@ TEST_P(Schema, IndexesMissingFromAnExistingDatabaseAreAdded)
     Db& db = t.db();
     ASSERT_TRUE(fd::ensureSchema(db, Store::Venue));
     db.exec(QStringLiteral("insert into 预定信息 (手牌号, 时间段) values ('A1', '午市')"));
-    db.execRaw(QStringLiteral("drop index ux_预定信息_预定日期_时间段"));
+    db.execRaw(QStringLiteral("drop index ix_预定信息_预定日期_时间段"));
     db.execRaw(QStringLiteral("drop index ix_店内消费记录_手牌号_金额"));
     const auto count = [&db] {
         return db.scalar(db.engine() == fd::Engine::SQLite
                              ? QStringLiteral("select count(*) from sqlite_master where type='index' and name in "
-                                              "('ux_预定信息_预定日期_时间段', 'ix_店内消费记录_手牌号_金额')")
+                                              "('ix_预定信息_预定日期_时间段', 'ix_店内消费记录_手牌号_金额')")
                              : QStringLiteral("select count(*) from pg_indexes where indexname in "
-                                              "('ux_预定信息_预定日期_时间段', 'ix_店内消费记录_手牌号_金额')"))
+                                              "('ix_预定信息_预定日期_时间段', 'ix_店内消费记录_手牌号_金额')"))
             .toLongLong();
     };
     ASSERT_EQ(count(), 0);

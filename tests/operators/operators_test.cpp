@@ -1,7 +1,8 @@
 #include "biz/login/login.h"
 #include "biz/login/operators.h"
 #include "common/password.h"
-#include "common/runtime.h"
+#include "biz/session.h"
+#include "common/rights.h"
 #include "data/database.h"
 #include "support/venue.h"
 
@@ -16,7 +17,12 @@ namespace {
 const QString All = QString::fromUtf16(fd::AllRights);
 const QString None = QString::fromUtf16(login::NoRights);
 
-login::Actor manager() { return {QStringLiteral("admin"), {All, All, All, All, All, All, All, All, All}}; }
+// The venue's session as operator `name` with the given rights (all by default).
+fd::Session& as(Venue& v, const QString& name, std::array<QString, 9> rights = {All, All, All, All, All, All, All, All, All})
+{
+    v.session().op = {name, rights};
+    return v.session();
+}
 
 void addRow(fd::Db& db, const QString& user, const QString& password, const QStringList& rights)
 {
@@ -77,8 +83,9 @@ TEST_P(Operators, NewOperatorHasNoRightsUntilTickedAndLogsInWithHisPassword)
     Venue v(engine());
     fd::Db& db = v.db();
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), QStringList(9, All));
-    EXPECT_EQ(login::addOperator(db, manager(), {QStringLiteral("小王"), QStringLiteral("王pw"), QStringLiteral("王pw"),
-                                                 QStringLiteral("王五")}),
+    EXPECT_EQ(login::addOperator(as(v, QStringLiteral("admin")), {QStringLiteral("小王"), QStringLiteral("王pw"),
+                                                                   QStringLiteral("王pw"), QStringLiteral("王五")})
+                  .text(),
               QString());
     EXPECT_EQ(login::operatorList(db), (QStringList{QStringLiteral("admin"), QStringLiteral("小王")}));
     const auto stored = login::storedRights(db, QStringLiteral("小王"));
@@ -99,7 +106,7 @@ TEST_P(Operators, NewOperatorHasNoRightsUntilTickedAndLogsInWithHisPassword)
             EXPECT_FALSE(fd::rightHeld(session[size_t(k - 1)], n)) << k << "/" << n;
 
     // Ticking "开单" stores exactly eleven characters in right2 and nothing else moves.
-    EXPECT_EQ(login::saveRights(db, manager(), QStringLiteral("小王"), 2, ticks("01000000000")), QString());
+    EXPECT_EQ(login::saveRights(as(v, QStringLiteral("admin")), {QStringLiteral("小王"), 2, ticks("01000000000")}).text(), QString());
     const auto after = login::storedRights(db, QStringLiteral("小王"));
     EXPECT_EQ(after[1], QStringLiteral("01000000000"));
     EXPECT_EQ(after[0], None);
@@ -129,12 +136,14 @@ TEST_P(Operators, NewOperatorRefusalsWriteNothing)
         {{QStringLiteral("admin"), QStringLiteral("a"), QStringLiteral("a"), {}}, "此用户名已经存在！！"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(login::addOperator(db, manager(), c.op), QString::fromUtf8(c.message));
-    login::Actor clerk{QStringLiteral("clerk"), {All, All, All, All, All, All, All, QStringLiteral("01111"), All}};
-    EXPECT_EQ(login::addOperator(db, clerk, {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("a"), {}}),
+        EXPECT_EQ(login::addOperator(as(v, QStringLiteral("admin")), c.op).text(), QString::fromUtf8(c.message));
+    auto clerk = [&]() -> fd::Session& {
+        return as(v, QStringLiteral("clerk"), {All, All, All, All, All, All, All, QStringLiteral("01111"), All});
+    };
+    EXPECT_EQ(login::addOperator(clerk(), {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("a"), {}}).text(),
               QStringLiteral("该操作员没有该权限"));
-    EXPECT_EQ(login::saveRights(db, clerk, QStringLiteral("admin"), 1, ticks("0000")), QStringLiteral("该操作员没有该权限"));
-    EXPECT_EQ(login::deleteOperator(db, clerk, QStringLiteral("admin")), QStringLiteral("该操作员没有该权限"));
+    EXPECT_EQ(login::saveRights(clerk(), {QStringLiteral("admin"), 1, ticks("0000")}).text(), QStringLiteral("该操作员没有该权限"));
+    EXPECT_EQ(login::deleteOperator(clerk(), QStringLiteral("admin")).text(), QStringLiteral("该操作员没有该权限"));
     EXPECT_EQ(dump(db), before);
 }
 
@@ -146,24 +155,24 @@ TEST_P(Operators, TheLastManagerKeepsTheRightAndCannotBeDeleted)
     addRow(db, QStringLiteral("clerk"), QStringLiteral("pw"), QStringList(9, None));
     const QString keep = QStringLiteral("至少保留一个有权限管理的操作员");
     const QStringList before = dump(db);
-    EXPECT_EQ(login::saveRights(db, manager(), QStringLiteral("admin"), 8, ticks("01111")), keep);
-    EXPECT_EQ(login::deleteOperator(db, manager(), QStringLiteral("admin")), keep);
+    EXPECT_EQ(login::saveRights(as(v, QStringLiteral("admin")), {QStringLiteral("admin"), 8, ticks("01111")}).text(), keep);
+    EXPECT_EQ(login::deleteOperator(as(v, QStringLiteral("admin")), QStringLiteral("admin")).text(), keep);
     // right1 empty means every right at login, so writing right1 would take it as well.
     db.exec(QStringLiteral("update 登陆 set right1=:e, right8=:z where 用户='admin'"),
             {{QStringLiteral("e"), u""}, {QStringLiteral("z"), u"0"}});
-    EXPECT_EQ(login::saveRights(db, manager(), QStringLiteral("admin"), 1, ticks("1111")), keep);
+    EXPECT_EQ(login::saveRights(as(v, QStringLiteral("admin")), {QStringLiteral("admin"), 1, ticks("1111")}).text(), keep);
     db.exec(QStringLiteral("update 登陆 set right1=:a, right8=:a where 用户='admin'"), {{QStringLiteral("a"), All}});
     EXPECT_EQ(dump(db), before);
     // Other boxes of the group and other operators stay free to change.
-    EXPECT_EQ(login::saveRights(db, manager(), QStringLiteral("admin"), 8, ticks("10000")), QString());
-    EXPECT_EQ(login::deleteOperator(db, manager(), QStringLiteral("clerk")), QString());
+    EXPECT_EQ(login::saveRights(as(v, QStringLiteral("admin")), {QStringLiteral("admin"), 8, ticks("10000")}).text(), QString());
+    EXPECT_EQ(login::deleteOperator(as(v, QStringLiteral("admin")), QStringLiteral("clerk")).text(), QString());
 
     // With a second manager either one may go, but not both.
     addRow(db, QStringLiteral("boss"), QStringLiteral("pw"), QStringList(9, All));
-    EXPECT_EQ(login::saveRights(db, manager(), QStringLiteral("admin"), 8, ticks("00000")), QString());
-    EXPECT_EQ(login::deleteOperator(db, manager(), QStringLiteral("boss")), keep);
-    EXPECT_EQ(login::saveRights(db, manager(), QStringLiteral("admin"), 8, ticks("10000")), QString());
-    EXPECT_EQ(login::deleteOperator(db, manager(), QStringLiteral("boss")), QString());
+    EXPECT_EQ(login::saveRights(as(v, QStringLiteral("admin")), {QStringLiteral("admin"), 8, ticks("00000")}).text(), QString());
+    EXPECT_EQ(login::deleteOperator(as(v, QStringLiteral("admin")), QStringLiteral("boss")).text(), keep);
+    EXPECT_EQ(login::saveRights(as(v, QStringLiteral("admin")), {QStringLiteral("admin"), 8, ticks("10000")}).text(), QString());
+    EXPECT_EQ(login::deleteOperator(as(v, QStringLiteral("admin")), QStringLiteral("boss")).text(), QString());
     EXPECT_EQ(login::operatorList(db), QStringList{QStringLiteral("admin")});
 }
 
@@ -173,11 +182,9 @@ TEST_P(Operators, DeletingTheLoggedInOperatorIsAllowed)
     fd::Db& db = v.db();
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), QStringList(9, All));
     addRow(db, QStringLiteral("me"), QStringLiteral("pw"), QStringList(9, All));
-    login::Actor me = manager();
-    me.name = QStringLiteral("me");
-    EXPECT_EQ(login::deleteOperator(db, me, QStringLiteral("me")), QString());
+    EXPECT_EQ(login::deleteOperator(as(v, QStringLiteral("me")), QStringLiteral("me")).text(), QString());
     EXPECT_EQ(login::operatorList(db), QStringList{QStringLiteral("admin")});
-    EXPECT_EQ(login::deleteOperator(db, manager(), QStringLiteral("me")), QStringLiteral("该操作员已经不存在"));
+    EXPECT_EQ(login::deleteOperator(as(v, QStringLiteral("admin")), QStringLiteral("me")).text(), QStringLiteral("该操作员已经不存在"));
 }
 
 TEST_P(Operators, RenameKeepsThePasswordAndRefusesATakenName)
@@ -187,14 +194,14 @@ TEST_P(Operators, RenameKeepsThePasswordAndRefusesATakenName)
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), QStringList(9, All));
     addRow(db, QStringLiteral("clerk"), QStringLiteral("c-pw"), QStringList(9, None));
     const QStringList before = dump(db);
-    EXPECT_EQ(login::renameOperator(db, manager(), QStringLiteral("clerk"), QStringLiteral("admin"), {}),
+    EXPECT_EQ(login::renameOperator(as(v, QStringLiteral("admin")), {QStringLiteral("clerk"), QStringLiteral("admin"), {}}).text(),
               QStringLiteral("此用户名已经存在！！"));
-    EXPECT_EQ(login::renameOperator(db, manager(), QStringLiteral("clerk"), QString(), {}), QStringLiteral("请输入用户名"));
+    EXPECT_EQ(login::renameOperator(as(v, QStringLiteral("admin")), {QStringLiteral("clerk"), QString(), {}}).text(), QStringLiteral("请输入用户名"));
     EXPECT_EQ(dump(db), before);
 
-    EXPECT_EQ(login::renameOperator(db, manager(), QStringLiteral("clerk"), QStringLiteral("clerk"), QStringLiteral("张三")),
+    EXPECT_EQ(login::renameOperator(as(v, QStringLiteral("admin")), {QStringLiteral("clerk"), QStringLiteral("clerk"), QStringLiteral("张三")}).text(),
               QString());
-    EXPECT_EQ(login::renameOperator(db, manager(), QStringLiteral("clerk"), QStringLiteral("cashier"), QStringLiteral("张三")),
+    EXPECT_EQ(login::renameOperator(as(v, QStringLiteral("admin")), {QStringLiteral("clerk"), QStringLiteral("cashier"), QStringLiteral("张三")}).text(),
               QString());
     EXPECT_EQ(login::operatorList(db), (QStringList{QStringLiteral("admin"), QStringLiteral("cashier")}));
     EXPECT_EQ(login::readOperator(db, QStringLiteral("cashier")).name, QStringLiteral("张三"));
@@ -210,19 +217,21 @@ TEST_P(Operators, PasswordChangeChecksTheOldPasswordOfTheLoggedInOperator)
     addRow(db, QStringLiteral("clerk"), QStringLiteral("old"), QStringList(9, None));
     const QStringList before = dump(db);
     const struct {
+        const char* user; // who is logged in
         login::PasswordChange change;
         const char* message;
     } refusals[] = {
-        {{QStringLiteral("clerk"), QStringLiteral("old"), QString(), QString()}, "新密码不能为空！！"},
-        {{QStringLiteral("clerk"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n2")}, "两次输入的密码不相同！！"},
-        {{QStringLiteral("clerk"), QStringLiteral("Old"), QStringLiteral("n"), QStringLiteral("n")}, "原密码错误！！"},
-        {{QStringLiteral("nobody"), QStringLiteral("old"), QStringLiteral("n"), QStringLiteral("n")}, "原密码错误！！"},
+        {"clerk", {QStringLiteral("old"), QString(), QString()}, "新密码不能为空！！"},
+        {"clerk", {QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n2")}, "两次输入的密码不相同！！"},
+        {"clerk", {QStringLiteral("Old"), QStringLiteral("n"), QStringLiteral("n")}, "原密码错误！！"},
+        {"nobody", {QStringLiteral("old"), QStringLiteral("n"), QStringLiteral("n")}, "原密码错误！！"},
     };
     for (const auto& r : refusals)
-        EXPECT_EQ(login::changePassword(db, r.change), QString::fromUtf8(r.message));
+        EXPECT_EQ(login::changePassword(as(v, QString::fromUtf8(r.user)), r.change).text(), QString::fromUtf8(r.message));
     EXPECT_EQ(dump(db), before);
 
-    EXPECT_EQ(login::changePassword(db, {QStringLiteral("clerk"), QStringLiteral("old"), QStringLiteral("新"), QStringLiteral("新")}),
+    EXPECT_EQ(login::changePassword(as(v, QStringLiteral("clerk")), {QStringLiteral("old"), QStringLiteral("新"), QStringLiteral("新")})
+                  .text(),
               QString());
     EXPECT_TRUE(login::authenticate(db, QStringLiteral("clerk"), QStringLiteral("新")).has_value());
     EXPECT_FALSE(login::authenticate(db, QStringLiteral("clerk"), QStringLiteral("old")).has_value());
@@ -232,7 +241,8 @@ TEST_P(Operators, PasswordChangeChecksTheOldPasswordOfTheLoggedInOperator)
 
     // A password stored before hashing is checked as typed and replaced by a hash.
     db.exec(QStringLiteral("update 登陆 set 密码='123' where 用户='admin'"));
-    EXPECT_EQ(login::changePassword(db, {QStringLiteral("admin"), QStringLiteral("123"), QStringLiteral("x"), QStringLiteral("x")}),
+    EXPECT_EQ(login::changePassword(as(v, QStringLiteral("admin")), {QStringLiteral("123"), QStringLiteral("x"), QStringLiteral("x")})
+                  .text(),
               QString());
     EXPECT_TRUE(fd::isPasswordHash(db.scalar(QStringLiteral("select 密码 from 登陆 where 用户='admin'")).toString()));
 }

@@ -1,7 +1,8 @@
 #include "biz/login/login.h"
 #include "biz/login/operators.h"
 #include "common/password.h"
-#include "common/runtime.h"
+#include "biz/session.h"
+#include "common/rights.h"
 #include "data/database.h"
 #include "forms/login/tcaozuoyuan_add.h"
 #include "forms/login/txiugai_mima.h"
@@ -27,7 +28,11 @@ namespace {
 const QString All = QString::fromUtf16(fd::AllRights);
 const QString None = QString::fromUtf16(login::NoRights);
 
-login::Actor admin() { return {QStringLiteral("admin"), {All, All, All, All, All, All, All, All, All}}; }
+fd::Session& as(Venue& v, const QString& name)
+{
+    v.session().op = {name, {All, All, All, All, All, All, All, All, All}};
+    return v.session();
+}
 
 void addRow(fd::Db& db, const QString& user, const QString& password, const QString& rights)
 {
@@ -70,7 +75,7 @@ TEST_P(OperatorWindows, SettingsTreeAndCheckListWriteOneGroup)
     fd::Db& db = v.db();
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), All);
     addRow(db, QStringLiteral("小王"), QStringLiteral("pw"), None);
-    fd::Tyonghu_shezhi w(db, admin());
+    fd::Tyonghu_shezhi w(as(v, QStringLiteral("admin")));
     w.show();
     auto* tree = child<QTreeWidget>(w, "TreeView1");
     auto* clb = child<QListWidget>(w, "clb");
@@ -115,7 +120,7 @@ TEST_P(OperatorWindows, DeleteAsksOnAnOperatorNodeOnly)
     fd::Db& db = v.db();
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), All);
     addRow(db, QStringLiteral("小王"), QStringLiteral("pw"), None);
-    fd::Tyonghu_shezhi w(db, admin());
+    fd::Tyonghu_shezhi w(as(v, QStringLiteral("admin")));
     w.show();
     auto* tree = child<QTreeWidget>(w, "TreeView1");
     auto* del = buttonByText(w, QStringLiteral("删除"));
@@ -145,7 +150,7 @@ TEST_P(OperatorWindows, NewOperatorFromTheSettingsWindow)
     Venue v(engine());
     fd::Db& db = v.db();
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), All);
-    fd::Tyonghu_shezhi w(db, admin());
+    fd::Tyonghu_shezhi w(as(v, QStringLiteral("admin")));
     w.show();
     bool sawEditor = false;
     QTimer::singleShot(0, &w, [&] {
@@ -179,7 +184,7 @@ TEST_P(OperatorWindows, EditorRenamesWithoutShowingThePassword)
     addRow(db, QStringLiteral("admin"), QStringLiteral("pw"), All);
     addRow(db, QStringLiteral("小王"), QStringLiteral("wang"), None);
     db.exec(QStringLiteral("update 登陆 set 姓名='王五' where 用户='小王'"));
-    fd::Tyonghu_shezhi w(db, admin());
+    fd::Tyonghu_shezhi w(as(v, QStringLiteral("admin")));
     w.show();
     QSignalSpy renamed(&w, &fd::Tyonghu_shezhi::operatorRenamed);
     auto* tree = child<QTreeWidget>(w, "TreeView1");
@@ -208,7 +213,7 @@ TEST_P(OperatorWindows, PasswordWindowClearsOnShowAndChangesTheGivenOperatorOnly
     fd::Db& db = v.db();
     addRow(db, QStringLiteral("admin"), QStringLiteral("old"), All);
     addRow(db, QStringLiteral("小王"), QStringLiteral("old"), None);
-    fd::Txiugai_mima w(db, QStringLiteral("小王"));
+    fd::Txiugai_mima w(as(v, QStringLiteral("小王")));
     auto set = [&](const char* a, const char* b, const char* c) {
         child<QLineEdit>(w, "Edit1")->setText(QString::fromUtf8(a));
         child<QLineEdit>(w, "Edit2")->setText(QString::fromUtf8(b));

@@ -1,19 +1,23 @@
 #include "reservation.h"
+#include "biz/session.h"
 #include "data/database.h"
 
 namespace fd::reservation {
 
-Refusal parseGuests(const QString& typed, int* guests)
+namespace {
+Refusal invalid(const char16_t* text) { return refuse(Refusal::Code::Invalid, QString::fromUtf16(text)); }
+} // namespace
+
+Result<int> parseGuests(const QString& typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
-        return QStringLiteral("人数不能为空");
+        return invalid(u"人数不能为空");
     bool ok = false;
     const int n = t.toInt(&ok);
     if (!ok || n <= 0)
-        return QStringLiteral("人数必须是大于0的整数");
-    *guests = n;
-    return {};
+        return invalid(u"人数必须是大于0的整数");
+    return n;
 }
 
 QString tableArea(Db& db, const QString& tableNo)
@@ -23,24 +27,25 @@ QString tableArea(Db& db, const QString& tableNo)
     return q.next() ? q.text(QStringLiteral("包房区域")) : QString();
 }
 
-Refusal reserve(Db& db, const Request& r)
+Result<void> reserve(Session& session, const Request& r)
 {
     if (r.tableNo.isEmpty())
-        return QStringLiteral("请选择餐台号！！");
+        return invalid(u"请选择餐台号！！");
     if (r.slotText.isEmpty())
-        return QStringLiteral("时间段不能为空");
-    int guests = 0;
-    if (Refusal bad = parseGuests(r.guests, &guests); !bad.isEmpty())
-        return bad;
+        return invalid(u"时间段不能为空");
+    const Result<int> guests = parseGuests(r.guests);
+    if (!guests)
+        return guests.refusal();
     if (!r.date.isValid() || !r.arrival.isValid() || !r.holdDate.isValid() || !r.holdTime.isValid())
-        return QStringLiteral("请输入正确的预定日期和时间");
+        return invalid(u"请输入正确的预定日期和时间");
 
-    const QString taken = QStringLiteral("该餐台在此时间段已经被预定！！");
+    Db& db = session.venue();
+    const Refusal taken = refuse(Refusal::Code::Conflict, QStringLiteral("该餐台在此时间段已经被预定！！"));
     Transaction tx(db, Transaction::Immediate);
     if (db.scalar(QStringLiteral("select count(*) from 手牌表 where 手牌号=:手牌号"), {{QStringLiteral("手牌号"), r.tableNo}})
             .toLongLong()
         == 0)
-        return QStringLiteral("该餐台不存在");
+        return refuse(Refusal::Code::NotFound, QStringLiteral("该餐台不存在"));
     if (db.scalar(QStringLiteral("select count(*) from 预定信息 where 手牌号=:手牌号 and 预定日期=:预定日期 and 时间段=:时间段"),
                   {{QStringLiteral("手牌号"), r.tableNo},
                    {QStringLiteral("预定日期"), r.date},
@@ -52,16 +57,17 @@ Refusal reserve(Db& db, const Request& r)
         db.exec(QStringLiteral("insert into 会员卡表 (姓名,联系电话) values (:姓名,:联系电话)"),
                 {{QStringLiteral("姓名"), r.guestName}, {QStringLiteral("联系电话"), r.guestPhone}});
     // Another workstation may reserve the same table and slot between the check
-    // and here: the unique key leaves its row alone and the count says so.
+    // and here: the unique key leaves its row alone and the count says so. No
+    // conflict columns named, so a database made before that key still inserts.
     const int n = db.exec(
         db.dialect().insertIgnore(QStringLiteral("预定信息"),
                                   QStringLiteral("手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间,备注,时间段,预定日期"),
                                   QStringLiteral(":手牌号,:宾客姓名,:宾客电话,:人数,:预抵时间,:保留时间,:备注,:时间段,:预定日期"),
-                                  QStringLiteral("手牌号,预定日期,时间段")),
+                                  QString()),
         {{QStringLiteral("手牌号"), r.tableNo},
          {QStringLiteral("宾客姓名"), r.guestName},
          {QStringLiteral("宾客电话"), r.guestPhone},
-         {QStringLiteral("人数"), guests},
+         {QStringLiteral("人数"), Money::fromInt(guests.value())}, // a quantity: stored exactly like money
          {QStringLiteral("预抵时间"), QDateTime(r.date, r.arrival)},
          {QStringLiteral("保留时间"), QDateTime(r.holdDate, r.holdTime)},
          {QStringLiteral("备注"), r.note},
@@ -105,10 +111,10 @@ std::vector<Row> list(Db& db, const Filter& f)
     return out;
 }
 
-Refusal cancel(Db& db, qlonglong id)
+Result<void> cancel(Session& session, qlonglong id)
 {
-    if (db.exec(QStringLiteral("delete from 预定信息 where id=:id"), {{QStringLiteral("id"), id}}) != 1)
-        return QStringLiteral("该预定信息已经被取消");
+    if (session.venue().exec(QStringLiteral("delete from 预定信息 where id=:id"), {{QStringLiteral("id"), id}}) != 1)
+        return refuse(Refusal::Code::NotFound, QStringLiteral("该预定信息已经被取消"));
     return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Reservations of a table for a date and a slot ("手工预定", "预定信息查看").
 // A reservation lives only in 预定信息; the table's own state is not changed.
+#include "common/result.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -9,13 +11,10 @@
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::reservation {
-
-// A step's answer: empty when it was done, else the text to show. Nothing is
-// written when a step refuses.
-using Refusal = QString;
 
 struct Request {
     QString tableNo;
@@ -31,8 +30,8 @@ struct Request {
     QString customerNo; // the chosen customer; empty when none was chosen
 };
 
-// 人数 as a whole number above zero, or the refusal text.
-Refusal parseGuests(const QString& typed, int* guests);
+// 人数 as a whole number above zero.
+Result<int> parseGuests(const QString& typed);
 
 // The area of a table ("包房类型："); empty when it has none.
 QString tableArea(Db& db, const QString& tableNo);
@@ -40,7 +39,7 @@ QString tableArea(Db& db, const QString& tableNo);
 // Writes the reservation; a table already reserved for the date and slot is
 // refused. Without a chosen customer a customer record is added when a name or
 // a phone was typed.
-Refusal reserve(Db& db, const Request& r);
+Result<void> reserve(Session& session, const Request& r);
 
 struct Row {
     qlonglong id = 0;
@@ -65,6 +64,6 @@ struct Filter {
 std::vector<Row> list(Db& db, const Filter& f);
 
 // "取消预定": deletes exactly that row.
-Refusal cancel(Db& db, qlonglong id);
+Result<void> cancel(Session& session, qlonglong id);
 
 } // namespace fd::reservation

@@ -1,17 +1,23 @@
 #include "operators.h"
 #include "biz/login/login.h"
+#include "biz/session.h"
 #include "common/password.h"
-#include "common/runtime.h"
+#include "common/rights.h"
 #include "data/database.h"
 
 namespace fd::login {
 
 namespace {
 
-const QString NoRight = QStringLiteral("该操作员没有该权限");
-const QString KeepOneManager = QStringLiteral("至少保留一个有权限管理的操作员");
-const QString NameTaken = QStringLiteral("此用户名已经存在！！");
-const QString Gone = QStringLiteral("该操作员已经不存在");
+using Code = Refusal::Code;
+
+Refusal noRight() { return refuse(Code::NoRight, QStringLiteral("该操作员没有该权限")); }
+Refusal keepOneManager() { return refuse(Code::Conflict, QStringLiteral("至少保留一个有权限管理的操作员")); }
+Refusal nameTaken() { return refuse(Code::Conflict, QStringLiteral("此用户名已经存在！！")); }
+Refusal gone() { return refuse(Code::NotFound, QStringLiteral("该操作员已经不存在")); }
+Refusal invalid(const char16_t* text) { return refuse(Code::Invalid, QString::fromUtf16(text)); }
+
+bool managesOperatorsNow(const Session& s) { return s.hasRight(8, 1); }
 
 QString column(int group) { return QStringLiteral("right%1").arg(group); }
 
@@ -44,11 +50,6 @@ qlonglong otherManagers(Db& db, const QString& user)
 }
 
 } // namespace
-
-bool Actor::hasRight(int group, int n) const
-{
-    return group >= 1 && group <= 9 && rightHeld(rights[size_t(group - 1)], n);
-}
 
 const std::vector<RightGroup>& rightGroups()
 {
@@ -131,14 +132,18 @@ std::vector<bool> tickedBoxes(const QString& stored, int boxes)
     return out;
 }
 
-Refusal saveRights(Db& db, const Actor& actor, const QString& user, int group, const std::vector<bool>& ticked)
+Result<void> saveRights(Session& session, const RightsChange& change)
 {
-    if (!actor.hasRight(8, 1))
-        return NoRight;
+    if (!managesOperatorsNow(session))
+        return noRight();
     const auto& groups = rightGroups();
-    if (group < 1 || group > int(groups.size()) || ticked.size() != size_t(groups[size_t(group - 1)].boxes.size()))
-        return QStringLiteral("请选择权限组");
-    const QString value = rightsString(ticked);
+    const int group = change.group;
+    if (group < 1 || group > int(groups.size())
+        || change.ticked.size() != size_t(groups[size_t(group - 1)].boxes.size()))
+        return invalid(u"请选择权限组");
+    const QString value = rightsString(change.ticked);
+    const QString& user = change.user;
+    Db& db = session.venue();
 
     Transaction tx(db, Transaction::Immediate);
     std::array<QString, 9> before;
@@ -146,7 +151,7 @@ Refusal saveRights(Db& db, const Actor& actor, const QString& user, int group, c
         Sql q(db, QStringLiteral("select * from 登陆 where 用户=:用户"));
         q.bind(QStringLiteral("用户"), user).exec();
         if (!q.next())
-            return Gone;
+            return gone();
         for (int k = 1; k <= 9; ++k)
             before[size_t(k - 1)] = q.text(column(k));
     }
@@ -154,28 +159,29 @@ Refusal saveRights(Db& db, const Actor& actor, const QString& user, int group, c
     after[size_t(group - 1)] = value;
     if (managesOperators(before[0], before[7]) && !managesOperators(after[0], after[7])
         && otherManagers(db, user) == 0)
-        return KeepOneManager;
+        return keepOneManager();
     db.exec(QStringLiteral("update 登陆 set %1=:%1 where 用户=:用户").arg(column(group)),
             {{column(group), value}, {QStringLiteral("用户"), user}});
     tx.commit();
     return {};
 }
 
-Refusal addOperator(Db& db, const Actor& actor, const NewOperator& op)
+Result<void> addOperator(Session& session, const NewOperator& op)
 {
-    if (!actor.hasRight(8, 1))
-        return NoRight;
+    if (!managesOperatorsNow(session))
+        return noRight();
     if (op.user.isEmpty())
-        return QStringLiteral("请输入用户名");
+        return invalid(u"请输入用户名");
     if (op.password.isEmpty())
-        return QStringLiteral("请输入密码");
+        return invalid(u"请输入密码");
     if (op.password != op.repeat)
-        return QStringLiteral("两次密码输入的不一致！！");
+        return invalid(u"两次密码输入的不一致！！");
+    Db& db = session.venue();
     const QString hash = hashPassword(op.password);
     const QString none = QString::fromUtf16(NoRights);
     Transaction tx(db, Transaction::Immediate);
     if (exists(db, op.user))
-        return NameTaken;
+        return nameTaken();
     db.exec(QStringLiteral("insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,right7,right8,right9) "
                            "values (:用户,:密码,:姓名,:r,:r,:r,:r,:r,:r,:r,:r,:r)"),
             {{QStringLiteral("用户"), op.user},
@@ -186,19 +192,20 @@ Refusal addOperator(Db& db, const Actor& actor, const NewOperator& op)
     return {};
 }
 
-Refusal renameOperator(Db& db, const Actor& actor, const QString& user, const QString& newUser, const QString& name)
+Result<void> renameOperator(Session& session, const Rename& r)
 {
-    if (!actor.hasRight(8, 1))
-        return NoRight;
-    if (newUser.isEmpty())
-        return QStringLiteral("请输入用户名");
+    if (!managesOperatorsNow(session))
+        return noRight();
+    if (r.newUser.isEmpty())
+        return invalid(u"请输入用户名");
+    Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
-    if (newUser != user && exists(db, newUser))
-        return NameTaken;
+    if (r.newUser != r.user && exists(db, r.newUser))
+        return nameTaken();
     const int n = db.exec(QStringLiteral("update 登陆 set 用户=:用户1,姓名=:姓名 where 用户=:用户2"),
-                          {{QStringLiteral("用户1"), newUser}, {QStringLiteral("姓名"), name}, {QStringLiteral("用户2"), user}});
+                          {{QStringLiteral("用户1"), r.newUser}, {QStringLiteral("姓名"), r.name}, {QStringLiteral("用户2"), r.user}});
     if (n != 1)
-        return Gone;
+        return gone();
     tx.commit();
     return {};
 }
@@ -212,32 +219,35 @@ OperatorDetails readOperator(Db& db, const QString& user)
     return {q.text(QStringLiteral("用户")), q.text(QStringLiteral("姓名"))};
 }
 
-Refusal deleteOperator(Db& db, const Actor& actor, const QString& user)
+Result<void> deleteOperator(Session& session, const QString& user)
 {
-    if (!actor.hasRight(8, 1))
-        return NoRight;
+    if (!managesOperatorsNow(session))
+        return noRight();
+    Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
     const std::array<QString, 9> rights = storedRights(db, user);
     if (!exists(db, user))
-        return Gone;
+        return gone();
     if (managesOperators(rights[0], rights[7]) && otherManagers(db, user) == 0)
-        return KeepOneManager;
+        return keepOneManager();
     db.exec(QStringLiteral("delete from 登陆 where 用户=:用户"), {{QStringLiteral("用户"), user}});
     tx.commit();
     return {};
 }
 
-Refusal changePassword(Db& db, const PasswordChange& c)
+Result<void> changePassword(Session& session, const PasswordChange& c)
 {
     if (c.newPassword.isEmpty())
-        return QStringLiteral("新密码不能为空！！");
+        return invalid(u"新密码不能为空！！");
     if (c.newPassword != c.repeat)
-        return QStringLiteral("两次输入的密码不相同！！");
-    const QString wrong = QStringLiteral("原密码错误！！");
+        return invalid(u"两次输入的密码不相同！！");
+    const Refusal wrong = invalid(u"原密码错误！！");
     const QString hash = hashPassword(c.newPassword);
+    const QString user = session.op.name;
+    Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
     Sql q(db, QStringLiteral("select 密码 from 登陆 where 用户=:用户"));
-    q.bind(QStringLiteral("用户"), c.user).exec();
+    q.bind(QStringLiteral("用户"), user).exec();
     if (!q.next())
         return wrong;
     const QString stored = q.text(QStringLiteral("密码"));
@@ -246,7 +256,7 @@ Refusal changePassword(Db& db, const PasswordChange& c)
     // The stored value is the condition: a change made meanwhile elsewhere wins.
     const QString same = stored.isEmpty() ? QStringLiteral("(密码 is null or 密码=:原密码)") : QStringLiteral("密码=:原密码");
     const int n = db.exec(QStringLiteral("update 登陆 set 密码=:密码 where 用户=:用户 and ") + same,
-                          {{QStringLiteral("密码"), hash}, {QStringLiteral("用户"), c.user}, {QStringLiteral("原密码"), stored}});
+                          {{QStringLiteral("密码"), hash}, {QStringLiteral("用户"), user}, {QStringLiteral("原密码"), stored}});
     if (n != 1)
         return wrong;
     tx.commit();

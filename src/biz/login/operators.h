@@ -2,6 +2,8 @@
 // Operators and their rights: the steps behind "用户设置", "操作员添加" and
 // "修改密码". Passwords are stored as Argon2id hashes; the last operator who
 // holds "权限管理" keeps it, or nobody could manage operators again.
+#include "common/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -10,6 +12,7 @@
 
 namespace fd {
 class Db;
+class Session;
 }
 
 namespace fd::login {
@@ -27,17 +30,6 @@ const std::vector<RightGroup>& rightGroups();
 // What a new operator holds in every rights column: nothing.
 inline constexpr char16_t NoRights[] = u"0000000000000000000000000000000";
 
-// The operator who works the settings window (until the session carries it).
-struct Actor {
-    QString name;
-    std::array<QString, 9> rights;
-    bool hasRight(int group, int n) const;
-};
-
-// A step's answer: empty when it was done, else the text to show. Nothing is
-// written when a step refuses.
-using Refusal = QString;
-
 // 用户 of every operator, in table order.
 QStringList operatorList(Db& db);
 // right1 .. right9 of one operator as stored (empty strings when there is none).
@@ -53,9 +45,17 @@ QString rightsString(const std::vector<bool>& ticked);
 // stay unticked).
 std::vector<bool> tickedBoxes(const QString& stored, int boxes);
 
+// The steps below need the right "权限管理" (right8 position 1) of the session's
+// operator; each writes in one transaction or, refused, writes nothing.
+
+struct RightsChange {
+    QString user;
+    int group = 0; // 1..9
+    std::vector<bool> ticked;
+};
 // Writes one group's string of `user`. Taking "权限管理" from its last holder is
 // refused.
-Refusal saveRights(Db& db, const Actor& actor, const QString& user, int group, const std::vector<bool>& ticked);
+Result<void> saveRights(Session& session, const RightsChange& change);
 
 struct NewOperator {
     QString user;
@@ -63,10 +63,16 @@ struct NewOperator {
     QString repeat;
     QString name; // 姓名
 };
-Refusal addOperator(Db& db, const Actor& actor, const NewOperator& op);
+Result<void> addOperator(Session& session, const NewOperator& op);
 
-// Renames `user` to `newUser` and sets 姓名; the password stays.
-Refusal renameOperator(Db& db, const Actor& actor, const QString& user, const QString& newUser, const QString& name);
+struct Rename {
+    QString user;
+    QString newUser;
+    QString name; // 姓名
+};
+// Renames the operator and sets 姓名; the password stays, and names recorded
+// elsewhere (bills, handovers) keep the name they were written with.
+Result<void> renameOperator(Session& session, const Rename& rename);
 
 struct OperatorDetails {
     QString user;
@@ -77,14 +83,14 @@ OperatorDetails readOperator(Db& db, const QString& user);
 
 // Deleting the last holder of "权限管理" is refused; the logged-in operator may
 // be deleted (he keeps working until he logs out).
-Refusal deleteOperator(Db& db, const Actor& actor, const QString& user);
+Result<void> deleteOperator(Session& session, const QString& user);
 
+// The logged-in operator's own password; the old one must match.
 struct PasswordChange {
-    QString user; // the operator who is logged in
     QString oldPassword;
     QString newPassword;
     QString repeat;
 };
-Refusal changePassword(Db& db, const PasswordChange& change);
+Result<void> changePassword(Session& session, const PasswordChange& change);
 
 } // namespace fd::login

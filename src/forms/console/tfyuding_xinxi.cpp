@@ -1,5 +1,6 @@
 #include "tfyuding_xinxi.h"
 #include "biz/console/reservation.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
@@ -28,8 +29,9 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date)
 }
 } // namespace
 
-TFyuding_xinxi::TFyuding_xinxi(Db& db, const QDate& today, QWidget* parent) : QDialog(parent), db_(db)
+TFyuding_xinxi::TFyuding_xinxi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    const QDate today = session_.now().date();
     setObjectName(QStringLiteral("TFyuding_xinxi"));
     setWindowTitle(QStringLiteral("预定信息查看"));
     resize(760, 420);
@@ -86,7 +88,7 @@ void TFyuding_xinxi::Button1Click()
     f.from = dp1->date();
     f.to = dp2->date();
     std::vector<reservation::Row> rows;
-    if (!ui::guarded(this, [&] { rows = reservation::list(db_, f); }))
+    if (!ui::guarded(this, [&] { rows = reservation::list(session_.venue(), f); }))
         return;
     const QSignalBlocker block(DBGrid1);
     DBGrid1->setRowCount(0);
@@ -120,11 +122,11 @@ void TFyuding_xinxi::Button2Click()
     if (row < 0 || !DBGrid1->item(row, 0))
         return;
     const qlonglong id = DBGrid1->item(row, 0)->data(IdRole).toLongLong();
-    reservation::Refusal refusal;
-    if (!ui::guarded(this, [&] { refusal = reservation::cancel(db_, id); }))
+    Result<void> done;
+    if (!ui::guarded(this, [&] { done = reservation::cancel(session_, id); }))
         return;
-    if (!refusal.isEmpty())
-        ui::showMessage(this, refusal);
+    if (!done)
+        ui::showMessage(this, done.text());
     Button1Click();
     emit reservationCancelled();
 }

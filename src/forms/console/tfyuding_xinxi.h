@@ -1,7 +1,6 @@
 #pragma once
 // "预定信息查看": the reservations of one table and/or a date range, and
 // "取消预定" for the chosen row.
-#include <QDate>
 #include <QDialog>
 
 class QCheckBox;
@@ -12,12 +11,12 @@ class QTableWidget;
 
 namespace fd {
 
-class Db;
+class Session;
 
 class TFyuding_xinxi : public QDialog {
     Q_OBJECT
 public:
-    TFyuding_xinxi(Db& db, const QDate& today, QWidget* parent = nullptr);
+    explicit TFyuding_xinxi(Session& session, QWidget* parent = nullptr);
 
     // The pop-up's preparation: a table given filters by it, none by the dates.
     void prepare(const QString& tableNo);
@@ -32,7 +31,7 @@ public slots:
 private:
     void showNote();
 
-    Db& db_;
+    Session& session_;
     QCheckBox* CheckBox1;
     QLineEdit* Edit1;
     QCheckBox* CheckBox2;

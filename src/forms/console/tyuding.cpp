@@ -1,6 +1,7 @@
 #include "tyuding.h"
 #include "biz/console/board.h"
 #include "biz/console/reservation.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 
 #include <QComboBox>
@@ -28,8 +29,8 @@ QLabel* namedLabel(QWidget* parent, const char* name)
 }
 } // namespace
 
-Tyuding::Tyuding(Db& db, const QString& slotRule, const QDateTime& now, const QString& tableNo, QWidget* parent)
-    : QDialog(parent), db_(db), tableNo_(tableNo)
+Tyuding::Tyuding(Session& session, const QString& tableNo, QWidget* parent)
+    : QDialog(parent), session_(session), tableNo_(tableNo)
 {
     setObjectName(QStringLiteral("Tyuding"));
     setWindowTitle(QStringLiteral("预定"));
@@ -102,6 +103,7 @@ Tyuding::Tyuding(Db& db, const QString& slotRule, const QDateTime& now, const QS
     for (QWidget* w : enterChain_)
         w->installEventFilter(this);
 
+    const QDateTime now = session_.now();
     Label10->setText(tableNo_);
     dp1->setDate(now.date());
     dp2->setTime(now.time());
@@ -110,13 +112,15 @@ Tyuding::Tyuding(Db& db, const QString& slotRule, const QDateTime& now, const QS
     Label14->setText(NoCustomer);
     Edit1->setText(QStringLiteral("1"));
     ui::guarded(this, [&] {
-        Label11->setText(reservation::tableArea(db_, tableNo_));
-        const QStringList slots_ = board::slotTexts(db_, slotRule);
+        Db& db = session_.venue();
+        const SlotRule rule = session_.sz.reservationSlotRule;
+        Label11->setText(reservation::tableArea(db, tableNo_));
+        const QStringList slots_ = board::slotTexts(db, rule);
         ComboBox1->addItems(slots_);
-        if (slotRule == u"新")
+        if (rule == SlotRule::New)
             ComboBox1->setCurrentIndex(slots_.isEmpty() ? -1 : board::currentSlotIndex(slots_, now.time()));
         else
-            ComboBox1->setCurrentIndex(board::currentSlotIndex(db_, slotRule, now.time()));
+            ComboBox1->setCurrentIndex(board::currentSlotIndex(db, rule, now.time()));
     });
     Edit2->setFocus();
 }
@@ -174,11 +178,11 @@ void Tyuding::Button1Click()
     r.note = Memo1->toPlainText();
     r.slotText = ComboBox1->currentText();
     r.customerNo = Label14->text() == NoCustomer ? QString() : Label14->text();
-    reservation::Refusal refusal;
-    if (!ui::guarded(this, [&] { refusal = reservation::reserve(db_, r); }))
+    Result<void> done;
+    if (!ui::guarded(this, [&] { done = reservation::reserve(session_, r); }))
         return;
-    if (!refusal.isEmpty()) {
-        ui::showMessage(this, refusal);
+    if (!done) {
+        ui::showMessage(this, done.text());
         return;
     }
     ui::showMessage(this, QStringLiteral("预定成功，如果要查看预定状态，请修改查询预定日期才能查询到，默认显示为当日的餐台信息！！"));

@@ -1,7 +1,6 @@
 #pragma once
 // "预定": reserves one table for a date and a slot, for a known customer or a
 // new guest.
-#include <QDateTime>
 #include <QDialog>
 #include <functional>
 
@@ -14,12 +13,12 @@ class QTimeEdit;
 
 namespace fd {
 
-class Db;
+class Session;
 
 class Tyuding : public QDialog {
     Q_OBJECT
 public:
-    Tyuding(Db& db, const QString& slotRule, const QDateTime& now, const QString& tableNo, QWidget* parent = nullptr);
+    Tyuding(Session& session, const QString& tableNo, QWidget* parent = nullptr);
 
     // The customer list in its picking mode; without it "选择老客户" says the
     // function is not available.
@@ -39,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Db& db_;
+    Session& session_;
     QString tableNo_;
     QLabel* Label10;
     QLabel* Label11;

@@ -1,4 +1,6 @@
 #include "tcaozuoyuan_add.h"
+#include "biz/login/operators.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 
 #include <QFormLayout>
@@ -10,8 +12,8 @@
 
 namespace fd {
 
-Tcaozuoyuan_add::Tcaozuoyuan_add(Db& db, login::Actor actor, const QString& user, QWidget* parent)
-    : QDialog(parent), db_(db), actor_(std::move(actor)), user_(user)
+Tcaozuoyuan_add::Tcaozuoyuan_add(Session& session, const QString& user, QWidget* parent)
+    : QDialog(parent), session_(session), user_(user)
 {
     setObjectName(QStringLiteral("Tcaozuoyuan_add"));
     setWindowTitle(QStringLiteral("操作员添加"));
@@ -42,7 +44,7 @@ Tcaozuoyuan_add::Tcaozuoyuan_add(Db& db, login::Actor actor, const QString& user
         form->setRowVisible(Edit2, false);
         form->setRowVisible(Edit3, false);
         ui::guarded(this, [&] {
-            const login::OperatorDetails d = login::readOperator(db_, user_);
+            const login::OperatorDetails d = login::readOperator(session_.venue(), user_);
             Edit1->setText(d.user.isEmpty() ? user_ : d.user);
             Edit4->setText(d.name);
         });
@@ -54,8 +56,8 @@ void Tcaozuoyuan_add::Button1Click()
     ui::guarded(this, [&] {
         if (!user_.isEmpty()) {
             const QString to = Edit1->text();
-            if (const login::Refusal r = login::renameOperator(db_, actor_, user_, to, Edit4->text()); !r.isEmpty()) {
-                ui::showMessage(this, r);
+            if (const Result<void> r = login::renameOperator(session_, {user_, to, Edit4->text()}); !r) {
+                ui::showMessage(this, r.text());
                 return;
             }
             ui::showMessage(this, QStringLiteral("修改完毕"));
@@ -64,10 +66,10 @@ void Tcaozuoyuan_add::Button1Click()
             accept();
             return;
         }
-        const login::Refusal r =
-            login::addOperator(db_, actor_, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
-        if (!r.isEmpty()) {
-            ui::showMessage(this, r);
+        const Result<void> r =
+            login::addOperator(session_, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()});
+        if (!r) {
+            ui::showMessage(this, r.text());
             return;
         }
         accept();

@@ -1,8 +1,6 @@
 #pragma once
 // "操作员添加": a new operator (name, password twice, full name) or, with the
 // edited operator's 用户 as parameter, a rename and a new 姓名.
-#include "biz/login/operators.h"
-
 #include <QDialog>
 
 class QLabel;
@@ -11,13 +9,13 @@ class QPushButton;
 
 namespace fd {
 
-class Db;
+class Session;
 
 class Tcaozuoyuan_add : public QDialog {
     Q_OBJECT
 public:
     // `user` empty: a new operator, with the password fields shown.
-    Tcaozuoyuan_add(Db& db, login::Actor actor, const QString& user, QWidget* parent = nullptr);
+    Tcaozuoyuan_add(Session& session, const QString& user, QWidget* parent = nullptr);
 
     const QString& user() const { return user_; }
 
@@ -28,8 +26,7 @@ public slots:
     void Button1Click();
 
 private:
-    Db& db_;
-    login::Actor actor_;
+    Session& session_;
     QString user_;
     QLineEdit* Edit1;
     QLineEdit* Edit2;

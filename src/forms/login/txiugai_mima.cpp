@@ -1,5 +1,6 @@
 #include "txiugai_mima.h"
 #include "biz/login/operators.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 
 #include <QFormLayout>
@@ -10,7 +11,7 @@
 
 namespace fd {
 
-Txiugai_mima::Txiugai_mima(Db& db, const QString& user, QWidget* parent) : QDialog(parent), db_(db), user_(user)
+Txiugai_mima::Txiugai_mima(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Txiugai_mima"));
     setWindowTitle(QStringLiteral("修改密码"));
@@ -47,9 +48,9 @@ void Txiugai_mima::showEvent(QShowEvent* event)
 void Txiugai_mima::Button1Click()
 {
     ui::guarded(this, [&] {
-        const login::Refusal r = login::changePassword(db_, {user_, Edit1->text(), Edit2->text(), Edit3->text()});
-        if (!r.isEmpty()) {
-            ui::showMessage(this, r);
+        const Result<void> r = login::changePassword(session_, {Edit1->text(), Edit2->text(), Edit3->text()});
+        if (!r) {
+            ui::showMessage(this, r.text());
             return;
         }
         ui::showMessage(this, QStringLiteral("密码修改成功！！"));

@@ -6,13 +6,12 @@ class QLineEdit;
 
 namespace fd {
 
-class Db;
+class Session;
 
 class Txiugai_mima : public QDialog {
     Q_OBJECT
 public:
-    // `user`: the operator who is logged in.
-    Txiugai_mima(Db& db, const QString& user, QWidget* parent = nullptr);
+    explicit Txiugai_mima(Session& session, QWidget* parent = nullptr);
 
 public slots:
     void Button1Click();
@@ -21,8 +20,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Db& db_;
-    QString user_;
+    Session& session_;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;

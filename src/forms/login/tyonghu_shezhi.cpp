@@ -1,4 +1,6 @@
 #include "tyonghu_shezhi.h"
+#include "biz/login/operators.h"
+#include "biz/session.h"
 #include "forms/common/ui.h"
 #include "forms/login/tcaozuoyuan_add.h"
 
@@ -15,8 +17,7 @@ namespace {
 constexpr int GroupRole = Qt::UserRole + 1; // 1..9 on group nodes, 0 on operator nodes
 }
 
-Tyonghu_shezhi::Tyonghu_shezhi(Db& db, login::Actor actor, QWidget* parent)
-    : QDialog(parent), db_(db), actor_(std::move(actor))
+Tyonghu_shezhi::Tyonghu_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tyonghu_shezhi"));
     setWindowTitle(QStringLiteral("用户设置"));
@@ -63,7 +64,7 @@ void Tyonghu_shezhi::showEvent(QShowEvent* event)
 void Tyonghu_shezhi::FormShow()
 {
     QStringList users;
-    if (!ui::guarded(this, [&] { users = login::operatorList(db_); }))
+    if (!ui::guarded(this, [&] { users = login::operatorList(session_.venue()); }))
         return;
     const QSignalBlocker block(TreeView1);
     TreeView1->clear();
@@ -105,7 +106,7 @@ void Tyonghu_shezhi::fillChecks(const QString& user, int group)
 {
     const login::RightGroup& g = login::rightGroups()[size_t(group - 1)];
     std::array<QString, 9> stored;
-    if (!ui::guarded(this, [&] { stored = login::storedRights(db_, user); }))
+    if (!ui::guarded(this, [&] { stored = login::storedRights(session_.venue(), user); }))
         return;
     const std::vector<bool> ticked = login::tickedBoxes(stored[size_t(group - 1)], int(g.boxes.size()));
     filling_ = true;
@@ -127,19 +128,20 @@ void Tyonghu_shezhi::clbClickCheck(QListWidgetItem*)
     std::vector<bool> ticked;
     for (int i = 0; i < clb->count(); ++i)
         ticked.push_back(clb->item(i)->checkState() == Qt::Checked);
-    login::Refusal r;
-    const bool ran = ui::guarded(this, [&] { r = login::saveRights(db_, actor_, Label3->text(), group, ticked); });
-    if (ran && r.isEmpty())
+    Result<void> r;
+    const bool ran =
+        ui::guarded(this, [&] { r = login::saveRights(session_, {Label3->text(), group, std::move(ticked)}); });
+    if (ran && r)
         return;
-    if (!r.isEmpty())
-        ui::showMessage(this, r);
+    if (!r)
+        ui::showMessage(this, r.text());
     // The boxes show what is stored again.
     fillChecks(Label3->text(), group);
 }
 
 void Tyonghu_shezhi::Button1Click()
 {
-    Tcaozuoyuan_add editor(db_, actor_, QString(), this);
+    Tcaozuoyuan_add editor(session_, QString(), this);
     editor.exec();
     FormShow();
 }
@@ -152,7 +154,7 @@ void Tyonghu_shezhi::Button2Click()
     }
     // Not blocking: the settings window stays usable; closing the editor in any
     // way reads the operators again.
-    auto* editor = new Tcaozuoyuan_add(db_, actor_, Label3->text(), this);
+    auto* editor = new Tcaozuoyuan_add(session_, Label3->text(), this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &Tcaozuoyuan_add::operatorRenamed, this, &Tyonghu_shezhi::operatorRenamed);
     connect(editor, &QDialog::finished, this, &Tyonghu_shezhi::FormShow);
@@ -169,8 +171,8 @@ void Tyonghu_shezhi::Button3Click()
     if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), true))
         return;
     ui::guarded(this, [&] {
-        if (const login::Refusal r = login::deleteOperator(db_, actor_, item->text(0)); !r.isEmpty()) {
-            ui::showMessage(this, r);
+        if (const Result<void> r = login::deleteOperator(session_, item->text(0)); !r) {
+            ui::showMessage(this, r.text());
             return;
         }
         delete item;

@@ -1,8 +1,6 @@
 #pragma once
 // "用户设置": the operators as a tree (each with its nine rights groups), the
 // check list of the selected group, and new / rename / delete.
-#include "biz/login/operators.h"
-
 #include <QDialog>
 
 class QLabel;
@@ -13,12 +11,12 @@ class QTreeWidgetItem;
 
 namespace fd {
 
-class Db;
+class Session;
 
 class Tyonghu_shezhi : public QDialog {
     Q_OBJECT
 public:
-    Tyonghu_shezhi(Db& db, login::Actor actor, QWidget* parent = nullptr);
+    explicit Tyonghu_shezhi(Session& session, QWidget* parent = nullptr);
 
     // Reads 登陆 again and rebuilds the tree.
     void FormShow();
@@ -40,8 +38,7 @@ protected:
 private:
     void fillChecks(const QString& user, int group);
 
-    Db& db_;
-    login::Actor actor_;
+    Session& session_;
     QTreeWidget* TreeView1;
     QListWidget* clb;
     QLabel* Label3;
