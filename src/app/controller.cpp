@@ -81,6 +81,7 @@ void Controller::openIngredientSoldOut()
 {
     TFpeiliao_guqing w(session_, main_);
     w.exec();
+    wireAccessAndReservations();
 }
 
 Controller::~Controller()

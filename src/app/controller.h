@@ -42,6 +42,13 @@ public:
 
 private:
     void wireBaseData();
+    // Operators, passwords and reservations: the commands of the main window
+    // that open their windows.
+    void wireAccessAndReservations();
+    void openUserSettings();
+    void openPasswordChange();
+    void openReservation();
+    void openReservationList();
 
     Session& session_;
     Tmain* main_;

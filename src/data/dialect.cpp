@@ -90,6 +90,8 @@ public:
     QString insertIgnore(const QString& table, const QString& columns, const QString& values,
                          const QString& conflictColumns) const override
     {
+        if (conflictColumns.isEmpty())
+            return QStringLiteral("insert into %1 (%2) values (%3) on conflict do nothing").arg(table, columns, values);
         return QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do nothing")
             .arg(table, columns, values, conflictColumns);
     }

@@ -33,7 +33,8 @@ public:
     virtual QString addDays(const QString& dateExpr, const QString& daysExpr) const = 0;
     virtual QString minutesBetween(const QString& fromExpr, const QString& toExpr) const = 0;
     virtual QString dateOnly(const QString& expr) const = 0;
-    // Insert that leaves an existing row with the same key alone.
+    // Insert that leaves an existing row with the same key alone; with no
+    // conflict columns, any unique key of the table counts.
     virtual QString insertIgnore(const QString& table, const QString& columns, const QString& values,
                                  const QString& conflictColumns) const = 0;
     virtual QString trueLiteral() const = 0;

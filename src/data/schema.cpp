@@ -19,7 +19,7 @@ struct RawTable {
 
 const RawTable rawTables[] = {
     {u"版本号", Store::Venue, u"版本号 T"},
-    {u"登陆", Store::Venue, u"用户 T, 密码 T, 姓名 T, 权限 T, right1 T, right2 T, right3 T, right4 T, "
+    {u"登陆", Store::Venue, u"id A, 用户 T, 密码 T, 姓名 T, 权限 T, right1 T, right2 T, right3 T, right4 T, "
                            u"right5 T, right6 T, right7 T, right8 T, right9 T"},
     {u"酒店设置", Store::Venue, u"酒店名称 T, 酒店电话 T, 酒店地址 T, 脚注3 T, 页面左边距 N, 高级管理密码 T"},
     {u"手牌表", Store::Venue, u"id A, 手牌号 T, 名称 T, 包房区域 T, 使用状态 T, 主牌 T, 进店时间 D, 人数 N, "
@@ -28,7 +28,7 @@ const RawTable rawTables[] = {
     {u"计时设置", Store::Venue, u"名称 T, 计费时间片 N, 不足计费单位的计算方法 T, 不足半小时按半小时收取 T, "
                                u"第一个计费单位按全额收取 T, 多少分钟内特殊价格 N"},
     {u"计费时间段", Store::Venue, u"名称 T, 开始时间 H, 结束时间 H, 单价 M"},
-    {u"预定信息", Store::Venue, u"手牌号 T, 预定日期 D, 时间段 T, 预抵时间 D, 保留时间 D, 宾客姓名 T, 宾客电话 T, "
+    {u"预定信息", Store::Venue, u"id A, 手牌号 T, 预定日期 D, 时间段 T, 预抵时间 D, 保留时间 D, 宾客姓名 T, 宾客电话 T, "
                                u"人数 N, 备注 T, 作废 B"},
     {u"预定时间段", Store::Venue, u"编号 A, 时段名称 T, 开始时间 H, 结束时间 H"},
     {u"服务员列表", Store::Venue, u"id A, 姓名 T, 性别 T, 生日 D, 职务 T, 职称 T, 状态 T, 开始时间 D"},
@@ -185,8 +185,10 @@ const std::vector<IndexDef>& schemaIndexes()
         // A card number belongs to one customer; customers without a card have none.
         {u"ux_会员卡表_卡号"_qs, u"会员卡表"_qs, u"卡号"_qs, true, u"卡号 is not null and 卡号 <> ''"_qs},
         {u"ix_菜品配料表_菜品名称"_qs, u"菜品配料表"_qs, u"菜品名称"_qs, false, {}},
-        {u"ix_预定信息_手牌号"_qs, u"预定信息"_qs, u"手牌号"_qs, false, {}},
-        // The board asks for one date and slot; reservations are never deleted.
+        // A table holds one reservation per date and slot, so two workstations
+        // cannot both take it.
+        {u"ux_预定信息_餐台时段"_qs, u"预定信息"_qs, u"手牌号, 预定日期, 时间段"_qs, true, {}},
+        // The board asks for one date and slot.
         {u"ix_预定信息_预定日期_时间段"_qs, u"预定信息"_qs, u"预定日期, 时间段, 手牌号"_qs, false, {}},
         {u"ix_产品销售开票_单据编号"_qs, u"产品销售开票"_qs, u"单据编号"_qs, false, {}},
         {u"ix_采购进货主表_货单编号"_qs, u"采购进货主表"_qs, u"货单编号"_qs, false, {}},
