@@ -31,6 +31,7 @@ Controller::Controller(Session& session, QObject* parent)
             &Controller::openRecharge);
     connect(main_->takeCommand(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
     wireBaseData();
+    wireAccessAndReservations();
 }
 
 void Controller::wireBaseData()
@@ -81,7 +82,6 @@ void Controller::openIngredientSoldOut()
 {
     TFpeiliao_guqing w(session_, main_);
     w.exec();
-    wireAccessAndReservations();
 }
 
 Controller::~Controller()
