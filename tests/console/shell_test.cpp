@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using fdtest::Venue;
@@ -199,7 +200,13 @@ TEST(ConsoleShell, ClosingAsksFirstAndTheErrorLogIsKept)
     s.main.logError(QStringLiteral("结帐信息错误：磁盘已满"));
     QFile bug(v.home().file(QStringLiteral("bug.txt")));
     ASSERT_TRUE(bug.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(bug.readAll()).contains(QStringLiteral("结帐信息错误：磁盘已满")));
+    const QString logged = QString::fromUtf8(bug.readAll());
+    // Each line as the error log shows it: date-time, "：", the error.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d：结帐信息错误：磁盘已满$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(logged)
+                    .hasMatch())
+        << logged.toStdString();
     fd::Tmain again(v.session());
     again.FormShow();
     EXPECT_TRUE(again.findChild<QPlainTextEdit*>(QStringLiteral("Memobugrz"))->toPlainText().contains(

@@ -55,7 +55,7 @@ TEST_P(Upgrade, RunsInAscendingOrderSkipsAndLogsFailuresAndNeverReplays)
     QFile log(bug);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.startsWith(QStringLiteral("2026-12-12 18:30:00 "))) << logged.toStdString();
+    EXPECT_TRUE(logged.startsWith(QStringLiteral("2026-12-12 18:30:00："))) << logged.toStdString();
     EXPECT_TRUE(logged.contains(QStringLiteral("版本11")));
     EXPECT_TRUE(logged.contains(QStringLiteral("this is not sql")));
 

@@ -313,7 +313,7 @@ void Tmain::N65Click()
 void Tmain::logError(const QString& text)
 {
     const QDateTime now = session_.now();
-    Memobugrz->appendPlainText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text);
+    Memobugrz->appendPlainText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'：' + text);
     appendBugLog(programFile(QStringLiteral("bug.txt")), now, text);
 }
 
