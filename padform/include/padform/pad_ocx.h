@@ -53,7 +53,7 @@ class pad_ocx : public QWidget {
     Q_PROPERTY(QString DataPath READ DataPath WRITE setDataPath)
     Q_PROPERTY(QString TableNo READ TableNo WRITE setTableNo)
     Q_PROPERTY(QString WaiterID READ WaiterID WRITE setWaiterID)
-    // Not part of the original interface: the device of the serial port (a USB adapter or a
+    // An addition for Linux: the device of the serial port (a USB adapter or a
     // pseudo-terminal). Empty means /dev/ttyS<SerialPort-1>.
     Q_PROPERTY(QString SerialDevice READ SerialDevice WRITE setSerialDevice)
 
