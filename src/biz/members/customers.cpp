@@ -132,6 +132,27 @@ Grid grid(Db& db, const QString& table, const QString& text,
     return g;
 }
 
+// The customer's own columns, as a new card and an edit both write them.
+void bindCustomerFields(Sql& sql, const Customer& cu, const QString& md, const QDateTime& now)
+{
+    sql.bind(q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo))
+        .bind(q(u"姓名"), cu.name)
+        .bind(q(u"性别"), cu.sex)
+        .bind(q(u"联系电话"), cu.phone)
+        .bind(q(u"联系地址"), cu.address)
+        .bind(q(u"出生日期"), dateOrNull(cu.birthDate))
+        .bind(q(u"客户备注"), cu.remark)
+        .bind(q(u"客户单位"), cu.company)
+        .bind(q(u"身份证号"), cu.idNumber)
+        .bind(q(u"职位"), cu.position)
+        .bind(q(u"客户地区"), cu.area)
+        .bind(q(u"会员卡类型"), cu.cardType)
+        .bind(q(u"折扣率"), cu.discountRate)
+        .bind(q(u"办卡人"), cu.issuer)
+        .bind(q(u"生日2"), md)
+        .bind(q(u"生日3"), thisYears(now, md));
+}
+
 } // namespace
 
 Result<Created> createCustomer(Session& s, const NewCustomer& request)
@@ -160,25 +181,8 @@ Result<Created> createCustomer(Session& s, const NewCustomer& request)
                   u"客户地区,会员卡类型,折扣率,办卡人,储值金额,支付金额,当前积分,生日2,生日3) values (:卡号,:姓名,:性别,"
                   u":联系电话,:联系地址,:出生日期,:客户备注,:客户单位,:身份证号,:职位,:客户地区,:会员卡类型,:折扣率,"
                   u":办卡人,:储值金额,:支付金额,:当前积分,:生日2,:生日3)"));
-    ins.bind(q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo))
-        .bind(q(u"姓名"), cu.name)
-        .bind(q(u"性别"), cu.sex)
-        .bind(q(u"联系电话"), cu.phone)
-        .bind(q(u"联系地址"), cu.address)
-        .bind(q(u"出生日期"), dateOrNull(cu.birthDate))
-        .bind(q(u"客户备注"), cu.remark)
-        .bind(q(u"客户单位"), cu.company)
-        .bind(q(u"身份证号"), cu.idNumber)
-        .bind(q(u"职位"), cu.position)
-        .bind(q(u"客户地区"), cu.area)
-        .bind(q(u"会员卡类型"), cu.cardType)
-        .bind(q(u"折扣率"), cu.discountRate)
-        .bind(q(u"办卡人"), cu.issuer)
-        .bind(q(u"储值金额"), request.credited)
-        .bind(q(u"支付金额"), request.paid)
-        .bind(q(u"当前积分"), Money())
-        .bind(q(u"生日2"), md)
-        .bind(q(u"生日3"), thisYears(now, md));
+    bindCustomerFields(ins, cu, md, now);
+    ins.bind(q(u"储值金额"), request.credited).bind(q(u"支付金额"), request.paid).bind(q(u"当前积分"), Money());
     if (!execUnlessCardRaced(ins, tx, db, cu.cardNo, 0))
         return cardExists();
     const QVariant id = ins.lastInsertId();
@@ -211,23 +215,8 @@ Result<void> updateCustomer(Session& s, const Customer& cu)
                   u"出生日期=:出生日期,客户备注=:客户备注,客户单位=:客户单位,身份证号=:身份证号,职位=:职位,"
                   u"客户地区=:客户地区,会员卡类型=:会员卡类型,折扣率=:折扣率,办卡人=:办卡人,生日2=:生日2,生日3=:生日3 "
                   u"where id=:id"));
-    upd.bind(q(u"卡号"), cu.cardNo.isEmpty() ? SqlValue() : SqlValue(cu.cardNo))
-        .bind(q(u"姓名"), cu.name)
-        .bind(q(u"性别"), cu.sex)
-        .bind(q(u"联系电话"), cu.phone)
-        .bind(q(u"联系地址"), cu.address)
-        .bind(q(u"出生日期"), dateOrNull(cu.birthDate))
-        .bind(q(u"客户备注"), cu.remark)
-        .bind(q(u"客户单位"), cu.company)
-        .bind(q(u"身份证号"), cu.idNumber)
-        .bind(q(u"职位"), cu.position)
-        .bind(q(u"客户地区"), cu.area)
-        .bind(q(u"会员卡类型"), cu.cardType)
-        .bind(q(u"折扣率"), cu.discountRate)
-        .bind(q(u"办卡人"), cu.issuer)
-        .bind(q(u"生日2"), md)
-        .bind(q(u"生日3"), thisYears(s.now(), md))
-        .bind(q(u"id"), cu.id);
+    bindCustomerFields(upd, cu, md, s.now());
+    upd.bind(q(u"id"), cu.id);
     if (!execUnlessCardRaced(upd, tx, db, cu.cardNo, cu.id))
         return cardExists();
     if (upd.rowsAffected() != 1)

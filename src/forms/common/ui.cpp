@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QDialog>
 #include <QEvent>
@@ -240,6 +241,18 @@ void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+}
+
+QPushButton* okCancelRow(QDialog* dialog, QBoxLayout* layout)
+{
+    auto* buttons = new QHBoxLayout;
+    auto* ok = button(dialog, "Button1", QStringLiteral("确定"));
+    auto* cancel = button(dialog, "Button2", QStringLiteral("取消"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
 }
 
 } // namespace fd::ui

@@ -15,6 +15,8 @@
 class QWidget;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
+class QDialog;
 class QTableView;
 class QSortFilterProxyModel;
 
@@ -30,6 +32,9 @@ void setMessageHook(MessageHook hook);
 // A push button and a line edit named by their component name (tests find
 // controls by it); buttons never act on Enter by themselves.
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
+// The dialog's "确定" (Button1) and "取消" (Button2, which rejects) in a row
+// under `layout`; returns "确定" for the caller to connect.
+QPushButton* okCancelRow(QDialog* dialog, QBoxLayout* layout);
 QLineEdit* edit(QWidget* parent, const char* name);
 
 // The caption of every message box: the system's title once an operator's

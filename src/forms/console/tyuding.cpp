@@ -87,14 +87,8 @@ Tyuding::Tyuding(Session& session, const QString& tableNo, QWidget* parent)
     customers->addWidget(pick);
     customers->addWidget(clear);
     layout->addLayout(customers);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = ui::button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = ui::button(this, "Button2", QStringLiteral("取消"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* ok = ui::okCancelRow(this, layout);
     connect(ok, &QPushButton::clicked, this, &Tyuding::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(pick, &QPushButton::clicked, this, &Tyuding::Button3Click);
     connect(clear, &QPushButton::clicked, this, &Tyuding::Button4Click);
 

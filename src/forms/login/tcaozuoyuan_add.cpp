@@ -30,14 +30,7 @@ Tcaozuoyuan_add::Tcaozuoyuan_add(Session& session, const QString& user, QWidget*
     form->addRow(QStringLiteral("重复密码"), Edit3);
     form->addRow(QStringLiteral("姓    名"), Edit4);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = ui::button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = ui::button(this, "Button2", QStringLiteral("取消"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Tcaozuoyuan_add::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui::okCancelRow(this, layout), &QPushButton::clicked, this, &Tcaozuoyuan_add::Button1Click);
 
     if (!user_.isEmpty()) {
         // A rename: the password is changed only by its owner ("修改密码").

@@ -26,14 +26,7 @@ Txiugai_mima::Txiugai_mima(Session& session, QWidget* parent) : QDialog(parent),
     form->addRow(QStringLiteral("新密码"), Edit2);
     form->addRow(QStringLiteral("密码验证"), Edit3);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = ui::button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = ui::button(this, "Button2", QStringLiteral("取消"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Txiugai_mima::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui::okCancelRow(this, layout), &QPushButton::clicked, this, &Txiugai_mima::Button1Click);
 }
 
 void Txiugai_mima::showEvent(QShowEvent* event)
