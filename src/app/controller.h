@@ -40,8 +40,12 @@ public:
     void openSoldOut();
     void openIngredientSoldOut();
 
+    // "挂单管理": the credit bills, repaid from the list.
+    void openCreditList();
+
 private:
     void wireBaseData();
+    void wireCredit();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();

@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "data/database.h"
 #include "data/upgrade.h"
+#include "forms/checkout/tlianhe_jiezhang.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 
@@ -335,7 +336,7 @@ void Tjiezhang::FormShow()
     Edit3->setText(QStringLiteral("0"));
     Edit9->setText(QStringLiteral("0"));
     Edit3->setReadOnly(false);
-    Edit7->setReadOnly(false);
+    setPaymentEditable();
     filling_ = false;
 
     group_ = checkout::BillGroup();
@@ -428,6 +429,10 @@ bool Tjiezhang::recompute()
 void Tjiezhang::setPaymentEditable()
 {
     Edit7->setReadOnly(mode_ == PaymentMode::StoredValue || CheckBox2->isChecked() || CheckBox3->isChecked());
+    // A bill on credit or free is never paid over several means: it would be
+    // written as settled and leave the credit list.
+    if (auto* joint = findChild<QPushButton*>(QStringLiteral("Button4")))
+        joint->setEnabled(!CheckBox2->isChecked() && !CheckBox3->isChecked());
 }
 
 void Tjiezhang::Edit3Change()
@@ -722,17 +727,31 @@ void Tjiezhang::Button4Click()
         ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
         return;
     }
+    checkout::CheckoutRequest values;
     try {
-        (void)request(); // the combined-payment window gets numbers only
+        values = request(); // the combined-payment window gets numbers only
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
     }
-    if (!hooks.jointCheckout) {
-        ui::showMessage(this, QStringLiteral("联合结帐方式尚未开通"));
+    if (hooks.jointCheckout) {
+        hooks.jointCheckout(*this);
         return;
     }
-    hooks.jointCheckout(*this);
+    Tlianhe_jiezhang joint(session_, values, this);
+    connect(&joint, &Tlianhe_jiezhang::settled, this, [this] {
+        if (hooks.backToCurrentSlot)
+            hooks.backToCurrentSlot();
+    });
+    connect(&joint, &Tlianhe_jiezhang::postingFailed, this, [this](const QString& error) {
+        if (hooks.logError)
+            hooks.logError(error);
+        else
+            appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), error);
+    });
+    // Settled there: this window closes with it.
+    if (joint.exec() == QDialog::Accepted)
+        accept();
 }
 
 // --- opening ------------------------------------------------------------------
