@@ -1,27 +1,13 @@
 // Moving-average cost: receiving, issuing and writing off stock.
-#include "biz/inventory/cost.h"
-#include "support/printers.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 
 using fd::inventory::StockState;
-using fdtest::m;
-
-namespace fd::inventory {
-inline void PrintTo(const StockState& s, std::ostream* os)
-{
-    *os << "{stock " << s.stock.toString().toStdString() << ", value " << s.value.toString().toStdString()
-        << ", cost " << s.unitCost.toString().toStdString() << "}";
-}
-} // namespace fd::inventory
+using invtest::m;
+using invtest::st;
 
 namespace {
-
-StockState st(const char16_t* stock, const char16_t* value, const char16_t* cost)
-{
-    return {m(stock), m(value), m(cost)};
-}
 
 enum class Move { Receive, Issue, WriteOff };
 
