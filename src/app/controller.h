@@ -6,7 +6,10 @@
 
 namespace fd {
 
+class DocumentForm;
 class Session;
+class TFkucun_zongbiao;
+class TFwanglai_zhangwu;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -40,8 +43,18 @@ public:
     void openSoldOut();
     void openIngredientSoldOut();
 
+    // Purchasing: the document windows, the stock list, suppliers and supplier
+    // accounts, made on first use and kept.
+    void openPurchase();
+    void openPurchaseReturn();
+    void openLoss();
+    void openStockList();
+    void openSuppliers();
+    void openSupplierAccounts();
+
 private:
     void wireBaseData();
+    void wireInventory();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
@@ -56,6 +69,11 @@ private:
     Tkehu_list* customerList_ = nullptr;
     Thuiyuanka_banli* recharge_ = nullptr;
     Thuiyuanka_chaxun* cardQuery_ = nullptr;
+    DocumentForm* purchase_ = nullptr;
+    DocumentForm* purchaseReturn_ = nullptr;
+    DocumentForm* loss_ = nullptr;
+    TFkucun_zongbiao* stockList_ = nullptr;
+    TFwanglai_zhangwu* accounts_ = nullptr;
 };
 
 } // namespace fd
