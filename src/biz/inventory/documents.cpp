@@ -134,13 +134,6 @@ Result<SavedDocument> saveDocument(Session& session, const DocumentRequest& r)
     Transaction tx(db, Transaction::Immediate);
     lockFor(db, r.kind);
 
-    std::vector<std::optional<Item>> items;
-    for (const DocLine& l : r.lines) {
-        items.push_back(findItem(db, l.item));
-        if (r.kind == DocKind::Purchase && !items.back())
-            return refuse(Refusal::Code::NotFound, l.item + q(MissingItemSuffix));
-    }
-
     SavedDocument out;
     out.auxNumber = nextAuxNumber(db, r.kind, session.now().date());
     out.number = prefix(r.kind) + out.auxNumber;
@@ -179,15 +172,18 @@ Result<SavedDocument> saveDocument(Session& session, const DocumentRequest& r)
                                  u"(:货单编号,:项目名称,:单位成本,:数量,:金额,:填表日期)");
     const bool mayGoNegative = r.kind != DocKind::Purchase && negativeAllowed(db);
     QStringList names;
-    for (std::size_t i = 0; i < r.lines.size(); ++i) {
-        const DocLine& l = r.lines[i];
+    for (const DocLine& l : r.lines) {
         names << l.item;
         db.exec(insertLine, {{q(u"货单编号"), out.number}, {q(u"项目名称"), l.item}, {q(u"单位成本"), l.unitCost},
                              {q(u"数量"), l.quantity}, {q(u"金额"), l.amount()}, {q(u"填表日期"), r.date}});
-        if (!items[i])
-            continue;
-        // Read again: an item may stand on more than one line.
+        // Read for each line: an item may stand on more than one.
         const std::optional<Item> it = findItem(db, l.item);
+        if (!it) {
+            // A refusal rolls back whatever this save wrote before.
+            if (r.kind == DocKind::Purchase)
+                return refuse(Refusal::Code::NotFound, l.item + q(MissingItemSuffix));
+            continue;
+        }
         const bool stocked = it->counts || (r.kind == DocKind::Purchase && it->category == IngredientCategory);
         if (!stocked)
             continue;
