@@ -73,9 +73,13 @@ bool negativeAllowed(Db& db)
 }
 
 // Other workstations wait until this document is written: its number stays
-// unique and its stock figures are the ones it read.
+// unique and its stock figures are the ones it read. Purchases and returns
+// write 消费主表 too; a checkout locks it before it lowers stock, so it is
+// taken first here as well, or the two could wait for each other.
 void lockFor(Db& db, DocKind kind)
 {
+    if (kind != DocKind::Loss)
+        db.lockTable(q(u"消费主表"));
     db.lockTable(headerTable(kind));
     dinein::lockStock(db);
 }
