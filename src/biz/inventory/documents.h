@@ -65,8 +65,10 @@ QString nextAuxNumber(Db& db, DocKind kind, const QDate& today);
 // takes more than is on hand is refused unless 库存减少模式.允许负数 is "是".
 Result<SavedDocument> saveDocument(Session& s, const DocumentRequest& r);
 
-// Deletes a purchase or return of 采购进货主表 in one transaction, taking the
-// stock of its stocked items back out (purchase) or in (return).
+// Deletes a purchase or return of 采购进货主表 in one transaction, with its
+// lines and cash-flow row, taking the stock of its items that count stock
+// (参与库存计算 "是") back out (purchase) or in (return). Ingredients that do
+// not count stock keep what the purchase brought.
 Result<void> deleteDocument(Session& s, const QString& number);
 
 // What is still open on a supplier document.
