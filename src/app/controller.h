@@ -6,7 +6,10 @@
 
 namespace fd {
 
+class DocumentForm;
 class Session;
+class TFkucun_zongbiao;
+class TFwanglai_zhangwu;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -43,9 +46,19 @@ public:
     // "挂单管理": the credit bills, repaid from the list.
     void openCreditList();
 
+    // Purchasing: the document windows, the stock list, suppliers and supplier
+    // accounts, made on first use and kept.
+    void openPurchase();
+    void openPurchaseReturn();
+    void openLoss();
+    void openStockList();
+    void openSuppliers();
+    void openSupplierAccounts();
+
 private:
     void wireBaseData();
     void wireCredit();
+    void wireInventory();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
@@ -60,6 +73,11 @@ private:
     Tkehu_list* customerList_ = nullptr;
     Thuiyuanka_banli* recharge_ = nullptr;
     Thuiyuanka_chaxun* cardQuery_ = nullptr;
+    DocumentForm* purchase_ = nullptr;
+    DocumentForm* purchaseReturn_ = nullptr;
+    DocumentForm* loss_ = nullptr;
+    TFkucun_zongbiao* stockList_ = nullptr;
+    TFwanglai_zhangwu* accounts_ = nullptr;
 };
 
 } // namespace fd

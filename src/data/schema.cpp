@@ -87,7 +87,7 @@ const RawTable rawTables[] = {
     {u"回访记录", Store::Venue, u"客户编号 T, 客户姓名 T, 回访日期 D, 回访时间 T, 回访人员 T, 成功失败 T, "
                                u"失败原因 T, 客户满意度 T, 回访备注 T"},
     {u"提醒设置", Store::Venue, u"生日提醒 T, 生日提醒天数 N, 未消费提醒 T, 未消费提醒天数 N"},
-    {u"供货商信息", Store::Venue, u"单位编号 T, 单位全称 T, 联系人 T, 联系电话 T, 联系地址 T, 备注 T"},
+    {u"供货商信息", Store::Venue, u"id A, 单位编号 T, 单位全称 T, 联系人 T, 联系电话 T, 联系地址 T, 备注 T"},
     {u"采购进货主表", Store::Venue, u"货单编号 T, 货单辅助编号 T, 单据类型 T, 填表日期 D, 供货商 T, 经手员工 T, "
                                    u"应付货款 M, 实付货款 M, 应收帐款 M, 实收帐款 M, 采购备注 T"},
     {u"采购进货明细表", Store::Venue, u"货单编号 T, 填表日期 D, 项目名称 T, 数量 N, 单位成本 M, 金额 M"},
@@ -191,7 +191,16 @@ const std::vector<IndexDef>& schemaIndexes()
         // The board asks for one date and slot.
         {u"ix_预定信息_预定日期_时间段"_qs, u"预定信息"_qs, u"预定日期, 时间段, 手牌号"_qs, false, {}},
         {u"ix_产品销售开票_单据编号"_qs, u"产品销售开票"_qs, u"单据编号"_qs, false, {}},
-        {u"ix_采购进货主表_货单编号"_qs, u"采购进货主表"_qs, u"货单编号"_qs, false, {}},
+        // Document numbers are taken inside the saving transaction; the index
+        // keeps two workstations from ever holding the same one.
+        {u"ux_采购进货主表_货单编号"_qs, u"采购进货主表"_qs, u"货单编号"_qs, true, {}},
+        {u"ux_报损主表_货单编号"_qs, u"报损主表"_qs, u"货单编号"_qs, true, {}},
+        // The next number reads the day's numbers only.
+        {u"ix_采购进货主表_货单辅助编号"_qs, u"采购进货主表"_qs, u"货单辅助编号"_qs, false, {}},
+        {u"ix_报损主表_货单辅助编号"_qs, u"报损主表"_qs, u"货单辅助编号"_qs, false, {}},
+        {u"ix_采购进货明细表_货单编号"_qs, u"采购进货明细表"_qs, u"货单编号"_qs, false, {}},
+        {u"ix_采购退货明细表_货单编号"_qs, u"采购退货明细表"_qs, u"货单编号"_qs, false, {}},
+        {u"ix_报损明细表_货单编号"_qs, u"报损明细表"_qs, u"货单编号"_qs, false, {}},
     };
     return indexes;
 }
