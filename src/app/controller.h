@@ -7,6 +7,12 @@
 namespace fd {
 
 class Session;
+class TFdingdan_xiugai;
+class TFkuaican_waimai;
+class TFshoukuan_chengpi;
+class TFwaimai_dingdan_shanchu_rizhi;
+class Tshoukuan;
+class Txiaoshou;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -40,11 +46,34 @@ public:
     void openSoldOut();
     void openIngredientSoldOut();
 
+    // Takeout: the windows are made on first use (after login) and kept.
+    TFkuaican_waimai& takeoutDesk();
+    Txiaoshou& takeoutTicket();
+    TFdingdan_xiugai& takeoutCorrection();
+    Tshoukuan& takeoutPayment();
+    TFshoukuan_chengpi& takeoutBatch();
+    TFwaimai_dingdan_shanchu_rizhi& takeoutDeletionLog();
+    // "外卖F2", F2 and the desk's "手工开单": a new takeout order.
+    void openTakeoutTicket();
+    // A new takeout order for a caller: the phone, and its customer when known.
+    void openTakeoutTicketFor(const QString& phone);
+    // "外卖查询" and "外卖订单查询".
+    void openTakeoutDesk();
+    void openTakeoutCorrection(const QString& orderNo, bool paid);
+    // The single payment of one order.
+    void openTakeoutPayment(const QString& orderNo, const QString& name);
+    void openTakeoutDeletionLog();
+    // "送餐员设置".
+    void openCouriers();
+
 private:
     void wireBaseData();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
+    void wireTakeout();
+    // Every takeout window that changed an order refreshes the desk.
+    void takeoutOrdersChanged();
     void openUserSettings();
     void openPasswordChange();
     void openReservation();
@@ -56,6 +85,14 @@ private:
     Tkehu_list* customerList_ = nullptr;
     Thuiyuanka_banli* recharge_ = nullptr;
     Thuiyuanka_chaxun* cardQuery_ = nullptr;
+    TFkuaican_waimai* takeoutDesk_ = nullptr;
+    Txiaoshou* takeoutTicket_ = nullptr;
+    TFdingdan_xiugai* takeoutCorrection_ = nullptr;
+    Tshoukuan* takeoutPayment_ = nullptr;
+    TFshoukuan_chengpi* takeoutBatch_ = nullptr;
+    TFwaimai_dingdan_shanchu_rizhi* takeoutDeletionLog_ = nullptr;
+    // The entry window that asked the customer list for a customer.
+    QObject* customerPickFor_ = nullptr;
 };
 
 } // namespace fd
