@@ -34,6 +34,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireAccessAndReservations();
     wireCredit();
     wireInventory();
+    wireTakeout();
 }
 
 void Controller::wireBaseData()

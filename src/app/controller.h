@@ -10,6 +10,12 @@ class DocumentForm;
 class Session;
 class TFkucun_zongbiao;
 class TFwanglai_zhangwu;
+class TFdingdan_xiugai;
+class TFkuaican_waimai;
+class TFshoukuan_chengpi;
+class TFwaimai_dingdan_shanchu_rizhi;
+class Tshoukuan;
+class Txiaoshou;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -54,6 +60,25 @@ public:
     void openStockList();
     void openSuppliers();
     void openSupplierAccounts();
+    // Takeout: the windows are made on first use (after login) and kept.
+    TFkuaican_waimai& takeoutDesk();
+    Txiaoshou& takeoutTicket();
+    TFdingdan_xiugai& takeoutCorrection();
+    Tshoukuan& takeoutPayment();
+    TFshoukuan_chengpi& takeoutBatch();
+    TFwaimai_dingdan_shanchu_rizhi& takeoutDeletionLog();
+    // "外卖F2", F2 and the desk's "手工开单": a new takeout order.
+    void openTakeoutTicket();
+    // A new takeout order for a caller: the phone, and its customer when known.
+    void openTakeoutTicketFor(const QString& phone);
+    // "外卖查询" and "外卖订单查询".
+    void openTakeoutDesk();
+    void openTakeoutCorrection(const QString& orderNo, bool paid);
+    // The single payment of one order.
+    void openTakeoutPayment(const QString& orderNo, const QString& name);
+    void openTakeoutDeletionLog();
+    // "送餐员设置".
+    void openCouriers();
 
 private:
     void wireBaseData();
@@ -62,6 +87,9 @@ private:
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
+    void wireTakeout();
+    // Every takeout window that changed an order refreshes the desk.
+    void takeoutOrdersChanged();
     void openUserSettings();
     void openPasswordChange();
     void openReservation();
@@ -78,6 +106,14 @@ private:
     DocumentForm* loss_ = nullptr;
     TFkucun_zongbiao* stockList_ = nullptr;
     TFwanglai_zhangwu* accounts_ = nullptr;
+    TFkuaican_waimai* takeoutDesk_ = nullptr;
+    Txiaoshou* takeoutTicket_ = nullptr;
+    TFdingdan_xiugai* takeoutCorrection_ = nullptr;
+    Tshoukuan* takeoutPayment_ = nullptr;
+    TFshoukuan_chengpi* takeoutBatch_ = nullptr;
+    TFwaimai_dingdan_shanchu_rizhi* takeoutDeletionLog_ = nullptr;
+    // The entry window that asked the customer list for a customer.
+    QObject* customerPickFor_ = nullptr;
 };
 
 } // namespace fd

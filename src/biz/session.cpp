@@ -23,6 +23,15 @@ Db& Session::local() const
     return *local_;
 }
 
+qint64 Session::tickKey()
+{
+    qint64 key = clock_->now().toMSecsSinceEpoch();
+    if (key <= lastTick_)
+        key = lastTick_ + 1;
+    lastTick_ = key;
+    return key;
+}
+
 print::Printers& Session::printers() const
 {
     if (printing.printers)

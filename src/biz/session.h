@@ -57,6 +57,10 @@ public:
     bool connected() const { return venue_ && local_; }
     const Clock& clock() const { return *clock_; }
     QDateTime now() const { return clock_->now(); }
+    // A key for a scratch entry or a deletion: the clock's milliseconds since the
+    // epoch, raised by one when not above the last key given, so keys stay unique
+    // within the run and across restarts.
+    qint64 tickKey();
 
     SzSettings sz;
     KfSettings kf;
@@ -82,6 +86,7 @@ private:
     Db* venue_;
     Db* local_;
     const Clock* clock_;
+    qint64 lastTick_ = 0;
     mutable std::shared_ptr<print::Printers> systemPrinters_;
 };
 

@@ -32,7 +32,7 @@ const RawTable rawTables[] = {
                                u"人数 N, 备注 T, 作废 B"},
     {u"预定时间段", Store::Venue, u"编号 A, 时段名称 T, 开始时间 H, 结束时间 H"},
     {u"服务员列表", Store::Venue, u"id A, 姓名 T, 性别 T, 生日 D, 职务 T, 职称 T, 状态 T, 开始时间 D"},
-    {u"送餐员列表", Store::Venue, u"姓名 T, 电话 T"},
+    {u"送餐员列表", Store::Venue, u"id A, 姓名 T, 电话 T"},
     {u"美容类别", Store::Venue, u"类别 T, 是否参与打折 T, 后厨打印机 T, 是否需要服务生 T"},
     {u"服务项目", Store::Venue, u"id A, 项目名称 T, 项目编号 T, 项目类别 T, 项目价格 M, 项目描述 T, 项目拼音 T, "
                                u"计量单位 T, 提成 M, 参与库存计算 T, 单位成本 M, 当前库存 N, 库存总额 M"},
@@ -55,7 +55,7 @@ const RawTable rawTables[] = {
                                u"会员卡总额 M, 信用卡号 T, 信用卡收取 M, 信用卡总额 M, 代金卷收取 M, 总代金卷 M, "
                                u"总现金 M, 支票支付 M, 发票金额 M, 交款完毕 B, 发货完毕 T, 交班完毕 T=否, "
                                u"单据编号 T, 客户自动编号 T, 客户单位 T, 非会员姓名 T, 电话 T, 地址 T, 送餐日期 D, "
-                               u"送餐时间 D, 备注 T"},
+                               u"送餐时间 D, 备注 T, 还剩次数 N, 套餐卡号 T"},
     {u"消费详细", Store::Venue, u"流水号 T, 总流水号 I, 手牌号 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
                                u"提成 M, 口味 T, 消费日期 D, 参与打折 T, 退菜 T, 退菜原因 T, 库存金额 M, 会员卡号 T, "
                                u"会员姓名 T, 非会员姓名 T, 应收 M, 实收 M"},
@@ -67,8 +67,8 @@ const RawTable rawTables[] = {
     {u"订单修改临时表", Store::Local, u"编号 A, 单据编号 T, 产品名称 T, 口味 T, 单价 M, 数量 N, 应付货款 M, 提成 M"},
     // The deletion log copies the header and lines of a deleted takeout order
     // ("<" + table: that table's columns, autonumbers as plain integers).
-    {u"订单删除主表", Store::Venue, u"<消费主表, 删除编号 T, 删除时间 D"},
-    {u"订单删除明细表", Store::Venue, u"<消费详细, 删除编号 T, 删除时间 D"},
+    {u"订单删除主表", Store::Venue, u"<消费主表, 删除编号 I, 删除时间 D"},
+    {u"订单删除明细表", Store::Venue, u"<消费详细, 删除编号 I, 删除时间 D"},
     {u"来电历史记录表", Store::Venue, u"编号 A, 电话号码 T, 来电日期 D, 来电时间 D, 客户编号 T, 客户名称 T, "
                                      u"客户单位 T, 职位 T, 联系地址 T, 处理结果 T, 录音文件 T, 备注 T"},
     {u"串口编号", Store::Local, u"编号 T"},
@@ -201,6 +201,9 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_采购进货明细表_货单编号"_qs, u"采购进货明细表"_qs, u"货单编号"_qs, false, {}},
         {u"ix_采购退货明细表_货单编号"_qs, u"采购退货明细表"_qs, u"货单编号"_qs, false, {}},
         {u"ix_报损明细表_货单编号"_qs, u"报损明细表"_qs, u"货单编号"_qs, false, {}},
+        // A deletion number names one deleted order in the log.
+        {u"ix_订单删除主表_删除编号"_qs, u"订单删除主表"_qs, u"删除编号"_qs, false, {}},
+        {u"ix_订单删除明细表_删除编号"_qs, u"订单删除明细表"_qs, u"删除编号"_qs, false, {}},
     };
     return indexes;
 }

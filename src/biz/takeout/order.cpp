@@ -1,0 +1,310 @@
+#include "order.h"
+
+#include "biz/checkout/posting.h"
+#include "biz/dinein/stock.h"
+#include "biz/printing/printing.h"
+#include "biz/session.h"
+#include "common.h"
+#include "data/database.h"
+#include "print/receipt.h"
+
+namespace fd::takeout {
+
+namespace {
+
+// Another workstation may take the same order number between our read and our
+// insert only where the lock does not hold it (a lost server connection made
+// again); the unique index refuses the second one and the save runs again.
+constexpr int SaveAttempts = 3;
+
+qlonglong saveCustomer(Db& db, const Customer& c)
+{
+    if (c.id > 0) {
+        db.exec(s(u"update 会员卡表 set 联系地址=:联系地址,姓名=:姓名,联系电话=:联系电话,客户地区=:客户地区 where id=:id"),
+                {{s(u"联系地址"), c.address},
+                 {s(u"姓名"), c.name},
+                 {s(u"联系电话"), c.phone},
+                 {s(u"客户地区"), c.area},
+                 {s(u"id"), c.id}});
+        return c.id;
+    }
+    Sql q(db, s(u"insert into 会员卡表 (姓名,联系电话,联系地址,客户地区) values (:姓名,:联系电话,:联系地址,:客户地区) "
+                u"returning id"));
+    q.bind(s(u"姓名"), c.name).bind(s(u"联系电话"), c.phone).bind(s(u"联系地址"), c.address);
+    q.bind(s(u"客户地区"), c.area).exec();
+    if (!q.next())
+        throw DbError(s(u"新客户没有保存"));
+    return q.integer(s(u"id"));
+}
+
+struct Header {
+    QString type;
+    QString orderNo;
+    qlonglong runningNo = 0;
+    QString name;
+    Amounts amounts;
+    QDateTime enteredAt;
+    QDate day; // 结帐日期
+    QDateTime deliveryAt;
+    QString address;
+    QString phone;
+    qlonglong customerId = 0;
+    bool paid = false;
+};
+
+void insertHeader(Db& db, const Header& h)
+{
+    const Money due = h.amounts.afterDiscount();
+    db.exec(s(u"insert into 消费主表 (类型,流水号,总流水号,会员姓名,应收,会员级别,时间,优惠,抹零,打折比率,结帐日期,"
+              u"消费金额,送餐日期,送餐时间,地址,电话,现金收取,客户自动编号,交款完毕,押金) values (:类型,:流水号,"
+              u":总流水号,:会员姓名,:应收,:会员级别,:时间,:优惠,:抹零,:打折比率,:结帐日期,:消费金额,:送餐日期,"
+              u":送餐时间,:地址,:电话,:现金收取,:客户自动编号,:交款完毕,:押金)"),
+            {{s(u"类型"), h.type},
+             {s(u"流水号"), h.orderNo},
+             {s(u"总流水号"), h.runningNo},
+             {s(u"会员姓名"), h.name},
+             {s(u"应收"), due},
+             {s(u"会员级别"), QStringLiteral("")},
+             {s(u"时间"), h.enteredAt},
+             {s(u"优惠"), h.amounts.discount()},
+             {s(u"抹零"), h.amounts.writeOff},
+             {s(u"打折比率"), h.amounts.rate},
+             {s(u"结帐日期"), h.day},
+             {s(u"消费金额"), h.amounts.sum},
+             {s(u"送餐日期"), h.deliveryAt.date()},
+             {s(u"送餐时间"), h.deliveryAt},
+             {s(u"地址"), h.address},
+             {s(u"电话"), h.phone},
+             {s(u"现金收取"), h.paid ? SqlValue(due) : SqlValue()},
+             {s(u"客户自动编号"), QString::number(h.customerId)},
+             {s(u"交款完毕"), h.paid},
+             {s(u"押金"), Money()}});
+}
+
+Money unitCost(Db& db, const QString& item)
+{
+    Sql q(db, s(u"select 单位成本 from 服务项目 where 项目名称=:项目名称 order by id"));
+    q.bind(s(u"项目名称"), item).exec();
+    return q.next() ? q.money(s(u"单位成本")) : Money();
+}
+
+// The lines with their stock taken, as the dine-in commit takes it.
+void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong runningNo,
+                 const std::vector<Line>& lines, const QDate& day, bool deduct)
+{
+    for (const Line& l : lines) {
+        if (deduct)
+            dinein::stockDeduction(db, l.name, l.quantity, session.sz.ingredientSoldOutMethod);
+        db.exec(s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,库存金额,口味) "
+                  u"values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,:参与打折,:库存金额,:口味)"),
+                {{s(u"流水号"), orderNo},
+                 {s(u"消费项目"), l.name},
+                 {s(u"单价"), l.price},
+                 {s(u"消费数量"), l.quantity},
+                 {s(u"金额"), l.amount()},
+                 {s(u"技师"), QStringLiteral("")},
+                 {s(u"总流水号"), runningNo},
+                 {s(u"消费日期"), day},
+                 {s(u"参与打折"), u"否"},
+                 {s(u"库存金额"), l.quantity * unitCost(db, l.name)},
+                 {s(u"口味"), l.taste}});
+    }
+}
+
+std::optional<Refusal> checkTicket(const std::vector<Line>& lines, const QString& phone)
+{
+    if (lines.empty())
+        return refuse(Refusal::Code::Invalid, s(EmptyCart));
+    if (phone.trimmed().isEmpty())
+        return refuse(Refusal::Code::Invalid, s(NoPhone));
+    return std::nullopt;
+}
+
+Saved saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
+{
+    Db& db = session.venue();
+    const QDateTime now = session.now();
+    Transaction tx(db, Transaction::Immediate);
+    const checkout::BillNumber no = checkout::takeBillNumber(db, now.date());
+    const bool deduct = deductsStock(db);
+    if (deduct)
+        dinein::lockStock(db);
+    Saved out;
+    out.customerId = saveCustomer(db, order.customer);
+    Header h;
+    h.type = s(order.paidInCash ? Paid : Unpaid);
+    h.orderNo = no.daily;
+    h.runningNo = no.running;
+    h.name = order.customer.name;
+    h.amounts = amounts;
+    h.enteredAt = now;
+    h.day = now.date();
+    h.deliveryAt = order.deliveryAt;
+    h.address = order.customer.address;
+    h.phone = order.customer.phone;
+    h.customerId = out.customerId;
+    h.paid = order.paidInCash;
+    insertHeader(db, h);
+    insertLines(session, db, no.daily, no.running, order.lines, now.date(), deduct);
+    tx.commit();
+    out.orderNo = no.daily;
+    out.runningNo = no.running;
+    out.due = amounts.afterDiscount();
+    return out;
+}
+
+Customer customerOf(const Sql& q)
+{
+    Customer c;
+    c.id = q.text(s(u"客户自动编号")).toLongLong();
+    c.name = q.text(s(u"会员姓名"));
+    c.phone = q.text(s(u"电话"));
+    c.address = q.text(s(u"地址"));
+    return c;
+}
+
+} // namespace
+
+Money Amounts::afterDiscount() const
+{
+    return sum * rate / Money::fromInt(10) - writeOff;
+}
+
+Amounts amountsOf(const std::vector<Line>& lines, Money rate, Money writeOff)
+{
+    Amounts a;
+    for (const Line& l : lines)
+        a.sum += l.amount();
+    a.rate = rate;
+    a.writeOff = writeOff;
+    return a;
+}
+
+Result<Saved> newOrder(Session& session, const NewOrder& order)
+{
+    if (auto r = checkTicket(order.lines, order.customer.phone))
+        return *r;
+    const Amounts amounts = amountsOf(order.lines, order.rate, order.writeOff);
+    amounts.afterDiscount(); // a figure out of range stops here, before anything is written
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return saveNew(session, order, amounts);
+        } catch (const DbError& e) {
+            if (e.fault != DbFault::Constraint || attempt == SaveAttempts)
+                throw;
+        }
+    }
+}
+
+Result<Saved> correctOrder(Session& session, const Correction& c)
+{
+    if (auto r = checkTicket(c.lines, c.customer.phone))
+        return *r;
+    const Amounts amounts = amountsOf(c.lines, c.rate, c.writeOff);
+    amounts.afterDiscount();
+    Db& db = session.venue();
+    const QDateTime now = session.now();
+    Transaction tx(db, Transaction::Immediate);
+    // Holds the order against a payment or another correction until the end,
+    // and only while it is still unpaid.
+    const int held = db.exec(s(u"update 消费主表 set 交款完毕=:否 where 流水号=:流水号 and 交款完毕=:否 and 手牌号 is null"),
+                             {{s(u"否"), false}, {s(u"流水号"), c.orderNo}});
+    if (held != 1) {
+        const bool exists = db.scalar(s(u"select count(*) from 消费主表 where 流水号=:流水号"),
+                                      {{s(u"流水号"), c.orderNo}})
+                                .toLongLong() > 0;
+        return exists ? refuse(Refusal::Code::Conflict, s(OrderLocked)) : refuse(Refusal::Code::NotFound, s(OrderGone));
+    }
+    const std::optional<StoredOrder> stored = loadOrder(db, c.orderNo);
+    if (!stored)
+        return refuse(Refusal::Code::NotFound, s(OrderGone));
+    const bool deduct = deductsStock(db);
+    if (deduct) {
+        dinein::lockStock(db);
+        giveStockBack(session, db, c.orderNo);
+    }
+    db.exec(s(u"delete from 消费主表 where 流水号=:流水号"), {{s(u"流水号"), c.orderNo}});
+    db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), c.orderNo}});
+    Saved out;
+    out.customerId = c.forPayment ? c.customer.id : saveCustomer(db, c.customer);
+    Header h;
+    h.type = s(Unpaid);
+    h.orderNo = c.orderNo;
+    h.runningNo = stored->runningNo;
+    h.name = c.customer.name;
+    h.amounts = amounts;
+    h.enteredAt = stored->enteredAt;
+    h.day = now.date(); // a corrected order moves to the day of correction
+    h.deliveryAt = QDateTime(c.deliveryDate, c.deliveryTime);
+    h.address = c.customer.address;
+    h.phone = c.customer.phone;
+    h.customerId = out.customerId;
+    insertHeader(db, h);
+    insertLines(session, db, c.orderNo, stored->runningNo, c.lines, now.date(), deduct);
+    tx.commit();
+    out.orderNo = c.orderNo;
+    out.runningNo = stored->runningNo;
+    out.due = amounts.afterDiscount();
+    return out;
+}
+
+std::optional<StoredOrder> loadOrder(Db& db, const QString& orderNo)
+{
+    StoredOrder o;
+    {
+        Sql q(db, s(u"select * from 消费主表 where 流水号=:流水号"));
+        q.bind(s(u"流水号"), orderNo).exec();
+        if (!q.next())
+            return std::nullopt;
+        o.orderNo = orderNo;
+        o.runningNo = q.integer(s(u"总流水号"));
+        o.type = q.text(s(u"类型"));
+        o.paid = q.boolean(s(u"交款完毕"));
+        o.enteredAt = q.dateTime(s(u"时间"));
+        o.deliveryDate = q.date(s(u"送餐日期"));
+        o.deliveryTime = q.dateTime(s(u"送餐时间")).time();
+        o.sum = q.money(s(u"消费金额"));
+        o.due = q.money(s(u"应收"));
+        if (!q.isNull(s(u"打折比率")))
+            o.rate = q.money(s(u"打折比率"));
+        o.writeOff = q.money(s(u"抹零"));
+        o.cardNo = q.text(s(u"会员卡号"));
+        o.customer = customerOf(q);
+    }
+    if (o.customer.id > 0) {
+        Sql q(db, s(u"select 客户地区,客户单位,客户备注 from 会员卡表 where id=:id"));
+        q.bind(s(u"id"), o.customer.id).exec();
+        if (q.next()) {
+            o.customer.area = q.text(s(u"客户地区"));
+            o.customer.company = q.text(s(u"客户单位"));
+            o.customer.remark = q.text(s(u"客户备注"));
+        }
+    }
+    for (const StoredLine& l : storedLines(db, orderNo))
+        o.lines.push_back({l.item, l.taste, l.price, l.quantity});
+    return o;
+}
+
+print::Outcome printTicket(Session& session, const TicketRequest& r)
+{
+    print::TakeoutTicket t;
+    for (const Line& l : r.lines)
+        t.lines.push_back({l.name, l.taste, l.price, l.quantity, l.amount()});
+    t.orderNo = r.orderNo;
+    t.deliveryTime = r.deliveryTime;
+    t.deliveryStaff = r.deliveryStaff;
+    t.customerName = r.customer.name;
+    t.phone = r.customer.phone;
+    t.address = r.customer.address;
+    t.company = r.customer.company;
+    t.amount = r.due;
+    t.payment = r.payment;
+    t.customerRemark = r.customer.remark;
+    t.deliveryRemark = r.deliveryRemark;
+    t.copies = r.copies;
+    t.printedAt = session.now();
+    t.operatorName = session.op.name;
+    return print::printTakeoutTicket(t, printing::setupFrom(session), session.printers());
+}
+
+} // namespace fd::takeout

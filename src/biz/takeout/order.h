@@ -1,0 +1,138 @@
+#pragma once
+// Takeout orders: a 消费主表 row without a 手牌号 whose 类型 begins with "外卖",
+// and its 消费详细 lines. Entering a new order and correcting an unpaid one each
+// write the whole order, its customer and its stock in one transaction.
+#include "common/money.h"
+#include "common/result.h"
+#include "print/printer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace fd {
+class Db;
+class Session;
+}
+
+namespace fd::takeout {
+
+inline constexpr char16_t Unpaid[] = u"外卖未收";
+inline constexpr char16_t Paid[] = u"外卖结账";
+inline constexpr char16_t SignedFor[] = u"外卖挂单";
+
+inline constexpr char16_t EmptyCart[] = u"购物车不能空！！";
+inline constexpr char16_t NoPhone[] = u"客户电话不能空！！";
+inline constexpr char16_t OrderLocked[] =
+    u"该定单已经发货完毕，无法修改该定单内容，如果想修改内容，请另外开单！！";
+inline constexpr char16_t OrderGone[] = u"该订单已经不存在，请重新查询";
+
+// One ordered line: 产品名称, 口味, 单价, 数量, 应付货款 (= 单价 × 数量).
+struct Line {
+    QString name;
+    QString taste;
+    Money price;
+    Money quantity = Money::fromInt(1);
+    Money amount() const { return price * quantity; }
+};
+
+// The customer panel. id 0 is "空": a new customer, inserted on save.
+struct Customer {
+    qlonglong id = 0;
+    QString phone;
+    QString name;
+    QString area;    // 客户地区
+    QString address; // 联系地址
+    QString remark;  // 客户备注
+    QString company; // 客户单位 (shown by the correction window)
+};
+
+// The figures of a ticket: sum of the lines, the rate on a scale of 10 and the
+// write-off. 折后金额 = sum × rate / 10 − 抹零.
+struct Amounts {
+    Money sum;
+    Money rate = Money::fromInt(10);
+    Money writeOff;
+    Money afterDiscount() const;
+    Money discount() const { return sum - afterDiscount(); } // 优惠
+};
+Amounts amountsOf(const std::vector<Line>& lines, Money rate, Money writeOff);
+
+struct NewOrder {
+    std::vector<Line> lines;
+    Customer customer;
+    Money rate = Money::fromInt(10);
+    Money writeOff;
+    bool paidInCash = false;  // "直接收现金"
+    QDateTime deliveryAt;     // "送餐时间"
+};
+
+struct Saved {
+    QString orderNo;          // 流水号
+    qlonglong runningNo = 0;  // 总流水号
+    qlonglong customerId = 0; // the customer's id (a new one's as inserted)
+    Money due;                // 应收 (折后金额)
+};
+
+// "保存(F1)" of the takeout ticket. Refuses an empty cart or phone before
+// anything is written. The order number is taken inside the transaction;
+// when another workstation took the same number first the save runs again.
+Result<Saved> newOrder(Session& session, const NewOrder& order);
+
+struct Correction {
+    QString orderNo;
+    std::vector<Line> lines;
+    Customer customer;
+    Money rate = Money::fromInt(10);
+    Money writeOff;
+    QDate deliveryDate;
+    QTime deliveryTime;
+    // "结账F5": the order is stored unpaid for the payment window and the
+    // customer is left as it is.
+    bool forPayment = false;
+};
+
+// Writes an unpaid order again from the correction window: the stock of its
+// stored lines is given back, the lines are replaced (and their stock taken),
+// the header rewritten with the same 流水号, 总流水号 and 时间 and today's
+// 结帐日期. A paid or vanished order is refused and nothing changes.
+Result<Saved> correctOrder(Session& session, const Correction& correction);
+
+// A stored order as the correction window shows it.
+struct StoredOrder {
+    QString orderNo;
+    qlonglong runningNo = 0;
+    QString type;
+    bool paid = false;
+    QDateTime enteredAt;   // 时间
+    QDate deliveryDate;
+    QTime deliveryTime;
+    Money sum;             // 消费金额
+    Money due;             // 应收
+    Money rate = Money::fromInt(10);
+    Money writeOff;
+    QString cardNo;        // 会员卡号
+    Customer customer;     // 客户自动编号 and the order's own name, phone, address
+    std::vector<Line> lines;
+};
+std::optional<StoredOrder> loadOrder(Db& db, const QString& orderNo);
+
+// What the takeout ticket prints besides the lines and the figures.
+struct TicketRequest {
+    QString orderNo;
+    std::vector<Line> lines;
+    Customer customer;
+    Money due;
+    QString deliveryTime;
+    QString deliveryStaff;
+    QString payment;        // "收款方式"
+    QString deliveryRemark; // "发货备注"
+    int copies = 1;
+};
+// "打印": the takeout ticket (or the venue's takeout templates) as the print
+// switches say; now and the operator are the session's.
+print::Outcome printTicket(Session& session, const TicketRequest& ticket);
+
+} // namespace fd::takeout
