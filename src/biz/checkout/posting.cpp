@@ -296,10 +296,6 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
     return r;
 }
 
-} // namespace
-
-namespace {
-
 // Cash went into the drawer: paid in cash, neither on credit nor free.
 bool tookCash(const CheckoutRequest& req)
 {
