@@ -117,7 +117,7 @@ bool drained(int fd, Clock::time_point deadline)
         const int left = remainingMs(deadline);
         if (left == 0)
             return false;
-        if (::poll(&p, 1, std::min(left, 5)) > 0 && (p.revents & (POLLERR | POLLHUP)))
+        if (::poll(&p, 1, std::min(left, 1)) > 0 && (p.revents & (POLLERR | POLLHUP)))
             return false;
     }
 }
