@@ -1,6 +1,7 @@
 #include "app/controller.h"
 #include "app/tdm.h"
 #include "biz/printing/printing.h"
+#include "biz/printing/retry.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
 #include "forms/login/tlogin.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
     };
     fd::Session session(dm.ADOConnection1(), dm.ADObendi(), clock, dm.sz, dm.kf);
     session.printing = {&printers, dm.ADObendi()};
+    // Kitchen tickets kept for an ESC/POS printer go out when it answers again.
+    fd::printing::KeptTicketRetry keptTickets(session);
+    keptTickets.start();
     debug(QStringLiteral("开始创建主窗体和登陆窗口"));
     fd::Controller controller(session);
     debug(QStringLiteral("结束创建主窗体和登陆窗口"));

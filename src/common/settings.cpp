@@ -123,6 +123,8 @@ const SzSwitch szSwitches[] = {
     {u"外卖后厨小票", true, u"是"},
     {u"外卖后厨打印机", true, u""},
     {u"外卖客户打印机", true, u""},
+    {u"收银打印机", true, u""},
+    {u"结帐后打开钱箱", true, u"否"},
     {u"主项数据高度", true, u"22"},
     {u"特殊要求", true, u"标准"},
     {u"是否自动备份", true, u"否"},
@@ -184,6 +186,8 @@ SzSettings SzSettings::load(const IniFile& ini)
     s.takeoutKitchenSlip = t(u"外卖后厨小票");
     s.takeoutKitchenPrinter = t(u"外卖后厨打印机");
     s.takeoutCustomerPrinter = t(u"外卖客户打印机");
+    s.receiptPrinter = t(u"收银打印机");
+    s.drawerAfterCheckout = t(u"结帐后打开钱箱") == u"是" ? QStringLiteral("是") : QStringLiteral("否");
     s.receiptRowHeight = t(u"主项数据高度");
     s.specialEdition = t(u"特殊要求");
     s.autoBackup = t(u"是否自动备份");

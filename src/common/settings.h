@@ -55,6 +55,8 @@ struct SzSettings {
     QString takeoutKitchenSlip;      // 外卖后厨小票
     QString takeoutKitchenPrinter;   // 外卖后厨打印机
     QString takeoutCustomerPrinter;  // 外卖客户打印机
+    QString receiptPrinter;          // 收银打印机 (empty: the default printer)
+    QString drawerAfterCheckout;     // 结帐后打开钱箱 ("是"/"否")
     QString receiptRowHeight;        // 主项数据高度
     QString specialEdition;          // 特殊要求
     QString autoBackup;              // 是否自动备份

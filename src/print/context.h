@@ -29,6 +29,7 @@ struct PrintSettings {
     QString takeoutKitchenSlip;     // 外卖后厨小票
     QString takeoutCustomerPrinter; // 外卖客户打印机
     QString takeoutKitchenPrinter;  // 外卖后厨打印机
+    QString receiptPrinter;         // 收银打印机 (empty: the default printer)
     QString kitchenTicketWidth = QStringLiteral("76"); // 后厨打印幅面
     QString kitchenCopies = QStringLiteral("1");       // 后厨打印份数
     QString dateFormat = QStringLiteral("yyyy-MM-dd"); // the venue's date style

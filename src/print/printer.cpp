@@ -1,4 +1,5 @@
 #include "printer.h"
+#include "escpos.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -225,9 +226,18 @@ JobOutcome print(Printers& printers, const Document& doc, const Job& job)
     JobOutcome o;
     o.job = job.name;
     o.asked = job.printer;
-    const bool missing = !job.printer.isEmpty() && !printers.installed().contains(job.printer);
-    const QString target = printers.resolve(job.printer);
     const bool preview = job.output == Output::Preview;
+    const bool escpos = isEscposName(job.printer);
+    if (escpos && !preview) {
+        const QString error = printers.escpos.send(job.printer, renderEscpos(doc, {std::max(job.copies, 1), true, false}));
+        o.result = error.isEmpty() ? Result::Printed : Result::Failed;
+        o.reason = error;
+        if (error.isEmpty())
+            o.printedOn = job.printer;
+        return o;
+    }
+    const bool missing = !escpos && !job.printer.isEmpty() && !printers.installed().contains(job.printer);
+    const QString target = escpos ? printers.defaultPrinter() : printers.resolve(job.printer);
     if (!preview && target.isEmpty()) {
         o.result = Result::NoPrinter;
         o.reason = s(NoPrinterMessage);
@@ -246,6 +256,30 @@ JobOutcome print(Printers& printers, const Document& doc, const Job& job)
         o.result = preview ? Result::Previewed : Result::Printed;
     }
     return o;
+}
+
+JobOutcome openCashDrawer(Printers& printers, const QString& printer)
+{
+    JobOutcome o;
+    o.job = s(u"打开钱箱");
+    o.asked = printer;
+    if (!isEscposName(printer))
+        return o;
+    o.reason = printers.escpos.send(printer, escposDrawerKick());
+    o.result = o.reason.isEmpty() ? Result::Printed : Result::Failed;
+    if (o.reason.isEmpty())
+        o.printedOn = printer;
+    return o;
+}
+
+QStringList printerChoices(const Printers& printers, const QStringList& inUse)
+{
+    QStringList out = printers.installed();
+    for (const QStringList& more : {printers.usbEscpos(), inUse})
+        for (const QString& name : more)
+            if (!name.isEmpty() && !out.contains(name))
+                out << name;
+    return out;
 }
 
 QString missingPrinterMessage(const QString& name)

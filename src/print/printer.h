@@ -5,6 +5,7 @@
 // shows a message; every print returns what became of it, and the caller says
 // it once.
 #include "document.h"
+#include "escposlink.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -75,9 +76,15 @@ public:
     virtual ~Printers() = default;
     virtual QStringList installed() const = 0;
     virtual QString defaultPrinter() const = 0;
+    // The ESC/POS printers plugged in by USB ("escpos:/dev/usb/lp0").
+    virtual QStringList usbEscpos() const { return escposDevices(); }
     // The printer a job for `name` goes to: the name itself when installed, else
     // the default printer (empty when there is none).
     QString resolve(const QString& name) const;
+
+    // The ESC/POS printers named "escpos:..." (they are not installed: a job
+    // for one goes straight to it, never to the default printer).
+    EscposLink escpos;
 
 protected:
     friend JobOutcome print(Printers&, const Document&, const Job&);
@@ -88,8 +95,19 @@ protected:
 
 // Prints the document. A printer name that is not installed falls back to the
 // default printer (Missing when the job warns about it). A direct print with
-// no printer at all returns NoPrinter; it never hangs.
+// no printer at all returns NoPrinter; it never hangs. A direct print for an
+// ESC/POS printer goes to it as ESC/POS, each copy cut off; one that does not
+// answer is Failed ("打印机<name>没有响应"). Its preview is the default printer's.
 JobOutcome print(Printers& printers, const Document& doc, const Job& job);
+
+// Opens the cash drawer wired to an ESC/POS printer. Skipped for a printer of
+// another kind (its drawer cannot be reached); Failed when it does not answer.
+JobOutcome openCashDrawer(Printers& printers, const QString& printer);
+
+// What an operator can choose as a printer: the installed printers, then the
+// ESC/POS printers plugged in by USB, then `inUse` names (printers already
+// chosen somewhere, a network ESC/POS printer among them) not listed yet.
+QStringList printerChoices(const Printers& printers, const QStringList& inUse = {});
 
 // The machine's printers through QPrinter. The preview is a window, so the
 // application hands over how to show it; without one a preview is Skipped.
@@ -160,8 +178,10 @@ public:
     explicit Capture(QStringList printers = {QStringLiteral("默认打印机")});
     QStringList installed() const override { return printers; }
     QString defaultPrinter() const override { return printers.value(0); }
+    QStringList usbEscpos() const override { return usbPrinters; }
 
     QStringList printers;
+    QStringList usbPrinters; // the ESC/POS printers it pretends are plugged in
     QStringList failing;
     std::vector<PrintedDocument> documents;
 

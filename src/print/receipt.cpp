@@ -232,7 +232,7 @@ Outcome printReceipt(const Receipt& r, const Setup& setup, Printers& printers)
         const Document doc = fill(*tpl, receiptVariables(r, setup), receiptLineVariables(r));
         const int copies = r.newItemsBill ? 1 : countOf(sz.receiptCopies);
         for (int i = 0; i < copies; ++i)
-            outcome.add(print(printers, doc, {QString(), false, base, 1, output, file}));
+            outcome.add(print(printers, doc, {sz.receiptPrinter, !sz.receiptPrinter.isEmpty(), base, 1, output, file}));
         return outcome;
     }
 
@@ -241,7 +241,7 @@ Outcome printReceipt(const Receipt& r, const Setup& setup, Printers& printers)
     const auto doc = receiptDocument(r, width, setup);
     const int copies = countOf(sz.receiptCopies);
     for (int i = 0; i < copies; ++i)
-        outcome.add(print(printers, *doc, {QString(), false, s(u"结帐单"), 1,
+        outcome.add(print(printers, *doc, {sz.receiptPrinter, !sz.receiptPrinter.isEmpty(), s(u"结帐单"), 1,
                                            r.newItemsBill ? Output::Direct : output, file}));
     if (width != sz.receiptWidth && copies > 0)
         outcome.note(note);

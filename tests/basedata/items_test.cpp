@@ -293,6 +293,14 @@ TEST_P(Items, CategoryRules)
     bd::Category renamed = c;
     renamed.name = q(u"调料");
     EXPECT_EQ(bd::saveCategory(v.session(), q(u"配料"), renamed).text(), q(u"该类别不允许修改名称"));
+    // A kitchen printer that asks for an ESC/POS printer must say which one.
+    bd::Category hot{q(u"热菜"), q(u"是"), q(u"escpos://"), q(u"不需要")};
+    EXPECT_EQ(bd::saveCategory(v.session(), {}, hot).text(),
+              q(u"打印机“escpos://”写法不对：网络打印机写 escpos://地址[:端口]，USB打印机写 escpos:/dev/usb/lp0"));
+    hot.kitchenPrinter = q(u"escpos://192.168.1.60");
+    EXPECT_EQ(bd::saveCategory(v.session(), {}, hot).text(), QString());
+    EXPECT_EQ(bd::saveCategory(v.session(), q(u"热菜"), hot).text(), QString());
+    EXPECT_EQ(bd::deleteCategory(v.session(), q(u"热菜")).text(), QString());
     EXPECT_EQ(bd::deleteCategory(v.session(), q(u"配料")).text(), q(u"该类别不允许删除"));
     EXPECT_EQ(bd::categoryNames(v.session()), QStringList{q(u"配料")});
 }

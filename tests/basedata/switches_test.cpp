@@ -44,6 +44,26 @@ TEST(Switches, WrittenInGbkKeepingTheRestOfTheFile)
     EXPECT_EQ(bd::currentSwitch(ini, q(u"打印幅面")), q(u"120")); // absent: the default
 }
 
+TEST(Switches, PrinterNamesAndTheCashDrawer)
+{
+    fdtest::TempHome home;
+    const QString path = home.file(QStringLiteral("sz.ini"));
+    fdtest::writeGbkFile(path, q(u"[公司类型]\r\n类型=餐饮\r\n"));
+    fd::IniFile ini(path);
+    fd::SzSettings sz = fd::SzSettings::load(ini);
+    EXPECT_EQ(sz.receiptPrinter, QString()); // the default printer
+    EXPECT_EQ(sz.drawerAfterCheckout, q(u"否"));
+    ASSERT_EQ(bd::writeSwitch(ini, q(u"收银打印机"), q(u"escpos://192.168.1.50:9100")), QString());
+    ASSERT_EQ(bd::writeSwitch(ini, q(u"外卖后厨打印机"), q(u"escpos:/dev/usb/lp0")), QString());
+    ASSERT_EQ(bd::writeSwitch(ini, q(u"外卖客户打印机"), q(u"kitchen_hot")), QString());
+    ASSERT_EQ(bd::writeSwitch(ini, q(u"结帐后打开钱箱"), q(u"是")), QString());
+    bd::reloadSwitches(sz, ini);
+    EXPECT_EQ(sz.receiptPrinter, q(u"escpos://192.168.1.50:9100"));
+    EXPECT_EQ(sz.takeoutKitchenPrinter, q(u"escpos:/dev/usb/lp0"));
+    EXPECT_EQ(sz.takeoutCustomerPrinter, q(u"kitchen_hot"));
+    EXPECT_EQ(sz.drawerAfterCheckout, q(u"是"));
+}
+
 TEST(Switches, RefusalsWriteNothing)
 {
     fdtest::TempHome home;
@@ -60,6 +80,11 @@ TEST(Switches, RefusalsWriteNothing)
         {u"打印份数", u"0", u"份数请填写1到9的整数"},
         {u"后厨打印份数", u"两份", u"份数请填写1到9的整数"},
         {u"公司类型", u"餐饮", u"没有这个设置：公司类型"},
+        {u"收银打印机", u"escpos:lp0",
+         u"打印机“escpos:lp0”写法不对：网络打印机写 escpos://地址[:端口]，USB打印机写 escpos:/dev/usb/lp0"},
+        {u"外卖后厨打印机", u"escpos://10.0.0.9:99999",
+         u"打印机“escpos://10.0.0.9:99999”写法不对：网络打印机写 escpos://地址[:端口]，USB打印机写 escpos:/dev/usb/lp0"},
+        {u"结帐后打开钱箱", u"开", u"结帐后打开钱箱只能是：是、否"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bd::writeSwitch(ini, q(c.section), q(c.value)), q(c.refusal));

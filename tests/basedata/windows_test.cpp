@@ -19,6 +19,7 @@
 #include "forms/basedata/tshoupai_add.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/console/tmain.h"
+#include "support/capture.h"
 #include "support/venue.h"
 
 #include <QAction>
@@ -208,6 +209,30 @@ TEST_P(Windows, SwitchesAndTheMenuSpreadsheet)
     EXPECT_EQ(d.v.messages.last(), q(u"info:导入完毕，共导入1个商品"));
     EXPECT_EQ(bd::itemByName(d.ctx, q(u"甲"))->price, Money::parse(u"12.5"));
     EXPECT_EQ(child<QTableWidget>(&w, "DBGrid2")->rowCount(), 1);
+}
+
+TEST_P(Windows, PrinterChoosersOfferEscposPrintersAndTakeATypedOne)
+{
+    Desk d(engine());
+    fdtest::Capture cap(d.ctx, {q(u"前台"), q(u"kitchen_hot")});
+    cap.usbPrinters = {q(u"escpos:/dev/usb/lp0")};
+    fd::Tjichu_ziliao w(d.ctx);
+    for (const char* name : {"catPrinter", "ComboBox7", "ComboBox8", "receiptPrinter"}) {
+        auto* c = child<QComboBox>(&w, name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isEditable()) << name;
+        EXPECT_GE(c->findText(q(u"kitchen_hot")), 0) << name;
+        EXPECT_GE(c->findText(q(u"escpos:/dev/usb/lp0")), 0) << name;
+    }
+    auto* receipt = child<QComboBox>(&w, "receiptPrinter");
+    receipt->setCurrentText(q(u"escpos://192.168.1.50"));
+    click(&w, "receiptPrinterSet");
+    EXPECT_EQ(d.ctx.sz.receiptPrinter, q(u"escpos://192.168.1.50"));
+    // A malformed one is refused and the setting stays.
+    receipt->setCurrentText(q(u"escpos:lp0"));
+    click(&w, "receiptPrinterSet");
+    EXPECT_EQ(d.ctx.sz.receiptPrinter, q(u"escpos://192.168.1.50"));
+    EXPECT_TRUE(d.v.messages.last().contains(q(u"写法不对"))) << d.v.messages.last().toStdString();
 }
 
 TEST_P(Windows, SoldOutListPostsTheTypedCounts)

@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "common/settings.h"
+#include "print/escposlink.h"
 #include "refusal.h"
 
 namespace fd::basedata {
@@ -42,6 +43,8 @@ const std::vector<SwitchDef>& switchTable()
         def(u"外卖后厨小票", w({u"是", u"否"}), u"是"),
         def(u"外卖后厨打印机", {}, u""),
         def(u"外卖客户打印机", {}, u""),
+        def(u"收银打印机", {}, u""),
+        def(u"结帐后打开钱箱", w({u"是", u"否"}), u"否"),
         def(u"后厨打印幅面", w({u"58", u"76"}), u"76"),
         def(u"后厨打印份数", {}, u"1"),
         def(u"后厨打印类型", w({u"多菜一单", u"一菜一单"}), u"多菜一单"),
@@ -79,6 +82,8 @@ QString writeSwitch(IniFile& ini, const QString& section, const QString& value)
         return QStringLiteral("没有这个设置：") + section;
     if (!d->words.isEmpty() && !d->words.contains(value))
         return QStringLiteral("%1只能是：%2").arg(section, d->words.join(QStringLiteral("、")));
+    if (const QString wrong = print::escposNameProblem(value); !wrong.isEmpty() && d->words.isEmpty() && !isCount(section))
+        return wrong;
     if (isCount(section)) {
         bool ok = false;
         const int n = value.toInt(&ok);

@@ -323,6 +323,25 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
     return r;
 }
 
+// Cash went into the drawer: paid in cash, neither on credit nor free.
+bool tookCash(const CheckoutRequest& req)
+{
+    return req.paymentMode == PaymentMode::Cash && !req.credit && !req.freeBill && req.payment > Money();
+}
+
+// The drawer hangs on the receipt printer; only an ESC/POS one can open it.
+print::Outcome openDrawer(const Session& session)
+{
+    print::Outcome o;
+    const QString printer = session.sz.receiptPrinter;
+    if (!print::isEscposName(printer)) {
+        o.note(s(u"钱箱只能由ESC/POS收银打印机打开，请在[收银打印机]中选择escpos打印机"));
+        return o;
+    }
+    o.add(print::openCashDrawer(session.printers(), printer));
+    return o;
+}
+
 } // namespace
 
 BillNumber takeBillNumber(Db& db, const QDate& today)
@@ -396,10 +415,12 @@ PostResult postCheckout(Session& session, const CheckoutRequest& req, const Post
     }
     r.ok = true;
     // After the commit: the printer can no longer undo a settled bill.
+    if (tookCash(req) && session.sz.drawerAfterCheckout == u"是")
+        r.printing.merge(openDrawer(session));
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
         receipt->printedAt = req.now;
-        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), session.printers());
+        r.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
     }
     return r;
 }

@@ -131,7 +131,7 @@ void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString
     if (!doc)
         return; // a venue without this layout prints nothing
     print::Outcome outcome;
-    if (printers.installed().isEmpty()) {
+    if (printers.installed().isEmpty() && !print::isEscposName(r.printer)) {
         const QString none = s(u"该电脑未连接打印机，不能进行后厨一菜一单打印");
         outcome.note(none);
         outcome.add({base, r.printer, QString(), print::Result::NoPrinter, none});

@@ -23,6 +23,7 @@ print::Setup setupFrom(const Session& session)
     p.takeoutKitchenSlip = sz.takeoutKitchenSlip;
     p.takeoutCustomerPrinter = sz.takeoutCustomerPrinter;
     p.takeoutKitchenPrinter = sz.takeoutKitchenPrinter;
+    p.receiptPrinter = sz.receiptPrinter;
     p.kitchenTicketWidth = sz.kitchenTicketWidth;
     p.kitchenCopies = sz.kitchenCopies;
     p.dateFormat = session.dateFormat();

@@ -87,6 +87,33 @@ bool deleteUnprinted(Db& local, qlonglong id)
     return local.exec(s(u"delete from 未打印单据 where 编号=:编号"), {{s(u"编号"), id}}) == 1;
 }
 
+QStringList keptEscposPrinters(Db& local)
+{
+    QStringList out;
+    for (const UnprintedTicket& t : unprintedTickets(local))
+        if (print::EscposTarget::parse(t.printer) && !out.contains(t.printer))
+            out << t.printer;
+    return out;
+}
+
+int printKeptTickets(Db& local, print::Printers& printers, const QString& printer)
+{
+    int went = 0;
+    for (const UnprintedTicket& t : unprintedTickets(local)) {
+        if (t.printer != printer)
+            continue;
+        if (t.document.rows.empty())
+            continue; // unreadable: left for the operator to see and delete
+        const print::Job job{printer, true, t.jobName, 1, print::Output::Direct, {}};
+        if (print::print(printers, t.document, job).result != print::Result::Printed)
+            break;
+        // Removed at once: a ticket that went is never printed again.
+        if (deleteUnprinted(local, t.id))
+            ++went;
+    }
+    return went;
+}
+
 ReprintResult reprintUnprinted(Db& local, print::Printers& printers, qlonglong id, const QString& printer)
 {
     const auto t = findTicket(local, id);
@@ -98,6 +125,7 @@ ReprintResult reprintUnprinted(Db& local, print::Printers& printers, qlonglong i
         return r;
     }
     print::Job job{printer, true, t->jobName, 1, print::Output::Direct, {}};
+    printers.escpos.forget(printer); // asked for by hand: tried now, even if it just did not answer
     r.printing.add(print::print(printers, t->document, job));
     if (r.printing.overall() == print::Result::Printed)
         r.removed = deleteUnprinted(local, id);

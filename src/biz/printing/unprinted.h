@@ -63,4 +63,15 @@ QString unprintedPdfName(const UnprintedTicket& ticket);
 // Deletes a kept ticket; false when it was gone already.
 bool deleteUnprinted(Db& local, qlonglong id);
 
+// The ESC/POS printers that have kept tickets, each once, the one with the
+// oldest ticket first. Only they are retried by themselves: a spooler keeps
+// its own queue, and a ticket kept for a missing spooler printer has printed
+// on the default one already.
+QStringList keptEscposPrinters(Db& local);
+
+// Prints the kept tickets of `printer` again, oldest first, each removed as
+// soon as it went; stops at the first that does not go, so the rest keep their
+// order for the next time. Returns how many went.
+int printKeptTickets(Db& local, print::Printers& printers, const QString& printer);
+
 } // namespace fd::printing

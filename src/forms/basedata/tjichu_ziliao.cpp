@@ -170,7 +170,9 @@ QWidget* Tjichu_ziliao::buildCategories()
     DBGrid1 = g::makeGrid(page, "DBGrid1", {s(u"类别"), s(u"是否参与打折"), s(u"后厨打印机"), s(u"是否需要服务生")});
     catName_ = ui::edit(page, "catName");
     catDiscount_ = combo(page, "catDiscount", {s(u"是"), s(u"否")});
-    catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + session_.printers().installed());
+    // Editable: a network ESC/POS printer is typed in as "escpos://address".
+    catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + print::printerChoices(session_.printers()));
+    catPrinter_->setEditable(true);
     catWaiter_ = combo(page, "catWaiter", {QString(), s(u"不需要"), s(u"需要")});
     auto* add = ui::button(page, "Button1", s(u"添加"));
     auto* edit = ui::button(page, "Button2", s(u"编辑"));
@@ -688,6 +690,12 @@ QWidget* Tjichu_ziliao::buildReports()
     switchRow(layout, s(u"结束点菜后立即打印新点账单"), s(u"点菜结束打印账单"), s(u"点菜后立即打印账单设置完毕"), "ComboBox3");
     switchRow(layout, s(u"打印设置"), s(u"堂食打印模式"), s(u"打印模式设置完毕"), "ComboBox4");
     switchRow(layout, s(u"自定义打印报表样式"), s(u"默认自定义打印报表样式"), s(u"选择完毕"), "ComboBox5");
+    // The receipt printer (empty: the default one) and the cash drawer wired to it.
+    QComboBox* receiptPrinter = switchRow(layout, s(u"收银打印机"), s(u"收银打印机"), s(u"收银打印机设置完毕"), "receiptPrinter");
+    const QString currentReceiptPrinter = receiptPrinter->currentText();
+    receiptPrinter->addItems(QStringList{QString()} + print::printerChoices(session_.printers(), {currentReceiptPrinter}));
+    receiptPrinter->setCurrentText(currentReceiptPrinter);
+    switchRow(layout, s(u"结帐后打开钱箱"), s(u"结帐后打开钱箱"), s(u"钱箱设置完毕"), "drawerAfterCheckout");
     auto* designBill = ui::button(page, "Button25", s(u"结帐单设置"));
     auto* designTech = ui::button(page, "Button26", s(u"自定义技师样式"));
     layout->addLayout(row({designBill, designTech}));
@@ -857,8 +865,10 @@ QWidget* Tjichu_ziliao::buildKitchen()
     for (int i = 0; i < 2; ++i) {
         printerBoxes[i] = new QCheckBox(s(printerSections[i]), takeoutGroup_);
         printerBoxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(6 + i));
-        printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8", session_.printers().installed());
         const QString current = bd::currentSwitch(*ini_, s(printerSections[i]));
+        printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8",
+                                 print::printerChoices(session_.printers(), {current}));
+        printerCombos[i]->setEditable(true);
         printerBoxes[i]->setChecked(!current.isEmpty());
         printerCombos[i]->setCurrentText(current);
         takeout->addLayout(row({printerBoxes[i], printerCombos[i]}));

@@ -69,15 +69,23 @@ void TFweidayin::refresh()
     const QString printer = ComboBox1->currentText();
     ComboBox1->clear();
     if (printers_)
-        ComboBox1->addItems(printers_->installed());
-    if (const int i = ComboBox1->findText(printer); i >= 0)
-        ComboBox1->setCurrentIndex(i);
+        ComboBox1->addItems(print::printerChoices(*printers_));
+    auto choose = [&] {
+        if (const int i = ComboBox1->findText(printer); i >= 0)
+            ComboBox1->setCurrentIndex(i);
+    };
+    choose();
 
     ListView1->setRowCount(0);
     if (!local_)
         return;
     ui::guarded(this, [&] {
         const auto tickets = printing::unprintedTickets(*local_);
+        // A network ESC/POS printer is known by the tickets kept for it.
+        for (const printing::UnprintedTicket& t : tickets)
+            if (print::isEscposName(t.printer) && ComboBox1->findText(t.printer) < 0)
+                ComboBox1->addItem(t.printer);
+        choose();
         ListView1->setRowCount(int(tickets.size()));
         for (int row = 0; row < int(tickets.size()); ++row) {
             const printing::UnprintedTicket& t = tickets[size_t(row)];

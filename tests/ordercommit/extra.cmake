@@ -1,0 +1,2 @@
+# The fake ESC/POS printer kitchen tickets are sent to.
+target_link_libraries(test_${area} PRIVATE escposfake)

@@ -1,0 +1,2 @@
+# The fake ESC/POS printer the printer tests print to.
+target_link_libraries(test_${area} PRIVATE escposfake)
