@@ -32,6 +32,7 @@ Controller::Controller(Session& session, QObject* parent)
     connect(main_->takeCommand(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
     wireBaseData();
     wireAccessAndReservations();
+    wireBillCommands();
 }
 
 void Controller::wireBaseData()

@@ -7,11 +7,15 @@
 namespace fd {
 
 class Session;
+class TFgenghuan_cantai;
+class TFxianzou_bujiezhang;
+class TFxujiao_yajin;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
 class Tlogin;
 class Tmain;
+class Tzhangdan_chaifen;
 
 class Controller : public QObject {
     Q_OBJECT
@@ -39,12 +43,21 @@ public:
     void openTastes();
     void openSoldOut();
     void openIngredientSoldOut();
+    // The board pop-up's commands that reorganise open bills.
+    void openTableChange();
+    void openMerge();
+    void openSplit();
+    void openLeaveUnpaid();
+    void openDeposit();
 
 private:
     void wireBaseData();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
+    void wireBillCommands();
+    // After a change of tables: the board back to the current slot, refreshed.
+    void backToCurrentSlot();
     void openUserSettings();
     void openPasswordChange();
     void openReservation();
@@ -56,6 +69,10 @@ private:
     Tkehu_list* customerList_ = nullptr;
     Thuiyuanka_banli* recharge_ = nullptr;
     Thuiyuanka_chaxun* cardQuery_ = nullptr;
+    TFgenghuan_cantai* tableChange_ = nullptr;
+    Tzhangdan_chaifen* split_ = nullptr;
+    TFxianzou_bujiezhang* leaveUnpaid_ = nullptr;
+    TFxujiao_yajin* deposit_ = nullptr;
 };
 
 } // namespace fd
