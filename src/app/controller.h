@@ -8,6 +8,7 @@ namespace fd {
 
 class Session;
 class TFgenghuan_cantai;
+class TFxiugai_zhangdan;
 class TFxianzou_bujiezhang;
 class TFxujiao_yajin;
 class Thuiyuanka_banli;
@@ -49,6 +50,10 @@ public:
     void openSplit();
     void openLeaveUnpaid();
     void openDeposit();
+    // "修改账单" of the bill 流水号 `billNo` (the business query's button); the
+    // window is made on first use and kept.
+    void openBillEdit(const QString& billNo);
+    TFxiugai_zhangdan* billEditWindow() const { return billEdit_; }
 
 private:
     void wireBaseData();
@@ -73,6 +78,7 @@ private:
     Tzhangdan_chaifen* split_ = nullptr;
     TFxianzou_bujiezhang* leaveUnpaid_ = nullptr;
     TFxujiao_yajin* deposit_ = nullptr;
+    TFxiugai_zhangdan* billEdit_ = nullptr;
 };
 
 } // namespace fd

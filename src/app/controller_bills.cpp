@@ -1,10 +1,11 @@
-// The board pop-up's commands that reorganise open bills: change table, merge,
-// split, leave unpaid and further deposit.
+// The board pop-up's commands that reorganise open bills (change table, merge,
+// split, leave unpaid, further deposit) and the correction of a settled bill.
 #include "biz/session.h"
 #include "controller.h"
 #include "forms/console/tmain.h"
 #include "forms/dinein/tfgenghuan_cantai.h"
 #include "forms/dinein/tfxianzou_bujiezhang.h"
+#include "forms/dinein/tfxiugai_zhangdan.h"
 #include "forms/dinein/tfxujiao_yajin.h"
 #include "forms/dinein/tzhangdan_chaifen.h"
 #include "forms/dinein/tzhangdan_hebin.h"
@@ -81,6 +82,17 @@ void Controller::openDeposit()
     }
     deposit_->prepare(tableNo);
     deposit_->exec();
+}
+
+void Controller::openBillEdit(const QString& billNo)
+{
+    if (!billEdit_) {
+        // Its administrator prompt is one of the windows made at login.
+        main_->ensureSecondaryWindows();
+        billEdit_ = new TFxiugai_zhangdan(session_, main_->guadanMima(), main_);
+    }
+    if (billEdit_->prepare(billNo))
+        billEdit_->exec();
 }
 
 } // namespace fd

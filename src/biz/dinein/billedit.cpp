@@ -1,5 +1,7 @@
 #include "billedit.h"
 #include "biz/checkout/amountdue.h"
+#include "biz/checkout/receipt.h"
+#include "biz/printing/printing.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
 #include "biz/session.h"
@@ -325,6 +327,18 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
         return refuse(Refusal::Code::NotFound, s(u"没有找到该帐单：") + req.billNo);
     tx.commit();
     return {};
+}
+
+Result<print::Outcome> printEditedBill(Session& session, const QString& billNo, const PrintedSplit& split)
+{
+    std::optional<print::Receipt> r = checkout::billReceipt(session.venue(), billNo);
+    if (!r)
+        return refuse(Refusal::Code::NotFound, s(u"没有找到该帐单：") + billNo);
+    r->cardPaid = split.stored;
+    r->cashPaid = split.cash;
+    r->change = split.change;
+    r->printedAt = session.now();
+    return print::printReceipt(*r, printing::setupFrom(session), session.printers());
 }
 
 } // namespace fd::dinein

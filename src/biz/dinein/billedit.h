@@ -6,6 +6,7 @@
 // commit; a working copy left behind is replaced when the bill is opened again.
 #include "common/money.h"
 #include "common/result.h"
+#include "print/printer.h"
 
 #include <QDateTime>
 #include <QString>
@@ -107,5 +108,12 @@ struct BillEditRequest {
 // taken (with the points), the old lines' stock is given back, the lines are
 // replaced by the working copy with its stock taken, and the header rewritten.
 Result<void> commitBillEdit(Session& session, const BillEditRequest& request);
+
+// Prints the bill as stored with the window's payment split: `stored` as the
+// card payment, `cash` as the cash received, `change` as the change.
+struct PrintedSplit {
+    Money stored, cash, change;
+};
+Result<print::Outcome> printEditedBill(Session& session, const QString& billNo, const PrintedSplit& split);
 
 } // namespace fd::dinein
