@@ -84,6 +84,15 @@ TEST_P(BillEditWindow, ShowsTheBillAndRecomputesAfterALineChange)
     EXPECT_EQ(box(w, "Edit4")->text(), q8("80"));
     EXPECT_EQ(box(w, "Edit5")->text(), q8("80"));
 
+    // The print shows the corrected lines before anything is committed.
+    box(w, "Edit8")->setText(q8("80"));
+    button(w, "Button6")->click();
+    box(w, "Edit8")->setText(q8("100"));
+    ASSERT_EQ(t.f.v.capture.documents.size(), 1u);
+    const QString printed = t.f.v.capture.documents[0].rows.join(u'\n');
+    EXPECT_TRUE(printed.contains(q8("80"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(q8("100"))) << printed.toStdString();
+
     // Cash still 100 for a due of 80: refused, the bill as it was.
     const QStringList before = t.f.dump();
     button(w, "Button4")->click();

@@ -334,6 +334,13 @@ Result<print::Outcome> printEditedBill(Session& session, const QString& billNo, 
     std::optional<print::Receipt> r = checkout::billReceipt(session.venue(), billNo);
     if (!r)
         return refuse(Refusal::Code::NotFound, s(u"没有找到该帐单：") + billNo);
+    r->lines.clear();
+    for (const WorkingLine& l : workingLines(session, billNo))
+        r->lines.push_back({shownItem(l.item, l.gift), l.quantity, l.price, l.amount, l.technician});
+    r->total = split.consumption;
+    r->discount = split.discount;
+    r->writeOff = split.writeOff;
+    r->due = split.due;
     r->cardPaid = split.stored;
     r->cashPaid = split.cash;
     r->change = split.change;

@@ -109,9 +109,11 @@ struct BillEditRequest {
 // replaced by the working copy with its stock taken, and the header rewritten.
 Result<void> commitBillEdit(Session& session, const BillEditRequest& request);
 
-// Prints the bill as stored with the window's payment split: `stored` as the
-// card payment, `cash` as the cash received, `change` as the change.
+// Prints the corrected bill: the working copy's lines with the window's
+// figures and payment split (`stored` as the card payment, `cash` as the cash
+// received), under the bill's numbers from its header.
 struct PrintedSplit {
+    Money consumption, discount, writeOff, due;
     Money stored, cash, change;
 };
 Result<print::Outcome> printEditedBill(Session& session, const QString& billNo, const PrintedSplit& split);

@@ -395,6 +395,10 @@ void TFxiugai_zhangdan::Button6Click()
 {
     dinein::PrintedSplit split;
     if (!ui::guarded(this, [&] {
+            split.consumption = boxMoney(Edit1);
+            split.discount = boxMoney(Edit2);
+            split.writeOff = boxMoney(Edit3);
+            split.due = boxMoney(Edit4);
             split.stored = boxMoney(Edit10);
             split.cash = boxMoney(Edit8);
             split.change = boxMoney(Edit12);
