@@ -35,6 +35,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireCredit();
     wireInventory();
     wireTakeout();
+    wireBillCommands();
 }
 
 void Controller::wireBaseData()

@@ -16,11 +16,16 @@ class TFshoukuan_chengpi;
 class TFwaimai_dingdan_shanchu_rizhi;
 class Tshoukuan;
 class Txiaoshou;
+class TFgenghuan_cantai;
+class TFxiugai_zhangdan;
+class TFxianzou_bujiezhang;
+class TFxujiao_yajin;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
 class Tlogin;
 class Tmain;
+class Tzhangdan_chaifen;
 
 class Controller : public QObject {
     Q_OBJECT
@@ -48,6 +53,16 @@ public:
     void openTastes();
     void openSoldOut();
     void openIngredientSoldOut();
+    // The board pop-up's commands that reorganise open bills.
+    void openTableChange();
+    void openMerge();
+    void openSplit();
+    void openLeaveUnpaid();
+    void openDeposit();
+    // "修改账单" of the bill 流水号 `billNo` (the business query's button); the
+    // window is made on first use and kept.
+    void openBillEdit(const QString& billNo);
+    TFxiugai_zhangdan* billEditWindow() const { return billEdit_; }
 
     // "挂单管理": the credit bills, repaid from the list.
     void openCreditList();
@@ -90,6 +105,9 @@ private:
     void wireTakeout();
     // Every takeout window that changed an order refreshes the desk.
     void takeoutOrdersChanged();
+    void wireBillCommands();
+    // After a change of tables: the board back to the current slot, refreshed.
+    void backToCurrentSlot();
     void openUserSettings();
     void openPasswordChange();
     void openReservation();
@@ -114,6 +132,11 @@ private:
     TFwaimai_dingdan_shanchu_rizhi* takeoutDeletionLog_ = nullptr;
     // The entry window that asked the customer list for a customer.
     QObject* customerPickFor_ = nullptr;
+    TFgenghuan_cantai* tableChange_ = nullptr;
+    Tzhangdan_chaifen* split_ = nullptr;
+    TFxianzou_bujiezhang* leaveUnpaid_ = nullptr;
+    TFxujiao_yajin* deposit_ = nullptr;
+    TFxiugai_zhangdan* billEdit_ = nullptr;
 };
 
 } // namespace fd

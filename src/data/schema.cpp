@@ -45,7 +45,7 @@ const RawTable rawTables[] = {
     {u"店内消费记录", Store::Venue, u"ID A, 手牌号 T, 主牌 T, 消费项目 T, 项目编号 T, 单价 M, 消费数量 N, 金额 M, "
                                    u"可退数量 N, 技师 T, 提成 M, 口味 T, 消费时间 D, 参与打折 T, 赠单 T, 退菜 T=否, "
                                    u"退菜原因 T, 库存金额 M, 新老 T, 状态 T, 打印机 T, 打印过 T, 时间编码 I"},
-    {u"临时点单", Store::Local, u"流水号 T, 手牌号 T, 主牌 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
+    {u"临时点单", Store::Local, u"ID A, 流水号 T, 手牌号 T, 主牌 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
                                u"提成 M, 总流水号 I, 消费日期 D, 参与打折 T, 退菜原因 T, 退菜 T, 状态 T, 项目编号 T, "
                                u"库存金额 M, 新老 T, 口味 T, 赠单 T"},
     {u"消费主表", Store::Venue, u"id A, 流水号 T, 总流水号 I, 类型 T, 类型2 T, 录入类型 T, 手牌号 T, 时间 D, "

@@ -1,4 +1,5 @@
 #include "timecharge.h"
+#include "regroup.h"
 
 #include "data/database.h"
 
@@ -205,17 +206,19 @@ bool roomTimeCharge(Db& db, qlonglong rowId, const QString& tableNo, const QDate
 namespace {
 
 // Return lines carry the item's name too, with negative amounts; they keep what
-// the return wrote. Lines with no 退菜 at all are ordinary lines.
+// the return wrote. Lines with no 退菜 at all are ordinary lines. A line fixed
+// when its table left keeps the charge taken then.
 int recomputeWhere(Db& db, const QString& column, const QString& value, const QDateTime& now)
 {
     std::vector<std::pair<qlonglong, QString>> rows;
     {
         Sql q(db, QStringLiteral("select ID, 手牌号 from 店内消费记录 where %1=:值 and 消费项目=:消费项目 "
-                                 "and (退菜 is null or 退菜<>:退菜) order by ID")
+                                 "and (退菜 is null or 退菜<>:退菜) and (状态 is null or 状态<>:状态) order by ID")
                       .arg(column));
         q.bind(QStringLiteral("值"), value)
             .bind(QStringLiteral("消费项目"), QString::fromUtf16(RoomChargeItem))
             .bind(QStringLiteral("退菜"), QStringLiteral("退菜"))
+            .bind(QStringLiteral("状态"), QString::fromUtf16(FixedRoomCharge))
             .exec();
         while (q.next())
             rows.emplace_back(q.integer(QStringLiteral("ID")), q.text(QStringLiteral("手牌号")));

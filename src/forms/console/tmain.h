@@ -144,6 +144,11 @@ public:
     QListWidget* currentList() const;
     // The selected item of the page shown, or null after "请选择餐台号！！".
     QListWidgetItem* selectedOrSay();
+    // The selected table for a command that needs it occupied, or empty after
+    // saying why not: no selection, a board older than the table (refreshed),
+    // or the stored state followed by `refusal` ("，无法…"). A table the board
+    // shows reserved is checked for a stale state only when `staleWhenReserved`.
+    QString occupiedSelection(const QString& refusal, bool staleWhenReserved = false);
     // Recomputes the time charge of a table's "房间费" lines (set at start-up).
     std::function<void(Db&, const QString& tableNo, const QDateTime& now)> roomCharge;
 

@@ -605,6 +605,33 @@ std::optional<board::TableRow> Tmain::checkStale(QListWidgetItem* item)
     return t;
 }
 
+QString Tmain::occupiedSelection(const QString& refusal, bool staleWhenReserved)
+{
+    QListWidgetItem* item = selectedOrSay();
+    if (!item)
+        return {};
+    // Copied before a refresh can free the item.
+    const QString tableNo = item->data(TableNoRole).toString();
+    const QString shown = item->data(StateRole).toString();
+    std::optional<board::TableRow> t;
+    try {
+        t = board::readTable(session_.venue(), tableNo);
+    } catch (const DbError& e) {
+        boardError(e);
+        return {};
+    }
+    if (t && !reservationView() && (staleWhenReserved || shown != u"预定") && shown != t->state) {
+        ui::showMessage(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
+        shuaxinmain();
+    }
+    const QString stored = t ? t->state : shown;
+    if (stored != u"占用") {
+        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + stored + refusal);
+        return {};
+    }
+    return tableNo;
+}
+
 void Tmain::ListViewDblClick(QListWidget* list)
 {
     if (followClock())
