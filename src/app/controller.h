@@ -12,6 +12,7 @@ class Thuiyuanka_chaxun;
 class Tkehu_list;
 class Tlogin;
 class Tmain;
+class Tyuding;
 
 class Controller : public QObject {
     Q_OBJECT
@@ -48,6 +49,8 @@ private:
     void openUserSettings();
     void openPasswordChange();
     void openReservation();
+    // "选择老客户": the customer list as the reservation's chooser.
+    void pickReservationCustomer(Tyuding& window);
     void openReservationList();
 
     Session& session_;
