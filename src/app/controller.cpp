@@ -32,6 +32,18 @@ Controller::Controller(Session& session, QObject* parent)
     connect(main_->takeCommand(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
     wireBaseData();
     wireAccessAndReservations();
+    wireFailures();
+}
+
+void Controller::wireFailures()
+{
+    // The engine's text of a failure shown at any window goes to the error log
+    // (and bug.txt), dated by the session's clock.
+    ui::setErrorLog([this](const QString& text) { main_->logError(text); });
+    if (!session_.connected())
+        return;
+    for (Db* db : {&session_.venue(), &session_.local()})
+        db->setConnectionListener([this](const ConnectionEvent& e) { main_->connectionChanged(e); });
 }
 
 void Controller::wireBaseData()
@@ -86,6 +98,10 @@ void Controller::openIngredientSoldOut()
 
 Controller::~Controller()
 {
+    ui::setErrorLog({});
+    if (session_.connected())
+        for (Db* db : {&session_.venue(), &session_.local()})
+            db->setConnectionListener({});
     delete login_;
     delete main_;
 }

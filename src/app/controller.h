@@ -43,6 +43,8 @@ public:
 
 private:
     void wireBaseData();
+    // Database failures and the server connection's state, wherever they happen.
+    void wireFailures();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();

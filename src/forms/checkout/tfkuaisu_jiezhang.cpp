@@ -57,7 +57,7 @@ void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
             DBGrid1->setItem(r, 1, new QTableWidgetItem(t.mainTag));
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 0);

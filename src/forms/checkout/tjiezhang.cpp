@@ -354,7 +354,7 @@ void Tjiezhang::FormShow()
         group_ = checkout::loadBillGroup(session_.venue(), mainTag);
         technicians_ = dinein::technicianNames(session_.venue());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     Edit5->setText(group_.deposit.toString());
     loadGrid();
@@ -530,7 +530,7 @@ void Tjiezhang::cardLookup()
     try {
         card = checkout::lookUpCard(session_.venue(), Edit11->text());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
@@ -671,7 +671,7 @@ void Tjiezhang::Button1Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (result.failed) {
@@ -707,7 +707,7 @@ void Tjiezhang::Button2Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (!result.ok)
@@ -764,7 +764,7 @@ bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo
             stored = t->state;
         }
     } catch (const DbError& e) {
-        ui::showError(parent, e.text);
+        ui::showDbError(parent, e);
         return false;
     }
     if (found && !reservationView && shownState != u"预定" && shownState != stored) {

@@ -54,7 +54,7 @@ void Tguadan_mima::Button1Click()
     try {
         ok = login::checkAdministratorPassword(session_.venue(), Edit1->text());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (!ok) {

@@ -33,6 +33,7 @@ namespace fd {
 
 class Db;
 class DbError;
+struct ConnectionEvent;
 class Session;
 class Tguadan_mima;
 class Tkaidan;
@@ -89,6 +90,9 @@ public:
     void Timer2Timer();
     // The error log panel: a dated line, saved to "bug.txt".
     void logError(const QString& text);
+    // A connection lost, made again or given up: said in the status bar until
+    // the next change (a lost server is said while it is being reconnected).
+    void connectionChanged(const ConnectionEvent& event);
     QTimer* timer1() const { return Timer1; }
     QTimer* timer2() const { return Timer2; }
     TFgenggai_zhuangtai* genggaiZhuangtai() const { return genggaiZhuangtai_; }

@@ -308,6 +308,15 @@ void Tmain::backgroundOk()
     statusPanels_[1]->setText(wasLost ? QString::fromUtf16(ConnectionRestoredText) : QString());
 }
 
+void Tmain::connectionChanged(const ConnectionEvent& event)
+{
+    // The background refresh clears a lost-connection notice once it works again.
+    backgroundError_ = event.kind == ConnectionEvent::Restored ? QString() : event.message;
+    statusPanels_[1]->setText(event.message);
+    // Reconnecting blocks the counter for a while: the notice must be on screen meanwhile.
+    statusPanels_[1]->repaint();
+}
+
 void Tmain::setItemIcon(QListWidgetItem* item, int icon)
 {
     item->setData(IconRole, icon);

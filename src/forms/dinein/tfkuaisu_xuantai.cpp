@@ -61,7 +61,7 @@ void TFkuaisu_xuantai::showEvent(QShowEvent* event)
             DBGrid1->setItem(r, 0, cell);
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     Edit1->clear();
     Edit1->setFocus();

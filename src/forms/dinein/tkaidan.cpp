@@ -134,7 +134,7 @@ void Tkaidan::FormShow()
         ListBox1->addItems(dinein::freeTables(session_.venue(), tableNo));
         ListBox2->clear();
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     cb1->setChecked(true);
     CheckBox1->setChecked(false);
@@ -186,7 +186,7 @@ void Tkaidan::Button1Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (!result.ok) {

@@ -55,7 +55,7 @@ void Txuanze_jishi::showEvent(QShowEvent* event)
                 DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 0);
