@@ -60,8 +60,9 @@ TEST(DatabaseFailures, EveryFaultIsExplainedAtTheBoundaryAndItsTextKept)
         const QString shown = v.messages[0];
         EXPECT_EQ(shown, QStringLiteral("error:") + fd::explainDbError(e));
         EXPECT_TRUE(shown.contains(q(c.said))) << shown.toStdString();
-        if (*c.engineText)
+        if (*c.engineText) {
             EXPECT_FALSE(shown.contains(QString::fromUtf8(c.engineText))) << shown.toStdString();
+        }
         EXPECT_TRUE(readFile(bugTxt).contains(stamp + e.text)) << c.engineText;
     }
 
@@ -95,16 +96,16 @@ TEST_P(ConnectionNotice, SaidInTheStatusBarUntilTheConnectionIsBack)
 
     if (engine() != fd::Engine::PostgreSQL)
         return; // a file has no server to lose
-    // The server ends the session: the statement that meets it fails and says
-    // so; the next one is made on a new connection.
+    // The server ends the session: the next statement finds the connection
+    // gone, makes it again and runs; the status bar says it is back.
     fd::Db& db = v.db();
     auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(QString::fromLocal8Bit(qgetenv("FRONTDESK_TEST_PG"))));
-    admin->scalar(q(u"select pg_terminate_backend(:p)"), {{q(u"p"), db.scalar(q(u"select pg_backend_pid()"))}});
+    const qlonglong pid = db.scalar(q(u"select pg_backend_pid()")).toLongLong();
+    admin->scalar(q(u"select pg_terminate_backend(:p)"), {{q(u"p"), pid}});
     status->clear();
-    EXPECT_THROW(db.scalar(q(u"select count(*) from 手牌表")), DbError);
-    EXPECT_EQ(status->text(), q(fd::ConnectionLostText));
     EXPECT_EQ(db.scalar(q(u"select count(*) from 手牌表")).toLongLong(), 0);
     EXPECT_EQ(status->text(), q(fd::ConnectionRestoredText));
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(ConnectionNotice);
