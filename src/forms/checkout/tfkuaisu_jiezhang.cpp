@@ -107,8 +107,7 @@ void TFkuaisu_jiezhang::choose(const QString& tableNo)
         return;
     }
     accept();
-    if (checkout)
-        checkout(tableNo, mainTag);
+    emit checkoutChosen(tableNo, mainTag);
 }
 
 } // namespace fd

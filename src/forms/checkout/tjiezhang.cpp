@@ -23,7 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
@@ -104,7 +104,8 @@ enum GridColumn { ColItem, ColPrice, ColQuantity, ColAmount, ColDiscountable, Co
 
 } // namespace
 
-Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Tjiezhang::Tjiezhang(Session& session, Tguadan_mima* prompt, QWidget* parent)
+    : QDialog(parent), session_(session), prompt_(prompt)
 {
     setObjectName(QStringLiteral("Tjiezhang"));
     setWindowTitle(QStringLiteral("宾客结帐"));
@@ -584,7 +585,7 @@ void Tjiezhang::CheckBox2Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, session_, hooks.prompt, 2, 8)) {
+    if (!grantRight(this, session_, prompt_, 2, 8)) {
         CheckBox2->setChecked(false);
         return;
     }
@@ -613,7 +614,7 @@ void Tjiezhang::CheckBox3Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, session_, hooks.prompt, 2, 9)) {
+    if (!grantRight(this, session_, prompt_, 2, 9)) {
         CheckBox3->setChecked(false);
         return;
     }
@@ -676,8 +677,8 @@ void Tjiezhang::Button1Click()
     }
     if (result.failed) {
         // Rolled back: the window stays open with its values.
-        if (hooks.logError)
-            hooks.logError(result.error);
+        if (isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::postingFailed)))
+            emit postingFailed(result.error);
         else
             appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), result.error);
         ui::showMessage(this, result.message);
@@ -689,8 +690,7 @@ void Tjiezhang::Button1Click()
         return;
     }
     // Committed (and printed) before anything is said.
-    if (hooks.backToCurrentSlot)
-        hooks.backToCurrentSlot();
+    emit currentSlotWanted();
     // Settled whatever the printer did; a print problem is said in the same box.
     const QString printing = result.printing.message();
     ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
@@ -728,29 +728,17 @@ void Tjiezhang::Button4Click()
         ui::showMessage(this, e.text);
         return;
     }
-    if (!hooks.jointCheckout) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::jointCheckoutRequested))) {
         ui::showMessage(this, QStringLiteral("联合结帐方式尚未开通"));
         return;
     }
-    hooks.jointCheckout(*this);
+    emit jointCheckoutRequested();
 }
 
 // --- opening ------------------------------------------------------------------
 
-void runCheckout(QWidget* parent, Session& session, const QString& tableNo, const CheckoutHooks& hooks,
-                 const QString& mainTag)
-{
-    QPointer<Tjiezhang> w = new Tjiezhang(session, parent);
-    w->tableNo = tableNo;
-    w->mainTag = mainTag;
-    w->hooks = hooks;
-    w->setPaymentCaption(QString::fromUtf16(CustomerCaption));
-    w->exec();
-    delete w; // null when its parent went first
-}
-
 bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo, const QString& shownState,
-                       bool reservationView, const CheckoutHooks& hooks)
+                       bool reservationView, const std::function<void()>& refreshBoard)
 {
     if (tableNo.isEmpty()) {
         ui::showMessage(parent, QStringLiteral("请选择餐台号！！"));
@@ -769,15 +757,14 @@ bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo
     }
     if (found && !reservationView && shownState != u"预定" && shownState != stored) {
         ui::showMessage(parent, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
-        if (hooks.refreshBoard)
-            hooks.refreshBoard();
+        if (refreshBoard)
+            refreshBoard();
     }
     if (stored != Occupied) {
         // The stored state: the board's may be the stale one just reported.
         ui::showMessage(parent, board::notSettleable(found ? stored : shownState));
         return false;
     }
-    runCheckout(parent, session, tableNo, hooks);
     return true;
 }
 

@@ -48,6 +48,12 @@ void Tguadan_mima::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+bool Tguadan_mima::askAdministrator()
+{
+    exec();
+    return grant_ == 1;
+}
+
 void Tguadan_mima::Button1Click()
 {
     bool ok = false;

@@ -54,10 +54,8 @@ void TFgenggai_zhuangtai::change(const QString& state)
         ui::showDbError(this, e);
         return;
     }
-    if (backToCurrentSlot)
-        backToCurrentSlot();
-    if (refreshBoard)
-        refreshBoard();
+    emit currentSlotWanted();
+    emit boardChanged();
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include "tmain.h"
 #include "biz/console/board.h"
 #include "biz/dinein/ordering.h"
+#include "biz/dinein/timecharge.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -579,8 +580,8 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
         } else if (t->state == u"预定") {
             showReservation(tableNo);
         } else if (t->state == u"占用") {
-            if (!rate.isEmpty() && roomCharge)
-                roomCharge(*db, tableNo, session_.now());
+            if (!rate.isEmpty())
+                dinein::recomputeTableRoomCharges(*db, tableNo, session_.now());
             loadGrid(tableNo, true, true);
             Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
                              board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));

@@ -99,8 +99,7 @@ void TFkuaisu_xuantai::Button1Click()
         return;
     }
     accept();
-    if (dispatch)
-        dispatch(typed, table->mainTag, table->state);
+    emit tableChosen(typed, table->mainTag, table->state);
 }
 
 void TFkuaisu_xuantai::gridChosen()
@@ -112,8 +111,7 @@ void TFkuaisu_xuantai::gridChosen()
     const QString mainTag = cell->data(Qt::UserRole).toString();
     const QString state = cell->data(Qt::UserRole + 1).toString();
     accept();
-    if (dispatch)
-        dispatch(table, mainTag, state);
+    emit tableChosen(table, mainTag, state);
 }
 
 } // namespace fd

@@ -191,19 +191,17 @@ void Tkaidan::Button1Click()
     }
     if (!result.ok) {
         ui::showMessage(this, result.refusal);
-        if (refreshAll)
-            refreshAll();
+        emit boardChanged();
         return;
     }
-    if (refreshOne)
-        for (const QString& t : result.opened)
-            refreshOne(t, QStringLiteral("占用"));
+    for (const QString& t : result.opened)
+        emit tableChanged(t, QStringLiteral("占用"));
     // Copied before the window closes: the ordering window gets its own values.
     const QString opened = tableNo;
     const bool goOn = cb1->isChecked();
     accept();
-    if (goOn && openOrdering)
-        openOrdering(opened, opened);
+    if (goOn)
+        emit orderingWanted(opened, opened);
 }
 
 } // namespace fd

@@ -62,6 +62,11 @@ void Txuanze_jishi::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+QString Txuanze_jishi::chooseTechnician()
+{
+    return exec() == QDialog::Accepted ? chosen_ : QString();
+}
+
 void Txuanze_jishi::Button1Click()
 {
     QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);

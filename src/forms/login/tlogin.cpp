@@ -61,7 +61,6 @@ Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
 {
     setObjectName(QStringLiteral("Tlogin"));
     setWindowTitle(QStringLiteral("登陆"));
-    onExit = [] { QCoreApplication::quit(); };
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -298,8 +297,7 @@ void Tlogin::reject()
 void Tlogin::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (onExit)
-        onExit();
+    emit exitRequested();
 }
 
 } // namespace fd
