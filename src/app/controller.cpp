@@ -37,6 +37,7 @@ Controller::Controller(Session& session, QObject* parent)
     connect(main_->takeCommand(QStringLiteral("N19")), &QAction::triggered, this, &Controller::openCardQuery);
     wireBaseData();
     wireAccessAndReservations();
+    wireCredit();
     wireFailures();
 }
 

@@ -41,8 +41,12 @@ public:
     void openSoldOut();
     void openIngredientSoldOut();
 
+    // "挂单管理": the credit bills, repaid from the list.
+    void openCreditList();
+
 private:
     void wireBaseData();
+    void wireCredit();
     // Database failures and the server connection's state, wherever they happen.
     void wireFailures();
     // Operators, passwords and reservations: the commands of the main window

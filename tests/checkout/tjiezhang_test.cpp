@@ -380,7 +380,7 @@ TEST(CheckoutWindow, CreditAndFreeBillNeedTheirRightsOrThePassword)
 }
 
 // Settling itself is tested with the posting.
-TEST(CheckoutWindow, JointCheckoutWaitsForItsWindow)
+TEST(CheckoutWindow, JointCheckoutOpensItsWindowWithTheCheckoutsFigures)
 {
     Venue v(fd::Engine::SQLite);
     setUpVenue(v.db());
@@ -390,16 +390,33 @@ TEST(CheckoutWindow, JointCheckoutWaitsForItsWindow)
     auto* joint = c.w.findChild<QPushButton*>(QStringLiteral("Button4"));
     v.session().op.rights[1] = QStringLiteral("11011111111");
     joint->click();
+    EXPECT_EQ(v.messages, list({"info:该操作员没有该权限"}));
     v.session().op.rights[1].clear();
-    joint->click();
-    QString handed;
-    QObject::connect(&c.w, &fd::Tjiezhang::jointCheckoutRequested, &c.w, [&] {
-        const auto r = c.w.request();
-        handed = r.tableNo + u'/' + r.mainTag + u'/' + r.amountDue.toString() + u'/' + r.netDue.toString();
+
+    // The split window gets 应收 as 结算金额 and what is left after the deposit
+    // as 目前还应付; leaving it keeps the checkout open.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* w = QApplication::activeModalWidget(); w && w->objectName() == u"Tlianhe_jiezhang") {
+            shown = w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text() + u'/' +
+                    w->findChild<QLineEdit*>(QStringLiteral("Edit2"))->text() + u'/' +
+                    QString::number(w->findChild<QCheckBox*>(QStringLiteral("cb4"))->isEnabled());
+            w->findChild<QPushButton*>(QStringLiteral("Button2"))->click(); // 退出
+        }
     });
     joint->click();
-    EXPECT_EQ(v.messages, list({"info:该操作员没有该权限", "info:联合结帐方式尚未开通"}));
-    EXPECT_EQ(handed, QStringLiteral("A1/A1/190/160"));
+    EXPECT_EQ(shown, QStringLiteral("190/160/0"));
+    EXPECT_TRUE(c.w.isVisible());
+
+    // Neither a bill on credit nor a free bill is paid over several means.
+    c.box("CheckBox2")->click();
+    EXPECT_FALSE(joint->isEnabled());
+    c.box("CheckBox2")->click();
+    EXPECT_TRUE(joint->isEnabled());
+    c.box("CheckBox3")->click();
+    EXPECT_FALSE(joint->isEnabled());
+    c.box("CheckBox3")->click();
+    EXPECT_TRUE(joint->isEnabled());
 }
 
 // --- opening --------------------------------------------------------------------

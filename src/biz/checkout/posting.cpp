@@ -1,5 +1,6 @@
 #include "posting.h"
 
+#include "biz/checkout/member.h"
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
@@ -148,7 +149,9 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
            (req.paymentMode == PaymentMode::StoredValue || req.change == req.payment - due.netDue);
 }
 
-void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
+// `joint`: the group is paid over several means (always settled, never on
+// credit or free); the header then carries each means.
+void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const JointPayment* joint = nullptr)
 {
     const QDate today = req.now.date();
     const bool stored = req.paymentMode == PaymentMode::StoredValue;
@@ -171,20 +174,40 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
         if (!req.credit)
             cashDue = free ? Money() : req.netDue;
     }
+    SqlValue cardNo = word(req.credit ? QString() : req.cardNo);
+    SqlValue change = req.change;
+    SqlValue received = req.credit || req.freeBill ? Money() : req.amountDue;
+    SqlValue voucher, creditCard, creditCardNo, cheque;
+    if (joint) {
+        const SplitAmounts& a = joint->amounts;
+        const Money settle = req.amountDue - req.deposit;
+        cashDue = cashKept(settle, a);
+        cardPaid = a.memberCard;
+        unit = word(req.memberUnit);
+        cashPaid = a.cash;
+        cardNo = word(joint->memberCardNo);
+        change = splitFigures(settle, a).change;
+        received = req.amountDue;
+        voucher = a.voucher;
+        creditCard = a.creditCard;
+        creditCardNo = word(joint->creditCardNo);
+        cheque = a.cheque;
+    }
     const SqlValue year = today.year(), month = today.month();
 
     Sql q(db, s(u"insert into 消费主表 (流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
                 u"打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,消费金额,找零,收现金,总流水号,发票金额,手牌号,"
-                u"进店时间,交款完毕,押金,交班完毕) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
-                u":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,:抹零,:结帐日期,"
-                u":消费金额,:找零,:收现金,:总流水号,:发票金额,:手牌号,:进店时间,:交款完毕,:押金,:交班完毕)"));
+                u"进店时间,交款完毕,押金,交班完毕,代金卷收取,信用卡收取,信用卡号,支票支付) values (:流水号,:会员姓名,:应收,:实收,"
+                u":会员级别,:类型,:会员卡号,:时间,:年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,"
+                u":优惠,:抹零,:结帐日期,:消费金额,:找零,:收现金,:总流水号,:发票金额,:手牌号,:进店时间,:交款完毕,:押金,"
+                u":交班完毕,:代金卷收取,:信用卡收取,:信用卡号,:支票支付)"));
     q.bind(s(u"流水号"), no.daily)
         .bind(s(u"会员姓名"), word(req.member ? req.memberName : req.nonMemberName))
         .bind(s(u"应收"), req.amountDue)
-        .bind(s(u"实收"), req.credit || req.freeBill ? Money() : req.amountDue)
+        .bind(s(u"实收"), received)
         .bind(s(u"会员级别"), word(req.memberLevel))
         .bind(s(u"类型"), type)
-        .bind(s(u"会员卡号"), word(req.credit ? QString() : req.cardNo))
+        .bind(s(u"会员卡号"), cardNo)
         .bind(s(u"时间"), req.now)
         .bind(s(u"年份"), req.credit ? SqlValue() : year)
         .bind(s(u"月份"), req.credit ? SqlValue() : month)
@@ -198,7 +221,7 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
         .bind(s(u"抹零"), req.writeOff)
         .bind(s(u"结帐日期"), today)
         .bind(s(u"消费金额"), req.consumption)
-        .bind(s(u"找零"), req.change)
+        .bind(s(u"找零"), change)
         .bind(s(u"收现金"), cashPaid)
         .bind(s(u"总流水号"), no.running)
         .bind(s(u"发票金额"), req.invoice)
@@ -207,6 +230,10 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no)
         .bind(s(u"交款完毕"), true)
         .bind(s(u"押金"), req.deposit)
         .bind(s(u"交班完毕"), u"否")
+        .bind(s(u"代金卷收取"), voucher)
+        .bind(s(u"信用卡收取"), creditCard)
+        .bind(s(u"信用卡号"), creditCardNo)
+        .bind(s(u"支票支付"), cheque)
         .exec();
 }
 
@@ -382,6 +409,82 @@ PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request
     PostResult r;
     r.printing = print::printReceipt(requestReceipt(request), printing::setupFrom(session), session.printers());
     r.ok = true;
+    return r;
+}
+
+PostResult postJointCheckout(Session& session, const CheckoutRequest& req, const JointPayment& pay)
+{
+    Db& db = session.venue();
+    if (req.credit || req.freeBill)
+        return refusal(s(u"挂单或免单不能联合结帐"));
+    const bool stockAtCheckout = stockMode(db) == u"结帐";
+    // The card's balance is checked against its own share below, not against the bill.
+    CheckoutRequest asCash = req;
+    asCash.paymentMode = PaymentMode::Cash;
+    if (const QString refused = check(session, db, asCash, stockAtCheckout); !refused.isEmpty())
+        return refusal(refused);
+    const Money settle = req.amountDue - req.deposit;
+    if (const QString refused = splitRefusal(settle, pay.amounts); !refused.isEmpty())
+        return refusal(refused);
+    const bool card = !pay.memberCardNo.isEmpty();
+    try {
+        if (card) {
+            const CardLookup found = lookUpCard(db, pay.memberCardNo);
+            if (!found.found)
+                return refusal(s(u"没有这个卡号！！"));
+            if (pay.amounts.memberCard > found.balance)
+                return refusal(s(u"会员卡支付金额大于会员卡余额"));
+        } else if (!pay.amounts.memberCard.isZero()) {
+            return refusal(s(u"没有这个卡号！！"));
+        }
+    } catch (const DbError& e) {
+        return failure(e.text);
+    }
+
+    PostResult r;
+    std::optional<print::Receipt> receipt;
+    try {
+        Transaction tx(db, Transaction::Immediate);
+        const BillNumber no = takeBillNumber(db, req.now.date());
+        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
+        if (!stillOpen(db, req, open))
+            throw DbError(s(u"该餐台已结帐"));
+        if (hasUnbilledRows(req, open))
+            throw DbError(s(u"该餐台有新的消费，请重新结帐"));
+        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
+            return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
+        insertHeader(db, req, no, &pay);
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
+        closeGroup(db, req);
+        if (card) {
+            // Relative, and only while the balance still covers the card's share.
+            if (db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,当前积分=coalesce(当前积分,0)+:积分,"
+                          u"最后消费时间=:最后消费时间 where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
+                        {{s(u"金额"), pay.amounts.memberCard},
+                         {s(u"积分"), req.amountDue},
+                         {s(u"最后消费时间"), req.now.date()},
+                         {s(u"卡号"), pay.memberCardNo}}) != 1)
+                throw DbError(s(u"会员卡支付金额大于会员卡余额"));
+        }
+        if (req.print && !req.group.rows.empty()) {
+            receipt = billReceipt(db, no.daily);
+            if (!receipt)
+                throw DbError(s(u"没有找到流水号") + no.daily);
+        }
+        tx.commit();
+        r.dailyNo = no.daily;
+        r.runningNo = no.running;
+    } catch (const DbError& e) {
+        return failure(e.text);
+    } catch (const MoneyError& e) {
+        return failure(e.text);
+    }
+    r.ok = true;
+    if (receipt) {
+        receipt->receiptSource = s(print::JointCheckout);
+        receipt->printedAt = req.now;
+        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), session.printers());
+    }
     return r;
 }
 

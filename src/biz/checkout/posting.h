@@ -2,6 +2,7 @@
 // Settling a bill group: what the checkout window hands over when the operator
 // settles ("立即结帐F5") or prints the receipt before settling ("打印").
 #include "amountdue.h"
+#include "split.h"
 #include "common/money.h"
 #include "print/printer.h"
 
@@ -100,6 +101,24 @@ BillNumber takeBillNumber(Db& db, const QDate& today);
 // leaves the bill settled. A group that another workstation settled meanwhile is
 // refused as a failure ("该餐台已结帐").
 PostResult postCheckout(Session& session, const CheckoutRequest& request, const PostHooks& hooks = {});
+
+// "联合结帐": the group paid over several means at once.
+struct JointPayment {
+    SplitAmounts amounts;
+    QString creditCardNo; // 信用卡号
+    QString memberCardNo; // the card the member-card amount comes from
+};
+
+// Settles the group as postCheckout does (numbers, lines, stock, tables, the
+// same re-reading of the group), with one header carrying every means. The
+// means cover the amount due less the deposit, as "目前还应付" shows; 实收 is
+// the amount due and the card earns it all as points while it pays only its
+// share, and only while its balance covers that share. Refused before anything
+// is written: no right "结帐", "挂单" or "免单" ticked, amounts that do not settle
+// (splitRefusal), an unknown card ("没有这个卡号！！"), a card share above the
+// balance ("会员卡支付金额大于会员卡余额"), short stock. The receipt names the
+// source "联合结账" and is printed after the commit.
+PostResult postJointCheckout(Session& session, const CheckoutRequest& request, const JointPayment& payment);
 
 // The receipt of the bill before it is settled ("流水号：" 0).
 PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request);

@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "data/database.h"
 #include "data/upgrade.h"
+#include "forms/checkout/tlianhe_jiezhang.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 
@@ -336,7 +337,7 @@ void Tjiezhang::FormShow()
     Edit3->setText(QStringLiteral("0"));
     Edit9->setText(QStringLiteral("0"));
     Edit3->setReadOnly(false);
-    Edit7->setReadOnly(false);
+    setPaymentEditable();
     filling_ = false;
 
     group_ = checkout::BillGroup();
@@ -429,6 +430,10 @@ bool Tjiezhang::recompute()
 void Tjiezhang::setPaymentEditable()
 {
     Edit7->setReadOnly(mode_ == PaymentMode::StoredValue || CheckBox2->isChecked() || CheckBox3->isChecked());
+    // A bill on credit or free is never paid over several means: it would be
+    // written as settled and leave the credit list.
+    if (auto* joint = findChild<QPushButton*>(QStringLiteral("Button4")))
+        joint->setEnabled(!CheckBox2->isChecked() && !CheckBox3->isChecked());
 }
 
 void Tjiezhang::Edit3Change()
@@ -661,6 +666,14 @@ checkout::CheckoutRequest Tjiezhang::request() const
     return r;
 }
 
+void Tjiezhang::keepPostingError(const QString& text)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::postingFailed)))
+        emit postingFailed(text);
+    else
+        appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), text);
+}
+
 void Tjiezhang::Button1Click()
 {
     checkout::PostHooks post;
@@ -677,10 +690,7 @@ void Tjiezhang::Button1Click()
     }
     if (result.failed) {
         // Rolled back: the window stays open with its values.
-        if (isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::postingFailed)))
-            emit postingFailed(result.error);
-        else
-            appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), result.error);
+        keepPostingError(result.error);
         ui::showMessage(this, result.message);
         return;
     }
@@ -722,17 +732,19 @@ void Tjiezhang::Button4Click()
         ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
         return;
     }
+    checkout::CheckoutRequest values;
     try {
-        (void)request(); // the combined-payment window gets numbers only
+        values = request(); // the combined-payment window gets numbers only
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
     }
-    if (!isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::jointCheckoutRequested))) {
-        ui::showMessage(this, QStringLiteral("联合结帐方式尚未开通"));
-        return;
-    }
-    emit jointCheckoutRequested();
+    Tlianhe_jiezhang joint(session_, values, this);
+    connect(&joint, &Tlianhe_jiezhang::settled, this, &Tjiezhang::currentSlotWanted);
+    connect(&joint, &Tlianhe_jiezhang::postingFailed, this, &Tjiezhang::keepPostingError);
+    // Settled there: this window closes with it.
+    if (joint.exec() == QDialog::Accepted)
+        accept();
 }
 
 // --- opening ------------------------------------------------------------------

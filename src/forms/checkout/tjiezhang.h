@@ -60,9 +60,6 @@ public:
 signals:
     // Settled: the board goes back to today's current slot and is refreshed.
     void currentSlotWanted();
-    // "联合结帐": the combined-payment window takes this window's values
-    // (request()). Unconnected, the button says the function is not open.
-    void jointCheckoutRequested();
     // A posting failed and was rolled back: the line for the console's error
     // log. Unconnected, the line goes to "bug.txt" only.
     void postingFailed(const QString& text);
@@ -86,6 +83,9 @@ protected:
 
 private:
     void sayBeside(QLineEdit* box, const QString& text);
+    // A posting rolled back: its cause to postingFailed, or straight to bug.txt
+    // when nobody listens.
+    void keepPostingError(const QString& text);
     QHash<QLineEdit*, QLabel*> hints_;
     // Amount due, net due, payment and change from the current discount rate,
     // write-off, card and check boxes. False (after the message) on a bad number.

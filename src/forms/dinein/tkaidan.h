@@ -30,7 +30,7 @@ signals:
     void tableChanged(const QString& tableNo, const QString& state);
     // The board showed something stale: refresh all of it.
     void boardChanged();
-    // "直接点菜": after the window closed, on to ordering for the opened table.
+    // "开单后立刻添加开单项目": after the window closed, on to ordering for the opened table.
     void orderingWanted(const QString& tableNo, const QString& mainTag);
 
 public slots:
