@@ -5,6 +5,7 @@
 #include "forms/basedata/tfkouwei_shezhi.h"
 #include "forms/basedata/tfuwuyuan_list.h"
 #include "forms/basedata/tjichu_ziliao.h"
+#include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
@@ -15,7 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QToolButton>
+#include <QUrl>
 
 namespace fd {
 
@@ -23,6 +26,8 @@ Controller::Controller(Session& session, QObject* parent)
     : QObject(parent), session_(session), main_(new Tmain(session)), login_(new Tlogin(session, main_))
 {
     ui::fitDialogsTo(main_);
+    connect(login_, &Tlogin::exitRequested, qApp, &QCoreApplication::quit);
+    connect(main_, &Tmain::exitConfirmed, qApp, &QCoreApplication::quit);
     connect(main_->takeCommand(QStringLiteral("N31")), &QAction::triggered, this, &Controller::openCustomerList);
     connect(main_->takeToolButton(QStringLiteral("ToolButton1")), &QToolButton::clicked, this,
             &Controller::openCustomerList);
@@ -36,6 +41,18 @@ Controller::Controller(Session& session, QObject* parent)
     wireInventory();
     wireTakeout();
     wireBillCommands();
+    wireFailures();
+}
+
+void Controller::wireFailures()
+{
+    // The engine's text of a failure shown at any window goes to the error log
+    // (and bug.txt), dated by the session's clock.
+    ui::setErrorLog([this](const QString& text) { main_->logError(text); });
+    if (!session_.connected())
+        return;
+    for (Db* db : {&session_.venue(), &session_.local()})
+        db->setConnectionListener([this](const ConnectionEvent& e) { main_->connectionChanged(e); });
 }
 
 void Controller::wireBaseData()
@@ -90,6 +107,10 @@ void Controller::openIngredientSoldOut()
 
 Controller::~Controller()
 {
+    ui::setErrorLog({});
+    if (session_.connected())
+        for (Db* db : {&session_.venue(), &session_.local()})
+            db->setConnectionListener({});
     delete login_;
     delete main_;
 }
@@ -104,8 +125,11 @@ void Controller::start()
 
 Tkehu_list& Controller::customerList()
 {
-    if (!customerList_)
+    if (!customerList_) {
         customerList_ = new Tkehu_list(session_, main_);
+        connect(customerList_, &Tkehu_list::fileToOpen, this,
+                [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    }
     return *customerList_;
 }
 

@@ -26,6 +26,7 @@ class Tkehu_list;
 class Tlogin;
 class Tmain;
 class Tzhangdan_chaifen;
+class Tyuding;
 
 class Controller : public QObject {
     Q_OBJECT
@@ -99,6 +100,8 @@ private:
     void wireBaseData();
     void wireCredit();
     void wireInventory();
+    // Database failures and the server connection's state, wherever they happen.
+    void wireFailures();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
@@ -111,6 +114,8 @@ private:
     void openUserSettings();
     void openPasswordChange();
     void openReservation();
+    // "选择老客户": the customer list as the reservation's chooser.
+    void pickReservationCustomer(Tyuding& window);
     void openReservationList();
 
     Session& session_;

@@ -8,6 +8,7 @@
 #include "forms/console/tyuding.h"
 #include "forms/login/txiugai_mima.h"
 #include "forms/login/tyonghu_shezhi.h"
+#include "forms/members/tkehu_list.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -57,7 +58,23 @@ void Controller::openReservation()
     auto* window = new Tyuding(session_, item->data(Tmain::TableNoRole).toString(), main_);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &Tyuding::reserved, main_, &Tmain::shuaxinmain);
+    connect(window, &Tyuding::customerPickRequested, window, [this, window] { pickReservationCustomer(*window); });
     window->show();
+}
+
+void Controller::pickReservationCustomer(Tyuding& window)
+{
+    const QString mode = QStringLiteral("手工预定");
+    Tkehu_list& list = customerList();
+    list.pickMode = mode;
+    // Only this pick goes to this window: several reservations may be open.
+    const QMetaObject::Connection picked = connect(
+        &list, &Tkehu_list::customerPicked, &window, [&window, mode](const QString& m, const members::Customer& c) {
+            if (m == mode)
+                window.setCustomer(QString::number(c.id), c.name, c.phone);
+        });
+    list.exec();
+    disconnect(picked);
 }
 
 void Controller::openReservationList()

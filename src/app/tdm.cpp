@@ -14,6 +14,17 @@ TDM::TDM() : TDM(Hooks{}) {}
 TDM::TDM(Hooks hooks) : hooks_(std::move(hooks)) {}
 TDM::~TDM() = default;
 
+QDateTime TDM::now() const { return hooks_.now ? hooks_.now() : SystemClock().now(); }
+
+void TDM::failed(const DbError& e) const
+{
+    // The operator reads what happened and what to do; the engine's text is kept.
+    if (explainDbError(e) != e.text)
+        appendBugLog(programFile(QStringLiteral("bug.txt")), now(), e.text);
+    if (hooks_.error)
+        hooks_.error(explainDbError(e));
+}
+
 void TDM::debug(const QString& text) const
 {
     if (kf.debug && hooks_.message)
@@ -78,8 +89,7 @@ TDM::Outcome TDM::create()
         local_ = Db::openSqlite(programFile(QStringLiteral("bendi.db")));
         ensureSchema(*local_, Store::Local);
     } catch (const DbError& e) {
-        if (hooks_.error)
-            hooks_.error(e.text);
+        failed(e);
         return Outcome::Degraded;
     }
 
@@ -91,10 +101,9 @@ TDM::Outcome TDM::create()
         auto patchDb = Db::openSqlite(file, true);
         const auto patches = readPatches(*patchDb, kf.network() ? QStringLiteral("sql") : QStringLiteral("access"));
         upgradeSchema(*venue_, patches, programFile(QStringLiteral("bug.txt")),
-                      hooks_.now ? hooks_.now() : SystemClock().now());
+                      now());
     } catch (const DbError& e) {
-        if (hooks_.error)
-            hooks_.error(e.text);
+        failed(e);
         return Outcome::Degraded;
     }
     debug(QStringLiteral("升级库结构完毕"));

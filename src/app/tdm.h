@@ -22,7 +22,7 @@ public:
     struct Hooks {
         // A plain message box (debug progress, failure texts).
         std::function<void(const QString&)> message;
-        // The general error box with the engine's text.
+        // The general error box, with a text in the system's words.
         std::function<void(const QString&)> error;
         // Starts a program (the database settings program); returns false when it cannot.
         std::function<bool(const QString&)> startProgram;
@@ -48,6 +48,9 @@ public:
 
 private:
     void debug(const QString& text) const;
+    QDateTime now() const;
+    // A database failure of the start: explained in the error box, the engine's text to bug.txt.
+    void failed(const DbError& e) const;
     Hooks hooks_;
     std::unique_ptr<Db> venue_;
     std::unique_ptr<Db> local_;

@@ -136,6 +136,32 @@ TEST(DataModule, UnknownSettingsWordEndsTheStartWithoutADatabase)
     }
 }
 
+// A venue file that is no database: the start says so in the system's words and
+// keeps the engine's text in bug.txt.
+TEST(DataModule, ADamagedVenueFileIsExplainedAndItsErrorKept)
+{
+    TempHome home;
+    writePatches(home.file(QStringLiteral("buding.db")), {});
+    {
+        QFile f(home.file(QStringLiteral("mr.db")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    Recorder rec;
+    TDM::Hooks hooks = rec.hooks();
+    hooks.now = [] { return QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)); };
+    TDM dm(hooks);
+    EXPECT_EQ(dm.create(), TDM::Outcome::Degraded);
+    ASSERT_EQ(rec.errors.size(), 1);
+    EXPECT_TRUE(rec.errors[0].contains(QStringLiteral("损坏"))) << rec.errors[0].toStdString();
+    EXPECT_FALSE(rec.errors[0].contains(QStringLiteral("not a database")));
+    QFile bug(home.file(QStringLiteral("bug.txt")));
+    ASSERT_TRUE(bug.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(bug.readAll());
+    EXPECT_TRUE(logged.startsWith(QStringLiteral("2031-05-06 07:08:09："))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("not a database"))) << logged.toStdString();
+}
+
 TEST(DataModule, DebugModeShowsTheProgressMessages)
 {
     TempHome home;

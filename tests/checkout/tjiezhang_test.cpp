@@ -4,6 +4,9 @@
 #include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/tguadan_mima.h"
+#include "forms/console/tmain.h"
+#include "forms/dinein/txiaofei.h"
+#include "support/console.h"
 #include "support/venue.h"
 
 #include <QApplication>
@@ -96,11 +99,9 @@ void setUpVenue(fd::Db& db)
 
 // One checkout window on group A1 with the administrator prompt, not modal.
 struct Checkout {
-    explicit Checkout(Venue& v) : prompt(v.session()), w(v.session())
+    explicit Checkout(Venue& v) : prompt(v.session()), w(v.session(), &prompt)
     {
-        w.hooks.prompt = &prompt;
-        w.hooks.refreshBoard = [this] { ++refreshed; };
-        w.hooks.backToCurrentSlot = [this] { ++refreshed; };
+        QObject::connect(&w, &fd::Tjiezhang::currentSlotWanted, &w, [this] { ++refreshed; });
     }
     void open(const char* table = "A1")
     {
@@ -441,30 +442,34 @@ TEST(CheckoutOpening, FromTheBoardWithItsRefusals)
     setUpVenue(v.db());
     setUpSession(v);
     int refreshed = 0;
-    fd::CheckoutHooks hooks;
-    hooks.refreshBoard = [&] { ++refreshed; };
+    const auto refresh = [&] { ++refreshed; };
 
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QString(), QString(), false, hooks));
+    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QString(), QString(), false, refresh));
     // The board still shows A3 occupied: reported, refreshed, and refused by the
     // state it really has.
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("占用"), false, hooks));
+    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("占用"), false, refresh));
     EXPECT_EQ(refreshed, 1);
     // A reservation shown is not checked for staleness.
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("预定"), false, hooks));
+    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("预定"), false, refresh));
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(v.messages, list({"info:请选择餐台号！！", "info:当前手牌状态没有刷新，该手牌已经在其他地点更换了状态",
                                 "info:该餐台目前状态为：空闲，无法结帐", "info:该餐台目前状态为：空闲，无法结帐"}));
 
     v.messages.clear();
-    ModalCheckout m;
-    EXPECT_TRUE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A2"), QStringLiteral("占用"), false, hooks));
-    EXPECT_EQ(m.opened, QStringLiteral("A2/A1/顾客支付"));
+    EXPECT_TRUE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A2"), QStringLiteral("占用"), false, refresh));
     EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 
-    // The ordering window's hand-over.
+    // The console opens it: from the board's pop-up (the group read from the
+    // table) and from the ordering window's hand-over.
+    fdtest::Console c(v);
+    c.main.ensureSecondaryWindows();
+    ModalCheckout fromBoard;
+    c.main.openCheckoutWindow(QStringLiteral("A2"));
+    EXPECT_EQ(fromBoard.opened, QStringLiteral("A2/A1/顾客支付"));
     ModalCheckout fromOrdering;
-    fd::runCheckout(nullptr, v.session(), QStringLiteral("B1"), hooks, QStringLiteral("B1"));
+    emit c.main.xiaofei()->checkoutWanted(QStringLiteral("B1"), QStringLiteral("B1"));
     EXPECT_EQ(fromOrdering.opened, QStringLiteral("B1/B1/顾客支付"));
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 }
 
 TEST(CheckoutOpening, QuickChooserListsOccupiedTablesAndClosesFirst)
@@ -474,10 +479,10 @@ TEST(CheckoutOpening, QuickChooserListsOccupiedTablesAndClosesFirst)
     setUpSession(v);
     fd::TFkuaisu_jiezhang k(v.session());
     QStringList chosen;
-    k.checkout = [&](const QString& t, const QString& mainTag) {
+    QObject::connect(&k, &fd::TFkuaisu_jiezhang::checkoutChosen, &k, [&](const QString& t, const QString& mainTag) {
         EXPECT_FALSE(k.isVisible());
         chosen << t + u'/' + mainTag;
-    };
+    });
     k.show();
     auto* grid = k.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
     QStringList listed;

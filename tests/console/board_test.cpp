@@ -193,8 +193,6 @@ TEST_P(TableBoard, DetailsOfAnOccupiedTable)
     addLine(db, QStringLiteral("A1"), "宫保鸡丁", "18.5");
     addLine(db, QStringLiteral("A1"), "米饭", "2");
     Board b(v);
-    int recomputed = 0;
-    b.main.roomCharge = [&](fd::Db&, const QString&, const QDateTime&) { ++recomputed; };
     b.select(QStringLiteral("A1"));
     b.main.ListViewClick(b.list(0));
     EXPECT_EQ(b.label("Label13"), QStringLiteral("A1"));
@@ -204,7 +202,6 @@ TEST_P(TableBoard, DetailsOfAnOccupiedTable)
     EXPECT_EQ(b.label("Label17"), QStringLiteral("已用时间：2小时5分钟"));
     EXPECT_EQ(b.label("Label6"), QStringLiteral("人数：2"));
     EXPECT_EQ(b.label("Label12"), QStringLiteral("餐台：A1  总消费金额：20.5元"));
-    EXPECT_EQ(recomputed, 0); // the area has no time rate
 
     auto* grid = b.main.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     auto* model = qobject_cast<QStandardItemModel*>(grid->model());
@@ -218,9 +215,23 @@ TEST_P(TableBoard, DetailsOfAnOccupiedTable)
     EXPECT_EQ(db.scalar(QStringLiteral("select 口味 from 店内消费记录 where 消费项目='宫保鸡丁'")).toString(),
               QStringLiteral("微辣"));
 
+    // Once the area has a time rate, showing the table works its room charge out
+    // again: 2 hours 5 minutes, by started hours at 20.
+    db.exec(QStringLiteral("insert into 计时设置 (名称,计费时间片,不足计费单位的计算方法,多少分钟内特殊价格) "
+                           "values ('小时',:n,'按一个计费单位',:z)"),
+            {{QStringLiteral("n"), Money::fromInt(60)}, {QStringLiteral("z"), Money()}});
+    db.exec(QStringLiteral("insert into 计费时间段 (名称,开始时间,结束时间,单价) values ('小时',:s,:e,:p)"),
+            {{QStringLiteral("s"), QStringLiteral("00:00:00")}, {QStringLiteral("e"), QStringLiteral("24:00:00")},
+             {QStringLiteral("p"), Money::fromInt(20)}});
+    addLine(db, QStringLiteral("A1"), "房间费", "0");
+    auto roomCharge = [&] {
+        return Money::fromVariant(db.scalar(QStringLiteral("select 金额 from 店内消费记录 where 消费项目='房间费'")));
+    };
+    b.main.ListViewClick(b.list(0));
+    EXPECT_EQ(roomCharge(), Money()); // the area has no time rate yet
     db.exec(QStringLiteral("update 包房区域 set 计时标准='小时'"));
     b.main.ListViewClick(b.list(0));
-    EXPECT_EQ(recomputed, 1);
+    EXPECT_EQ(roomCharge(), Money::fromInt(60));
 }
 
 TEST_P(TableBoard, DoubleClickChecksStaleStateAndRights)

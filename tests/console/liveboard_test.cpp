@@ -4,8 +4,10 @@
 #include "biz/console/board.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
+#include "forms/dinein/txiaofei.h"
 #include "support/console.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -266,10 +269,17 @@ TEST_P(LiveBoard, DetailsFollowEveryChange)
     EXPECT_EQ(b.label("Label12"), q(u"餐台：A1  总消费金额：108元"));
 
     // A return inside the ordering window.
-    b.main.orderingWindow = [&](const QString&, const QString&) {
+    b.main.ensureSecondaryWindows();
+    bool ordered = false;
+    QTimer::singleShot(0, &b.main, [&] {
+        auto* w = qobject_cast<fd::Txiaofei*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        ordered = true;
         db.exec(q(u"delete from 店内消费记录 where 消费项目='鱼'"));
-    };
+        w->reject();
+    });
     b.main.openOrderingWindow(QStringLiteral("A1"), QStringLiteral("A1"));
+    EXPECT_TRUE(ordered);
     EXPECT_EQ(b.grid()->rowCount(), 1);
     EXPECT_EQ(b.label("Label12"), q(u"餐台：A1  总消费金额：20元"));
     EXPECT_EQ(b.item(QStringLiteral("A1"))->text(), QStringLiteral("A1:20元"));

@@ -6,6 +6,7 @@
 #include "forms/console/tfyuding_xinxi.h"
 #include "forms/console/tmain.h"
 #include "forms/console/tyuding.h"
+#include "forms/members/tkehu_list.h"
 #include "support/console.h"
 
 #include <QAction>
@@ -199,6 +200,57 @@ TEST_P(ReservationBoard, PopupCommandsReserveListAndCancel)
     EXPECT_EQ(v.messages, QStringList{QStringLiteral("confirm:确实要取消预定信息吗？")});
     EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 预定信息")).toLongLong(), 0);
     EXPECT_EQ(icon(m, "A1"), fd::board::IconFree);
+}
+
+TEST_P(ReservationBoard, AKnownCustomerChosenInTheCustomerListFillsTheReservation)
+{
+    Venue v(engine());
+    setUp(v.db());
+    v.clock.set(Evening);
+    v.db().exec(QStringLiteral("insert into 会员卡表 (姓名,联系电话) values ('甲','111')"));
+    v.db().exec(QStringLiteral("insert into 会员卡表 (姓名,联系电话) values ('老顾客','13900000000')"));
+    const qlonglong id =
+        v.db().scalar(QStringLiteral("select id from 会员卡表 where 姓名='老顾客'")).toLongLong();
+    fd::Controller app(v.session());
+    fd::Tmain& m = app.mainWindow();
+    m.loadSlots();
+    m.Button2Click();
+    select(m, "A1");
+    m.command(QStringLiteral("N23"))->trigger();
+    auto* w = m.findChild<fd::Tyuding*>();
+    ASSERT_NE(w, nullptr);
+    auto text = [w](const char* name) { return w->findChild<QWidget*>(QString::fromLatin1(name))->property("text"); };
+
+    // Closing the list without a choice changes nothing; a double-click takes the row.
+    for (const bool choose : {false, true}) {
+        bool shown = false;
+        QTimer::singleShot(0, &m, [&] {
+            auto* list = qobject_cast<fd::Tkehu_list*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            shown = true;
+            EXPECT_EQ(list->pickMode, QStringLiteral("手工预定"));
+            if (!choose) {
+                list->reject();
+                return;
+            }
+            ASSERT_TRUE(list->selectCustomer(id));
+            list->DBGrid1DblClick();
+            EXPECT_FALSE(list->isVisible());
+        });
+        w->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(text("Label14").toString(), choose ? QString::number(id) : QStringLiteral("空"));
+    }
+    EXPECT_EQ(text("Edit2").toString(), QStringLiteral("老顾客"));
+    EXPECT_EQ(text("Edit3").toString(), QStringLiteral("13900000000"));
+
+    // A known customer is not added again.
+    w->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    ASSERT_EQ(v.messages.size(), 1);
+    EXPECT_TRUE(v.messages[0].startsWith(QStringLiteral("info:预定成功")));
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 会员卡表")).toLongLong(), 2);
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select 宾客电话 from 预定信息 where 宾客姓名='老顾客'")).toString(),
+              QStringLiteral("13900000000"));
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(ReservationBoard);

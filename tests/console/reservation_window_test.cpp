@@ -117,8 +117,10 @@ TEST_P(ReservationWindows, CustomerButtonsAndEnterOrder)
     v.clock.set(QDateTime(Day, QTime(17, 0)));
     fd::Tyuding w(v.session(), QStringLiteral("A1"));
     w.show();
+    QSignalSpy pick(&w, &fd::Tyuding::customerPickRequested);
     child<QPushButton>(w, "Button3")->click();
-    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:该功能尚未开通")});
+    EXPECT_EQ(pick.count(), 1);
+    EXPECT_TRUE(v.messages.isEmpty());
     w.setCustomer(QStringLiteral("8001"), QStringLiteral("老顾客"), QStringLiteral("139"));
     EXPECT_EQ(child<QLabel>(w, "Label14")->text(), QStringLiteral("8001"));
     child<QPushButton>(w, "Button4")->click();

@@ -24,7 +24,7 @@ const QDateTime Now(QDate(2026, 12, 12), QTime(12, 0, 0));
 struct Shell : fdtest::Console {
     explicit Shell(Venue& v) : Console(v, Now)
     {
-        main.onExit = [this] { ++exits; };
+        QObject::connect(&main, &fd::Tmain::exitConfirmed, &main, [this] { ++exits; });
         main.ensureSecondaryWindows();
         main.FormShow();
     }
@@ -112,7 +112,8 @@ TEST(ConsoleShell, HotKeysOnlyWhereTheirButtonIsVisibleAndEnabled)
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     QList<bool> checkout;
-    s.main.quickCheckout = [&](bool modal) { checkout << modal; };
+    QObject::disconnect(&s.main, &fd::Tmain::quickCheckoutRequested, &s.main, nullptr);
+    QObject::connect(&s.main, &fd::Tmain::quickCheckoutRequested, &s.main, [&](bool modal) { checkout << modal; });
     EXPECT_TRUE(s.main.hotKey(Qt::Key_F5));
     s.main.toolButton(QStringLiteral("ToolButton9"))->click();
     EXPECT_EQ(checkout, (QList<bool>{true, false}));

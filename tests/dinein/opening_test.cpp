@@ -169,7 +169,10 @@ struct Console : fdtest::Console {
     explicit Console(Venue& v) : fdtest::Console(v, Now)
     {
         main.ensureSecondaryWindows();
-        main.orderingWindow = [this](const QString& t, const QString& m) { ordering << t + u'/' + m; };
+        // Where the open-table window goes on to ordering, in place of the ordering window.
+        QObject::disconnect(main.kaidan(), &fd::Tkaidan::orderingWanted, &main, nullptr);
+        QObject::connect(main.kaidan(), &fd::Tkaidan::orderingWanted, &main,
+                         [this](const QString& t, const QString& m) { ordering << t + u'/' + m; });
         main.shuaxinmain();
     }
     QStringList ordering;

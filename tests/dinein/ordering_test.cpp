@@ -5,6 +5,7 @@
 #include "forms/common/tguadan_mima.h"
 #include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
+#include "forms/dinein/txuanze_jishi.h"
 #include "support/venue.h"
 
 #include <QApplication>
@@ -74,15 +75,20 @@ void setUpMenu(fd::Db& db)
     db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
 }
 
+// Answers the technician question with whatever the test set.
+struct Technicians : fd::TechnicianChooser {
+    QString chooseTechnician() override { return technician; }
+    QString technician = QStringLiteral("小王");
+};
+
 struct Ordering {
     explicit Ordering(Venue& v, const char* table = "A1", const char* mainTag = "A1")
-        : prompt(prepared(v)), window(v.session(), &prompt)
+        : prompt(prepared(v)), window(v.session(), &prompt, nullptr, &technicians), technician(technicians.technician)
     {
         window.tableNo = QString::fromLatin1(table);
         window.mainTag = QString::fromLatin1(mainTag);
-        window.refreshBoard = [this] { ++refreshes; };
-        window.backToCurrentSlot = [this] { ++slotResets; };
-        window.chooseTechnician = [this] { return technician; };
+        QObject::connect(&window, &fd::Txiaofei::boardChanged, &window, [this] { ++refreshes; });
+        QObject::connect(&window, &fd::Txiaofei::currentSlotWanted, &window, [this] { ++slotResets; });
         window.show();
     }
     ~Ordering() { window.hide(); }
@@ -107,9 +113,10 @@ struct Ordering {
             out << list->topLevelItem(i)->text(0);
         return out;
     }
+    Technicians technicians;
     fd::Tguadan_mima prompt;
     fd::Txiaofei window;
-    QString technician = QStringLiteral("小王");
+    QString& technician;
     int refreshes = 0;
     int slotResets = 0;
 };
@@ -414,7 +421,8 @@ TEST_P(OrderingWindow, ClosingCommitsOnce)
     EXPECT_EQ(o.refreshes, 1);
     // "结帐F5": commits and hands over.
     QStringList handed;
-    o.window.toCheckout = [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; };
+    QObject::connect(&o.window, &fd::Txiaofei::checkoutWanted, &o.window,
+                     [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; });
     o.window.show();
     o.add("宫保鸡丁");
     o.window.Button2Click();
@@ -432,7 +440,8 @@ TEST_P(OrderingWindow, NoCheckoutAfterAFailedCommit)
     setUpMenu(v.db());
     Ordering o(v);
     QStringList handed;
-    o.window.toCheckout = [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; };
+    QObject::connect(&o.window, &fd::Txiaofei::checkoutWanted, &o.window,
+                     [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; });
     o.add("宫保鸡丁");
     v.messages.clear();
     fd::setStatementHook([] { throw fd::DbError(QStringLiteral("磁盘已满")); });

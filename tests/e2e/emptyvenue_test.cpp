@@ -111,9 +111,10 @@ TEST_P(EmptyVenue, SetUpFromTheWindowsAndServed)
 
     fd::Controller app(v.session());
     fd::Tmain& main = app.mainWindow();
-    main.onExit = [] {};
+    // Closing the windows here must not end the test program.
+    QObject::disconnect(&main, &fd::Tmain::exitConfirmed, nullptr, nullptr);
     fd::Tlogin& login = app.loginWindow();
-    login.onExit = [] {};
+    QObject::disconnect(&login, &fd::Tlogin::exitRequested, nullptr, nullptr);
     login.show();
     child<QComboBox>(&login, "ComboBox1")->setCurrentText(q(u"店长"));
     type(&login, "Edit2", QStringLiteral("pw"));
@@ -148,9 +149,9 @@ TEST_P(EmptyVenue, SetUpFromTheWindowsAndServed)
 
     // An hour later, settled in cash: 28 + 2 x 2 and the room's time charge.
     v.clock.advance(60 * 60);
-    fd::Tjiezhang checkout(v.session());
+    fd::Tjiezhang checkout(v.session(), main.guadanMima());
     checkout.tableNo = QStringLiteral("B1");
-    checkout.hooks = main.checkoutHooks();
+    QObject::connect(&checkout, &fd::Tjiezhang::currentSlotWanted, &main, &fd::Tmain::Button2Click);
     checkout.show();
     v.messages.clear();
     checkout.Button1Click();

@@ -11,6 +11,7 @@
 #include "forms/dinein/tkaidan.h"
 #include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
+#include "forms/dinein/txuanze_jishi.h"
 #include "forms/login/tlogin.h"
 #include "support/venue.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -64,9 +66,10 @@ TEST_P(Road, OpenOrderSettle)
     // Log in, through the windows the application wires.
     fd::Controller app(v.session());
     fd::Tmain& main = app.mainWindow();
-    main.onExit = [] {};
+    // Closing the windows here must not end the test program.
+    QObject::disconnect(&main, &fd::Tmain::exitConfirmed, nullptr, nullptr);
     fd::Tlogin& login = app.loginWindow();
-    login.onExit = [] {};
+    QObject::disconnect(&login, &fd::Tlogin::exitRequested, nullptr, nullptr);
     login.show();
     child<QComboBox>(&login, "ComboBox1")->setCurrentText(QStringLiteral("收银"));
     child<QLineEdit>(&login, "Edit2")->setText(QStringLiteral("pw"));
@@ -92,7 +95,6 @@ TEST_P(Road, OpenOrderSettle)
     fd::Txiaofei* order = main.xiaofei();
     order->tableNo = QStringLiteral("B1");
     order->mainTag = QStringLiteral("B1");
-    order->chooseTechnician = [] { return QStringLiteral("李娜"); };
     order->show();
     auto add = [&](const char16_t* item, const char* qty) {
         order->selectItem(QString::fromUtf16(item));
@@ -101,6 +103,14 @@ TEST_P(Road, OpenOrderSettle)
     };
     add(u"青岛啤酒", "2");
     add(u"宫保鸡丁", "1");
+    // The massage asks who did it.
+    whenModal<fd::Txuanze_jishi>([](fd::Txuanze_jishi* d) {
+        auto* grid = d->findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+        const auto found = grid->findItems(QStringLiteral("李娜"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        grid->setCurrentCell(found[0]->row(), 0);
+        d->Button1Click();
+    });
     add(u"足底按摩", "1");
     add(u"米饭", "2");
     order->BitBtn2Click(); // the rice (the last row) is free
@@ -122,9 +132,9 @@ TEST_P(Road, OpenOrderSettle)
 
     // Settle 70 minutes after opening with card 8001 (rate 8.8).
     v.clock.advance(65 * 60);
-    fd::Tjiezhang checkout(v.session());
+    fd::Tjiezhang checkout(v.session(), main.guadanMima());
     checkout.tableNo = QStringLiteral("B1");
-    checkout.hooks = main.checkoutHooks();
+    QObject::connect(&checkout, &fd::Tjiezhang::currentSlotWanted, &main, &fd::Tmain::Button2Click);
     checkout.show();
     child<QCheckBox>(&checkout, "CheckBox1")->click();
     child<QLineEdit>(&checkout, "Edit11")->setText(QStringLiteral("8001"));

@@ -30,7 +30,9 @@ const QString All = QString::fromUtf16(fd::AllRights);
 struct Screen {
     explicit Screen(Venue& v) : app(v.session()), main(app.mainWindow()), login(app.loginWindow())
     {
-        login.onExit = [this] { exited = true; };
+        // Recorded in place of ending the program.
+        QObject::disconnect(&login, &fd::Tlogin::exitRequested, nullptr, nullptr);
+        QObject::connect(&login, &fd::Tlogin::exitRequested, &login, [this] { exited = true; });
     }
     template <class T> T* find(const char* name) { return login.findChild<T*>(QString::fromLatin1(name)); }
     void attempt(const QString& user, const QString& password)

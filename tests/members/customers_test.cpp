@@ -1,4 +1,5 @@
 #include "biz/members/customers.h"
+#include "biz/members/exchange.h"
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/statementhook.h"
@@ -6,7 +7,10 @@
 #include "support/testdb.h"
 #include "support/venue.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 using fd::Money;
@@ -225,6 +229,52 @@ TEST_P(Cards, RechargeRefusalsChangeNothing)
         EXPECT_EQ(mb::recharge(ctx(), k.r).text(), q(k.text)) << k.r.credited.toString().toStdString();
     EXPECT_EQ(balance(id), m(u"600"));
     EXPECT_EQ(incomeRows(mb::RechargeIncome), 0);
+}
+
+// "会员管理" governs the customers, their import and export; "会员卡续费" the
+// recharge. Without them nothing is written or read out.
+TEST_P(Cards, StepsNeedTheirMemberRight)
+{
+    const qlonglong id = create(u"8001", u"500", u"600");
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("客户.xlsx"));
+    auto snapshot = [&] {
+        return count(u"select count(*) from 会员卡表") * 1000 + count(u"select count(*) from 会员卡明细表") * 100
+               + count(u"select count(*) from 消费主表") * 10 + count(u"select count(*) from 会员卡删除记录");
+    };
+    mb::Customer edited = *mb::customerById(db(), id);
+    edited.name = q(u"李四");
+    // What a step says: empty when it was done.
+    using Step = std::function<QString(fd::Session&)>;
+    const struct {
+        const char* what;
+        const char16_t* rights; // group 4
+        Step step;
+        bool allowed;
+    } cases[] = {
+        {"new", u"0111", [&](fd::Session& s) { return mb::createCustomer(s, {customer(u"8002"), m(u"1"), m(u"1")}).text(); }, false},
+        {"edit", u"0111", [&](fd::Session& s) { return mb::updateCustomer(s, edited).text(); }, false},
+        {"delete", u"0111", [&](fd::Session& s) { return mb::deleteCustomer(s, id).text(); }, false},
+        {"export", u"0111", [&](fd::Session& s) { return mb::exportCustomers(s, file).text(); }, false},
+        {"import", u"0111", [&](fd::Session& s) { return mb::importCustomers(s, file).text(); }, false},
+        {"recharge", u"1011", [&](fd::Session& s) { return mb::recharge(s, {id, q(u"8001"), m(u"10"), m(u"10")}).text(); }, false},
+        {"recharge held", u"0100", [&](fd::Session& s) { return mb::recharge(s, {id, q(u"8001"), m(u"10"), m(u"10")}).text(); }, true},
+    };
+    for (const auto& k : cases) {
+        fd::Session& s = ctx();
+        s.op.rights[3] = q(k.rights);
+        const qlonglong before = snapshot();
+        const QString said = k.step(s);
+        if (k.allowed) {
+            EXPECT_EQ(said, QString()) << k.what;
+            continue;
+        }
+        EXPECT_EQ(said, q(u"该操作员没有该权限")) << k.what;
+        EXPECT_EQ(snapshot(), before) << k.what;
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(mb::customerById(db(), id)->name, q(u"王芳"));
+    EXPECT_EQ(balance(id), m(u"610"));
 }
 
 // Whichever statement of the recharge fails, neither the balance nor the

@@ -2,6 +2,7 @@
 #include "common/sheet.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 #include "forms/members/thuiyuanka_banli.h"
 #include "forms/members/thuiyuanka_chaxun.h"
@@ -145,7 +146,7 @@ TEST_F(CardWindows, TemplateIsOfferedFromTheProgramFolder)
 {
     fd::Tkehu_list list(session);
     QString opened;
-    list.openFile = [&opened](const QString& p) { opened = p; };
+    QObject::connect(&list, &fd::Tkehu_list::fileToOpen, &list, [&opened](const QString& p) { opened = p; });
     list.Button7Click();
     EXPECT_TRUE(messages.value(0).startsWith(q(u"导入的excel文件格式如以下的例子")));
     EXPECT_EQ(opened, home.file(q(mb::TemplateFile)));
@@ -213,9 +214,13 @@ TEST_F(CardWindows, EditingFormRefusesAHeldCardAndLeavesMoneyAlone)
 
 TEST_F(CardWindows, RechargeNeedsTheAdministratorAndClearsTheCardAfterwards)
 {
-    fd::Thuiyuanka_banli w(session, nullptr);
-    bool grant = false;
-    w.askAdministrator = [&grant] { return grant; };
+    // The administrator's answer, as the test sets it.
+    struct Prompt : fd::AdministratorPrompt {
+        bool askAdministrator() override { return grant; }
+        bool grant = false;
+    } prompt;
+    bool& grant = prompt.grant;
+    fd::Thuiyuanka_banli w(session, &prompt);
     w.show();
     auto* cardNo = child<QLineEdit>(w, u"Edit5");
     w.Button3Click();

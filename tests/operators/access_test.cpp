@@ -37,7 +37,7 @@ const char* const Governed[] = {"N4", "N5", "ToolButton8", "N22", "N8", "N10", "
 struct Screen {
     explicit Screen(Venue& v) : app(v.session()), main(app.mainWindow()), login(app.loginWindow())
     {
-        login.onExit = [] {};
+        QObject::disconnect(&login, &fd::Tlogin::exitRequested, nullptr, nullptr);
     }
     void attempt(const QString& user, const QString& password)
     {

@@ -1,5 +1,6 @@
 #pragma once
 // What the base-data steps share: refusals in the system's words.
+#include "biz/noright.h"
 #include "common/result.h"
 
 #include <QString>
@@ -19,7 +20,5 @@ inline Refusal refused(QString text, Refusal::Code code = Refusal::Code::Invalid
         code = Refusal::Code::Conflict;
     return refuse(code, std::move(text));
 }
-
-inline Refusal noRight() { return refuse(Refusal::Code::NoRight, QStringLiteral("该操作员没有该权限")); }
 
 } // namespace fd::basedata

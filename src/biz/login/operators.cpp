@@ -1,5 +1,6 @@
 #include "operators.h"
 #include "biz/login/login.h"
+#include "biz/noright.h"
 #include "biz/session.h"
 #include "common/password.h"
 #include "common/rights.h"
@@ -11,7 +12,6 @@ namespace {
 
 using Code = Refusal::Code;
 
-Refusal noRight() { return refuse(Code::NoRight, QStringLiteral("该操作员没有该权限")); }
 Refusal keepOneManager() { return refuse(Code::Conflict, QStringLiteral("至少保留一个有权限管理的操作员")); }
 Refusal nameTaken() { return refuse(Code::Conflict, QStringLiteral("此用户名已经存在！！")); }
 Refusal gone() { return refuse(Code::NotFound, QStringLiteral("该操作员已经不存在")); }

@@ -1,6 +1,7 @@
 #include "customers.h"
 
 #include "biz/printing/printing.h"
+#include "biz/noright.h"
 #include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -157,6 +158,8 @@ void bindCustomerFields(Sql& sql, const Customer& cu, const QString& md, const Q
 
 Result<Created> createCustomer(Session& s, const NewCustomer& request)
 {
+    if (!s.hasRight(4, ManageCustomers))
+        return noRight();
     const Customer& cu = request.customer;
     if (auto r = checkRequired(cu); !r)
         return r.refusal();
@@ -204,6 +207,8 @@ Result<Created> createCustomer(Session& s, const NewCustomer& request)
 
 Result<void> updateCustomer(Session& s, const Customer& cu)
 {
+    if (!s.hasRight(4, ManageCustomers))
+        return noRight();
     if (auto r = checkRequired(cu); !r)
         return r;
     Db& db = s.venue();
@@ -227,6 +232,8 @@ Result<void> updateCustomer(Session& s, const Customer& cu)
 
 Result<void> deleteCustomer(Session& s, qlonglong id)
 {
+    if (!s.hasRight(4, ManageCustomers))
+        return noRight();
     Db& db = s.venue();
     Transaction tx(db, Transaction::Immediate);
     Sql row(db, q(u"select 卡号,姓名,储值金额 from 会员卡表 where id=:id"));
@@ -244,6 +251,8 @@ Result<void> deleteCustomer(Session& s, qlonglong id)
 
 Result<Recharged> recharge(Session& s, const RechargeRequest& r)
 {
+    if (!s.hasRight(4, RechargeCards))
+        return noRight();
     if (r.credited <= Money())
         return refuse(Refusal::Code::Invalid, q(RechargeNotPositive));
     if (r.paid < Money())

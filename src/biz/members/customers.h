@@ -22,6 +22,11 @@ class Session;
 
 namespace fd::members {
 
+// The rights of group 4 the steps check: "会员管理" (customers, their import and
+// export) and "会员卡续费" (recharges; the administrator password is asked besides).
+inline constexpr int ManageCustomers = 1;
+inline constexpr int RechargeCards = 2;
+
 // One row of 会员卡表 as the customer form edits it.
 struct Customer {
     qlonglong id = 0;        // 0 for a customer not yet saved

@@ -1,5 +1,6 @@
 #include "exchange.h"
 
+#include "biz/noright.h"
 #include "biz/session.h"
 #include "common/sheet.h"
 #include "data/database.h"
@@ -60,6 +61,8 @@ void writeTemplate(const QString& path)
 
 Result<Imported> importCustomers(Session& s, const QString& path)
 {
+    if (!s.hasRight(4, ManageCustomers))
+        return noRight();
     sheet::Rows rows;
     try {
         rows = sheet::read(path);
@@ -117,6 +120,8 @@ Result<Imported> importCustomers(Session& s, const QString& path)
 
 Result<void> exportCustomers(Session& session, const QString& path)
 {
+    if (!session.hasRight(4, ManageCustomers))
+        return noRight();
     Db& db = session.venue();
     const TableDef* table = findTable(q(u"会员卡表"));
     const QStringList first = importColumns();

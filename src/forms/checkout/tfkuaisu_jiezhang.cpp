@@ -57,7 +57,7 @@ void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
             DBGrid1->setItem(r, 1, new QTableWidgetItem(t.mainTag));
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 0);
@@ -107,8 +107,7 @@ void TFkuaisu_jiezhang::choose(const QString& tableNo)
         return;
     }
     accept();
-    if (checkout)
-        checkout(tableNo, mainTag);
+    emit checkoutChosen(tableNo, mainTag);
 }
 
 } // namespace fd

@@ -1,8 +1,7 @@
 #pragma once
-// "快速结账": the occupied tables; the chosen one is handed to `checkout` after
-// the chooser has closed.
+// "快速结账": the occupied tables; the chosen one goes to its checkout after the
+// chooser has closed.
 #include <QDialog>
-#include <functional>
 
 class QLineEdit;
 class QTableWidget;
@@ -15,11 +14,13 @@ class TFkuaisu_jiezhang : public QDialog {
     Q_OBJECT
 public:
     explicit TFkuaisu_jiezhang(Session& session, QWidget* parent = nullptr);
-    std::function<void(const QString& tableNo, const QString& mainTag)> checkout;
 
 public slots:
     void Button1Click(); // 确定 (or Enter in 选台)
     void gridChosen();   // Enter or a double click in the list
+
+signals:
+    void checkoutChosen(const QString& tableNo, const QString& mainTag);
 
 protected:
     void showEvent(QShowEvent* event) override;

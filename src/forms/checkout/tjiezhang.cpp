@@ -24,7 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
@@ -105,7 +105,8 @@ enum GridColumn { ColItem, ColPrice, ColQuantity, ColAmount, ColDiscountable, Co
 
 } // namespace
 
-Tjiezhang::Tjiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Tjiezhang::Tjiezhang(Session& session, Tguadan_mima* prompt, QWidget* parent)
+    : QDialog(parent), session_(session), prompt_(prompt)
 {
     setObjectName(QStringLiteral("Tjiezhang"));
     setWindowTitle(QStringLiteral("宾客结帐"));
@@ -355,7 +356,7 @@ void Tjiezhang::FormShow()
         group_ = checkout::loadBillGroup(session_.venue(), mainTag);
         technicians_ = dinein::technicianNames(session_.venue());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     Edit5->setText(group_.deposit.toString());
     loadGrid();
@@ -535,7 +536,7 @@ void Tjiezhang::cardLookup()
     try {
         card = checkout::lookUpCard(session_.venue(), Edit11->text());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
@@ -589,7 +590,7 @@ void Tjiezhang::CheckBox2Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, session_, hooks.prompt, 2, 8)) {
+    if (!grantRight(this, session_, prompt_, 2, 8)) {
         CheckBox2->setChecked(false);
         return;
     }
@@ -618,7 +619,7 @@ void Tjiezhang::CheckBox3Click()
         unwaive();
         return;
     }
-    if (!grantRight(this, session_, hooks.prompt, 2, 9)) {
+    if (!grantRight(this, session_, prompt_, 2, 9)) {
         CheckBox3->setChecked(false);
         return;
     }
@@ -665,6 +666,14 @@ checkout::CheckoutRequest Tjiezhang::request() const
     return r;
 }
 
+void Tjiezhang::keepPostingError(const QString& text)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::postingFailed)))
+        emit postingFailed(text);
+    else
+        appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), text);
+}
+
 void Tjiezhang::Button1Click()
 {
     checkout::PostHooks post;
@@ -676,15 +685,12 @@ void Tjiezhang::Button1Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (result.failed) {
         // Rolled back: the window stays open with its values.
-        if (hooks.logError)
-            hooks.logError(result.error);
-        else
-            appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), result.error);
+        keepPostingError(result.error);
         ui::showMessage(this, result.message);
         return;
     }
@@ -694,8 +700,7 @@ void Tjiezhang::Button1Click()
         return;
     }
     // Committed (and printed) before anything is said.
-    if (hooks.backToCurrentSlot)
-        hooks.backToCurrentSlot();
+    emit currentSlotWanted();
     // Settled whatever the printer did; a print problem is said in the same box.
     const QString printing = result.printing.message();
     ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
@@ -712,7 +717,7 @@ void Tjiezhang::Button2Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (!result.ok)
@@ -734,21 +739,9 @@ void Tjiezhang::Button4Click()
         ui::showMessage(this, e.text);
         return;
     }
-    if (hooks.jointCheckout) {
-        hooks.jointCheckout(*this);
-        return;
-    }
     Tlianhe_jiezhang joint(session_, values, this);
-    connect(&joint, &Tlianhe_jiezhang::settled, this, [this] {
-        if (hooks.backToCurrentSlot)
-            hooks.backToCurrentSlot();
-    });
-    connect(&joint, &Tlianhe_jiezhang::postingFailed, this, [this](const QString& error) {
-        if (hooks.logError)
-            hooks.logError(error);
-        else
-            appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), error);
-    });
+    connect(&joint, &Tlianhe_jiezhang::settled, this, &Tjiezhang::currentSlotWanted);
+    connect(&joint, &Tlianhe_jiezhang::postingFailed, this, &Tjiezhang::keepPostingError);
     // Settled there: this window closes with it.
     if (joint.exec() == QDialog::Accepted)
         accept();
@@ -756,20 +749,8 @@ void Tjiezhang::Button4Click()
 
 // --- opening ------------------------------------------------------------------
 
-void runCheckout(QWidget* parent, Session& session, const QString& tableNo, const CheckoutHooks& hooks,
-                 const QString& mainTag)
-{
-    QPointer<Tjiezhang> w = new Tjiezhang(session, parent);
-    w->tableNo = tableNo;
-    w->mainTag = mainTag;
-    w->hooks = hooks;
-    w->setPaymentCaption(QString::fromUtf16(CustomerCaption));
-    w->exec();
-    delete w; // null when its parent went first
-}
-
 bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo, const QString& shownState,
-                       bool reservationView, const CheckoutHooks& hooks)
+                       bool reservationView, const std::function<void()>& refreshBoard)
 {
     if (tableNo.isEmpty()) {
         ui::showMessage(parent, QStringLiteral("请选择餐台号！！"));
@@ -783,20 +764,19 @@ bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo
             stored = t->state;
         }
     } catch (const DbError& e) {
-        ui::showError(parent, e.text);
+        ui::showDbError(parent, e);
         return false;
     }
     if (found && !reservationView && shownState != u"预定" && shownState != stored) {
         ui::showMessage(parent, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
-        if (hooks.refreshBoard)
-            hooks.refreshBoard();
+        if (refreshBoard)
+            refreshBoard();
     }
     if (stored != Occupied) {
         // The stored state: the board's may be the stale one just reported.
         ui::showMessage(parent, board::notSettleable(found ? stored : shownState));
         return false;
     }
-    runCheckout(parent, session, tableNo, hooks);
     return true;
 }
 

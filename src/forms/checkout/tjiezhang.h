@@ -28,19 +28,6 @@ class Db;
 class Tguadan_mima;
 class Tjiezhang;
 
-// What the console gives every checkout window.
-struct CheckoutHooks {
-    Tguadan_mima* prompt = nullptr;   // the long-lived administrator prompt
-    std::function<void()> refreshBoard;      // the whole board, when it showed a stale state
-    std::function<void()> backToCurrentSlot; // after settling: today's current slot, board refreshed
-    // "联合结帐": the combined-payment window, given this window (its values
-    // through request()). Null until that window exists.
-    std::function<void(Tjiezhang&)> jointCheckout;
-    // A posting that failed and was rolled back: the console's error log (its
-    // panel and "bug.txt"). Null: the line goes to "bug.txt" only.
-    std::function<void(const QString&)> logError;
-};
-
 // Payment captions.
 inline constexpr char16_t CashCaption[] = u"现金支付";
 inline constexpr char16_t CustomerCaption[] = u"顾客支付";
@@ -56,11 +43,11 @@ inline constexpr char16_t CardCaption[] = u"储值支付";
 class Tjiezhang : public QDialog {
     Q_OBJECT
 public:
-    explicit Tjiezhang(Session& session, QWidget* parent = nullptr);
+    // `prompt`: the long-lived administrator prompt (none: a missing right is refused).
+    explicit Tjiezhang(Session& session, Tguadan_mima* prompt = nullptr, QWidget* parent = nullptr);
 
     QString tableNo;  // set by the opener
     QString mainTag;  // reloaded from the table when shown
-    CheckoutHooks hooks;
 
     void setPaymentCaption(const QString& caption);
     checkout::PaymentMode paymentMode() const { return mode_; }
@@ -69,6 +56,13 @@ public:
     checkout::CheckoutRequest request() const;
 
     void FormShow();
+
+signals:
+    // Settled: the board goes back to today's current slot and is refreshed.
+    void currentSlotWanted();
+    // A posting failed and was rolled back: the line for the console's error
+    // log. Unconnected, the line goes to "bug.txt" only.
+    void postingFailed(const QString& text);
 
 public slots:
     void Button1Click(); // 立即结帐F5
@@ -89,6 +83,9 @@ protected:
 
 private:
     void sayBeside(QLineEdit* box, const QString& text);
+    // A posting rolled back: its cause to postingFailed, or straight to bug.txt
+    // when nobody listens.
+    void keepPostingError(const QString& text);
     QHash<QLineEdit*, QLabel*> hints_;
     // Amount due, net due, payment and change from the current discount rate,
     // write-off, card and check boxes. False (after the message) on a bad number.
@@ -101,6 +98,7 @@ private:
     QDateTime now() const;
 
     Session& session_;
+    Tguadan_mima* prompt_;
     checkout::BillGroup group_;
     checkout::PaymentMode mode_ = checkout::PaymentMode::Cash;
     QString rate_ = QStringLiteral("10"); // the rate of the discount in effect
@@ -146,16 +144,11 @@ private:
     QStringList technicians_;
 };
 
-// The checkout of a table: a new window with the payment caption "顾客支付",
-// shown modally and freed when it closes. `mainTag` may be empty: the window
-// reads it from the table.
-void runCheckout(QWidget* parent, Session& session, const QString& tableNo, const CheckoutHooks& hooks,
-                 const QString& mainTag = {});
-
 // The board's pop-up "结帐" for the selected table (`tableNo` empty when nothing
-// is selected) with the state the board shows. Refuses what cannot be settled;
-// false when it did not open the window.
+// is selected) with the state the board shows: true when the table may be
+// settled. Refuses what cannot be settled; a board that showed a stale state is
+// refreshed through `refreshBoard` first.
 bool checkoutFromBoard(QWidget* parent, Session& session, const QString& tableNo, const QString& shownState,
-                       bool reservationView, const CheckoutHooks& hooks);
+                       bool reservationView, const std::function<void()>& refreshBoard);
 
 } // namespace fd

@@ -37,7 +37,7 @@ void Tlianhe_jiezhang::Button1Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (result.failed) {

@@ -48,13 +48,19 @@ void Tguadan_mima::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+bool Tguadan_mima::askAdministrator()
+{
+    exec();
+    return grant_ == 1;
+}
+
 void Tguadan_mima::Button1Click()
 {
     bool ok = false;
     try {
         ok = login::checkAdministratorPassword(session_.venue(), Edit1->text());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (!ok) {

@@ -11,13 +11,22 @@ class Session;
 
 class Db;
 
-class Tguadan_mima : public QDialog {
+// Asks for the venue's administrator password: true when it was given correctly.
+class AdministratorPrompt {
+public:
+    virtual ~AdministratorPrompt() = default;
+    virtual bool askAdministrator() = 0;
+};
+
+class Tguadan_mima : public QDialog, public AdministratorPrompt {
     Q_OBJECT
 public:
     explicit Tguadan_mima(Session& session, QWidget* parent = nullptr);
 
     // 1 after a correct password, 0 otherwise; reset on every show.
     int grant() const { return grant_; }
+    // Shown modally; true when the password was correct.
+    bool askAdministrator() override;
 
 public slots:
     void Button1Click();

@@ -91,6 +91,26 @@ void showError(QWidget* parent, const QString& text)
     box(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+namespace {
+ErrorLog& errorLog()
+{
+    static ErrorLog log;
+    return log;
+}
+} // namespace
+
+void setErrorLog(ErrorLog log) { errorLog() = std::move(log); }
+
+void showDbError(QWidget* parent, const DbError& e)
+{
+    const QString said = explainDbError(e);
+    // A refusal in the system's own words is shown as it stands; anything else
+    // is kept for whoever looks after the machine.
+    if (said != e.text && errorLog())
+        errorLog()(e.text);
+    showError(parent, said);
+}
+
 bool confirm(QWidget* parent, const QString& text, bool okCancel)
 {
     if (hook())

@@ -45,12 +45,22 @@ void setCaption(const QString& text);
 QString caption();
 
 void showMessage(QWidget* parent, const QString& text);
-// The data layer's error box: the engine's text.
+// The error box, with a text in the system's words.
 void showError(QWidget* parent, const QString& text);
+
+// Where a database failure's own text goes (the engine's message and the
+// statement): the application dates it by the session's clock and keeps it in
+// bug.txt. Unset, the text is only shown when it is in the system's words.
+using ErrorLog = std::function<void(const QString& text)>;
+void setErrorLog(ErrorLog log);
+
+// A database failure at a window's boundary: what happened and what to do in
+// the error box (never an empty one), the engine's text to the error log.
+void showDbError(QWidget* parent, const DbError& e);
 
 // Runs one step of a handler so that no exception leaves the window: a number
 // that is not one (or out of range) is said in a plain box, a database failure
-// in the error box. False when the step failed.
+// as showDbError says it. False when the step failed.
 template <class Step> bool guarded(QWidget* parent, Step&& step)
 {
     try {
@@ -59,7 +69,7 @@ template <class Step> bool guarded(QWidget* parent, Step&& step)
     } catch (const MoneyError& e) {
         showMessage(parent, e.text);
     } catch (const DbError& e) {
-        showError(parent, e.text);
+        showDbError(parent, e);
     }
     return false;
 }

@@ -51,13 +51,11 @@ void TFgenggai_zhuangtai::change(const QString& state)
         if (const Result<void> r = board::changeTableState(session_, Label2->text(), state); !r)
             ui::showMessage(this, r.text());
     } catch (const DbError& e) {
-        ui::showError(this, explainDbError(e));
+        ui::showDbError(this, e);
         return;
     }
-    if (backToCurrentSlot)
-        backToCurrentSlot();
-    if (refreshBoard)
-        refreshBoard();
+    emit currentSlotWanted();
+    emit boardChanged();
     accept();
 }
 

@@ -2,7 +2,6 @@
 // "更改状态": a table that is not in use for guests becomes free, out of service
 // or waiting to be cleaned.
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 
@@ -17,9 +16,12 @@ class TFgenggai_zhuangtai : public QDialog {
 public:
     explicit TFgenggai_zhuangtai(Session& session, QWidget* parent = nullptr);
     void setTable(const QString& tableNo, const QString& state);
-    // The board back to the current slot and refreshed.
-    std::function<void()> backToCurrentSlot;
-    std::function<void()> refreshBoard;
+
+signals:
+    // A state changed (or a change was refused): the board goes back to the
+    // current slot and is refreshed.
+    void currentSlotWanted();
+    void boardChanged();
 
 public slots:
     void change(const QString& state);

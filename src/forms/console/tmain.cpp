@@ -1,7 +1,6 @@
 #include "tmain.h"
 #include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
-#include "biz/dinein/timecharge.h"
 #include "data/database.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
@@ -165,9 +164,6 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
     layout->addLayout(right, 2);
     setCentralWidget(central);
 
-    roomCharge = [](Db& db, const QString& tableNo, const QDateTime& now) {
-        dinein::recomputeTableRoomCharges(db, tableNo, now);
-    };
     connect(this, &Tmain::openTableRequested, this, &Tmain::openTableWindow);
     connect(this, &Tmain::orderingRequested, this, &Tmain::openOrderingWindow);
     connect(this, &Tmain::statusWindowRequested, this, &Tmain::openStatusWindow);
@@ -306,36 +302,42 @@ void Tmain::ensureSecondaryWindows()
     ++secondaryCreated_;
     guadanMima_ = new Tguadan_mima(session_, this);
     kaidan_ = new Tkaidan(session_, this);
-    kaidan_->refreshOne = [this](const QString& t, const QString& state) { shuaxindange(t, state); };
-    kaidan_->refreshAll = [this] { shuaxinmain(); };
-    kaidan_->openOrdering = [this](const QString& t, const QString& m) { openOrderingWindow(t, m); };
+    connect(kaidan_, &Tkaidan::tableChanged, this, &Tmain::shuaxindange);
+    connect(kaidan_, &Tkaidan::boardChanged, this, &Tmain::shuaxinmain);
+    connect(kaidan_, &Tkaidan::orderingWanted, this, &Tmain::openOrderingWindow);
     xiaofei_ = new Txiaofei(session_, guadanMima_, this);
-    xiaofei_->refreshBoard = [this] { shuaxinmain(); };
-    xiaofei_->backToCurrentSlot = [this] { Button2Click(); };
-    orderingWindow = [this](const QString& t, const QString& m) {
-        xiaofei_->tableNo = t;
-        xiaofei_->mainTag = m;
-        xiaofei_->exec();
-    };
-    xiaofei_->toCheckout = [this](const QString& t, const QString& m) {
-        runCheckout(this, session_, t, checkoutHooks(), m);
-    };
+    connect(xiaofei_, &Txiaofei::boardChanged, this, &Tmain::shuaxinmain);
+    connect(xiaofei_, &Txiaofei::currentSlotWanted, this, &Tmain::Button2Click);
+    connect(xiaofei_, &Txiaofei::checkoutWanted, this, &Tmain::openCheckoutWindow);
     kuaisuJiezhang_ = new TFkuaisu_jiezhang(session_, this);
-    kuaisuJiezhang_->checkout = [this](const QString& t, const QString& m) {
-        runCheckout(this, session_, t, checkoutHooks(), m);
-    };
+    connect(kuaisuJiezhang_, &TFkuaisu_jiezhang::checkoutChosen, this, &Tmain::openCheckoutWindow);
     genggaiZhuangtai_ = new TFgenggai_zhuangtai(session_, this);
-    genggaiZhuangtai_->backToCurrentSlot = [this] { Button2Click(); };
-    genggaiZhuangtai_->refreshBoard = [this] { shuaxinmain(); };
+    connect(genggaiZhuangtai_, &TFgenggai_zhuangtai::currentSlotWanted, this, &Tmain::Button2Click);
+    connect(genggaiZhuangtai_, &TFgenggai_zhuangtai::boardChanged, this, &Tmain::shuaxinmain);
     kuaisuXuantai_ = new TFkuaisu_xuantai(session_, this);
-    kuaisuXuantai_->dispatch = [this](const QString& t, const QString& mainTag, const QString& state) {
-        if (state == u"空闲")
-            openTableWindow(t);
-        else if (state == u"占用")
-            openOrderingWindow(t, mainTag);
-        else if (state == u"停用" || state == u"脏台")
-            openStatusWindow(t, state);
-    };
+    connect(kuaisuXuantai_, &TFkuaisu_xuantai::tableChosen, this, &Tmain::openChosenTable);
+}
+
+void Tmain::openChosenTable(const QString& tableNo, const QString& mainTag, const QString& state)
+{
+    if (state == u"空闲")
+        openTableWindow(tableNo);
+    else if (state == u"占用")
+        openOrderingWindow(tableNo, mainTag);
+    else if (state == u"停用" || state == u"脏台")
+        openStatusWindow(tableNo, state);
+}
+
+void Tmain::openCheckoutWindow(const QString& tableNo, const QString& mainTag)
+{
+    QPointer<Tjiezhang> w = new Tjiezhang(session_, guadanMima_, this);
+    w->tableNo = tableNo;
+    w->mainTag = mainTag;
+    connect(w, &Tjiezhang::currentSlotWanted, this, &Tmain::Button2Click);
+    connect(w, &Tjiezhang::postingFailed, this, &Tmain::logError);
+    w->setPaymentCaption(QString::fromUtf16(CustomerCaption));
+    w->exec();
+    delete w; // null when the console went first
 }
 
 void Tmain::openTableWindow(const QString& tableNo)
@@ -349,9 +351,11 @@ void Tmain::openTableWindow(const QString& tableNo)
 
 void Tmain::openOrderingWindow(const QString& tableNo, const QString& mainTag)
 {
-    if (!orderingWindow)
+    if (!xiaofei_)
         return;
-    orderingWindow(tableNo, mainTag);
+    xiaofei_->tableNo = tableNo;
+    xiaofei_->mainTag = mainTag;
+    xiaofei_->exec();
     // Returns and gifts change the table's lines and total without a refresh of
     // their own: the board and the selected table's details show them now.
     shuaxinmain();
@@ -359,10 +363,6 @@ void Tmain::openOrderingWindow(const QString& tableNo, const QString& mainTag)
 
 void Tmain::openStatusWindow(const QString& tableNo, const QString& state)
 {
-    if (statusWindow) {
-        statusWindow(tableNo, state);
-        return;
-    }
     if (!genggaiZhuangtai_)
         return;
     genggaiZhuangtai_->setTable(tableNo, state);

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
-#include <functional>
 
 class QAction;
 class QBoxLayout;
@@ -33,6 +32,7 @@ namespace fd {
 
 class Db;
 class DbError;
+struct ConnectionEvent;
 class Session;
 class Tguadan_mima;
 class Tkaidan;
@@ -40,7 +40,6 @@ class TFkuaisu_xuantai;
 class Txiaofei;
 class TFgenggai_zhuangtai;
 class TFkuaisu_jiezhang;
-struct CheckoutHooks;
 
 class Tmain : public QMainWindow {
     Q_OBJECT
@@ -70,9 +69,9 @@ public:
     void openTableWindow(const QString& tableNo);
     void openOrderingWindow(const QString& tableNo, const QString& mainTag);
     void openStatusWindow(const QString& tableNo, const QString& state);
-    // The ordering window until it is connected (replaced by its window).
-    std::function<void(const QString& tableNo, const QString& mainTag)> orderingWindow;
-    std::function<void(const QString& tableNo, const QString& state)> statusWindow;
+    // The checkout window of a table ("顾客支付"), modal, freed when it closes;
+    // an empty `mainTag` is read from the table.
+    void openCheckoutWindow(const QString& tableNo, const QString& mainTag = {});
 
     // --- the shell ---
     // The steps of every show after a login.
@@ -89,18 +88,15 @@ public:
     void Timer2Timer();
     // The error log panel: a dated line, saved to "bug.txt".
     void logError(const QString& text);
+    // A connection lost, made again or given up: said in the status bar until
+    // the next change (a lost server is said while it is being reconnected).
+    void connectionChanged(const ConnectionEvent& event);
     QTimer* timer1() const { return Timer1; }
     QTimer* timer2() const { return Timer2; }
     TFgenggai_zhuangtai* genggaiZhuangtai() const { return genggaiZhuangtai_; }
-    // The checkout of the board's selection (tests replace it) and the quick
-    // checkout chooser.
-    std::function<void(const QString& tableNo, const QString& shownState)> checkoutWindow;
+    // The quick checkout chooser.
     void openQuickCheckout(bool modal);
-    CheckoutHooks checkoutHooks();
     TFkuaisu_jiezhang* kuaisuJiezhang() const { return kuaisuJiezhang_; }
-    std::function<void(bool modal)> quickCheckout;
-    // What happens after the close confirmation (ends the program; tests replace it).
-    std::function<void()> onExit;
 
     // "开餐台" and "增加消费" of the pop-up, "选台F1".
     void N8Click();
@@ -149,8 +145,6 @@ public:
     // or the stored state followed by `refusal` ("，无法…"). A table the board
     // shows reserved is checked for a stale state only when `staleWhenReserved`.
     QString occupiedSelection(const QString& refusal, bool staleWhenReserved = false);
-    // Recomputes the time charge of a table's "房间费" lines (set at start-up).
-    std::function<void(Db&, const QString& tableNo, const QDateTime& now)> roomCharge;
 
     // Item data roles: shown state, main tag, table number, icon index.
     enum ItemRole { StateRole = Qt::UserRole, MainTagRole, TableNoRole, IconRole };
@@ -164,8 +158,14 @@ signals:
     void openTableRequested(const QString& tableNo);
     void orderingRequested(const QString& tableNo, const QString& mainTag);
     void statusWindowRequested(const QString& tableNo, const QString& state);
+    // "结账F5" (modal) and its tool button (not blocking): the quick checkout chooser.
+    void quickCheckoutRequested(bool modal);
+    // The operator confirmed leaving: the program ends.
+    void exitConfirmed();
 
 private:
+    // The quick chooser's table, sent on by its stored state.
+    void openChosenTable(const QString& tableNo, const QString& mainTag, const QString& state);
     void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);
     void buildShell();
     void applySkin(bool on);

@@ -4,6 +4,7 @@
 #include "tmain.h"
 #include "biz/console/board.h"
 #include "biz/dinein/ordering.h"
+#include "biz/dinein/timecharge.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -308,6 +309,15 @@ void Tmain::backgroundOk()
     statusPanels_[1]->setText(wasLost ? QString::fromUtf16(ConnectionRestoredText) : QString());
 }
 
+void Tmain::connectionChanged(const ConnectionEvent& event)
+{
+    // The background refresh clears a lost-connection notice once it works again.
+    backgroundError_ = event.kind == ConnectionEvent::Restored ? QString() : event.message;
+    statusPanels_[1]->setText(event.message);
+    // Reconnecting blocks the counter for a while: the notice must be on screen meanwhile.
+    statusPanels_[1]->repaint();
+}
+
 void Tmain::setItemIcon(QListWidgetItem* item, int icon)
 {
     item->setData(IconRole, icon);
@@ -570,8 +580,8 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
         } else if (t->state == u"预定") {
             showReservation(tableNo);
         } else if (t->state == u"占用") {
-            if (!rate.isEmpty() && roomCharge)
-                roomCharge(*db, tableNo, session_.now());
+            if (!rate.isEmpty())
+                dinein::recomputeTableRoomCharges(*db, tableNo, session_.now());
             loadGrid(tableNo, true, true);
             Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
                              board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));

@@ -40,8 +40,7 @@ namespace fd {
 
 void Tmain::buildShell()
 {
-    onExit = [] { QCoreApplication::quit(); };
-    quickCheckout = [this](bool modal) { openQuickCheckout(modal); };
+    connect(this, &Tmain::quickCheckoutRequested, this, &Tmain::openQuickCheckout);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
@@ -197,8 +196,7 @@ bool Tmain::hotKey(int key)
         return false;
     if (key == Qt::Key_F5) {
         // The key shows the chooser modally; the tool button leaves the window usable.
-        if (quickCheckout)
-            quickCheckout(true);
+        emit quickCheckoutRequested(true);
         return true;
     }
     b->click();
@@ -207,8 +205,7 @@ bool Tmain::hotKey(int key)
 
 void Tmain::ToolButton9Click()
 {
-    if (quickCheckout)
-        quickCheckout(false);
+    emit quickCheckoutRequested(false);
 }
 
 void Tmain::openQuickCheckout(bool modal)
@@ -228,21 +225,8 @@ void Tmain::N10Click()
     const bool selected = item && item->isSelected();
     const QString tableNo = selected ? item->data(TableNoRole).toString() : QString();
     const QString shown = selected ? item->data(StateRole).toString() : QString();
-    if (checkoutWindow) {
-        checkoutWindow(tableNo, shown);
-        return;
-    }
-    checkoutFromBoard(this, session_, tableNo, shown, reservationView(), checkoutHooks());
-}
-
-CheckoutHooks Tmain::checkoutHooks()
-{
-    CheckoutHooks h;
-    h.prompt = guadanMima_;
-    h.refreshBoard = [this] { shuaxinmain(); };
-    h.backToCurrentSlot = [this] { Button2Click(); };
-    h.logError = [this](const QString& text) { logError(text); };
-    return h;
+    if (checkoutFromBoard(this, session_, tableNo, shown, reservationView(), [this] { shuaxinmain(); }))
+        openCheckoutWindow(tableNo);
 }
 
 void Tmain::Button8Click()
@@ -326,8 +310,7 @@ void Tmain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    if (onExit)
-        onExit();
+    emit exitConfirmed();
 }
 
 } // namespace fd

@@ -144,11 +144,7 @@ void Tyuding::setCustomer(const QString& number, const QString& name, const QStr
 
 void Tyuding::Button3Click()
 {
-    if (!pickCustomer) {
-        ui::showMessage(this, QStringLiteral("该功能尚未开通"));
-        return;
-    }
-    pickCustomer(this);
+    emit customerPickRequested();
 }
 
 void Tyuding::Button4Click()

@@ -2,7 +2,6 @@
 // "预定": reserves one table for a date and a slot, for a known customer or a
 // new guest.
 #include <QDialog>
-#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -20,14 +19,14 @@ class Tyuding : public QDialog {
 public:
     Tyuding(Session& session, const QString& tableNo, QWidget* parent = nullptr);
 
-    // The customer list in its picking mode; without it "选择老客户" says the
-    // function is not available.
-    std::function<void(Tyuding*)> pickCustomer;
     // A customer chosen in the customer list.
     void setCustomer(const QString& number, const QString& name, const QString& phone);
 
 signals:
     void reserved(const QString& tableNo);
+    // "选择老客户": the opener shows the customer list as a chooser and hands
+    // the chosen customer back through setCustomer().
+    void customerPickRequested();
 
 public slots:
     void Button1Click(); // 确定

@@ -61,7 +61,7 @@ void TFkuaisu_xuantai::showEvent(QShowEvent* event)
             DBGrid1->setItem(r, 0, cell);
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     Edit1->clear();
     Edit1->setFocus();
@@ -99,8 +99,7 @@ void TFkuaisu_xuantai::Button1Click()
         return;
     }
     accept();
-    if (dispatch)
-        dispatch(typed, table->mainTag, table->state);
+    emit tableChosen(typed, table->mainTag, table->state);
 }
 
 void TFkuaisu_xuantai::gridChosen()
@@ -112,8 +111,7 @@ void TFkuaisu_xuantai::gridChosen()
     const QString mainTag = cell->data(Qt::UserRole).toString();
     const QString state = cell->data(Qt::UserRole + 1).toString();
     accept();
-    if (dispatch)
-        dispatch(table, mainTag, state);
+    emit tableChosen(table, mainTag, state);
 }
 
 } // namespace fd

@@ -1,7 +1,6 @@
 #pragma once
 // "快速查看其他房间": pick a free or occupied table by number.
 #include <QDialog>
-#include <functional>
 
 class QLineEdit;
 class QTableWidget;
@@ -14,12 +13,15 @@ class TFkuaisu_xuantai : public QDialog {
     Q_OBJECT
 public:
     explicit TFkuaisu_xuantai(Session& session, QWidget* parent = nullptr);
-    // Where a chosen table goes, by its stored state.
-    std::function<void(const QString& tableNo, const QString& mainTag, const QString& state)> dispatch;
 
 public slots:
     void Button1Click();
     void gridChosen();
+
+signals:
+    // A table chosen, with its stored state (after the chooser closed); the
+    // console sends it on by that state.
+    void tableChosen(const QString& tableNo, const QString& mainTag, const QString& state);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -60,7 +60,7 @@ void TFtuicai_yuanyin_add::load()
             DBGrid1->setItem(r, 1, reason);
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
 }
 
@@ -82,7 +82,7 @@ void TFtuicai_yuanyin_add::saveClick()
                                DBGrid1->item(r, 1) ? DBGrid1->item(r, 1)->text() : QString()});
         dinein::saveReturnReasons(session_, reasons);
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     load();
@@ -99,7 +99,7 @@ void TFtuicai_yuanyin_add::deleteClick()
     try {
         dinein::deleteReturnReason(session_, stored);
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     DBGrid1->removeRow(r);

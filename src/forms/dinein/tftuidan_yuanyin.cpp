@@ -65,7 +65,7 @@ void TFtuidan_yuanyin::showEvent(QShowEvent* event)
     try {
         ComboBox1->addItems(dinein::returnReasons(session_.venue()));
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     ComboBox1->setCurrentText(QString());
     QDialog::showEvent(event);
@@ -80,7 +80,7 @@ void TFtuidan_yuanyin::editReasons()
     try {
         ComboBox1->addItems(dinein::returnReasons(session_.venue()));
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     ComboBox1->setCurrentText(typed);
 }

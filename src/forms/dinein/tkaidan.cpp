@@ -134,7 +134,7 @@ void Tkaidan::FormShow()
         ListBox1->addItems(dinein::freeTables(session_.venue(), tableNo));
         ListBox2->clear();
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     cb1->setChecked(true);
     CheckBox1->setChecked(false);
@@ -186,24 +186,22 @@ void Tkaidan::Button1Click()
         ui::showMessage(this, e.text);
         return;
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     if (!result.ok) {
         ui::showMessage(this, result.refusal);
-        if (refreshAll)
-            refreshAll();
+        emit boardChanged();
         return;
     }
-    if (refreshOne)
-        for (const QString& t : result.opened)
-            refreshOne(t, QStringLiteral("占用"));
+    for (const QString& t : result.opened)
+        emit tableChanged(t, QStringLiteral("占用"));
     // Copied before the window closes: the ordering window gets its own values.
     const QString opened = tableNo;
     const bool goOn = cb1->isChecked();
     accept();
-    if (goOn && openOrdering)
-        openOrdering(opened, opened);
+    if (goOn)
+        emit orderingWanted(opened, opened);
 }
 
 } // namespace fd

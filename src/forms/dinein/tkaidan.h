@@ -2,7 +2,6 @@
 // "开单": opening a table, alone or with further tables under it as main table.
 #include <QDateTime>
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -24,12 +23,15 @@ public:
 
     QString tableNo;
     void clearLists();
-    // Refresh one board item, refresh the board, and go on to ordering.
-    std::function<void(const QString& tableNo, const QString& state)> refreshOne;
-    std::function<void()> refreshAll;
-    std::function<void(const QString& tableNo, const QString& mainTag)> openOrdering;
-
     void FormShow();
+
+signals:
+    // A table now shows `state` (each table opened).
+    void tableChanged(const QString& tableNo, const QString& state);
+    // The board showed something stale: refresh all of it.
+    void boardChanged();
+    // "开单后立刻添加开单项目": after the window closed, on to ordering for the opened table.
+    void orderingWanted(const QString& tableNo, const QString& mainTag);
 
 public slots:
     void Button1Click();

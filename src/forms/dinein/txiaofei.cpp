@@ -49,14 +49,13 @@ enum Col { ColState, ColItem, ColTaste, ColQty, ColPrice, ColAmount, ColTech, Co
 
 // --- ordering window -----------------------------------------------------------
 
-Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent)
+Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent, TechnicianChooser* technicians)
     : QDialog(parent), session_(session), prompt_(prompt), jishi_(new Txuanze_jishi(session, this)),
-      yuanyin_(new TFtuidan_yuanyin(session, this))
+      technicians_(technicians ? technicians : jishi_), yuanyin_(new TFtuidan_yuanyin(session, this))
 {
     setObjectName(QStringLiteral("Txiaofei"));
     setWindowTitle(QStringLiteral("增加消费"));
     closeMode = QStringLiteral("点单关闭");
-    chooseTechnician = [this] { return jishi_->exec() == QDialog::Accepted ? jishi_->chosen() : QString(); };
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -462,7 +461,7 @@ bool Txiaofei::addItem(const QString& name, Money quantity)
     request.itemName = name;
     request.quantity = quantity;
     if (check->needsTechnician) {
-        request.technician = chooseTechnician ? chooseTechnician() : QString();
+        request.technician = technicians_->chooseTechnician();
         if (request.technician.isEmpty())
             return false;
     }
@@ -487,10 +486,8 @@ bool Txiaofei::addItem(const QString& name, Money quantity)
         ui::showMessage(this, QStringLiteral("没有找到该服务和该技术级别对应的提成金额"));
     reloadGrid(true);
     if (added->tableOccupied) {
-        if (backToCurrentSlot)
-            backToCurrentSlot();
-        if (refreshBoard)
-            refreshBoard();
+        emit currentSlotWanted();
+        emit boardChanged();
     }
     return true;
 }
@@ -594,8 +591,7 @@ void Txiaofei::Button2Click()
     const QString table = tableNo;
     const QString main = mainTag;
     accept();
-    if (toCheckout)
-        toCheckout(table, main);
+    emit checkoutWanted(table, main);
 }
 
 void Txiaofei::done(int result)
@@ -603,8 +599,7 @@ void Txiaofei::done(int result)
     if (closeMode == u"点单关闭") {
         closeMode = QStringLiteral("结帐关闭"); // committed once, whatever closes the window next
         commit(false);
-        if (refreshBoard)
-            refreshBoard();
+        emit boardChanged();
     }
     QDialog::done(result);
 }

@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include <functional>
 #include <utility>
 
 class QCheckBox;
@@ -26,23 +25,20 @@ namespace fd {
 class Session;
 class TFtuidan_yuanyin;
 class Tguadan_mima;
+class TechnicianChooser;
 class Txuanze_jishi;
 
 class Txiaofei : public QDialog {
     Q_OBJECT
 public:
-    Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent = nullptr);
+    // `technicians` asks who did a service item; without one the window asks
+    // through its own technician list.
+    Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent = nullptr,
+             TechnicianChooser* technicians = nullptr);
 
     QString tableNo;
     QString mainTag;
     QString closeMode; // "点单关闭" or "结帐关闭"
-
-    // Hooks to the rest of the program.
-    std::function<void()> refreshBoard;
-    std::function<void()> backToCurrentSlot;
-    std::function<void(const QString& tableNo, const QString& mainTag)> toCheckout;
-    // The technician chooser (tests answer it directly).
-    std::function<QString()> chooseTechnician;
 
     void FormShow();
     // The selected item's name, empty when none.
@@ -51,6 +47,14 @@ public:
     qlonglong currentRowId() const;
     void selectRow(int row);
     QStandardItemModel* gridModel() const { return gridModel_; }
+
+signals:
+    // The board must show what changed (a commit, a table taken by its first item).
+    void boardChanged();
+    // A table's first item occupied it: the board goes back to the current slot.
+    void currentSlotWanted();
+    // "结帐F5": committed and closed; the checkout of this table follows.
+    void checkoutWanted(const QString& tableNo, const QString& mainTag);
 
 public slots:
     void Button1Click(); // 添加>>
@@ -88,6 +92,7 @@ private:
     Session& session_;
     Tguadan_mima* prompt_;
     Txuanze_jishi* jishi_;
+    TechnicianChooser* technicians_;
     TFtuidan_yuanyin* yuanyin_;
     QLabel* Label1;
     QLabel* Label2;

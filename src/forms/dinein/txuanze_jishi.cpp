@@ -55,11 +55,16 @@ void Txuanze_jishi::showEvent(QShowEvent* event)
                 DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
         }
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
     }
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(0, 0);
     QDialog::showEvent(event);
+}
+
+QString Txuanze_jishi::chooseTechnician()
+{
+    return exec() == QDialog::Accepted ? chosen_ : QString();
 }
 
 void Txuanze_jishi::Button1Click()

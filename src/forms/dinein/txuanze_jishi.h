@@ -8,11 +8,20 @@ namespace fd {
 
 class Session;
 
-class Txuanze_jishi : public QDialog {
+// Asks who did a service item; empty when nobody was chosen.
+class TechnicianChooser {
+public:
+    virtual ~TechnicianChooser() = default;
+    virtual QString chooseTechnician() = 0;
+};
+
+class Txuanze_jishi : public QDialog, public TechnicianChooser {
     Q_OBJECT
 public:
     explicit Txuanze_jishi(Session& session, QWidget* parent = nullptr);
     QString chosen() const { return chosen_; }
+    // Shown modally; the technician chosen, or empty when closed without one.
+    QString chooseTechnician() override;
 
 public slots:
     void Button1Click();

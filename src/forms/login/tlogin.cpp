@@ -61,7 +61,6 @@ Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
 {
     setObjectName(QStringLiteral("Tlogin"));
     setWindowTitle(QStringLiteral("登陆"));
-    onExit = [] { QCoreApplication::quit(); };
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -127,7 +126,7 @@ Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
         try {
             ComboBox1->addItems(login::operatorNames(*db));
         } catch (const DbError& e) {
-            ui::showError(this, e.text);
+            ui::showDbError(this, e);
         }
     }
     // The operator who last logged in on this workstation, while he still is one.
@@ -178,7 +177,7 @@ void Tlogin::FormShow()
                 ComboBox5->setCurrentText(c.channels);
             }
         } catch (const DbError& e) {
-            ui::showError(this, e.text);
+            ui::showDbError(this, e);
         }
     }
     cb1Click();
@@ -201,7 +200,7 @@ void Tlogin::FormShow()
             if (!login::hasOperators(*db))
                 firstRun();
         } catch (const DbError& e) {
-            ui::showError(this, e.text);
+            ui::showDbError(this, e);
         }
     }
 }
@@ -216,7 +215,7 @@ bool Tlogin::firstRun()
         if (dialog.loadSample())
             loadSampleVenue(session_.venue());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return false;
     }
     ComboBox1->clear();
@@ -241,7 +240,7 @@ void Tlogin::BitBtn1Click()
     try {
         op = login::authenticate(*db, ComboBox1->currentText(), Edit2->text());
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         BitBtn1->setEnabled(true);
         return;
     }
@@ -273,7 +272,7 @@ void Tlogin::BitBtn1Click()
         login::loadVenueSettings(*db, state.venueInfo);
         login::runFixups(*db, state.kf.initialAdminPassword);
     } catch (const DbError& e) {
-        ui::showError(this, e.text);
+        ui::showDbError(this, e);
         return;
     }
     IniFile(programFile(QStringLiteral("sz.ini"))).write(LastLoginSection, LastLoginKey, state.op.name);
@@ -298,8 +297,7 @@ void Tlogin::reject()
 void Tlogin::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (onExit)
-        onExit();
+    emit exitRequested();
 }
 
 } // namespace fd

@@ -3,7 +3,6 @@
 // the operator's rights and the settings, runs the data fix-ups and shows the
 // main window; closing this window ends the program.
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,9 +20,6 @@ class Tlogin : public QDialog {
 public:
     Tlogin(Session& session, Tmain* mainWindow, QWidget* parent = nullptr);
 
-    // What closing the window does (ends the program; tests replace it).
-    std::function<void()> onExit;
-
     // The window-shown steps (also run on every show).
     void FormShow();
 
@@ -31,6 +27,8 @@ signals:
     // An operator has logged in: the session holds him, his rights and the
     // venue's details.
     void loggedIn();
+    // The window was closed: the program ends.
+    void exitRequested();
 
 public slots:
     void BitBtn1Click();

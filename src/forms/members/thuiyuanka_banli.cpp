@@ -16,8 +16,8 @@
 
 namespace fd {
 
-Thuiyuanka_banli::Thuiyuanka_banli(Session& session, Tguadan_mima* prompt, QWidget* parent)
-    : QDialog(parent), session_(session)
+Thuiyuanka_banli::Thuiyuanka_banli(Session& session, AdministratorPrompt* prompt, QWidget* parent)
+    : QDialog(parent), session_(session), prompt_(prompt)
 {
     setObjectName(QStringLiteral("Thuiyuanka_banli"));
     setWindowTitle(QStringLiteral("会员卡办理"));
@@ -72,12 +72,6 @@ Thuiyuanka_banli::Thuiyuanka_banli(Session& session, Tguadan_mima* prompt, QWidg
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // By default the card receives what is paid; a bonus or a fee is typed over it.
     connect(Edit8, &QLineEdit::textEdited, Edit2, &QLineEdit::setText);
-    askAdministrator = [prompt] {
-        if (!prompt)
-            return false;
-        prompt->exec();
-        return prompt->grant() == 1;
-    };
 }
 
 void Thuiyuanka_banli::showEvent(QShowEvent* event)
@@ -120,7 +114,7 @@ void Thuiyuanka_banli::Button3Click()
 
 void Thuiyuanka_banli::Button4Click()
 {
-    if (!askAdministrator || !askAdministrator()) {
+    if (!prompt_ || !prompt_->askAdministrator()) {
         ui::showMessage(this, QStringLiteral("管理密码不正确！！"));
         return;
     }

@@ -4,7 +4,6 @@
 #include "print/printer.h"
 
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -13,7 +12,7 @@ class QLineEdit;
 namespace fd {
 
 class Session;
-class Tguadan_mima;
+class AdministratorPrompt;
 
 // Controls (objectName), on the tab "会员卡充值": Edit5 card number, Button3 查询;
 // shown: Edit1 姓名, Edit3 性别, Edit4 联系电话, Edit6 出生日期, Edit9 还剩金额,
@@ -22,13 +21,12 @@ class Tguadan_mima;
 class Thuiyuanka_banli : public QDialog {
     Q_OBJECT
 public:
-    // `prompt`: the long-lived administrator prompt every recharge asks.
-    Thuiyuanka_banli(Session& session, Tguadan_mima* prompt, QWidget* parent = nullptr);
+    // `prompt`: the long-lived administrator prompt every recharge asks (none:
+    // every recharge is refused).
+    Thuiyuanka_banli(Session& session, AdministratorPrompt* prompt, QWidget* parent = nullptr);
 
     void Button3Click(); // 查询
     void Button4Click(); // 确定
-    // Asks for the administrator password; true when granted (tests replace it).
-    std::function<bool()> askAdministrator;
     const print::JobOutcome& receiptOutcome() const { return receipt_; }
 
 signals:
@@ -42,6 +40,7 @@ private:
     void clearCard();
 
     Session& session_;
+    AdministratorPrompt* prompt_;
     QLineEdit* Edit5;
     QLineEdit* Edit1;
     QLineEdit* Edit3;

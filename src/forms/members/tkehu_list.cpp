@@ -8,7 +8,6 @@
 #include "tkehu_add.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -21,7 +20,6 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace fd {
@@ -95,7 +93,6 @@ Tkehu_list::Tkehu_list(Session& session, QWidget* parent) : QDialog(parent), ses
     connect(exportButton, &QPushButton::clicked, this, &Tkehu_list::Button9Click);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QTableView::doubleClicked, this, &Tkehu_list::DBGrid1DblClick);
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
 void Tkehu_list::showEvent(QShowEvent* event)
@@ -254,8 +251,7 @@ void Tkehu_list::Button7Click()
             }
         }
     }
-    if (openFile)
-        openFile(path);
+    emit fileToOpen(path);
 }
 
 void Tkehu_list::Button9Click()

@@ -4,7 +4,7 @@
 #include "cardforms.h"
 
 #include <QDialog>
-#include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -46,8 +46,6 @@ public:
     // The import and export of a chosen file, with their closing messages.
     void importFile(const QString& path);
     void exportFile(const QString& path);
-    // Opens a file with the desktop's default program (tests replace it).
-    std::function<void(const QString& path)> openFile;
 
     // The customer of the grid's current row.
     std::optional<members::Customer> currentCustomer() const;
@@ -57,6 +55,8 @@ public:
 signals:
     // A double-click in pick mode: the customer goes to the window that opened the list.
     void customerPicked(const QString& mode, const fd::members::Customer& customer);
+    // A file for the desktop's default program (the import template).
+    void fileToOpen(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;

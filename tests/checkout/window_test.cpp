@@ -31,7 +31,7 @@ protected:
         r.sz.printBillAfterOrdering = q(u"不打印");
         setUpVenue(db());
         w = std::make_unique<fd::Tjiezhang>(r);
-        w->hooks.backToCurrentSlot = [this] {
+        QObject::connect(w.get(), &fd::Tjiezhang::currentSlotWanted, w.get(), [this] {
             // Already committed: another station sees the bill.
             auto other = engine() == fd::Engine::SQLite ? fd::Db::openSqlite(db().location()) : [this] {
                 fd::PgParams p = fdtest::pgAdminParams();
@@ -39,7 +39,7 @@ protected:
                 return fd::Db::openPostgres(p);
             }();
             backAfter << count(*other, u"select count(*) from 消费主表");
-        };
+        });
         w->tableNo = q(u"A1");
         w->show();
     }
@@ -97,7 +97,7 @@ TEST_P(SettlingWindow, AFailedPostingIsRolledBackLoggedOnceAndTheWindowStays)
 
     // With the console's error log wired, the line goes there instead.
     QStringList logged;
-    w->hooks.logError = [&](const QString& text) { logged << text; };
+    QObject::connect(w.get(), &fd::Tjiezhang::postingFailed, w.get(), [&](const QString& text) { logged << text; });
     click("Button1");
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].contains(q(u"最后消费时间"))) << logged[0].toStdString();
