@@ -164,7 +164,6 @@ TEST_P(Windows, StockListAndItsExport)
     addItem(db(), u"可乐", u"酒水", u"否", u"5", u"0", u"0", u"0003", u"kl");
     fd::TFkucun_zongbiao w(session());
     QString asked = v->home().file(q(u"库存.xlsx"));
-    w.chooseExportFile = [&] { return asked; };
     w.show();
     ASSERT_EQ(w.DBGridEh1->rowCount(), 1);
     EXPECT_EQ(cell(w.DBGridEh1, 0, 1), q(u"可乐"));
@@ -174,7 +173,7 @@ TEST_P(Windows, StockListAndItsExport)
     w.Button1Click();
     EXPECT_EQ(v->messages, QStringList{q(u"info:请选择详细类别")});
     v->messages.clear();
-    w.Button2Click();
+    w.exportTo(asked);
     EXPECT_EQ(v->messages, QStringList{q(u"info:导出完毕")});
     EXPECT_TRUE(QFileInfo::exists(asked));
 }
@@ -184,9 +183,13 @@ TEST_P(Windows, SupplierAccountsPayDeleteAndPrint)
     fd::TFcaigou_jinhuo p(session());
     buyBeer(p);
     p.Button1Click();
-    fd::TFwanglai_zhangwu w(session());
+    struct Accounts : fd::TFwanglai_zhangwu {
+        using TFwanglai_zhangwu::TFwanglai_zhangwu;
+        std::function<void(const QString&)> pay;
+        void openPayment(const QString& number) override { pay(number); }
+    } w(session());
     QStringList paid;
-    w.openPayment = [&](const QString& number) {
+    w.pay = [&](const QString& number) {
         fd::TFdanjv_fukuan pay(session(), number, &w);
         EXPECT_EQ(pay.Label3->text(), q(u"应付金额"));
         EXPECT_EQ(pay.Edit1->text(), q(u"30"));

@@ -268,8 +268,12 @@ TEST_F(TakeoutWindows, CorrectionIsLockedWhenPaidAndCopiesTheOrder)
 TEST_F(TakeoutWindows, CourierListAddsChangesAndDeletes)
 {
     db().exec(q(u"delete from 送餐员列表"));
-    fd::Tpeisongyuan_list w(v.session());
-    w.edit = [&](fd::takeout::Courier c) {
+    struct Couriers : fd::Tpeisongyuan_list {
+        using Tpeisongyuan_list::Tpeisongyuan_list;
+        std::function<void(fd::takeout::Courier)> answer;
+        void edit(const fd::takeout::Courier& c) override { answer(c); }
+    } w(v.session());
+    w.answer = [&](fd::takeout::Courier c) {
         c.name = c.id ? q(u"小王") : q(u"小李");
         (void)fd::takeout::saveCourier(v.session(), c);
     };

@@ -67,9 +67,6 @@ TFkucun_zongbiao::TFkucun_zongbiao(Session& session, QWidget* parent) : QDialog(
     connect(Button1, &QPushButton::clicked, this, &TFkucun_zongbiao::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFkucun_zongbiao::Button2Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TFkucun_zongbiao::Edit1Change);
-    chooseExportFile = [this] {
-        return QFileDialog::getSaveFileName(this, s(u"导出到EXCEL"), s(u"库存总表.xlsx"), s(u"Excel 文件 (*.xlsx)"));
-    };
 }
 
 void TFkucun_zongbiao::showEvent(QShowEvent* event)
@@ -122,9 +119,14 @@ void TFkucun_zongbiao::Edit1Change()
 
 void TFkucun_zongbiao::Button2Click()
 {
-    const QString path = chooseExportFile ? chooseExportFile() : QString();
-    if (path.isEmpty())
-        return;
+    const QString path =
+        QFileDialog::getSaveFileName(this, s(u"导出到EXCEL"), s(u"库存总表.xlsx"), s(u"Excel 文件 (*.xlsx)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+void TFkucun_zongbiao::exportTo(const QString& path)
+{
     ui::guarded(this, [&] {
         const auto written = inv::exportStock(shown_, path);
         ui::showMessage(this, written.ok() ? s(u"导出完毕") : written.text());

@@ -3,7 +3,6 @@
 #include "biz/inventory/queries.h"
 
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,8 +20,8 @@ class TFkucun_zongbiao : public QDialog {
 public:
     explicit TFkucun_zongbiao(Session& session, QWidget* parent = nullptr);
 
-    // Asks where to write the export; empty: cancelled. Tests replace it.
-    std::function<QString()> chooseExportFile;
+    // Writes the list shown to a spreadsheet, with its closing message.
+    void exportTo(const QString& path);
 
 public slots:
     void Button1Click(); // 查询

@@ -84,10 +84,12 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(Session& session, QWidget* parent) : QDialo
     connect(Button2, &QPushButton::clicked, this, &TFwanglai_zhangwu::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFwanglai_zhangwu::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TFwanglai_zhangwu::Button4Click);
-    openPayment = [this](const QString& number) {
-        TFdanjv_fukuan w(session_, number, this);
-        w.exec();
-    };
+}
+
+void TFwanglai_zhangwu::openPayment(const QString& number)
+{
+    TFdanjv_fukuan w(session_, number, this);
+    w.exec();
 }
 
 void TFwanglai_zhangwu::showEvent(QShowEvent* event)

@@ -2,7 +2,6 @@
 // "往来帐务": supplier documents by period and supplier; paying, deleting and
 // printing the chosen one.
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,9 +18,6 @@ class TFwanglai_zhangwu : public QDialog {
 public:
     explicit TFwanglai_zhangwu(Session& session, QWidget* parent = nullptr);
 
-    // Shows "单据付款" for a document; tests replace it.
-    std::function<void(const QString& number)> openPayment;
-
 public slots:
     void Button1Click(); // 查询
     void Button2Click(); // 单据付款
@@ -34,6 +30,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Shows "单据付款" for a document, modal.
+    virtual void openPayment(const QString& number);
 
 public:
     QCheckBox* CheckBox1; // 时间条件

@@ -41,10 +41,6 @@ Tpeisongyuan_list::Tpeisongyuan_list(Session& session, QWidget* parent) : QDialo
     connect(remove, &QPushButton::clicked, this, &Tpeisongyuan_list::Button3Click);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QTableView::doubleClicked, this, &Tpeisongyuan_list::Button2Click);
-    edit = [this](const takeout::Courier& c) {
-        Tpeisongyuan_add w(session_, c, this);
-        w.exec();
-    };
     resize(420, 460);
 }
 
@@ -64,6 +60,12 @@ void Tpeisongyuan_list::reload()
         if (!couriers_.empty())
             DBGrid1->selectRow(0);
     });
+}
+
+void Tpeisongyuan_list::edit(const takeout::Courier& c)
+{
+    Tpeisongyuan_add w(session_, c, this);
+    w.exec();
 }
 
 void Tpeisongyuan_list::openEditor(const takeout::Courier& c)

@@ -25,11 +25,11 @@ public:
     void Button3Click(); // 删除
     void reload();
     const std::vector<takeout::Courier>& couriers() const { return couriers_; }
-    // Opens the edit window (tests answer it instead).
-    std::function<void(takeout::Courier)> edit;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The edit window of one courier, modal.
+    virtual void edit(const takeout::Courier& c);
 
 private:
     void openEditor(const takeout::Courier& c);
