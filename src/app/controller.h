@@ -42,10 +42,17 @@ public:
 
     // "挂单管理": the credit bills, repaid from the list.
     void openCreditList();
+    // "交班管理": after the handover the login window takes over.
+    void openHandover();
+    // "销售帐单查询" and "营业查询".
+    void openDailyBills();
+    // "收支明细表".
+    void openRegister();
 
 private:
     void wireBaseData();
     void wireCredit();
+    void wireReports();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
