@@ -41,6 +41,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireInventory();
     wireTakeout();
     wireBillCommands();
+    wireReports();
     wireFailures();
 }
 

@@ -67,6 +67,12 @@ public:
 
     // "挂单管理": the credit bills, repaid from the list.
     void openCreditList();
+    // "交班管理": after the handover the login window takes over.
+    void openHandover();
+    // "销售帐单查询" and "营业查询".
+    void openDailyBills();
+    // "收支明细表".
+    void openRegister();
 
     // Purchasing: the document windows, the stock list, suppliers and supplier
     // accounts, made on first use and kept.
@@ -102,6 +108,7 @@ private:
     void wireInventory();
     // Database failures and the server connection's state, wherever they happen.
     void wireFailures();
+    void wireReports();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();

@@ -176,6 +176,9 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_消费主表_结帐日期"_qs, u"消费主表"_qs, u"结帐日期"_qs, false, {}},
         {u"ix_消费主表_会员卡号"_qs, u"消费主表"_qs, u"会员卡号"_qs, false, {}},
         {u"ix_消费主表_手牌号"_qs, u"消费主表"_qs, u"手牌号"_qs, false, {}},
+        // The handover finds the open bills, the bill queries a period of 时间.
+        {u"ix_消费主表_交班完毕"_qs, u"消费主表"_qs, u"交班完毕"_qs, false, {}},
+        {u"ix_消费主表_时间"_qs, u"消费主表"_qs, u"时间"_qs, false, {}},
         {u"ix_消费详细_流水号"_qs, u"消费详细"_qs, u"流水号"_qs, false, {}},
         {u"ix_消费详细_总流水号"_qs, u"消费详细"_qs, u"总流水号"_qs, false, {}},
         {u"ix_消费详细_消费日期"_qs, u"消费详细"_qs, u"消费日期"_qs, false, {}},

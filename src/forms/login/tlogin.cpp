@@ -286,6 +286,14 @@ void Tlogin::BitBtn1Click()
     BitBtn1->setEnabled(true);
 }
 
+void Tlogin::nextShift()
+{
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+    Edit2->clear();
+    show();
+}
+
 void Tlogin::BitBtn2Click() { close(); }
 
 void Tlogin::reject()

@@ -22,6 +22,9 @@ public:
 
     // The window-shown steps (also run on every show).
     void FormShow();
+    // After a shift handover: the user and password are cleared for the next
+    // operator, and the window shows again.
+    void nextShift();
 
 signals:
     // An operator has logged in: the session holds him, his rights and the

@@ -1,0 +1,133 @@
+#include "dailybills.h"
+
+#include "biz/checkout/receipt.h"
+#include "biz/dinein/stock.h"
+#include "biz/printing/printing.h"
+#include "biz/session.h"
+#include "data/database.h"
+#include "print/receipt.h"
+
+namespace fd::reports {
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+Refusal refused(Refusal::Code code, const char16_t* text) { return refuse(code, s(text)); }
+
+constexpr char16_t TakeoutUnpaidWord[] = u"外卖未收";
+
+} // namespace
+
+BillQuery todaysBills(const QDate& today, BillKind kind)
+{
+    return {QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0)), kind};
+}
+
+std::vector<BillRow> findBills(Db& db, const BillQuery& query)
+{
+    QString text = s(u"select * from 消费主表 where 时间 between :时间1 and :时间2");
+    switch (query.kind) {
+    case BillKind::All: break;
+    case BillKind::Free: text += s(u" and 类型 like :免单"); break;
+    case BillKind::Credit: text += s(u" and 类型 like :挂单"); break;
+    case BillKind::TakeoutUnpaid: text += s(u" and 类型=:外卖未收"); break;
+    case BillKind::Settled:
+        text += s(u" and coalesce(类型,'') not like :挂单 and coalesce(类型,'') not like :免单 "
+                  u"and coalesce(类型,'')<>:外卖未收");
+        break;
+    }
+    Sql q(db, text + s(u" order by 总流水号"));
+    q.bind(s(u"时间1"), query.from).bind(s(u"时间2"), query.to);
+    if (query.kind == BillKind::Free || query.kind == BillKind::Settled)
+        q.bind(s(u"免单"), s(u"%免单%"));
+    if (query.kind == BillKind::Credit || query.kind == BillKind::Settled)
+        q.bind(s(u"挂单"), s(u"%挂单%"));
+    if (query.kind == BillKind::TakeoutUnpaid || query.kind == BillKind::Settled)
+        q.bind(s(u"外卖未收"), s(TakeoutUnpaidWord));
+    q.exec();
+    std::vector<BillRow> out;
+    while (q.next()) {
+        BillRow b;
+        b.dailyNo = q.text(s(u"流水号"));
+        b.runningNo = q.integer(s(u"总流水号"));
+        b.type = q.text(s(u"类型"));
+        b.tableNo = q.text(s(u"手牌号"));
+        b.time = q.dateTime(s(u"时间"));
+        b.consumption = q.money(s(u"消费金额"));
+        b.discount = q.money(s(u"优惠"));
+        b.writeOff = q.money(s(u"抹零"));
+        b.amountDue = q.money(s(u"应收"));
+        b.received = q.money(s(u"实收"));
+        b.deposit = q.money(s(u"押金"));
+        b.cash = q.money(s(u"现金收取"));
+        b.storedValue = q.money(s(u"会员卡收取"));
+        b.creditCard = q.money(s(u"信用卡收取"));
+        b.voucher = q.money(s(u"代金卷收取"));
+        b.cardNo = q.text(s(u"会员卡号"));
+        b.memberName = q.text(s(u"会员姓名"));
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+std::vector<BillLineRow> billDetail(Db& db, const QString& dailyNo)
+{
+    Sql q(db, s(u"select 消费项目,单价,消费数量,金额,技师,消费日期 from 消费详细 where 流水号=:流水号"));
+    q.bind(s(u"流水号"), dailyNo).exec();
+    std::vector<BillLineRow> out;
+    while (q.next())
+        out.push_back({q.text(s(u"消费项目")), q.money(s(u"单价")), q.money(s(u"消费数量")), q.money(s(u"金额")),
+                       q.text(s(u"技师")), q.dateTime(s(u"消费日期"))});
+    return out;
+}
+
+Result<print::Outcome> reprintBill(Session& session, const QString& dailyNo)
+{
+    Db& db = session.venue();
+    std::optional<print::Receipt> r = checkout::billReceipt(db, dailyNo);
+    if (!r)
+        return refuse(Refusal::Code::NotFound, s(u"没有找到流水号") + dailyNo);
+    // The receipt shows when the bill was settled, not when it is printed again.
+    r->printedAt = db.scalar(s(u"select 时间 from 消费主表 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}})
+                       .toDateTime();
+    print::Setup setup = printing::setupFrom(session);
+    setup.settings.receiptCopies = QStringLiteral("1");
+    setup.settings.printAfterOpening = QStringLiteral("打印预览");
+    return print::printReceipt(*r, setup, session.printers());
+}
+
+Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
+{
+    if (!session.hasRight(2, 5))
+        return refused(Refusal::Code::NoRight, u"该用户没有删除订单的权利");
+    Db& db = session.venue();
+    DeletedBill out;
+    out.dailyNo = dailyNo;
+    Transaction tx(db, Transaction::Immediate);
+    dinein::lockStock(db);
+    {
+        Sql q(db, s(u"select 会员卡收取,会员卡号 from 消费主表 where 流水号=:流水号"));
+        q.bind(s(u"流水号"), dailyNo).exec();
+        if (!q.next())
+            return refuse(Refusal::Code::NotFound, s(u"没有找到流水号") + dailyNo);
+        out.refunded = q.money(s(u"会员卡收取"));
+        out.cardNo = q.text(s(u"会员卡号"));
+    }
+    // Deleting first: of two stations taking the same bill back, the second
+    // finds nothing and gives nothing back.
+    if (db.exec(s(u"delete from 消费主表 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}}) != 1)
+        return refuse(Refusal::Code::Conflict, s(u"没有找到流水号") + dailyNo);
+    if (out.refunded > Money())
+        db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)+:归还 where 卡号=:卡号"),
+                {{s(u"归还"), out.refunded}, {s(u"卡号"), out.cardNo}});
+    const std::vector<BillLineRow> lines = billDetail(db, dailyNo);
+    for (const BillLineRow& l : lines)
+        dinein::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
+    db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}});
+    out.lines = int(lines.size());
+    tx.commit();
+    return out;
+}
+
+} // namespace fd::reports

@@ -1,0 +1,46 @@
+#pragma once
+// "销售菜品汇总查询": quantity and amount per item over a period, with a bar per item.
+#include "forms/reports/gridexport.h"
+
+#include <QDialog>
+
+class QChartView;
+class QCheckBox;
+class QLineEdit;
+class QTableWidget;
+
+namespace fd {
+
+class ItemFilterBox;
+class PeriodChoice;
+class Session;
+
+// Controls (objectName): the period, the item filter (CheckBox1, ComboBox1,
+// ComboBox2), CheckBox2 菜品名称 with Edit1, Button1 查询, DBGrid1, DBChart1,
+// Button2 导出到EXCEL, Button3 保存图片, Button4 退出.
+class TFcaipin_xiaoshou_huizong : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFcaipin_xiaoshou_huizong(Session& session, QWidget* parent = nullptr);
+    reportsui::PathChooser chooseExportFile;
+    reportsui::PathChooser chooseImageFile;
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Session& session_;
+    PeriodChoice* period_;
+    ItemFilterBox* items_;
+    QCheckBox* CheckBox2;
+    QLineEdit* Edit1;
+    QTableWidget* DBGrid1;
+    QChartView* DBChart1;
+};
+
+} // namespace fd

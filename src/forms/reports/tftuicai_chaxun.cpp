@@ -1,0 +1,69 @@
+#include "tftuicai_chaxun.h"
+
+#include "biz/reports/sales.h"
+#include "biz/session.h"
+#include "forms/basedata/grid.h"
+#include "forms/common/ui.h"
+#include "forms/reports/periodchoice.h"
+#include "forms/reports/queryparts.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace fd {
+
+namespace grid = basedata::gridutil;
+
+TFtuicai_chaxun::TFtuicai_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+{
+    setObjectName(QStringLiteral("TFtuicai_chaxun"));
+    setWindowTitle(QStringLiteral("堂食退菜明细查询"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    period_ = new PeriodChoice(this);
+    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
+    top->addWidget(period_);
+    top->addWidget(find);
+    layout->addLayout(top);
+    DBGrid1 = grid::makeGrid(this, "DBGrid1",
+                             {QStringLiteral("流水号"), QStringLiteral("手牌号"), QStringLiteral("消费项目"),
+                              QStringLiteral("单价"), QStringLiteral("消费数量"), QStringLiteral("金额"),
+                              QStringLiteral("退菜原因"), QStringLiteral("消费日期")});
+    layout->addWidget(DBGrid1, 1);
+    auto* exportButton = ui::button(this, "Button2", QStringLiteral("导出到EXCEL"));
+    auto* quit = ui::button(this, "Button3", QStringLiteral("退出"));
+    layout->addLayout(reportsui::buttonRow({exportButton, quit}));
+    connect(find, &QPushButton::clicked, this, &TFtuicai_chaxun::Button1Click);
+    connect(exportButton, &QPushButton::clicked, this, &TFtuicai_chaxun::Button2Click);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 520);
+}
+
+void TFtuicai_chaxun::showEvent(QShowEvent* event)
+{
+    period_->reset(session_.now().date());
+    QDialog::showEvent(event);
+}
+
+void TFtuicai_chaxun::Button1Click()
+{
+    std::vector<reports::SoldLine> rows;
+    if (!ui::guarded(this, [&] {
+            rows = reports::returnedLines(session_.venue(), period_->period(session_.now().date()));
+        }))
+        return;
+    std::vector<QStringList> cells;
+    for (const auto& l : rows)
+        cells.push_back({l.dailyNo, l.tableNo, l.item, l.price.toString(), l.quantity.toString(), l.amount.toString(),
+                         l.returnReason, l.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    grid::fill(DBGrid1, cells);
+}
+
+void TFtuicai_chaxun::Button2Click()
+{
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("客户资料"), chooseExportFile);
+}
+
+} // namespace fd

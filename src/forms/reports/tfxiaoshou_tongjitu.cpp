@@ -1,0 +1,105 @@
+#include "tfxiaoshou_tongjitu.h"
+
+#include "biz/reports/sales.h"
+#include "biz/session.h"
+#include "forms/basedata/grid.h"
+#include "forms/common/ui.h"
+#include "forms/reports/barchart.h"
+#include "forms/reports/queryparts.h"
+#include "print/printer.h"
+
+#include <QChartView>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace fd {
+
+namespace grid = basedata::gridutil;
+
+TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+{
+    setObjectName(QStringLiteral("TFxiaoshou_tongjitu"));
+    setWindowTitle(QStringLiteral("日销售统计图"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    DateTimePicker1 = reportsui::datePicker(this, "DateTimePicker1");
+    DateTimePicker2 = reportsui::datePicker(this, "DateTimePicker2");
+    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
+    top->addWidget(DateTimePicker1);
+    top->addWidget(new QLabel(QStringLiteral("到"), this));
+    top->addWidget(DateTimePicker2);
+    top->addWidget(find);
+    top->addStretch(1);
+    layout->addLayout(top);
+    DBChart1 = reportsui::makeBarChart(this, "DBChart1");
+    layout->addWidget(DBChart1, 3);
+    DBGrid1 = grid::makeGrid(this, "DBGrid1", {QStringLiteral("编号2"), QStringLiteral("日期"), QStringLiteral("金额")});
+    layout->addWidget(DBGrid1, 1);
+    auto* print = ui::button(this, "Button2", QStringLiteral("打印"));
+    auto* save = ui::button(this, "Button3", QStringLiteral("保存图片"));
+    auto* quit = ui::button(this, "Button4", QStringLiteral("退出"));
+    layout->addLayout(reportsui::buttonRow({print, save, quit}));
+    connect(find, &QPushButton::clicked, this, &TFxiaoshou_tongjitu::Button1Click);
+    connect(print, &QPushButton::clicked, this, &TFxiaoshou_tongjitu::Button2Click);
+    connect(save, &QPushButton::clicked, this, &TFxiaoshou_tongjitu::Button3Click);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 620);
+}
+
+void TFxiaoshou_tongjitu::showEvent(QShowEvent* event)
+{
+    const QDate today = session_.now().date();
+    DateTimePicker1->setDate(today);
+    DateTimePicker2->setDate(today);
+    QDialog::showEvent(event);
+}
+
+void TFxiaoshou_tongjitu::Button1Click()
+{
+    std::vector<reports::ChartBar> bars;
+    if (!ui::guarded(this, [&] {
+            bars = reports::dayChart(session_.venue(), session_.local(), DateTimePicker1->date(),
+                                     DateTimePicker2->date());
+        }))
+        return;
+    QStringList labels;
+    std::vector<Money> values;
+    std::vector<QStringList> cells;
+    for (const auto& b : bars) {
+        labels << b.date.toString(session_.dateFormat());
+        values.push_back(b.amount);
+        cells.push_back({QString::number(b.number), labels.back(), b.amount.toString()});
+    }
+    reportsui::showBars(DBChart1, QStringLiteral("日销售统计图"), labels, values);
+    grid::fill(DBGrid1, cells);
+}
+
+void TFxiaoshou_tongjitu::Button2Click()
+{
+    // The chart's figures go through the printers like every other list.
+    print::Document doc;
+    doc.page.widthMm = 210;
+    doc.page.heightMm = 297;
+    doc.page.topMm = doc.page.leftMm = doc.page.rightMm = doc.page.bottomMm = 10;
+    doc.add(print::Row::line(QStringLiteral("日销售统计图"), print::Align::Center, 14, true));
+    for (int r = 0; r < DBGrid1->rowCount(); ++r)
+        doc.add(print::Row::columns({{DBGrid1->item(r, 0)->text()}, {DBGrid1->item(r, 1)->text()},
+                                     {DBGrid1->item(r, 2)->text(), 1, print::Align::Right}}));
+    print::Job job;
+    job.name = QStringLiteral("日销售统计图");
+    job.output = print::Output::Preview;
+    const print::JobOutcome out = print::print(session_.printers(), doc, job);
+    if (!out.reason.isEmpty())
+        ui::showMessage(this, out.reason);
+}
+
+void TFxiaoshou_tongjitu::Button3Click()
+{
+    reportsui::saveChart(this, DBChart1, QStringLiteral("日销售统计图"), chooseImageFile);
+}
+
+} // namespace fd

@@ -1,0 +1,76 @@
+#include "tfyewu_huizong.h"
+
+#include "biz/reports/sales.h"
+#include "biz/session.h"
+#include "forms/basedata/grid.h"
+#include "forms/common/ui.h"
+#include "forms/reports/queryparts.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace fd {
+
+namespace grid = basedata::gridutil;
+
+TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+{
+    setObjectName(QStringLiteral("TFyewu_huizong"));
+    setWindowTitle(QStringLiteral("日销售汇总查询"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    DateTimePicker1 = reportsui::datePicker(this, "DateTimePicker1");
+    DateTimePicker2 = reportsui::datePicker(this, "DateTimePicker2");
+    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
+    top->addWidget(DateTimePicker1);
+    top->addWidget(new QLabel(QStringLiteral("到"), this));
+    top->addWidget(DateTimePicker2);
+    top->addWidget(find);
+    top->addStretch(1);
+    layout->addLayout(top);
+    DBGrid1 = grid::makeGrid(this, "DBGrid1",
+                             {QStringLiteral("结帐日期"), QStringLiteral("应收金额"), QStringLiteral("总现金"),
+                              QStringLiteral("总代金卷"), QStringLiteral("信用卡总额"), QStringLiteral("会员卡总额")});
+    layout->addWidget(DBGrid1, 1);
+    auto* exportButton = ui::button(this, "Button2", QStringLiteral("导出到EXCEL"));
+    auto* quit = ui::button(this, "Button3", QStringLiteral("退出"));
+    layout->addLayout(reportsui::buttonRow({exportButton, quit}));
+    connect(find, &QPushButton::clicked, this, &TFyewu_huizong::Button1Click);
+    connect(exportButton, &QPushButton::clicked, this, &TFyewu_huizong::Button2Click);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, 480);
+}
+
+void TFyewu_huizong::showEvent(QShowEvent* event)
+{
+    const QDate today = session_.now().date();
+    DateTimePicker1->setDate(today);
+    DateTimePicker2->setDate(today);
+    Button1Click();
+    QDialog::showEvent(event);
+}
+
+void TFyewu_huizong::Button1Click()
+{
+    std::vector<reports::DayTotal> rows;
+    if (!ui::guarded(this, [&] {
+            rows = reports::dayTotals(session_.venue(), DateTimePicker1->date(), DateTimePicker2->date());
+        }))
+        return;
+    std::vector<QStringList> cells;
+    for (const auto& r : rows)
+        cells.push_back({r.date.toString(session_.dateFormat()), r.amountDue.toString(), r.cash.toString(),
+                         r.voucher.toString(), r.creditCard.toString(), r.storedValue.toString()});
+    grid::fill(DBGrid1, cells);
+}
+
+void TFyewu_huizong::Button2Click()
+{
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("日销售汇总"), chooseExportFile);
+}
+
+} // namespace fd
