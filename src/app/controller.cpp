@@ -1,4 +1,5 @@
 #include "controller.h"
+#include "app/maintenance.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
 #include "forms/basedata/tfguqing.h"
@@ -33,7 +34,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireBaseData();
     wireAccessAndReservations();
     wireCredit();
-    wireMaintenance();
+    wireMaintenance(this, session_, *main_);
 }
 
 void Controller::wireBaseData()

@@ -43,18 +43,9 @@ public:
     // "挂单管理": the credit bills, repaid from the list.
     void openCreditList();
 
-    // "数据初始化", "手工数据备份"/"手工数据还原" and "自动备份设置".
-    void openInitialisation();
-    void openDataManager(bool restore);
-    void openAutoBackup();
-    // The copy made when the program closes, when it is switched on; a failure
-    // is shown and the program still ends.
-    void backupOnClose();
-
 private:
     void wireBaseData();
     void wireCredit();
-    void wireMaintenance();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();

@@ -216,7 +216,6 @@ KfSettings KfSettings::load(const IniFile& ini)
     k.password = fromGbk(sixBitDecode(v(u"密码")));
     k.databaseName = v(u"数据库名");
     k.initialAdminPassword = ini.read(QStringLiteral("初始管理密码"), ValueKey, QStringLiteral("540615"));
-    k.initPassword = ini.read(QStringLiteral("初始化密码"), ValueKey, QStringLiteral("540615"));
     k.filePassword = ini.read(QStringLiteral("数据库文件密码"), ValueKey, QStringLiteral("Kf7Qm2Xz9Wp4Rt6Yb3Nh"));
     return k;
 }

@@ -100,8 +100,6 @@ struct KfSettings {
     // The administrator password a new venue database starts with
     // ([初始管理密码] 值); stored hashed by the login's fix-ups.
     QString initialAdminPassword;
-    // The password the data initialisation asks for ([初始化密码] 值).
-    QString initPassword;
 
     bool network() const { return runMode == RunMode::Network; }
     // Throws SettingsError for a run mode word other than the two.

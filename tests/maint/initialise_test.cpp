@@ -2,6 +2,7 @@
 // one transaction, and the refusals that change nothing.
 #include "biz/maint/initialise.h"
 #include "biz/session.h"
+#include "common/inifile.h"
 #include "support/venue.h"
 
 #include <QSqlRecord>
@@ -164,7 +165,7 @@ TEST_P(Initialise, WrongPasswordIsRefusedAndTheConfiguredOneIsTaken)
     }
     EXPECT_EQ(state(v->db()), before);
 
-    v->session().kf.initPassword = q(u"8899");
+    ASSERT_TRUE(fd::IniFile(v->home().file(q(u"kf.ini"))).write(q(u"初始化密码"), q(u"值"), q(u"8899")));
     EXPECT_FALSE(run({DataGroup::Customers}).ok());
     ASSERT_TRUE(run({DataGroup::Customers}, q(u"8899")).ok());
     EXPECT_EQ(state(v->db())[q(u"会员卡表")], q(u"0"));

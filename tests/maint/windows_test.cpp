@@ -1,6 +1,7 @@
 // The maintenance windows: what the operator sees, what they write, and the
 // console commands and the close of the program that reach them.
 #include "app/controller.h"
+#include "app/maintenance.h"
 #include "biz/maint/backup.h"
 #include "biz/session.h"
 #include "common/inifile.h"
@@ -191,13 +192,13 @@ TEST_F(MaintWindows, TheConsoleOpensEachWindowAndBacksUpOnClose)
     // Closing with the automatic backup on leaves a copy named by the venue and the clock.
     v.clock.set(QDateTime(QDate(2027, 12, 31), QTime(23, 59, 30)));
     ASSERT_TRUE(fd::maint::setAutoBackup(v.session(), {true, folder()}).ok());
-    app.backupOnClose();
+    fd::backupOnClose(v.session(), &main);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{q(u"餐饮2027-12-31 23-59-30.db")});
 
     // A folder gone by then is reported, and closing goes on.
     v.messages.clear();
     v.session().sz.autoBackupFolder = v.home().file(q(u"没有"));
-    app.backupOnClose();
+    fd::backupOnClose(v.session(), &main);
     ASSERT_EQ(v.messages.size(), 1);
     EXPECT_TRUE(v.messages[0].startsWith(q(u"error:数据文件备份失败！")));
 }

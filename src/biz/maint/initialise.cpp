@@ -1,5 +1,7 @@
 #include "initialise.h"
 #include "biz/session.h"
+#include "common/inifile.h"
+#include "common/paths.h"
 #include "data/database.h"
 
 namespace fd::maint {
@@ -77,9 +79,12 @@ void clearGroup(Db& db, DataGroup group)
 
 } // namespace
 
-Result<void> checkInitPassword(const Session& s, const QString& password)
+Result<void> checkInitPassword(const Session&, const QString& password)
 {
-    if (password != s.kf.initPassword)
+    // Read when asked: a venue that changes it in kf.ini needs no restart.
+    const QString expected = IniFile(programFile(QStringLiteral("kf.ini")))
+                                 .read(QStringLiteral("初始化密码"), QStringLiteral("值"), QStringLiteral("540615"));
+    if (password != expected)
         return refuse(Refusal::Code::Invalid, QStringLiteral("初始化密码错误"));
     return {};
 }

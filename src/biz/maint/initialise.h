@@ -32,7 +32,8 @@ struct InitialiseRequest {
     QList<DataGroup> groups;
 };
 
-// Refused with "初始化密码错误" unless it is the password the settings hold.
+// Refused with "初始化密码错误" unless it is the password of kf.ini
+// ([初始化密码] 值, "540615" when absent).
 Result<void> checkInitPassword(const Session& s, const QString& password);
 
 // Clears every chosen group in one transaction: all of them or, when any
