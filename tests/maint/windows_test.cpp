@@ -5,15 +5,18 @@
 #include "biz/maint/backup.h"
 #include "biz/session.h"
 #include "common/inifile.h"
+#include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/maint/tfshujv_chushihua.h"
 #include "forms/maint/tfzidong_beifen.h"
+#include "forms/maint/tpeizhiqi.h"
 #include "forms/maint/tshujv_guanli.h"
 #include "support/venue.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +204,44 @@ TEST_F(MaintWindows, TheConsoleOpensEachWindowAndBacksUpOnClose)
     fd::backupOnClose(v.session(), &main);
     ASSERT_EQ(v.messages.size(), 1);
     EXPECT_TRUE(v.messages[0].startsWith(q(u"error:数据文件备份失败！")));
+}
+
+TEST(Peizhiqi, ShowsKfIniAndSavesOnlyWhatReachesTheServer)
+{
+    fdtest::TempHome home;
+    const QString kf = home.file(q(u"kf.ini"));
+    fdtest::writeGbkFile(kf, q(u"[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=127.0.0.1:1\r\n[用户名]\r\n值=前台\r\n"
+                               u"[密码]\r\n值=TL\r\n[数据库名]\r\n值=餐饮\r\n"));
+    QStringList messages;
+    fd::ui::setMessageHook([&](fd::ui::MessageKind, const QString&, const QString& text) {
+        messages << text;
+        return true;
+    });
+    {
+        fd::Tpeizhiqi w(kf);
+        EXPECT_EQ(child<QComboBox>(&w, "ComboBox1")->currentText(), q(u"网络版"));
+        EXPECT_EQ(child<QLineEdit>(&w, "Edit1")->text(), q(u"127.0.0.1:1"));
+        EXPECT_EQ(child<QLineEdit>(&w, "Edit2")->text(), q(u"前台"));
+        EXPECT_EQ(child<QLineEdit>(&w, "Edit4")->text(), q(u"餐饮"));
+        // The password is never shown.
+        EXPECT_TRUE(child<QLineEdit>(&w, "Edit3")->text().isEmpty());
+
+        child<QLineEdit>(&w, "Edit4")->setText(q(u"新库"));
+        w.Button3Click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(q(u"连接失败"))) << messages[0].toStdString();
+        EXPECT_EQ(fd::IniFile(kf).read(q(u"数据库名"), q(u"值")), q(u"餐饮"));
+
+        // Stand-alone needs no server: saved at once.
+        messages.clear();
+        child<QComboBox>(&w, "ComboBox1")->setCurrentIndex(0);
+        EXPECT_FALSE(child<QLineEdit>(&w, "Edit1")->isEnabled());
+        w.Button3Click();
+        EXPECT_EQ(fd::IniFile(kf).read(q(u"运行模式"), q(u"值")), q(u"单机版"));
+        // The password left empty keeps the saved one.
+        EXPECT_EQ(fd::IniFile(kf).read(q(u"密码"), q(u"值")), q(u"TL"));
+    }
+    fd::ui::setMessageHook({});
 }
 
 } // namespace

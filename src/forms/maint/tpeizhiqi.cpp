@@ -25,6 +25,7 @@ Tpeizhiqi::Tpeizhiqi(QString kfPath, QWidget* parent) : QDialog(parent), kfPath_
     Edit2 = ui::edit(this, "Edit2");
     Edit3 = ui::edit(this, "Edit3");
     Edit3->setEchoMode(QLineEdit::Password);
+    Edit3->setPlaceholderText(QStringLiteral("不修改请留空"));
     Edit4 = ui::edit(this, "Edit4");
     CheckBox1 = new QCheckBox(QStringLiteral("启动时显示进度"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -57,6 +58,7 @@ Tpeizhiqi::Tpeizhiqi(QString kfPath, QWidget* parent) : QDialog(parent), kfPath_
         Edit1->setText(shown(s.server));
         Edit2->setText(shown(s.user));
         Edit4->setText(shown(s.databaseName));
+        storedPassword_ = s.password;
         CheckBox1->setChecked(s.debug);
     } catch (const SettingsError& e) {
         // A broken file is shown and rewritten by the next save.
@@ -72,7 +74,7 @@ maint::ServerSettings Tpeizhiqi::entered() const
     s.debug = CheckBox1->isChecked();
     s.server = Edit1->text();
     s.user = Edit2->text();
-    s.password = Edit3->text();
+    s.password = Edit3->text().isEmpty() ? storedPassword_ : Edit3->text();
     s.databaseName = Edit4->text();
     return s;
 }

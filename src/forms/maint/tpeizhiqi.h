@@ -28,6 +28,8 @@ private:
     void modeChanged();
 
     QString kfPath_;
+    // The saved password: kept when the box is left empty, never shown.
+    QString storedPassword_;
     QComboBox* ComboBox1;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
