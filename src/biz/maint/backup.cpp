@@ -130,7 +130,12 @@ Result<RestoreOutcome> restoreDatabase(Session& s, const QString& source)
         return refuse(Refusal::Code::Conflict, QStringLiteral("数据文件恢复失败！无法在程序目录中建立文件"));
     struct Cleanup {
         QString f;
-        ~Cleanup() { QFile::remove(f); }
+        // With the files SQLite may have put beside it while checking it.
+        ~Cleanup()
+        {
+            for (const char* tail : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(f + QLatin1String(tail));
+        }
     } cleanup{work};
     QFile::remove(work);
     if (!QFile::copy(source, work))
