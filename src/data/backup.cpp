@@ -1,16 +1,15 @@
 #include "backup.h"
-#include "database.h"
-
 #include "common/settings.h"
+#include "database.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QSqlDriver>
-#include <sqlite3.h>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QStandardPaths>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace fd {
 
