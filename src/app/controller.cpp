@@ -1,4 +1,5 @@
 #include "controller.h"
+#include "app/maintenance.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
 #include "forms/basedata/tfguqing.h"
@@ -27,7 +28,6 @@ Controller::Controller(Session& session, QObject* parent)
 {
     ui::fitDialogsTo(main_);
     connect(login_, &Tlogin::exitRequested, qApp, &QCoreApplication::quit);
-    connect(main_, &Tmain::exitConfirmed, qApp, &QCoreApplication::quit);
     connect(main_->takeCommand(QStringLiteral("N31")), &QAction::triggered, this, &Controller::openCustomerList);
     connect(main_->takeToolButton(QStringLiteral("ToolButton1")), &QToolButton::clicked, this,
             &Controller::openCustomerList);
@@ -42,7 +42,10 @@ Controller::Controller(Session& session, QObject* parent)
     wireTakeout();
     wireBillCommands();
     wireReports();
+    wireMaintenance(this, session_, *main_);
     wireFailures();
+    // Last, so whatever runs on exit (the backup on close) has run first.
+    connect(main_, &Tmain::exitConfirmed, qApp, &QCoreApplication::quit);
 }
 
 void Controller::wireFailures()

@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/inifile.h"
 #include "common/paths.h"
+#include "data/backup.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
 
@@ -36,7 +37,7 @@ QString TDM::patchFile()
     const QString local = programFile(QStringLiteral("buding.db"));
     if (QFileInfo::exists(local))
         return local;
-    return QDir(executableFolder()).filePath(QStringLiteral("buding.db"));
+    return shippedFile(QStringLiteral("buding.db"));
 }
 
 TDM::Outcome TDM::create()
@@ -58,25 +59,16 @@ TDM::Outcome TDM::create()
     debug(QStringLiteral("开始连接数据库"));
     if (kf.network()) {
         databaseName = kf.databaseName;
-        PgParams p;
-        const QString server = kf.server;
-        const qsizetype colon = server.lastIndexOf(u':');
-        p.host = colon > 0 ? server.left(colon) : server;
-        if (colon > 0) {
-            bool ok = false;
-            const int port = server.mid(colon + 1).toInt(&ok);
-            p.port = ok ? port : 5432;
-        }
-        p.user = kf.user;
-        p.password = kf.password;
-        p.database = kf.databaseName;
+        const PgParams p = serverParams(kf);
         try {
             venue_ = Db::openPostgres(p);
         } catch (const DbError&) {
             // The engine's text may name the server and user; the message stays fixed.
             if (hooks_.message)
                 hooks_.message(QStringLiteral("连接失败，请您先进行数据库设置！！"));
-            const QString settings = programFile(QStringLiteral("peizhiqi"));
+            QString settings = programFile(QStringLiteral("peizhiqi"));
+            if (!QFileInfo(settings).isExecutable())
+                settings = shippedFile(QStringLiteral("peizhiqi"));
             if (QFileInfo(settings).isExecutable() && hooks_.startProgram)
                 hooks_.startProgram(settings);
             return Outcome::MustTerminate;

@@ -241,7 +241,7 @@ void Tkehu_list::Button7Click()
     const QString path = programFile(name);
     if (!QFile::exists(path)) {
         // The copy shipped beside the program, else a new one.
-        const QString shipped = executableFolder() + u'/' + name;
+        const QString shipped = shippedFile(name);
         if (!QFile::exists(shipped) || !QFile::copy(shipped, path)) {
             try {
                 members::writeTemplate(path);

@@ -1,0 +1,37 @@
+#pragma once
+// "数据自动备份": whether the program copies the venue database when it
+// closes, and into which folder.
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace fd {
+
+class Session;
+
+class TFzidong_beifen : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFzidong_beifen(Session& session, QWidget* parent = nullptr);
+    // The folder browser; tests put a choice in its place. Empty: cancelled.
+    std::function<QString(const QString& title, const QString& current)> pickFolder;
+
+    void Button1Click(); // 选择
+    void Button2Click(); // 确定
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Session& session_;
+    QCheckBox* CheckBox1;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+};
+
+} // namespace fd

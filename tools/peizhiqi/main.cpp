@@ -1,0 +1,23 @@
+// The database settings program: run mode, server, user, password and database
+// name of kf.ini, tried against the server before they are saved.
+#include "common/paths.h"
+#include "forms/common/ui.h"
+#include "forms/maint/tpeizhiqi.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("peizhiqi"));
+    fd::ui::setCaption(QStringLiteral("数据库设置"));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    fd::Tpeizhiqi window(fd::programFile(QStringLiteral("kf.ini")));
+    window.show();
+    return QApplication::exec();
+}
