@@ -33,6 +33,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireBaseData();
     wireAccessAndReservations();
     wireCredit();
+    wirePointsAndFollowUps();
 }
 
 void Controller::wireBaseData()

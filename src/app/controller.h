@@ -3,10 +3,19 @@
 // its session in its constructor and connects them. Windows announce what
 // happened through signals; the controller decides what follows.
 #include <QObject>
+#include <functional>
 
 namespace fd {
 
+namespace members {
+struct Customer;
+}
+
 class Session;
+class TFcuncha_add;
+class Tshengri_tixing;
+class Ttixing_shezhi;
+class Tweixiaofei_tx;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -43,9 +52,25 @@ public:
     // "挂单管理": the credit bills, repaid from the list.
     void openCreditList();
 
+    // Points, stored goods, follow-ups and reminders.
+    void openPointsExchange();
+    void openExchangeQuery();
+    void openStoredTea();
+    void openFollowUps();
+    void openFollowUpQuery();
+    void openReminderSettings();
+    Tshengri_tixing& birthdayReminder();
+    Tweixiaofei_tx& noVisitReminder();
+    // After login: each list whose reminder is switched on and which is not empty.
+    void showReminders();
+
 private:
     void wireBaseData();
     void wireCredit();
+    void wirePointsAndFollowUps();
+    // The customer list in a pick mode; `picked` takes the customer double-clicked.
+    void pickCustomer(const QString& mode, const std::function<void(const members::Customer&)>& picked,
+                      bool modal = true);
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
@@ -60,6 +85,9 @@ private:
     Tkehu_list* customerList_ = nullptr;
     Thuiyuanka_banli* recharge_ = nullptr;
     Thuiyuanka_chaxun* cardQuery_ = nullptr;
+    Ttixing_shezhi* reminderSettings_ = nullptr;
+    Tshengri_tixing* birthdays_ = nullptr;
+    Tweixiaofei_tx* noVisit_ = nullptr;
 };
 
 } // namespace fd
