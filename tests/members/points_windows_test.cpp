@@ -37,7 +37,7 @@ protected:
         db().exec(q(u"insert into 会员卡表 (卡号,姓名,当前积分) values ('5512','李四',:p)"), {{q(u"p"), m(u"5")}});
         fd::ui::setMessageHook([this](fd::ui::MessageKind, const QString&, const QString& text) {
             messages << text;
-            return true;
+            return answer;
         });
     }
     void TearDown() override { fd::ui::setMessageHook({}); }
@@ -58,6 +58,7 @@ protected:
     fdtest::TestDb tdb{fd::Engine::SQLite};
     fdtest::DbSession session{tdb.db()};
     QStringList messages;
+    bool answer = true;
 };
 
 TEST_F(PointsWindows, ExchangeFindsTheMemberAndTakesThePoints)
@@ -101,6 +102,33 @@ TEST_F(PointsWindows, ExchangeFindsTheMemberAndTakesThePoints)
     child<QCheckBox>(query, u"CheckBox1")->setChecked(true);
     query.Button1Click();
     EXPECT_EQ(query.rowCount(), 1);
+}
+
+TEST_F(PointsWindows, StoredGoodsEditedAndGivenBackOnlyWhenConfirmed)
+{
+    for (const auto& [name, initials] : {std::pair{u"铁观音", u"tgy"}, std::pair{u"铁观音王", u"tgyw"}})
+        db().exec(q(u"insert into 服务项目 (项目名称,项目拼音) values (:n,:p)"), {{q(u"n"), q(name)}, {q(u"p"), q(initials)}});
+    fd::TFcuncha_add editor(session, {});
+    child<QLineEdit>(editor, u"DBEdit5")->setText(q(u"tgy"));
+    editor.DBEdit5Enter(); // the exact initials win over the longer ones
+    EXPECT_EQ(child<QLineEdit>(editor, u"DBEdit5")->text(), q(u"铁观音"));
+    editor.setCustomer(*mb::cardsContaining(db(), q(u"1203")).begin());
+    editor.Button2Click();
+    EXPECT_EQ(count(u"select count(*) from 存茶管理"), 1);
+    EXPECT_EQ(db().scalar(q(u"select 客户姓名 from 存茶管理")).toString(), q(u"O'Brien"));
+
+    fd::TFcuncha_guanli list(session);
+    list.show();
+    ASSERT_EQ(list.rowCount(), 1);
+    ASSERT_TRUE(list.selectRow(0));
+    answer = false;
+    list.N2Click();
+    EXPECT_EQ(messages.takeLast(), q(u"确实要删除吗？"));
+    EXPECT_EQ(list.rowCount(), 1);
+    answer = true;
+    list.N2Click();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(count(u"select count(*) from 存茶管理"), 0);
 }
 
 TEST_F(PointsWindows, FollowUpsMoveAndRecordTheChosenCustomers)

@@ -33,14 +33,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
     return c;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {
@@ -50,15 +42,6 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable)
     return c;
 }
 
-QTableView* grid(QWidget* parent, const char* name, QStandardItemModel* model)
-{
-    auto* g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return g;
-}
 
 // A typed whole number of days; nothing, after saying so, when it is none.
 std::optional<int> daysOf(QWidget* parent, const QString& text)
@@ -97,8 +80,8 @@ TFkehu_huifang::TFkehu_huifang(Session& session, QWidget* parent)
     layout->addWidget(search);
 
     auto* lists = new QHBoxLayout;
-    ListView1 = grid(this, "ListView1", left_);
-    ListView2 = grid(this, "ListView2", right_);
+    ListView1 = members::readOnlyGrid(this, "ListView1", left_);
+    ListView2 = members::readOnlyGrid(this, "ListView2", right_);
     auto* arrows = new QVBoxLayout;
     auto* toRight = ui::button(this, "Button2", QStringLiteral(">>"));
     auto* toLeft = ui::button(this, "Button3", QStringLiteral("<<"));
@@ -112,7 +95,7 @@ TFkehu_huifang::TFkehu_huifang(Session& session, QWidget* parent)
     layout->addLayout(lists, 1);
 
     auto* form = new QGridLayout;
-    DateTimePicker1 = datePicker(this, "DateTimePicker1");
+    DateTimePicker1 = members::datePicker(this, "DateTimePicker1");
     DateTimePicker2 = new QTimeEdit(this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -245,8 +228,8 @@ TFhuifang_chaxun::TFhuifang_chaxun(Session& session, QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("查询条件"), this);
     auto* g = new QGridLayout(group);
     CheckBox1 = checkBox(group, "CheckBox1", QStringLiteral("日期"));
-    DateTimePicker1 = datePicker(group, "DateTimePicker1");
-    DateTimePicker2 = datePicker(group, "DateTimePicker2");
+    DateTimePicker1 = members::datePicker(group, "DateTimePicker1");
+    DateTimePicker2 = members::datePicker(group, "DateTimePicker2");
     CheckBox2 = checkBox(group, "CheckBox2", QStringLiteral("回访人员"));
     ComboBox1 = combo(group, "ComboBox1", true);
     CheckBox3 = checkBox(group, "CheckBox3", QStringLiteral("被访客户"));
@@ -263,7 +246,7 @@ TFhuifang_chaxun::TFhuifang_chaxun(Session& session, QWidget* parent)
     g->addWidget(Edit1, 1, 4);
     g->addWidget(find, 0, 5, 2, 1);
     layout->addWidget(group);
-    DBGrid1 = grid(this, "DBGrid1", model_);
+    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1, 1);
     connect(find, &QPushButton::clicked, this, &TFhuifang_chaxun::Button1Click);
 }
@@ -365,7 +348,7 @@ Tshengri_tixing::Tshengri_tixing(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("生日提醒"));
     resize(760, 420);
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = grid(this, "DBGrid1", model_);
+    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1);
 }
 
@@ -392,7 +375,7 @@ Tweixiaofei_tx::Tweixiaofei_tx(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("未消费提醒"));
     resize(760, 420);
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = grid(this, "DBGrid1", model_);
+    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1);
 }
 

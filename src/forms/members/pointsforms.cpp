@@ -28,14 +28,6 @@ namespace {
 
 QString q(const char16_t* s) { return QString::fromUtf16(s); }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 QComboBox* textCombo(QWidget* parent, const char* name)
 {
@@ -45,16 +37,6 @@ QComboBox* textCombo(QWidget* parent, const char* name)
     return c;
 }
 
-QTableView* readOnlyGrid(QWidget* parent, const char* name, QStandardItemModel* model)
-{
-    auto* g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    return g;
-}
 
 // Enter in a line edit runs `f` (the edit's own Return handling stays).
 void onEnter(QLineEdit* e, std::function<void()> f) { QObject::connect(e, &QLineEdit::returnPressed, e, std::move(f)); }
@@ -94,7 +76,7 @@ TFjifen_duihuan::TFjifen_duihuan(Session& session, QWidget* parent) : QDialog(pa
     form->addRow(QStringLiteral("电话号码"), Edit9);
     Edt_dz = ui::edit(page, "Edt_dz");
     form->addRow(QStringLiteral("联系地址"), Edt_dz);
-    dp1 = datePicker(page, "dp1");
+    dp1 = members::datePicker(page, "dp1");
     form->addRow(QStringLiteral("兑换日期"), dp1);
     Edit5 = ui::edit(page, "Edit5");
     form->addRow(QStringLiteral("兑换商品"), Edit5);
@@ -193,8 +175,8 @@ TFjifen_duihuan_chaxun::TFjifen_duihuan_chaxun(Session& session, QWidget* parent
     auto* g = new QGridLayout(group);
     CheckBox1 = new QCheckBox(QStringLiteral("日期"), group);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    DateTimePicker1 = datePicker(group, "DateTimePicker1");
-    DateTimePicker2 = datePicker(group, "DateTimePicker2");
+    DateTimePicker1 = members::datePicker(group, "DateTimePicker1");
+    DateTimePicker2 = members::datePicker(group, "DateTimePicker2");
     g->addWidget(CheckBox1, 0, 0);
     g->addWidget(new QLabel(QStringLiteral("从"), group), 0, 1);
     g->addWidget(DateTimePicker1, 0, 2);
@@ -213,7 +195,7 @@ TFjifen_duihuan_chaxun::TFjifen_duihuan_chaxun(Session& session, QWidget* parent
     auto* find = ui::button(group, "Button1", QStringLiteral("查询"));
     g->addWidget(find, 0, 5, 2, 1);
     layout->addWidget(group);
-    DBGrid1 = readOnlyGrid(this, "DBGrid1", model_);
+    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1, 1);
     connect(find, &QPushButton::clicked, this, &TFjifen_duihuan_chaxun::Button1Click);
 }
@@ -339,7 +321,7 @@ TFshangpin_xuanze::TFshangpin_xuanze(Session& session, const QString& search, QW
     setObjectName(QStringLiteral("TFshangpin_xuanze"));
     setWindowTitle(QStringLiteral("商品选择"));
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = readOnlyGrid(this, "DBGrid1", model_);
+    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1);
     model_->setHorizontalHeaderLabels({QStringLiteral("项目名称")});
     ui::guarded(this, [&] {
@@ -395,7 +377,7 @@ TFcuncha_guanli::TFcuncha_guanli(Session& session, QWidget* parent)
     row->addWidget(Edit1, 1);
     row->addWidget(find);
     layout->addWidget(group);
-    DBGrid1 = readOnlyGrid(this, "DBGrid1", model_);
+    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1, 1);
     connect(find, &QPushButton::clicked, this, &TFcuncha_guanli::Button1Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFcuncha_guanli::DBGrid1DblClick);
