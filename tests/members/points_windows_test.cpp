@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -156,6 +157,10 @@ TEST_F(PointsWindows, FollowUpsMoveAndRecordTheChosenCustomers)
     ASSERT_EQ(rm->rowCount(), 1);
     EXPECT_EQ(rm->item(0, 1)->text(), q(u"1203"));
     EXPECT_EQ(rm->item(0, 2)->text(), q(u"O'Brien"));
+    w.Button4Click(); // nobody named as caller
+    EXPECT_EQ(messages.takeLast(), q(mb::CallerMissing));
+    EXPECT_EQ(count(u"select count(*) from 回访记录"), 0);
+    child<QComboBox>(w, u"ComboBox2")->setEditText(q(u"小张"));
     w.Button4Click();
     EXPECT_EQ(messages.takeLast(), q(u"成批回访录入完毕"));
     EXPECT_EQ(db().scalar(q(u"select 客户姓名 from 回访记录")).toString(), q(u"O'Brien"));
