@@ -42,6 +42,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireTakeout();
     wireBillCommands();
     wireReports();
+    wirePointsAndFollowUps();
     wireMaintenance(this, session_, *main_);
     wireFailures();
     // Last, so whatever runs on exit (the backup on close) has run first.

@@ -3,6 +3,7 @@
 // its session in its constructor and connects them. Windows announce what
 // happened through signals; the controller decides what follows.
 #include <QObject>
+#include <functional>
 
 namespace fd {
 
@@ -20,6 +21,15 @@ class TFgenghuan_cantai;
 class TFxiugai_zhangdan;
 class TFxianzou_bujiezhang;
 class TFxujiao_yajin;
+namespace members {
+struct Customer;
+}
+
+class Session;
+class TFcuncha_add;
+class Tshengri_tixing;
+class Ttixing_shezhi;
+class Tweixiaofei_tx;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -102,6 +112,18 @@ public:
     // "送餐员设置".
     void openCouriers();
 
+    // Points, stored goods, follow-ups and reminders.
+    void openPointsExchange();
+    void openExchangeQuery();
+    void openStoredTea();
+    void openFollowUps();
+    void openFollowUpQuery();
+    void openReminderSettings();
+    Tshengri_tixing& birthdayReminder();
+    Tweixiaofei_tx& noVisitReminder();
+    // After login: each list whose reminder is switched on and which is not empty.
+    void showReminders();
+
 private:
     void wireBaseData();
     void wireCredit();
@@ -109,6 +131,10 @@ private:
     // Database failures and the server connection's state, wherever they happen.
     void wireFailures();
     void wireReports();
+    void wirePointsAndFollowUps();
+    // The customer list in a pick mode; `picked` takes the customer double-clicked.
+    void pickCustomer(const QString& mode, const std::function<void(const members::Customer&)>& picked,
+                      bool modal = true);
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
@@ -149,6 +175,9 @@ private:
     TFxianzou_bujiezhang* leaveUnpaid_ = nullptr;
     TFxujiao_yajin* deposit_ = nullptr;
     TFxiugai_zhangdan* billEdit_ = nullptr;
+    Ttixing_shezhi* reminderSettings_ = nullptr;
+    Tshengri_tixing* birthdays_ = nullptr;
+    Tweixiaofei_tx* noVisit_ = nullptr;
 };
 
 } // namespace fd

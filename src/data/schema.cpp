@@ -83,7 +83,7 @@ const RawTable rawTables[] = {
                                    u"储值金额 M, 办卡人 T, 办卡时间 D, 年份 I, 月份 I"},
     {u"会员卡删除记录", Store::Venue, u"卡号 T, 姓名 T, 储值金额 M, 删除时间 D"},
     {u"积分兑换记录", Store::Venue, u"编号 A, 客户编号 T, 客户姓名 T, 兑换日期 D, 兑换礼品 T, 兑换积分 N, 备注 T"},
-    {u"存茶管理", Store::Venue, u"存放编号 T, 客户编号 T, 客户姓名 T, 联系电话 T, 商品名称 T"},
+    {u"存茶管理", Store::Venue, u"编号 A, 存放编号 T, 客户编号 T, 客户姓名 T, 联系电话 T, 商品名称 T"},
     {u"回访记录", Store::Venue, u"客户编号 T, 客户姓名 T, 回访日期 D, 回访时间 T, 回访人员 T, 成功失败 T, "
                                u"失败原因 T, 客户满意度 T, 回访备注 T"},
     {u"提醒设置", Store::Venue, u"生日提醒 T, 生日提醒天数 N, 未消费提醒 T, 未消费提醒天数 N"},

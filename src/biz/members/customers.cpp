@@ -93,10 +93,9 @@ void addIncome(Session& s, const char16_t* kind, Money received)
                {q(u"交款完毕"), true}});
 }
 
-// The rows of a query over one table, money as Money and date-times as
-// QDateTime whatever the engine hands back.
-Grid grid(Db& db, const QString& table, const QString& text,
-          std::initializer_list<std::pair<QString, SqlValue>> params = {})
+} // namespace
+
+Grid queryGrid(Db& db, const QString& table, const QString& text, const Params& params)
 {
     Sql s(db, text);
     for (const auto& [k, v] : params)
@@ -131,6 +130,15 @@ Grid grid(Db& db, const QString& table, const QString& text,
         g.rows.push_back(std::move(row));
     }
     return g;
+}
+
+namespace {
+
+// The rows of a query over one table, money as Money and date-times as
+// QDateTime whatever the engine hands back.
+Grid grid(Db& db, const QString& table, const QString& text, const Params& params = {})
+{
+    return queryGrid(db, table, text, params);
 }
 
 // The customer's own columns, as a new card and an edit both write them.

@@ -2,7 +2,9 @@
 
 #include "forms/common/ui.h"
 
+#include <QDateEdit>
 #include <QStandardItemModel>
+#include <QTableView>
 
 namespace fd::members {
 
@@ -29,6 +31,26 @@ void fillModel(QStandardItemModel* model, const Grid& grid)
         }
         model->appendRow(items);
     }
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QTableView* readOnlyGrid(QWidget* parent, const char* name, QStandardItemModel* model)
+{
+    auto* g = new QTableView(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setModel(model);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    return g;
 }
 
 std::optional<Money> amountOf(QWidget* parent, const QString& text, const QString& label)

@@ -6,7 +6,9 @@
 #include <QString>
 #include <optional>
 
+class QDateEdit;
 class QStandardItemModel;
+class QTableView;
 class QWidget;
 
 namespace fd::members {
@@ -14,6 +16,11 @@ namespace fd::members {
 // Fills a grid's model: titles, then the rows (money without trailing zeros,
 // dates without a time of midnight).
 void fillModel(QStandardItemModel* model, const Grid& grid);
+
+// A date picker (year first, with the calendar) and a read-only grid of whole
+// rows over the model, named as the windows' controls.
+QDateEdit* datePicker(QWidget* parent, const char* name);
+QTableView* readOnlyGrid(QWidget* parent, const char* name, QStandardItemModel* model);
 
 // A typed amount; nothing, after saying so, when the text is not a number.
 std::optional<Money> amountOf(QWidget* parent, const QString& text, const QString& label);
