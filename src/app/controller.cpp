@@ -33,6 +33,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireBaseData();
     wireAccessAndReservations();
     wireTakeout();
+    wirePhone();
 }
 
 void Controller::wireBaseData()

@@ -2,10 +2,17 @@
 // The application's composition root: owns the long-lived windows, gives each
 // its session in its constructor and connects them. Windows announce what
 // happened through signals; the controller decides what follows.
+#include "biz/phone/callerbox.h"
+#include "forms/phone/player.h"
+
 #include <QObject>
+#include <memory>
 
 namespace fd {
 
+namespace phone {
+class CallerIdPoller;
+}
 class Session;
 class TFdingdan_xiugai;
 class TFkuaican_waimai;
@@ -66,12 +73,24 @@ public:
     // "送餐员设置".
     void openCouriers();
 
+    // "来电记录查询" and the call panel's "全部".
+    void openCallLog();
+    // Starts caller ID as chosen at login (once); a test hands in its own box.
+    void startCallerId(std::unique_ptr<phone::CallerIdBox> box = {});
+    phone::CallerIdPoller* callerIdPoller() const { return poller_; }
+    // Plays recordings; a test puts its own in before a window asks.
+    Player& player();
+    void setPlayer(std::unique_ptr<Player> player) { player_ = std::move(player); }
+
 private:
     void wireBaseData();
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
     void wireTakeout();
+    void wirePhone();
+    // A caller number from the box: logged and shown in the call panel.
+    void incomingCall(const QString& number);
     // Every takeout window that changed an order refreshes the desk.
     void takeoutOrdersChanged();
     void openUserSettings();
@@ -91,6 +110,9 @@ private:
     Tshoukuan* takeoutPayment_ = nullptr;
     TFshoukuan_chengpi* takeoutBatch_ = nullptr;
     TFwaimai_dingdan_shanchu_rizhi* takeoutDeletionLog_ = nullptr;
+    std::unique_ptr<phone::CallerIdBox> callerBox_;
+    phone::CallerIdPoller* poller_ = nullptr;
+    std::unique_ptr<Player> player_;
     // The entry window that asked the customer list for a customer.
     QObject* customerPickFor_ = nullptr;
 };

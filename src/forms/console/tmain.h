@@ -90,6 +90,10 @@ public:
     // The error log panel: a dated line, saved to "bug.txt".
     void logError(const QString& text);
     QTimer* timer1() const { return Timer1; }
+    // The call panel: today's calls, newest first.
+    void reloadCalls();
+    // A caller-ID box failure, said in the status bar (never a box: the counter keeps working).
+    void showCallerIdStatus(const QString& text);
     QTimer* timer2() const { return Timer2; }
     TFgenggai_zhuangtai* genggaiZhuangtai() const { return genggaiZhuangtai_; }
     // The checkout of the board's selection (tests replace it) and the quick
@@ -159,6 +163,10 @@ signals:
     void openTableRequested(const QString& tableNo);
     void orderingRequested(const QString& tableNo, const QString& mainTag);
     void statusWindowRequested(const QString& tableNo, const QString& state);
+    // The end of the first show: caller ID starts here.
+    void firstShown();
+    // The call panel's "全部".
+    void callLogRequested();
 
 private:
     void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);
@@ -203,6 +211,10 @@ private:
     QLabel* Label1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QPushButton* Button7 = nullptr;
+    QPushButton* Button5 = nullptr; // 全部
+    QTableView* DBGridEh2 = nullptr;
+    QStandardItemModel* callModel_ = nullptr;
+    bool shownOnce_ = false;
     QLabel* statusPanels_[3] = {};
     QTabWidget* PageControl1 = nullptr;
     QListWidget* ListViews_[10] = {};
