@@ -11,6 +11,7 @@
 #include "forms/members/thuiyuanka_banli.h"
 #include "forms/members/thuiyuanka_chaxun.h"
 #include "forms/members/tkehu_list.h"
+#include "forms/phone/txiaoshou2.h"
 #include "forms/print/tmuban_sheji.h"
 
 #include <QAction>
@@ -88,6 +89,8 @@ void Controller::openIngredientSoldOut()
 
 Controller::~Controller()
 {
+    for (auto& [number, window] : phoneOrders_)
+        delete window.data();
     delete login_;
     delete main_;
 }

@@ -5,7 +5,10 @@
 #include "biz/phone/callerbox.h"
 #include "forms/phone/player.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <map>
 #include <memory>
 
 namespace fd {
@@ -20,6 +23,7 @@ class TFshoukuan_chengpi;
 class TFwaimai_dingdan_shanchu_rizhi;
 class Tshoukuan;
 class Txiaoshou;
+class Txiaoshou2;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -78,6 +82,10 @@ public:
     // Starts caller ID as chosen at login (once); a test hands in its own box.
     void startCallerId(std::unique_ptr<phone::CallerIdBox> box = {});
     phone::CallerIdPoller* callerIdPoller() const { return poller_; }
+    // The phone-order window open for a caller number, if any.
+    Txiaoshou2* phoneOrder(const QString& number) const;
+    // "外卖快开": the window for a typed number (no call is logged).
+    void quickOrder(const QString& typed);
     // Plays recordings; a test puts its own in before a window asks.
     Player& player();
     void setPlayer(std::unique_ptr<Player> player) { player_ = std::move(player); }
@@ -91,6 +99,7 @@ private:
     void wirePhone();
     // A caller number from the box: logged and shown in the call panel.
     void incomingCall(const QString& number);
+    Txiaoshou2& openPhoneOrder(const QString& number, const QDateTime& callTime, const QString& caption);
     // Every takeout window that changed an order refreshes the desk.
     void takeoutOrdersChanged();
     void openUserSettings();
@@ -113,6 +122,7 @@ private:
     std::unique_ptr<phone::CallerIdBox> callerBox_;
     phone::CallerIdPoller* poller_ = nullptr;
     std::unique_ptr<Player> player_;
+    std::map<QString, QPointer<Txiaoshou2>> phoneOrders_;
     // The entry window that asked the customer list for a customer.
     QObject* customerPickFor_ = nullptr;
 };

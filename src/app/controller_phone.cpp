@@ -9,6 +9,7 @@
 #include "forms/console/tmain.h"
 #include "forms/phone/player.h"
 #include "forms/phone/tlaidian_jilu.h"
+#include "forms/phone/txiaoshou2.h"
 
 #include <QAction>
 #include <QAudioOutput>
@@ -50,6 +51,47 @@ void Controller::wirePhone()
     connect(main_->takeCommand(QStringLiteral("N54")), &QAction::triggered, this, &Controller::openCallLog);
     connect(main_, &Tmain::callLogRequested, this, &Controller::openCallLog);
     connect(main_, &Tmain::firstShown, this, [this] { startCallerId(); });
+    connect(main_, &Tmain::quickOrderRequested, this, &Controller::quickOrder);
+}
+
+Txiaoshou2* Controller::phoneOrder(const QString& number) const
+{
+    const auto it = phoneOrders_.find(number.toLower());
+    return it == phoneOrders_.end() ? nullptr : it->second.data();
+}
+
+Txiaoshou2& Controller::openPhoneOrder(const QString& number, const QDateTime& callTime, const QString& caption)
+{
+    auto* w = new Txiaoshou2(session_, number, callTime, caption);
+    phoneOrders_[number.toLower()] = w;
+    connect(w, &Txiaoshou2::closed, this, [this, w](const QString& n) {
+        phoneOrders_.erase(n.toLower());
+        main_->reloadCalls();
+        w->deleteLater();
+    });
+    connect(w, &Txiaoshou2::tablesChanged, main_, &Tmain::shuaxinmain);
+    w->show();
+    w->Button6Click();
+    w->openTab(session_.sz.afterCallAction == QStringLiteral("外卖订餐") ? Txiaoshou2::Takeout
+                                                                          : Txiaoshou2::Reservation);
+    return *w;
+}
+
+void Controller::quickOrder(const QString& typed)
+{
+    QString number = typed.trimmed();
+    if (number.isEmpty()) {
+        ui::showMessage(main_, QStringLiteral("请输入电话号码"));
+        return;
+    }
+    number = phone::callerNumber(number);
+    if (Txiaoshou2* open = phoneOrder(number)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    // Not a call: nothing is logged.
+    openPhoneOrder(number, session_.now(), QStringLiteral("订餐：") + number);
 }
 
 Player& Controller::player()
@@ -96,9 +138,21 @@ void Controller::startCallerId(std::unique_ptr<phone::CallerIdBox> box)
 
 void Controller::incomingCall(const QString& number)
 {
-    // The number comes from the box, never empty: there is no refusal to show.
-    if (ui::guarded(main_, [&] { (void)phone::logCall(session_, number); }))
-        main_->reloadCalls();
+    // A number whose window is still open is being handled: no second window, no second row.
+    if (Txiaoshou2* open = phoneOrder(number)) {
+        open->raise();
+        return;
+    }
+    std::optional<phone::LoggedCall> logged;
+    ui::guarded(main_, [&] {
+        Result<phone::LoggedCall> r = phone::logCall(session_, number);
+        if (r)
+            logged = r.value();
+    });
+    if (!logged)
+        return;
+    main_->reloadCalls();
+    openPhoneOrder(number, logged->at, QStringLiteral("订餐：") + number);
 }
 
 } // namespace fd

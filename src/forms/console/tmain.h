@@ -167,6 +167,8 @@ signals:
     void firstShown();
     // The call panel's "全部".
     void callLogRequested();
+    // "外卖快开" (or Enter in its number box) with the typed number.
+    void quickOrderRequested(const QString& number);
 
 private:
     void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);

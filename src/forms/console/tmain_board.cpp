@@ -240,6 +240,8 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     Button7->setObjectName(QStringLiteral("Button7"));
     calls->addWidget(Edit2);
     calls->addWidget(Button7);
+    connect(Button7, &QPushButton::clicked, this, [this] { emit quickOrderRequested(Edit2->text()); });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] { emit quickOrderRequested(Edit2->text()); });
     right->addWidget(GroupBox3);
 
     loadSlots();
