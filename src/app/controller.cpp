@@ -91,6 +91,8 @@ Controller::~Controller()
 {
     for (auto& [number, window] : phoneOrders_)
         delete window.data();
+    for (QPointer<Txiaoshou2>& window : retiredOrders_)
+        delete window.data();
     delete login_;
     delete main_;
 }

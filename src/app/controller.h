@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace fd {
 
@@ -123,6 +124,8 @@ private:
     phone::CallerIdPoller* poller_ = nullptr;
     std::unique_ptr<Player> player_;
     std::map<QString, QPointer<Txiaoshou2>> phoneOrders_;
+    // Closed windows waiting for their deferred deletion (freed here at the latest).
+    std::vector<QPointer<Txiaoshou2>> retiredOrders_;
     // The entry window that asked the customer list for a customer.
     QObject* customerPickFor_ = nullptr;
 };

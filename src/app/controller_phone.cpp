@@ -66,6 +66,7 @@ Txiaoshou2& Controller::openPhoneOrder(const QString& number, const QDateTime& c
     phoneOrders_[number.toLower()] = w;
     connect(w, &Txiaoshou2::closed, this, [this, w](const QString& n) {
         phoneOrders_.erase(n.toLower());
+        retiredOrders_.push_back(w);
         main_->reloadCalls();
         w->deleteLater();
     });

@@ -123,7 +123,7 @@ protected:
     {
         for (const auto& [number, recording, day] :
              {std::tuple{u"13800138000", u"", 0}, std::tuple{u"13900001111", u"录音文件/1.wav", -2},
-              std::tuple{u"02566667777", u"../secret.wav", 0}})
+              std::tuple{u"02566667777", u"录音文件/../secret.wav", 0}})
             v.db().exec(q(u"insert into 来电历史记录表 (电话号码,来电日期,来电时间,处理结果,录音文件) "
                           u"values (:n,:d,:t,'直接关闭',:r)"),
                         {{q(u"n"), q(number)},

@@ -45,6 +45,7 @@ private:
         port.setPortName(device);
         if (!port.open(QIODevice::ReadWrite))
             return;
+        ready = true;
         QByteArray in;
         while (!stop_) {
             if (port.waitForReadyRead(20))
@@ -76,6 +77,11 @@ private:
     QByteArray out_;
     QStringList seen_;
     std::atomic<bool> stop_{false};
+
+public:
+    std::atomic<bool> ready{false};
+
+private:
     std::thread thread_;
 };
 
@@ -100,7 +106,11 @@ protected:
         socat.terminate();
         socat.waitForFinished(3000);
     }
-    void startModem(bool refuse = false) { modem = std::make_unique<FakeModem>(modemDevice, refuse); }
+    void startModem(bool refuse = false)
+    {
+        modem = std::make_unique<FakeModem>(modemDevice, refuse);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modem->ready.load(); }, 3000));
+    }
 
     QTemporaryDir dir;
     QProcess socat;
@@ -117,7 +127,7 @@ TEST_F(ModemBox, SwitchesCallerIdOnAndDeliversTheReportedNumber)
     CallerIdPoller poller(box, timer);
     QSignalSpy calls(&poller, &CallerIdPoller::call);
     startModem();
-    ASSERT_TRUE(poller.start(deviceTypeCode(1, QStringLiteral("一路"))));
+    ASSERT_TRUE(poller.start(deviceTypeCode(1, QStringLiteral("一路")))) << box.errorText().toStdString();
     EXPECT_EQ(modem->seen(), QStringList{QStringLiteral("AT+VCID=1")});
 
     modem->send("\r\nRING\r\n\r\nDATE = 1213\r\nTIME = 0942\r\nNMBR = 13800138000\r\n\r\nRING\r\n");

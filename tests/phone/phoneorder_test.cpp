@@ -105,6 +105,7 @@ TEST_F(PhoneOrders, AReservationLandsInTheReservationsAndClosesTheWindow)
     w->ComboBox7->setEditText(q(u"新客"));
     w->Editzw->setText(q(u"主任"));
     w->ComboBox10->setEditText(q(u"人民路3号"));
+    const int customers = count(u"select count(*) from 会员卡表");
     const QString table = w->ComboBox6->currentText();
     ASSERT_FALSE(table.isEmpty());
     w->ComboBox8->setEditText(q(u"晚市时段：16:00-23:59"));
@@ -114,7 +115,7 @@ TEST_F(PhoneOrders, AReservationLandsInTheReservationsAndClosesTheWindow)
     w->Button4Click();
     EXPECT_EQ(v.messages.takeLast(), q(u"info:人数不能为空"));
     EXPECT_EQ(count(u"select count(*) from 预定信息"), 0);
-    EXPECT_EQ(count(u"select count(*) from 会员卡表"), 1);
+    EXPECT_EQ(count(u"select count(*) from 会员卡表"), customers);
 
     w->Edit1->setText(q(u"4"));
     w->Button4Click();

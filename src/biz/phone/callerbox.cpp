@@ -1,6 +1,7 @@
 #include "callerbox.h"
 
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 namespace fd::phone {
@@ -126,6 +127,9 @@ QString ModemCallerIdBox::devicePath(int port, const QString& device)
 bool ModemCallerIdBox::command(const QByteArray& at, int waitMs)
 {
     buffer_.clear();
+    // waitForReadyRead() emits readyRead: the reports reader must leave the answer here.
+    commanding_ = true;
+    const auto done = qScopeGuard([this] { commanding_ = false; });
     port_.write(at + '\r');
     if (!port_.waitForBytesWritten(waitMs))
         return false;
@@ -165,6 +169,8 @@ bool ModemCallerIdBox::init(int)
 
 void ModemCallerIdBox::take()
 {
+    if (commanding_)
+        return; // command() reads the answer itself
     buffer_ += port_.readAll();
     qsizetype nl;
     while ((nl = buffer_.indexOf('\n')) >= 0) {

@@ -104,6 +104,7 @@ private:
     QByteArray buffer_;
     QString date_, time_, stamp_;
     std::deque<QString> numbers_;
+    bool commanding_ = false;
 };
 
 // The USB recording box: per line hook state, caller numbers, dialled digits
