@@ -31,8 +31,8 @@ class Txiaoshou;
 class Txiaoshou2 : public QWidget {
     Q_OBJECT
 public:
-    // `call` is the log row written when the call came in (its time identifies
-    // it); `caption` is "订餐：" or "客户来电：" followed by the number.
+    // `callTime` is the time the call was logged with (with the number it finds
+    // the log row on close); `caption` is "订餐：" or "客户来电：" followed by the number.
     Txiaoshou2(Session& session, const QString& number, const QDateTime& callTime, const QString& caption);
     ~Txiaoshou2() override;
 
