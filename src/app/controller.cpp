@@ -13,6 +13,7 @@
 #include "forms/members/thuiyuanka_banli.h"
 #include "forms/members/thuiyuanka_chaxun.h"
 #include "forms/members/tkehu_list.h"
+#include "forms/phone/txiaoshou2.h"
 #include "forms/print/tmuban_sheji.h"
 
 #include <QAction>
@@ -43,6 +44,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireBillCommands();
     wireReports();
     wirePointsAndFollowUps();
+    wirePhone();
     wireMaintenance(this, session_, *main_);
     wireFailures();
     // Last, so whatever runs on exit (the backup on close) has run first.
@@ -116,6 +118,10 @@ Controller::~Controller()
     if (session_.connected())
         for (Db* db : {&session_.venue(), &session_.local()})
             db->setConnectionListener({});
+    for (auto& [number, window] : phoneOrders_)
+        delete window.data();
+    for (QPointer<Txiaoshou2>& window : retiredOrders_)
+        delete window.data();
     delete login_;
     delete main_;
 }

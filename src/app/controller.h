@@ -2,11 +2,22 @@
 // The application's composition root: owns the long-lived windows, gives each
 // its session in its constructor and connects them. Windows announce what
 // happened through signals; the controller decides what follows.
+#include "biz/phone/callerbox.h"
+#include "forms/phone/player.h"
+
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace fd {
 
+namespace phone {
+class CallerIdPoller;
+}
 class DocumentForm;
 class Session;
 class TFkucun_zongbiao;
@@ -30,6 +41,7 @@ class TFcuncha_add;
 class Tshengri_tixing;
 class Ttixing_shezhi;
 class Tweixiaofei_tx;
+class Txiaoshou2;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -123,6 +135,18 @@ public:
     Tweixiaofei_tx& noVisitReminder();
     // After login: each list whose reminder is switched on and which is not empty.
     void showReminders();
+    // "来电记录查询" and the call panel's "全部".
+    void openCallLog();
+    // Starts caller ID as chosen at login (once); a test hands in its own box.
+    void startCallerId(std::unique_ptr<phone::CallerIdBox> box = {});
+    phone::CallerIdPoller* callerIdPoller() const { return poller_; }
+    // The phone-order window open for a caller number, if any.
+    Txiaoshou2* phoneOrder(const QString& number) const;
+    // "外卖快开": the window for a typed number (no call is logged).
+    void quickOrder(const QString& typed);
+    // Plays recordings; a test puts its own in before a window asks.
+    Player& player();
+    void setPlayer(std::unique_ptr<Player> player) { player_ = std::move(player); }
 
 private:
     void wireBaseData();
@@ -139,6 +163,10 @@ private:
     // that open their windows.
     void wireAccessAndReservations();
     void wireTakeout();
+    void wirePhone();
+    // A caller number from the box: logged and shown in the call panel.
+    void incomingCall(const QString& number);
+    Txiaoshou2& openPhoneOrder(const QString& number, const QDateTime& callTime, const QString& caption);
     // Every takeout window that changed an order refreshes the desk.
     void takeoutOrdersChanged();
     void wireBillCommands();
@@ -168,6 +196,12 @@ private:
     Tshoukuan* takeoutPayment_ = nullptr;
     TFshoukuan_chengpi* takeoutBatch_ = nullptr;
     TFwaimai_dingdan_shanchu_rizhi* takeoutDeletionLog_ = nullptr;
+    std::unique_ptr<phone::CallerIdBox> callerBox_;
+    phone::CallerIdPoller* poller_ = nullptr;
+    std::unique_ptr<Player> player_;
+    std::map<QString, QPointer<Txiaoshou2>> phoneOrders_;
+    // Closed windows waiting for their deferred deletion (freed here at the latest).
+    std::vector<QPointer<Txiaoshou2>> retiredOrders_;
     // The entry window that asked the customer list for a customer.
     QObject* customerPickFor_ = nullptr;
     TFgenghuan_cantai* tableChange_ = nullptr;

@@ -120,6 +120,13 @@ QStringList areas(Db& db)
     return db.texts(QStringLiteral("select 包房区域 from 包房区域 order by id"));
 }
 
+QStringList tableNumbers(Db& db)
+{
+    QStringList out = db.texts(QStringLiteral("select 手牌号 from 手牌表"));
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return naturalCompare(a, b) < 0; });
+    return out;
+}
+
 Money unsettledTotal(Db& db)
 {
     Sql q(db, QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));

@@ -52,6 +52,8 @@ int naturalCompare(QStringView a, QStringView b);
 
 // Areas in id order (each area is one page; the board shows the first ten).
 QStringList areas(Db& db);
+// Every table number, in natural order.
+QStringList tableNumbers(Db& db);
 // "未结帐金额" of the status bar: open lines of known tables only.
 Money unsettledTotal(Db& db);
 

@@ -2,6 +2,8 @@
 #include "biz/session.h"
 #include "data/database.h"
 
+#include <functional>
+
 namespace fd::reservation {
 
 namespace {
@@ -27,7 +29,11 @@ QString tableArea(Db& db, const QString& tableNo)
     return q.next() ? q.text(QStringLiteral("包房区域")) : QString();
 }
 
-Result<void> reserve(Session& session, const Request& r)
+namespace {
+
+// The checks and the row of a reservation, with the customer written by
+// `customer` in the same transaction.
+Result<void> write(Session& session, const Request& r, const std::function<void(Db&)>& customer)
 {
     if (r.tableNo.isEmpty())
         return invalid(u"请选择餐台号！！");
@@ -53,9 +59,7 @@ Result<void> reserve(Session& session, const Request& r)
             .toLongLong()
         > 0)
         return taken;
-    if (r.customerNo.isEmpty() && (!r.guestName.isEmpty() || !r.guestPhone.isEmpty()))
-        db.exec(QStringLiteral("insert into 会员卡表 (姓名,联系电话) values (:姓名,:联系电话)"),
-                {{QStringLiteral("姓名"), r.guestName}, {QStringLiteral("联系电话"), r.guestPhone}});
+    customer(db);
     // Another workstation may reserve the same table and slot between the check
     // and here: the unique key leaves its row alone and the count says so. No
     // conflict columns named, so a database made before that key still inserts.
@@ -77,6 +81,47 @@ Result<void> reserve(Session& session, const Request& r)
         return taken;
     tx.commit();
     return {};
+}
+
+} // namespace
+
+Result<void> reserve(Session& session, const Request& r)
+{
+    return write(session, r, [&r](Db& db) {
+        if (r.customerNo.isEmpty() && (!r.guestName.isEmpty() || !r.guestPhone.isEmpty()))
+            db.exec(QStringLiteral("insert into 会员卡表 (姓名,联系电话) values (:姓名,:联系电话)"),
+                    {{QStringLiteral("姓名"), r.guestName}, {QStringLiteral("联系电话"), r.guestPhone}});
+    });
+}
+
+Result<QString> reserveForCaller(Session& session, const Request& r, const CallerCard& card)
+{
+    if (r.slotText.trimmed().isEmpty())
+        return invalid(u"时间段不能为空");
+    if (r.guests.trimmed().isEmpty())
+        return invalid(u"人数不能为空");
+    QString id = card.id;
+    const Result<void> done = write(session, r, [&](Db& db) {
+        if (!card.isNew()) {
+            db.exec(QStringLiteral("update 会员卡表 set 联系地址=:联系地址 where id=:id"),
+                    {{QStringLiteral("联系地址"), card.address}, {QStringLiteral("id"), card.id.toLongLong()}});
+            return;
+        }
+        Sql ins(db, QStringLiteral("insert into 会员卡表 (姓名,联系电话,联系地址,客户地区,职位) "
+                                   "values (:姓名,:联系电话,:联系地址,:客户地区,:职位) returning id"));
+        ins.bind(QStringLiteral("姓名"), card.name)
+            .bind(QStringLiteral("联系电话"), card.phone)
+            .bind(QStringLiteral("联系地址"), card.address)
+            .bind(QStringLiteral("客户地区"), card.area)
+            .bind(QStringLiteral("职位"), card.position)
+            .exec();
+        if (!ins.next())
+            throw DbError(QStringLiteral("客户资料没有保存"));
+        id = QString::number(ins.integer(QStringLiteral("id")));
+    });
+    if (!done)
+        return done.refusal();
+    return id;
 }
 
 std::vector<Row> list(Db& db, const Filter& f)

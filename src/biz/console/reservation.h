@@ -41,6 +41,18 @@ QString tableArea(Db& db, const QString& tableNo);
 // a phone was typed.
 Result<void> reserve(Session& session, const Request& r);
 
+// The caller of a phone-order window: a known customer (by id) gets the
+// address typed, a new one ("空") is added with name, phone, address, area and position.
+struct CallerCard {
+    QString id = QStringLiteral("空");
+    QString name, phone, address, area, position;
+    bool isNew() const { return id == QStringLiteral("空") || id.isEmpty(); }
+};
+
+// A reservation taken on a call: as reserve(), with the caller's card written in
+// the same transaction. The caller's customer number (the new id for a new caller).
+Result<QString> reserveForCaller(Session& session, const Request& r, const CallerCard& card);
+
 struct Row {
     qlonglong id = 0;
     QString tableNo;

@@ -92,6 +92,10 @@ public:
     // the next change (a lost server is said while it is being reconnected).
     void connectionChanged(const ConnectionEvent& event);
     QTimer* timer1() const { return Timer1; }
+    // The call panel: today's calls, newest first.
+    void reloadCalls();
+    // A caller-ID box failure, said in the status bar (never a box: the counter keeps working).
+    void showCallerIdStatus(const QString& text);
     QTimer* timer2() const { return Timer2; }
     TFgenggai_zhuangtai* genggaiZhuangtai() const { return genggaiZhuangtai_; }
     // The quick checkout chooser.
@@ -162,6 +166,12 @@ signals:
     void quickCheckoutRequested(bool modal);
     // The operator confirmed leaving: the program ends.
     void exitConfirmed();
+    // The end of the first show: caller ID starts here.
+    void firstShown();
+    // The call panel's "全部".
+    void callLogRequested();
+    // "外卖快开" (or Enter in its number box) with the typed number.
+    void quickOrderRequested(const QString& number);
 
 private:
     // The quick chooser's table, sent on by its stored state.
@@ -208,6 +218,10 @@ private:
     QLabel* Label1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QPushButton* Button7 = nullptr;
+    QPushButton* Button5 = nullptr; // 全部
+    QTableView* DBGridEh2 = nullptr;
+    QStandardItemModel* callModel_ = nullptr;
+    bool shownOnce_ = false;
     QLabel* statusPanels_[3] = {};
     QTabWidget* PageControl1 = nullptr;
     QListWidget* ListViews_[10] = {};

@@ -215,7 +215,24 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
 
     GroupBox3 = new QGroupBox(QStringLiteral("来电信息"), parent);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* calls = new QHBoxLayout(GroupBox3);
+    auto* callPanel = new QVBoxLayout(GroupBox3);
+    callModel_ = new QStandardItemModel(0, 5, this);
+    callModel_->setHorizontalHeaderLabels({QStringLiteral("电话号码"), QStringLiteral("联系地址"), QStringLiteral("来电时间"),
+                                           QStringLiteral("客户名称"), QStringLiteral("客户编号")});
+    DBGridEh2 = new QTableView(GroupBox3);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setModel(callModel_);
+    DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh2->verticalHeader()->setVisible(false);
+    DBGridEh2->setMaximumHeight(140);
+    callPanel->addWidget(DBGridEh2);
+    auto* calls = new QHBoxLayout;
+    callPanel->addLayout(calls);
+    Button5 = new QPushButton(QStringLiteral("全部"), GroupBox3);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    connect(Button5, &QPushButton::clicked, this, &Tmain::callLogRequested);
+    calls->addWidget(Button5);
     Edit2 = new QLineEdit(GroupBox3);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setPlaceholderText(QStringLiteral("电话号码"));
@@ -224,6 +241,8 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     Button7->setObjectName(QStringLiteral("Button7"));
     calls->addWidget(Edit2);
     calls->addWidget(Button7);
+    connect(Button7, &QPushButton::clicked, this, [this] { emit quickOrderRequested(Edit2->text()); });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] { emit quickOrderRequested(Edit2->text()); });
     right->addWidget(GroupBox3);
 
     loadSlots();

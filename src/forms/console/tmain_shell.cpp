@@ -160,6 +160,11 @@ void Tmain::FormShow()
         Memobugrz->setPlainText(QString::fromUtf8(bug.readAll()));
     if (network)
         Timer2->start();
+    reloadCalls();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        emit firstShown();
+    }
 }
 
 void Tmain::Timer2Timer()

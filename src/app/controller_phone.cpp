@@ -1,0 +1,159 @@
+// Caller ID: the box chosen at login, its poller on the console's Timer1, the
+// call log and the call panel.
+#include "biz/phone/calllog.h"
+#include "biz/phone/poller.h"
+#include "biz/session.h"
+#include "common/paths.h"
+#include "controller.h"
+#include "forms/common/ui.h"
+#include "forms/console/tmain.h"
+#include "forms/phone/player.h"
+#include "forms/phone/tlaidian_jilu.h"
+#include "forms/phone/txiaoshou2.h"
+
+#include <QAction>
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace fd {
+
+namespace {
+
+// Recordings through Qt Multimedia, made on the first playback.
+class MediaPlayer final : public Player {
+public:
+    void play(const QString& file) override
+    {
+        if (!player_) {
+            player_ = std::make_unique<QMediaPlayer>();
+            output_ = std::make_unique<QAudioOutput>();
+            player_->setAudioOutput(output_.get());
+        }
+        player_->setSource(QUrl::fromLocalFile(file));
+        player_->play();
+    }
+    void stop() override
+    {
+        if (player_)
+            player_->stop();
+    }
+
+private:
+    std::unique_ptr<QAudioOutput> output_;
+    std::unique_ptr<QMediaPlayer> player_;
+};
+
+} // namespace
+
+void Controller::wirePhone()
+{
+    connect(main_->takeCommand(QStringLiteral("N54")), &QAction::triggered, this, &Controller::openCallLog);
+    connect(main_, &Tmain::callLogRequested, this, &Controller::openCallLog);
+    connect(main_, &Tmain::firstShown, this, [this] { startCallerId(); });
+    connect(main_, &Tmain::quickOrderRequested, this, &Controller::quickOrder);
+}
+
+Txiaoshou2* Controller::phoneOrder(const QString& number) const
+{
+    const auto it = phoneOrders_.find(number.toLower());
+    return it == phoneOrders_.end() ? nullptr : it->second.data();
+}
+
+Txiaoshou2& Controller::openPhoneOrder(const QString& number, const QDateTime& callTime, const QString& caption)
+{
+    auto* w = new Txiaoshou2(session_, number, callTime, caption);
+    phoneOrders_[number.toLower()] = w;
+    connect(w, &Txiaoshou2::closed, this, [this, w](const QString& n) {
+        phoneOrders_.erase(n.toLower());
+        retiredOrders_.push_back(w);
+        main_->reloadCalls();
+        w->deleteLater();
+    });
+    connect(w, &Txiaoshou2::tablesChanged, main_, &Tmain::shuaxinmain);
+    w->show();
+    w->Button6Click();
+    w->openTab(session_.sz.afterCallAction == QStringLiteral("外卖订餐") ? Txiaoshou2::Takeout
+                                                                          : Txiaoshou2::Reservation);
+    return *w;
+}
+
+void Controller::quickOrder(const QString& typed)
+{
+    QString number = typed.trimmed();
+    if (number.isEmpty()) {
+        ui::showMessage(main_, QStringLiteral("请输入电话号码"));
+        return;
+    }
+    number = phone::callerNumber(number);
+    if (Txiaoshou2* open = phoneOrder(number)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    // Not a call: nothing is logged.
+    openPhoneOrder(number, session_.now(), QStringLiteral("订餐：") + number);
+}
+
+Player& Controller::player()
+{
+    if (!player_)
+        player_ = std::make_unique<MediaPlayer>();
+    return *player_;
+}
+
+void Controller::openCallLog()
+{
+    if (!session_.hasRight(phone::CallLogGroup, phone::CallLogRight)) {
+        ui::showMessage(main_, QStringLiteral("该操作员没有该权限"));
+        return;
+    }
+    Tlaidian_jilu w(session_, player(), programFolder(), main_);
+    connect(&w, &Tlaidian_jilu::callsChanged, main_, &Tmain::reloadCalls);
+    w.exec();
+    player().stop();
+}
+
+void Controller::startCallerId(std::unique_ptr<phone::CallerIdBox> box)
+{
+    if (poller_)
+        return;
+    const CallerIdSetup& setup = session_.callerId;
+    std::optional<int> code = phone::deviceTypeCode(setup.port, setup.lines);
+    if (!box) {
+        const bool simulated = qEnvironmentVariable("FRONTDESK_CALLERID") == QStringLiteral("sim");
+        if (setup.mode != QStringLiteral("来电登陆") && !simulated)
+            return; // no caller-ID box was chosen at login
+        if (simulated && !code)
+            code = 1;
+        box = phone::makeCallerIdBox(setup.mode, setup.port);
+    }
+    callerBox_ = std::move(box);
+    poller_ = new phone::CallerIdPoller(*callerBox_, *main_->timer1(), this);
+    connect(poller_, &phone::CallerIdPoller::unavailable, main_,
+            [this](const QString& text) { ui::showMessage(main_, text); });
+    connect(poller_, &phone::CallerIdPoller::deviceFailed, main_, &Tmain::showCallerIdStatus);
+    connect(poller_, &phone::CallerIdPoller::call, this, &Controller::incomingCall);
+    poller_->start(code);
+}
+
+void Controller::incomingCall(const QString& number)
+{
+    // A number whose window is still open is being handled: no second window, no second row.
+    if (Txiaoshou2* open = phoneOrder(number)) {
+        open->raise();
+        return;
+    }
+    std::optional<phone::LoggedCall> logged;
+    ui::guarded(main_, [&] {
+        Result<phone::LoggedCall> r = phone::logCall(session_, number);
+        if (r)
+            logged = r.value();
+    });
+    if (!logged)
+        return;
+    main_->reloadCalls();
+    openPhoneOrder(number, logged->at, QStringLiteral("订餐：") + number);
+}
+
+} // namespace fd
