@@ -56,6 +56,21 @@ protected:
     fdtest::Venue v{fd::Engine::SQLite};
 };
 
+// The windows with their dialogs answered by the test.
+struct DataManager : fd::Tshujv_guanli {
+    using Tshujv_guanli::Tshujv_guanli;
+    std::function<QString(const QString&, const QString&)> saveAnswer;
+    std::function<QString(const QString&, const QString&)> openAnswer;
+    QString pickSaveFile(const QString& title, const QString& filter) override { return saveAnswer(title, filter); }
+    QString pickOpenFile(const QString& title, const QString& filter) override { return openAnswer(title, filter); }
+};
+
+struct AutoBackup : fd::TFzidong_beifen {
+    using TFzidong_beifen::TFzidong_beifen;
+    std::function<QString(const QString&, const QString&)> folderAnswer;
+    QString pickFolder(const QString& title, const QString& current) override { return folderAnswer(title, current); }
+};
+
 TEST_F(MaintWindows, InitialisationAsksThePasswordThenConfirmation)
 {
     fd::TFshujv_chushihua w(v.session());
@@ -93,10 +108,10 @@ TEST_F(MaintWindows, InitialisationAsksThePasswordThenConfirmation)
 TEST_F(MaintWindows, TheDataManagerBacksUpAndRestores)
 {
     {
-        fd::Tshujv_guanli w(v.session(), fd::Tshujv_guanli::Mode::Backup);
+        DataManager w(v.session(), fd::Tshujv_guanli::Mode::Backup);
         EXPECT_TRUE(child<QPushButton>(&w, "Button1")->isEnabled());
         EXPECT_FALSE(child<QPushButton>(&w, "Button2")->isEnabled());
-        w.pickSaveFile = [&](const QString& title, const QString&) {
+        w.saveAnswer = [&](const QString& title, const QString&) {
             EXPECT_EQ(title, q(u"选择备份路径和文件名"));
             return QDir(folder()).filePath(q(u"周一"));
         };
@@ -107,20 +122,20 @@ TEST_F(MaintWindows, TheDataManagerBacksUpAndRestores)
     db().execRaw(q(u"delete from 会员卡表"));
     v.messages.clear();
 
-    fd::Tshujv_guanli w(v.session(), fd::Tshujv_guanli::Mode::Restore);
+    DataManager w(v.session(), fd::Tshujv_guanli::Mode::Restore);
     EXPECT_FALSE(child<QPushButton>(&w, "Button1")->isEnabled());
     auto* restore = child<QPushButton>(&w, "Button2");
     int restored = 0;
     QObject::connect(&w, &fd::Tshujv_guanli::restored, [&] { ++restored; });
 
     // A cancelled dialog changes nothing and leaves the connection working.
-    w.pickOpenFile = [](const QString&, const QString&) { return QString(); };
+    w.openAnswer = [](const QString&, const QString&) { return QString(); };
     w.Button2Click();
     EXPECT_TRUE(v.messages.isEmpty());
     EXPECT_EQ(cards(), 0);
 
     fdtest::writeGbkFile(QDir(folder()).filePath(q(u"坏.db")), q(u"不是数据库"));
-    w.pickOpenFile = [&](const QString&, const QString&) { return QDir(folder()).filePath(q(u"坏.db")); };
+    w.openAnswer = [&](const QString&, const QString&) { return QDir(folder()).filePath(q(u"坏.db")); };
     w.Button2Click();
     ASSERT_EQ(v.messages.size(), 1);
     EXPECT_TRUE(v.messages[0].startsWith(q(u"error:数据文件恢复失败！"))) << v.messages[0].toStdString();
@@ -128,7 +143,7 @@ TEST_F(MaintWindows, TheDataManagerBacksUpAndRestores)
     EXPECT_EQ(restored, 0);
 
     v.messages.clear();
-    w.pickOpenFile = [&](const QString&, const QString&) { return QDir(folder()).filePath(q(u"周一.db")); };
+    w.openAnswer = [&](const QString&, const QString&) { return QDir(folder()).filePath(q(u"周一.db")); };
     w.Button2Click();
     EXPECT_EQ(v.messages, QStringList{q(u"info:数据文件恢复成功")});
     EXPECT_EQ(cards(), 1);
@@ -140,7 +155,7 @@ TEST_F(MaintWindows, TheAutoBackupWindowShowsAndWritesTheSetting)
 {
     v.session().sz.autoBackup = q(u"否");
     v.session().sz.autoBackupFolder = q(u"/旧目录");
-    fd::TFzidong_beifen w(v.session());
+    AutoBackup w(v.session());
     w.show();
     auto* box = child<QCheckBox>(&w, "CheckBox1");
     auto* edit = child<QLineEdit>(&w, "Edit1");
@@ -153,7 +168,7 @@ TEST_F(MaintWindows, TheAutoBackupWindowShowsAndWritesTheSetting)
     EXPECT_TRUE(w.isVisible());
 
     v.messages.clear();
-    w.pickFolder = [&](const QString& title, const QString&) {
+    w.folderAnswer = [&](const QString& title, const QString&) {
         EXPECT_EQ(title, q(u"请选择自动备份路径"));
         return folder();
     };

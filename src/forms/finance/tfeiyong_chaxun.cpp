@@ -155,10 +155,7 @@ void Tfeiyong_chaxun::Button1Click()
 
 void Tfeiyong_chaxun::openEntry(EntryWindow& window)
 {
-    if (runEntry)
-        runEntry(window);
-    else
-        window.exec();
+    window.exec();
 }
 
 void Tfeiyong_chaxun::Button2Click()
@@ -222,7 +219,7 @@ void Tfeiyong_chaxun::Button5Click()
 
 void Tfeiyong_chaxun::Button6Click()
 {
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("收支明细"), chooseExportFile);
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("收支明细"));
 }
 
 } // namespace fd

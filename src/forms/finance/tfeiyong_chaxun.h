@@ -26,11 +26,6 @@ class Tfeiyong_chaxun : public QDialog {
 public:
     explicit Tfeiyong_chaxun(Session& session, QWidget* parent = nullptr);
 
-    // Where "导出到EXCEL" writes; the file dialog unless replaced.
-    reportsui::PathChooser chooseExportFile;
-    // Shows an entry window; exec() unless replaced (tests drive it instead).
-    std::function<void(EntryWindow&)> runEntry;
-
     void FormShow();
     // The id of the selected row; 0 when none is.
     qlonglong selectedId() const;
@@ -46,10 +41,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Shows an entry window, modal.
+    virtual void openEntry(EntryWindow& window);
 
 private:
-    void openEntry(EntryWindow& window);
-
     Session& session_;
     QComboBox* ComboBox1;
     QCheckBox* CheckBox1;

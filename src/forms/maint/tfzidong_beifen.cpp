@@ -36,7 +36,6 @@ TFzidong_beifen::TFzidong_beifen(Session& session, QWidget* parent) : QDialog(pa
     connect(Button1, &QPushButton::clicked, this, &TFzidong_beifen::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFzidong_beifen::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-    pickFolder = [this](const QString& title, const QString& current) { return ui::chooseFolder(this, title, current); };
 }
 
 void TFzidong_beifen::showEvent(QShowEvent* event)
@@ -44,6 +43,11 @@ void TFzidong_beifen::showEvent(QShowEvent* event)
     CheckBox1->setChecked(session_.sz.autoBackup != u"否");
     Edit1->setText(session_.sz.autoBackupFolder);
     QDialog::showEvent(event);
+}
+
+QString TFzidong_beifen::pickFolder(const QString& title, const QString& current)
+{
+    return ui::chooseFolder(this, title, current);
 }
 
 void TFzidong_beifen::Button1Click()

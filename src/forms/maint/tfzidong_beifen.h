@@ -16,14 +16,14 @@ class TFzidong_beifen : public QDialog {
     Q_OBJECT
 public:
     explicit TFzidong_beifen(Session& session, QWidget* parent = nullptr);
-    // The folder browser; tests put a choice in its place. Empty: cancelled.
-    std::function<QString(const QString& title, const QString& current)> pickFolder;
 
     void Button1Click(); // 选择
     void Button2Click(); // 确定
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The folder browser. Empty: cancelled.
+    virtual QString pickFolder(const QString& title, const QString& current);
 
 private:
     Session& session_;

@@ -35,14 +35,17 @@ Tshujv_guanli::Tshujv_guanli(Session& session, Mode mode, QWidget* parent) : QDi
     connect(Button1, &QPushButton::clicked, this, &Tshujv_guanli::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tshujv_guanli::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+}
 
-    pickSaveFile = [this](const QString& title, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, title, programFolder(), filter, nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
-    };
-    pickOpenFile = [this](const QString& title, const QString& filter) {
-        return QFileDialog::getOpenFileName(this, title, programFolder(), filter);
-    };
+QString Tshujv_guanli::pickSaveFile(const QString& title, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(this, title, programFolder(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString Tshujv_guanli::pickOpenFile(const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(this, title, programFolder(), filter);
 }
 
 void Tshujv_guanli::Button1Click()

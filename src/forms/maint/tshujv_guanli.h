@@ -17,16 +17,17 @@ public:
     enum class Mode { Backup, Restore };
     Tshujv_guanli(Session& session, Mode mode, QWidget* parent = nullptr);
 
-    // The file dialogs; tests put a choice in their place. Empty: cancelled.
-    std::function<QString(const QString& title, const QString& filter)> pickSaveFile;
-    std::function<QString(const QString& title, const QString& filter)> pickOpenFile;
-
     void Button1Click(); // 备份
     void Button2Click(); // 恢复
 
 signals:
     // The venue data were replaced: what is on screen is stale.
     void restored();
+
+protected:
+    // The file dialogs. Empty: cancelled.
+    virtual QString pickSaveFile(const QString& title, const QString& filter);
+    virtual QString pickOpenFile(const QString& title, const QString& filter);
 
 private:
     Session& session_;

@@ -68,11 +68,10 @@ std::vector<double> barValues(const QChartView* view)
     return out;
 }
 
-bool saveChart(QWidget* owner, QChartView* chart, const QString& caption, const PathChooser& choose)
+bool saveChart(QWidget* owner, QChartView* chart, const QString& caption)
 {
-    const QString path = choose ? choose(owner, caption)
-                                : QFileDialog::getSaveFileName(owner, caption, caption + QStringLiteral(".png"),
-                                                               QStringLiteral("PNG 图片 (*.png)"));
+    const QString path = QFileDialog::getSaveFileName(owner, caption, caption + QStringLiteral(".png"),
+                                                      QStringLiteral("PNG 图片 (*.png)"));
     if (path.isEmpty())
         return false;
     if (!chart->grab().save(path, "PNG")) {

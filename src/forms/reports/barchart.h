@@ -19,6 +19,6 @@ void showBars(QChartView* chart, const QString& title, const QStringList& labels
 QStringList barLabels(const QChartView* chart);
 std::vector<double> barValues(const QChartView* chart);
 // "保存图片": the chart as shown, to the chosen file. True when written.
-bool saveChart(QWidget* owner, QChartView* chart, const QString& caption, const PathChooser& choose);
+bool saveChart(QWidget* owner, QChartView* chart, const QString& caption);
 
 } // namespace fd::reportsui

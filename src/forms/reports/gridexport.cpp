@@ -14,13 +14,13 @@ QString askSheetPath(QWidget* owner, const QString& caption)
                                         QStringLiteral("EXCEL 文件 (*.xlsx);;CSV 文件 (*.csv)"));
 }
 
-bool exportGrid(QWidget* owner, const QTableWidget* grid, const QString& caption, const PathChooser& choose)
+bool exportGrid(QWidget* owner, const QTableWidget* grid, const QString& caption)
 {
     if (grid->rowCount() == 0) {
         ui::showMessage(owner, QStringLiteral("没有查询结果"));
         return false;
     }
-    const QString path = choose ? choose(owner, caption) : askSheetPath(owner, caption);
+    const QString path = askSheetPath(owner, caption);
     if (path.isEmpty())
         return false;
     QStringList header;

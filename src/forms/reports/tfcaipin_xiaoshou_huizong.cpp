@@ -85,12 +85,12 @@ void TFcaipin_xiaoshou_huizong::Button1Click()
 
 void TFcaipin_xiaoshou_huizong::Button2Click()
 {
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("销售菜品汇总"), chooseExportFile);
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("销售菜品汇总"));
 }
 
 void TFcaipin_xiaoshou_huizong::Button3Click()
 {
-    reportsui::saveChart(this, DBChart1, QStringLiteral("销售菜品汇总"), chooseImageFile);
+    reportsui::saveChart(this, DBChart1, QStringLiteral("销售菜品汇总"));
 }
 
 } // namespace fd

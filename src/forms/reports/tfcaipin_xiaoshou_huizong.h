@@ -22,8 +22,6 @@ class TFcaipin_xiaoshou_huizong : public QDialog {
     Q_OBJECT
 public:
     explicit TFcaipin_xiaoshou_huizong(Session& session, QWidget* parent = nullptr);
-    reportsui::PathChooser chooseExportFile;
-    reportsui::PathChooser chooseImageFile;
 
 public slots:
     void Button1Click();

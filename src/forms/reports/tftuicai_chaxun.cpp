@@ -63,7 +63,7 @@ void TFtuicai_chaxun::Button1Click()
 
 void TFtuicai_chaxun::Button2Click()
 {
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("客户资料"), chooseExportFile);
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("客户资料"));
 }
 
 } // namespace fd

@@ -17,7 +17,6 @@ class TFtuicai_chaxun : public QDialog {
     Q_OBJECT
 public:
     explicit TFtuicai_chaxun(Session& session, QWidget* parent = nullptr);
-    reportsui::PathChooser chooseExportFile;
 
 public slots:
     void Button1Click();

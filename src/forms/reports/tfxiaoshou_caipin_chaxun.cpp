@@ -74,7 +74,7 @@ void TFxiaoshou_caipin_chaxun::Button1Click()
 
 void TFxiaoshou_caipin_chaxun::Button2Click()
 {
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("销售菜品流水"), chooseExportFile);
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("销售菜品流水"));
 }
 
 } // namespace fd

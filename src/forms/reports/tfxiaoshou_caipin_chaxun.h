@@ -19,7 +19,6 @@ class TFxiaoshou_caipin_chaxun : public QDialog {
     Q_OBJECT
 public:
     explicit TFxiaoshou_caipin_chaxun(Session& session, QWidget* parent = nullptr);
-    reportsui::PathChooser chooseExportFile;
 
 public slots:
     void Button1Click();

@@ -99,7 +99,7 @@ void TFxiaoshou_tongjitu::Button2Click()
 
 void TFxiaoshou_tongjitu::Button3Click()
 {
-    reportsui::saveChart(this, DBChart1, QStringLiteral("日销售统计图"), chooseImageFile);
+    reportsui::saveChart(this, DBChart1, QStringLiteral("日销售统计图"));
 }
 
 } // namespace fd

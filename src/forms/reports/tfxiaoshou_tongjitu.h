@@ -19,7 +19,6 @@ class TFxiaoshou_tongjitu : public QDialog {
     Q_OBJECT
 public:
     explicit TFxiaoshou_tongjitu(Session& session, QWidget* parent = nullptr);
-    reportsui::PathChooser chooseImageFile;
 
 public slots:
     void Button1Click(); // 查询

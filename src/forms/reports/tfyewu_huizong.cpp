@@ -70,7 +70,7 @@ void TFyewu_huizong::Button1Click()
 
 void TFyewu_huizong::Button2Click()
 {
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("日销售汇总"), chooseExportFile);
+    reportsui::exportGrid(this, DBGrid1, QStringLiteral("日销售汇总"));
 }
 
 } // namespace fd

@@ -17,7 +17,6 @@ class TFyewu_huizong : public QDialog {
     Q_OBJECT
 public:
     explicit TFyewu_huizong(Session& session, QWidget* parent = nullptr);
-    reportsui::PathChooser chooseExportFile;
 
 public slots:
     void Button1Click();

@@ -80,9 +80,9 @@ Tticheng_chaxun::Tticheng_chaxun(Session& session, QWidget* parent) : QDialog(pa
     connect(findLines, &QPushButton::clicked, this, &Tticheng_chaxun::Button1Click);
     connect(findTotals, &QPushButton::clicked, this, &Tticheng_chaxun::Button2Click);
     connect(exportLines, &QPushButton::clicked, this,
-            [this] { reportsui::exportGrid(this, DBGrid1, QStringLiteral("提成明细"), chooseExportFile); });
+            [this] { reportsui::exportGrid(this, DBGrid1, QStringLiteral("提成明细")); });
     connect(exportTotals, &QPushButton::clicked, this,
-            [this] { reportsui::exportGrid(this, DBGrid2, QStringLiteral("提成汇总"), chooseExportFile); });
+            [this] { reportsui::exportGrid(this, DBGrid2, QStringLiteral("提成汇总")); });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     resize(1000, 560);
 }

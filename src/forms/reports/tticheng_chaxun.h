@@ -22,7 +22,6 @@ class Tticheng_chaxun : public QDialog {
     Q_OBJECT
 public:
     explicit Tticheng_chaxun(Session& session, QWidget* parent = nullptr);
-    reportsui::PathChooser chooseExportFile;
 
 public slots:
     void Button1Click();
