@@ -321,31 +321,22 @@ void TFxiugai_zhangdan::unwaive()
     Edit3->setReadOnly(false);
 }
 
-void TFxiugai_zhangdan::CheckBox2Click()
-{
-    if (!CheckBox2->isChecked()) {
-        unwaive();
-        return;
-    }
-    if (!grantRight(this, session_, prompt_, 2, 8)) {
-        CheckBox2->setChecked(false);
-        return;
-    }
-    CheckBox3->setChecked(false);
-    waive();
-}
+void TFxiugai_zhangdan::CheckBox2Click() { waiveBy(CheckBox2, CheckBox3, 8); }
 
-void TFxiugai_zhangdan::CheckBox3Click()
+void TFxiugai_zhangdan::CheckBox3Click() { waiveBy(CheckBox3, CheckBox2, 9); }
+
+// "挂单" and "免单" exclude each other; ticking one needs its right of group 2.
+void TFxiugai_zhangdan::waiveBy(QCheckBox* box, QCheckBox* other, int right)
 {
-    if (!CheckBox3->isChecked()) {
+    if (!box->isChecked()) {
         unwaive();
         return;
     }
-    if (!grantRight(this, session_, prompt_, 2, 9)) {
-        CheckBox3->setChecked(false);
+    if (!grantRight(this, session_, prompt_, 2, right)) {
+        box->setChecked(false);
         return;
     }
-    CheckBox2->setChecked(false);
+    other->setChecked(false);
     waive();
 }
 

@@ -50,6 +50,7 @@ private:
     // the write-off as they stand; no rounding.
     void recompute();
     void waive();
+    void waiveBy(QCheckBox* box, QCheckBox* other, int right);
     void unwaive();
     qlonglong currentLine() const;
 
