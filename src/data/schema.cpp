@@ -45,6 +45,13 @@ const RawTable rawTables[] = {
     {u"店内消费记录", Store::Venue, u"ID A, 手牌号 T, 主牌 T, 消费项目 T, 项目编号 T, 单价 M, 消费数量 N, 金额 M, "
                                    u"可退数量 N, 技师 T, 提成 M, 口味 T, 消费时间 D, 参与打折 T, 赠单 T, 退菜 T=否, "
                                    u"退菜原因 T, 库存金额 M, 新老 T, 状态 T, 打印机 T, 打印过 T, 时间编码 I"},
+    // What the kitchen screens show: one row per kitchen ticket of a station
+    // (a kitchen printer name), its dishes in 厨显明细 (行号: the 店内消费记录 ID).
+    // 完成时间 is set when a cook marks the ticket done.
+    {u"厨显单", Store::Venue, u"id A, 站点 T, 手牌号 T, 类型 T, 下单时间 D, 完成时间 D"},
+    {u"厨显明细", Store::Venue, u"id A, 单号 I, 行号 I, 消费项目 T, 消费数量 N, 口味 T, 赠单 T"},
+    // The key a station's screen opens its page with.
+    {u"厨显站点", Store::Venue, u"站点 T, 密钥 T"},
     {u"临时点单", Store::Local, u"ID A, 流水号 T, 手牌号 T, 主牌 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
                                u"提成 M, 总流水号 I, 消费日期 D, 参与打折 T, 退菜原因 T, 退菜 T, 状态 T, 项目编号 T, "
                                u"库存金额 M, 新老 T, 口味 T, 赠单 T"},
@@ -171,6 +178,11 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_店内消费记录_主牌"_qs, u"店内消费记录"_qs, u"主牌"_qs, false, {}},
         // Carries 金额, so the board's per-table and unsettled totals read the index alone.
         {u"ix_店内消费记录_手牌号_金额"_qs, u"店内消费记录"_qs, u"手牌号, 金额"_qs, false, {}},
+        // A screen reads its station's open tickets; the board the served dishes of a table.
+        {u"ix_厨显单_站点_完成时间"_qs, u"厨显单"_qs, u"站点, 完成时间"_qs, false, {}},
+        {u"ix_厨显单_手牌号"_qs, u"厨显单"_qs, u"手牌号"_qs, false, {}},
+        {u"ix_厨显明细_单号"_qs, u"厨显明细"_qs, u"单号"_qs, false, {}},
+        {u"ux_厨显站点_站点"_qs, u"厨显站点"_qs, u"站点"_qs, true, {}},
         {u"ux_消费主表_流水号"_qs, u"消费主表"_qs, u"流水号"_qs, true, u"流水号 is not null"_qs},
         {u"ux_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, true, u"总流水号 is not null"_qs},
         {u"ix_消费主表_结帐日期"_qs, u"消费主表"_qs, u"结帐日期"_qs, false, {}},

@@ -1,6 +1,7 @@
 #include "ordercommit.h"
 
 #include "biz/printing/printing.h"
+#include "biz/kitchen/tickets.h"
 #include "biz/printing/unprinted.h"
 #include "biz/session.h"
 #include "data/database.h"
@@ -29,6 +30,7 @@ OrderedRow readOrderedRow(const Sql& q)
     r.printer = q.text(s(u"打印机"));
     r.orderedAt = q.dateTime(s(u"消费时间"));
     r.isReturn = q.text(s(u"退菜")) == u"退菜";
+    r.gift = q.text(s(u"赠单")) == u"是";
     return r;
 }
 
@@ -49,10 +51,55 @@ QString stockMode(Db& db)
     return q.next() ? q.text(s(u"模式")) : QString();
 }
 
-// Makes the rows "老单" and lowers their stock in one transaction. A row that
-// another workstation committed in the meantime is left out, so neither its
-// stock nor its ticket is done twice.
-std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const SzSettings& sz)
+// The rows of each kitchen ticket: one ticket per dish, or one per printer and
+// per type (a return listed on an order ticket, or an order on a return
+// ticket, would tell the kitchen the opposite). Rows without a printer get none.
+std::vector<std::vector<const OrderedRow*>> ticketGroups(const std::vector<OrderedRow>& rows, bool onePerDish)
+{
+    std::vector<std::vector<const OrderedRow*>> groups;
+    for (const OrderedRow& r : rows) {
+        if (r.printer.isEmpty())
+            continue;
+        auto it = groups.end();
+        if (!onePerDish)
+            it = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const OrderedRow*>& g) {
+                return g.front()->printer == r.printer && g.front()->ticketType() == r.ticketType();
+            });
+        if (it == groups.end())
+            groups.push_back({&r});
+        else
+            it->push_back(&r);
+    }
+    return groups;
+}
+
+bool onePerDish(const SzSettings& sz) { return sz.kitchenPrintType != u"多菜一单"; }
+
+kitchen::Dish dish(const OrderedRow& r) { return {r.id, r.item, r.quantity, r.taste, r.gift}; }
+
+// The screens' copies of the tickets these rows print as.
+std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::vector<OrderedRow>& rows,
+                                           const SzSettings& sz, const QDateTime& now)
+{
+    std::vector<kitchen::Ticket> tickets;
+    for (const auto& group : ticketGroups(rows, onePerDish(sz))) {
+        kitchen::Ticket t;
+        t.station = group.front()->printer;
+        t.table = tableNo;
+        t.type = group.front()->ticketType();
+        t.orderedAt = now;
+        for (const OrderedRow* r : group)
+            t.dishes.push_back(dish(*r));
+        tickets.push_back(std::move(t));
+    }
+    return tickets;
+}
+
+// Makes the rows "老单", lowers their stock and writes their screen tickets in
+// one transaction. A row that another workstation committed in the meantime is
+// left out, so neither its stock nor its ticket is done twice.
+std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const SzSettings& sz,
+                              const QString& tableNo, const QDateTime& now)
 {
     std::vector<OrderedRow> claimed;
     if (rows.empty())
@@ -75,6 +122,7 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
     } catch (const MoneyError& e) {
         throw DbError(e.text); // an amount out of range stops the commit like a database error
     }
+    kitchen::recordTickets(db, screenTickets(tableNo, claimed, sz, now));
     tx.commit();
     return claimed;
 }
@@ -191,7 +239,7 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
         result.printing.merge(o);
     };
 
-    if (sz.kitchenPrintType != u"多菜一单") {
+    if (onePerDish(sz)) {
         for (const OrderedRow& r : rows) {
             if (r.printer.isEmpty())
                 continue;
@@ -206,21 +254,12 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
         return;
     }
 
-    // One ticket per printer, and per type: a return listed on an order ticket
-    // (or an order on a return ticket) would tell the kitchen the opposite.
-    std::vector<print::KitchenTicket> tickets;
-    for (const OrderedRow& r : rows) {
-        if (r.printer.isEmpty())
-            continue;
-        auto it = std::find_if(tickets.begin(), tickets.end(), [&](const print::KitchenTicket& t) {
-            return t.printer == r.printer && t.type == r.ticketType();
-        });
-        if (it == tickets.end())
-            it = tickets.insert(tickets.end(), ticket(tableNo, r.ticketType(), r.printer, now));
-        it->rows.push_back({r.item, r.quantity, r.taste});
-    }
-    for (const print::KitchenTicket& t : tickets)
+    for (const auto& group : ticketGroups(rows, false)) {
+        print::KitchenTicket t = ticket(tableNo, group.front()->ticketType(), group.front()->printer, now);
+        for (const OrderedRow* r : group)
+            t.rows.push_back({r->item, r->quantity, r->taste});
         builtIn(t);
+    }
 }
 
 CommitResult orderCommit(Session& session, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
@@ -228,7 +267,7 @@ CommitResult orderCommit(Session& session, const QString& tableNo, const QString
 {
     Db& db = session.venue();
     CommitResult result;
-    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz);
+    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz, tableNo, now);
     result.newRows = int(rows.size());
     kitchenTicketDispatch(session, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
     if (mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering == u"打印")
@@ -267,6 +306,11 @@ HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong
         p.bind(s(u"项目名称"), r.item).exec();
         if (p.next())
             printer = p.text(s(u"后厨打印机"));
+    }
+    if (!printer.isEmpty()) {
+        Transaction tx(db);
+        kitchen::recordTickets(db, {{0, printer, tableNo, s(u"催菜"), now, {}, {dish(r)}}});
+        tx.commit();
     }
     print::KitchenTicket t = ticket(tableNo, s(u"催菜"), printer, now);
     t.rows = {{r.item, r.quantity, r.taste}};

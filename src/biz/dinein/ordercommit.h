@@ -39,7 +39,8 @@ struct CommitResult {
 
 // Commits the table's "新单" rows. Only the rows read here are committed; a row
 // another workstation adds meanwhile stays new for the next commit. Stock is
-// lowered here unless 库存减少模式 says "结帐" (then the checkout does it).
+// lowered here unless 库存减少模式 says "结帐" (then the checkout does it). The
+// kitchen screens' tickets are written with the rows, in the same transaction.
 // Database errors throw fd::DbError with nothing committed; printing never
 // stops the commit.
 CommitResult orderCommit(Session& session, const QString& tableNo, const QString& mainTag, CommitMode mode,
@@ -57,6 +58,7 @@ struct OrderedRow {
     QString printer;    // 打印机: the category's kitchen printer, or empty
     QDateTime orderedAt; // 消费时间
     bool isReturn = false; // 退菜 "退菜"
+    bool gift = false;     // 赠单 "是"
 
     QString ticketType() const; // "退菜" or "点菜"
 };
@@ -80,7 +82,8 @@ struct HurryResult {
 
 // "催菜" for one committed row of the table: a "催菜" ticket on the kitchen
 // printer of the item's category, on the 58 mm layout when [后厨打印幅面] is
-// "58" and the 76 mm layout otherwise, [后厨打印份数] copies.
+// "58" and the 76 mm layout otherwise, [后厨打印份数] copies; the same ticket
+// goes to that station's kitchen screens.
 HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now);
 
 } // namespace fd::dinein
