@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS frontdesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(tool peizhiqi padterm)
+foreach(tool peizhiqi padterm kitchen-display)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -1,0 +1,306 @@
+#include "displayserver.h"
+
+#include "biz/kitchen/access.h"
+#include "biz/session.h"
+#include "data/database.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDriver>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+// The page's files live in this static library's resource.
+static void registerPage() { Q_INIT_RESOURCE(kitchen); }
+
+namespace fd::kitchen {
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+QHttpServerResponse resource(const char* file, const QByteArray& mime)
+{
+    QFile f(QStringLiteral(":/kds/") + QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+    QHttpServerResponse r(mime, f.readAll());
+    r.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    // The page's address carries the key: it goes to no other site.
+    r.addHeader(QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer"));
+    return r;
+}
+
+void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
+
+} // namespace
+
+DisplayServer::DisplayServer(Session& session, DisplaySettings settings, QObject* parent)
+    : QObject(parent), session_(session), settings_(std::move(settings)), http_(std::make_unique<QHttpServer>())
+{
+    registerPage();
+    http_->route(QStringLiteral("/"), [this](const QHttpServerRequest& request) {
+        const QUrlQuery q = request.query();
+        if (!keyOk(q.queryItemValue(QStringLiteral("station"), QUrl::FullyDecoded),
+                   q.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded)))
+            return QHttpServerResponse(QByteArrayLiteral("text/plain; charset=utf-8"), s(u"站点或密钥错误").toUtf8(),
+                                       QHttpServerResponse::StatusCode::Forbidden);
+        return resource("index.html", QByteArrayLiteral("text/html; charset=utf-8"));
+    });
+    http_->route(QStringLiteral("/app.js"), [] { return resource("app.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
+    http_->route(QStringLiteral("/app.css"), [] { return resource("app.css", QByteArrayLiteral("text/css; charset=utf-8")); });
+    // The pages' live connection. The HTTP server hands an upgrade to the
+    // WebSocket side only when a route takes it, and this one answers nothing
+    // itself; the key is checked once the socket is ours (acceptSockets).
+    http_->route(QStringLiteral("/ws"), [](const QHttpServerRequest&, QHttpServerResponder&&) {});
+    connect(http_.get(), &QHttpServer::newWebSocketConnection, this, &DisplayServer::acceptSockets);
+
+    pending_ = new QTimer(this);
+    pending_->setSingleShot(true);
+    pending_->setInterval(10); // a burst of commits makes one refresh
+    connect(pending_, &QTimer::timeout, this, &DisplayServer::refresh);
+    watchChanges();
+}
+
+DisplayServer::~DisplayServer()
+{
+    for (const Client& c : clients_)
+        c.socket->disconnect(this);
+}
+
+quint16 DisplayServer::listen(const QString& address, quint16 port, QString* error)
+{
+    QHostAddress host;
+    if (!host.setAddress(address)) {
+        if (error)
+            *error = s(u"厨显地址不是IP地址：") + address;
+        return 0;
+    }
+    const quint16 got = http_->listen(host, port);
+    if (got == 0 && error)
+        *error = s(u"厨显服务无法在%1端口%2上监听（端口被占用或没有权限）").arg(address).arg(port);
+    return got;
+}
+
+int DisplayServer::clientCount() const { return int(clients_.size()); }
+
+bool DisplayServer::keyOk(const QString& station, const QString& key) const
+{
+    if (station.isEmpty() || key.isEmpty())
+        return false;
+    try {
+        return keyMatches(key, storedKey(session_.venue(), station));
+    } catch (const DbError& e) {
+        complain(s(u"读取站点密钥失败：") + explainDbError(e));
+        return false;
+    }
+}
+
+void DisplayServer::acceptSockets()
+{
+    while (http_->hasPendingWebSocketConnections()) {
+        QWebSocket* socket = http_->nextPendingWebSocketConnection().release();
+        socket->setParent(this);
+        const QUrlQuery q(socket->requestUrl());
+        const QString station = q.queryItemValue(QStringLiteral("station"), QUrl::FullyDecoded);
+        const QString key = q.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
+        if (!keyOk(station, key)) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("forbidden"));
+            socket->deleteLater();
+            continue;
+        }
+        clients_.push_back({socket, station, key});
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString& text) { onMessage(socket, text); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { dropClient(socket); });
+        try {
+            const auto open = openTickets(session_.venue(), station);
+            std::vector<const Ticket*> ptrs;
+            for (const Ticket& t : open)
+                ptrs.push_back(&t);
+            const QByteArray now = cards(ptrs);
+            if (!lastSent_.contains(station) || lastSent_.value(station) != now) {
+                sendStation(station, message(station, now));
+                lastSent_.insert(station, now);
+            } else {
+                socket->sendTextMessage(QString::fromUtf8(message(station, now)));
+            }
+        } catch (const DbError& e) {
+            complain(s(u"读取厨显单失败：") + explainDbError(e));
+        }
+    }
+}
+
+void DisplayServer::dropClient(QWebSocket* socket)
+{
+    std::erase_if(clients_, [socket](const Client& c) { return c.socket == socket; });
+    socket->deleteLater();
+}
+
+void DisplayServer::onMessage(QWebSocket* socket, const QString& text)
+{
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [socket](const Client& c) { return c.socket == socket; });
+    if (it == clients_.end())
+        return;
+    const Client client = *it;
+    auto notice = [socket](const QString& t) {
+        socket->sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("notice")}, {QStringLiteral("text"), t}})
+                .toJson(QJsonDocument::Compact)));
+    };
+    // A key renewed since the page opened stops its changes too.
+    if (!keyOk(client.station, client.key)) {
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("forbidden"));
+        return;
+    }
+    const QJsonObject request = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString op = request.value(QStringLiteral("op")).toString();
+    try {
+        if (op == u"done") {
+            const qlonglong id = request.value(QStringLiteral("id")).toInteger(-1);
+            if (id <= 0)
+                return notice(s(u"无效的单号"));
+            if (const auto r = markDone(session_, client.station, id); !r)
+                notice(r.text());
+        } else if (op == u"recall") {
+            if (const auto r = recallLast(session_, client.station); !r)
+                notice(r.text());
+        } else {
+            return notice(s(u"无法识别的操作"));
+        }
+    } catch (const DbError& e) {
+        notice(explainDbError(e));
+        return;
+    }
+    refresh();
+}
+
+QByteArray DisplayServer::cards(const std::vector<const Ticket*>& tickets)
+{
+    QJsonArray list;
+    for (const Ticket* t : tickets) {
+        QJsonArray dishes;
+        for (const Dish& d : t->dishes)
+            dishes.append(QJsonObject{{QStringLiteral("item"), d.item},
+                                      {QStringLiteral("qty"), d.quantity.toString()},
+                                      {QStringLiteral("taste"), d.taste},
+                                      {QStringLiteral("gift"), d.gift}});
+        list.append(QJsonObject{{QStringLiteral("id"), t->id},
+                                {QStringLiteral("table"), t->table},
+                                {QStringLiteral("type"), t->type},
+                                {QStringLiteral("at"), t->orderedAt.toMSecsSinceEpoch()},
+                                {QStringLiteral("dishes"), dishes}});
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray DisplayServer::message(const QString& station, const QByteArray& cardsJson) const
+{
+    const QJsonObject o{{QStringLiteral("type"), QStringLiteral("tickets")},
+                        {QStringLiteral("station"), station},
+                        {QStringLiteral("now"), session_.now().toMSecsSinceEpoch()},
+                        {QStringLiteral("amber"), settings_.amber},
+                        {QStringLiteral("red"), settings_.red},
+                        {QStringLiteral("tickets"), QJsonDocument::fromJson(cardsJson).array()}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void DisplayServer::sendStation(const QString& station, const QByteArray& msg)
+{
+    const QString text = QString::fromUtf8(msg);
+    for (const Client& c : clients_)
+        if (c.station == station)
+            c.socket->sendTextMessage(text);
+}
+
+void DisplayServer::refresh()
+{
+    if (clients_.empty())
+        return;
+    std::vector<Ticket> open;
+    try {
+        open = allOpenTickets(session_.venue());
+    } catch (const DbError& e) {
+        complain(s(u"读取厨显单失败：") + explainDbError(e));
+        return;
+    }
+    QHash<QString, std::vector<const Ticket*>> byStation;
+    for (const Ticket& t : open)
+        byStation[t.station].push_back(&t);
+    QSet<QString> watched;
+    for (const Client& c : clients_)
+        watched.insert(c.station);
+    int pages = 0;
+    for (const QString& station : watched) {
+        const QByteArray now = cards(byStation.value(station));
+        if (lastSent_.contains(station) && lastSent_.value(station) == now)
+            continue;
+        lastSent_.insert(station, now);
+        sendStation(station, message(station, now));
+        for (const Client& c : clients_)
+            pages += c.station == station;
+    }
+    if (pages > 0)
+        emit pushed(pages);
+}
+
+void DisplayServer::schedule()
+{
+    if (!pending_->isActive())
+        pending_->start();
+}
+
+void DisplayServer::watchChanges()
+{
+    poll_ = new QTimer(this);
+    Db& db = session_.venue();
+    if (db.engine() == Engine::SQLite) {
+        // Another connection's commit raises the file's data version: asking
+        // for it reads no table, so a few times a second costs next to nothing.
+        poll_->setInterval(200);
+        connect(poll_, &QTimer::timeout, this, &DisplayServer::checkDataVersion);
+    } else {
+        QSqlDriver* driver = db.handle().driver();
+        connect(driver, &QSqlDriver::notification, this, &DisplayServer::schedule, Qt::UniqueConnection);
+        // A connection made again after a server restart has lost its
+        // subscription: it is renewed, and what changed meanwhile is sent.
+        poll_->setInterval(3000);
+        connect(poll_, &QTimer::timeout, this, [this] {
+            QSqlDriver* d = session_.venue().handle().driver();
+            if (!d)
+                return;
+            const QString channel = QString::fromLatin1(ChangeChannel);
+            if (!d->subscribedToNotifications().contains(channel)) {
+                d->subscribeToNotification(channel);
+                connect(d, &QSqlDriver::notification, this, &DisplayServer::schedule, Qt::UniqueConnection);
+            }
+            refresh();
+        });
+        driver->subscribeToNotification(QString::fromLatin1(ChangeChannel));
+    }
+    poll_->start();
+}
+
+void DisplayServer::checkDataVersion()
+{
+    try {
+        const qlonglong v = session_.venue().scalar(QStringLiteral("pragma data_version")).toLongLong();
+        if (v != dataVersion_) {
+            dataVersion_ = v;
+            schedule();
+        }
+    } catch (const DbError& e) {
+        complain(s(u"读取数据库版本失败：") + explainDbError(e));
+    }
+}
+
+} // namespace fd::kitchen

@@ -1,0 +1,96 @@
+// kitchen-display: serves the stations' kitchen screens from the venue database
+// that sz.ini and kf.ini of the program folder name, in either run mode.
+//
+//   kitchen-display [--address A] [--port N]
+//
+// The address and port default to sz.ini's [厨显地址] and [厨显端口]; port 0
+// takes any free one. Once listening it prints one line with the address.
+#include "biz/session.h"
+#include "common/clock.h"
+#include "common/inifile.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "data/backup.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "biz/kitchen/access.h"
+#include "kitchen/displayserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+int fail(const QString& text, int code)
+{
+    QTextStream(stderr) << text << Qt::endl;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kitchen-display"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(s(u"厨房显示服务"));
+    parser.addHelpOption();
+    const QCommandLineOption addressOption(QStringLiteral("address"), s(u"监听地址（默认取sz.ini的[厨显地址]）"),
+                                           QStringLiteral("address"));
+    const QCommandLineOption portOption(QStringLiteral("port"), s(u"端口（默认取sz.ini的[厨显端口]，0为任意空闲端口）"),
+                                        QStringLiteral("port"));
+    parser.addOption(addressOption);
+    parser.addOption(portOption);
+    parser.process(app);
+
+    fd::SzSettings sz;
+    fd::KfSettings kf;
+    try {
+        sz = fd::SzSettings::load(fd::IniFile(fd::programFile(QStringLiteral("sz.ini"))));
+        kf = fd::KfSettings::load(fd::IniFile(fd::programFile(QStringLiteral("kf.ini"))));
+    } catch (const fd::SettingsError& e) {
+        return fail(e.text, 2);
+    }
+    const fd::kitchen::DisplaySettings settings = fd::kitchen::displaySettings();
+    const QString address = parser.isSet(addressOption) ? parser.value(addressOption) : settings.address;
+    int port = settings.port;
+    if (parser.isSet(portOption)) {
+        bool ok = false;
+        port = parser.value(portOption).toInt(&ok);
+        if (!ok || port < 0 || port > 65535)
+            return fail(s(u"端口请填写0到65535的整数"), 2);
+    }
+
+    std::unique_ptr<fd::Db> venue;
+    try {
+        if (kf.network()) {
+            venue = fd::Db::openPostgres(fd::serverParams(kf));
+        } else {
+            // The venue's file is made by frontdesk; an empty one here would
+            // show nothing and hide the mistake.
+            const QString file = fd::programFile(fd::venueDatabaseFile(sz.venueType));
+            if (!QFileInfo::exists(file))
+                return fail(s(u"找不到数据库文件%1，请先在本机启动前台程序").arg(file), 3);
+            venue = fd::Db::openSqlite(file);
+        }
+        fd::ensureSchema(*venue, fd::Store::Venue);
+    } catch (const fd::DbError& e) {
+        return fail(s(u"连接数据库失败：") + fd::explainDbError(e), 3);
+    }
+
+    fd::SystemClock clock;
+    fd::Session session(venue.get(), nullptr, clock, sz, kf);
+    fd::kitchen::DisplayServer server(session, settings);
+    QString error;
+    const quint16 listening = server.listen(address, quint16(port), &error);
+    if (listening == 0)
+        return fail(error, 4);
+    QTextStream(stdout) << s(u"厨显服务已启动：http://%1:%2/").arg(address).arg(listening) << Qt::endl;
+    return app.exec();
+}
