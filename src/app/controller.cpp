@@ -1,4 +1,5 @@
 #include "controller.h"
+#include "app/kitchendisplay.h"
 #include "app/maintenance.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
@@ -45,6 +46,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireReports();
     wirePointsAndFollowUps();
     wirePhone();
+    wireKitchen(this, session_, *main_);
     wireMaintenance(this, session_, *main_);
     wireFailures();
     // Last, so whatever runs on exit (the backup on close) has run first.

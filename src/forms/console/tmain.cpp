@@ -48,7 +48,7 @@ const RightCommand rightCommands[] = {
     {"N53", 7, 2},         {"N24", 7, 3},         {"N39", 7, 4},         {"N56", 7, 5},
     {"ToolButton2", 7, 5}, {"N55", 7, 6},         {"N46", 7, 7},         {"N47", 7, 8},
     {"N54", 7, 9},         {"N7", 8, 1},          {"N13", 8, 2},         {"N51", 8, 3},
-    {"N59", 8, 4},         {"N58", 8, 5},         {"N26", 9, 1},         {"N25", 9, 2},
+    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N26", 9, 1},         {"N25", 9, 2},
 };
 
 } // namespace
@@ -119,6 +119,8 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
     addCommand(system, "N51", QStringLiteral("手工数据备份"));
     addCommand(system, "N59", QStringLiteral("手工数据还原"));
     addCommand(system, "N58", QStringLiteral("自动备份设置"));
+    addCommand(system, "N70", QStringLiteral("厨房显示设置"));
+    addCommand(system, "N71", QStringLiteral("启动厨房显示服务"));
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     addCommand(help, "N26", QStringLiteral("帮助"));

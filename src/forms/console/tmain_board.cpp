@@ -5,6 +5,7 @@
 #include "biz/console/board.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/timecharge.h"
+#include "biz/kitchen/tickets.h"
 #include "data/database.h"
 #include "forms/common/ui.h"
 
@@ -524,6 +525,8 @@ void Tmain::loadGrid(const QString& tableNo, bool show, bool editable)
     fillingGrid_ = true;
     gridModel_->removeRows(0, gridModel_->rowCount());
     if (show) {
+        // Dishes a kitchen screen marked done are shown as served.
+        const QSet<qlonglong> served = kitchen::servedRows(session_.venue(), tableNo);
         for (const dinein::OrderRow& r : dinein::tableRows(session_.venue(), tableNo)) {
             QList<QStandardItem*> row;
             const QString values[] = {r.item,
@@ -539,6 +542,10 @@ void Tmain::loadGrid(const QString& tableNo, bool show, bool editable)
                 // rights and stock.
                 cell->setEditable(c == 1 && editable);
                 cell->setData(r.id, Qt::UserRole);
+                if (served.contains(r.id)) {
+                    cell->setBackground(QColor(0xd8, 0xf0, 0xd8));
+                    cell->setToolTip(QStringLiteral("已上菜"));
+                }
                 row << cell;
             }
             gridModel_->appendRow(row);
