@@ -152,6 +152,42 @@ TEST_P(KitchenDisplay, PageSurvivesAServerRestart)
     EXPECT_TRUE(b->waitFor(page, cardsAre(q(u"A1,A2")), Patience)) << b->eval(page, CardTables).toString().toStdString();
 }
 
+// A card's border turns amber, then red, after the settings' minutes of
+// waiting, counted on the server's clock whatever the tablet's says.
+TEST_P(KitchenDisplay, WaitingTurnsAmberThenRed)
+{
+    if (Browser::program().isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/deps installs it)";
+    // The server's "now", from the first list a page gets.
+    QUrl ws(url(u"厨房", kitchenKey));
+    ws.setScheme(q(u"ws"));
+    ws.setPath(q(u"/ws"));
+    QWebSocket socket;
+    qint64 serverNow = 0;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString& t) {
+        serverNow = QJsonDocument::fromJson(t.toUtf8()).object().value(q(u"now")).toInteger();
+    });
+    socket.open(ws);
+    ASSERT_TRUE(spinUntil([&] { return serverNow != 0; }, Patience));
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(serverNow);
+    v->clock.set(now.addSecs(-25 * 60));
+    order(u"水煮鱼", u"厨房", u"A1");
+    v->clock.set(now.addSecs(-15 * 60));
+    order(u"宫保鸡丁", u"厨房", u"A2");
+    v->clock.set(now);
+    order(u"回锅肉", u"厨房", u"A3");
+
+    auto b = browser();
+    ASSERT_TRUE(b);
+    const QString page = b->open(url(u"厨房", kitchenKey));
+    ASSERT_TRUE(b->waitFor(page, cardsAre(q(u"A1,A2,A3")), Patience));
+    const QString colours = q(u"Array.from(document.querySelectorAll('.card')).map(c => "
+                              u"c.classList.contains('red') ? 'red' : c.classList.contains('amber') ? 'amber' : 'plain')"
+                              u".join(',')");
+    EXPECT_TRUE(b->waitFor(page, colours + q(u" === 'red,amber,plain'"), Patience)) << b->eval(page, colours).toString().toStdString();
+    EXPECT_TRUE(b->eval(page, q(u"document.querySelector('.card .wait').textContent.startsWith('25:')")).toBool());
+}
+
 // A wrong key, another station's key, a station without a key, or none: the
 // page is refused with 403 and no data, and the WebSocket closes at once
 // without a message.
@@ -194,6 +230,15 @@ TEST_P(KitchenDisplay, WrongKeysGetNothing)
         socket.open(ws);
         EXPECT_TRUE(spinUntil([&] { return closed; }, Patience));
         EXPECT_TRUE(got.isEmpty());
+    }
+
+    // In the browser the page says so and shows no card.
+    if (!Browser::program().isEmpty()) {
+        auto b = browser();
+        ASSERT_TRUE(b);
+        const QString page = b->open(url(u"厨房", wrong));
+        EXPECT_TRUE(b->waitFor(page, q(u"document.body && document.body.innerText.includes('站点或密钥错误')"), Patience));
+        EXPECT_FALSE(b->eval(page, q(u"document.body.innerText.includes('水煮鱼')")).toBool());
     }
 
     // The right key opens both, and the socket gets the station's cards.
