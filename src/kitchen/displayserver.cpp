@@ -229,6 +229,16 @@ void DisplayServer::refresh()
     std::vector<Ticket> open;
     try {
         open = allOpenTickets(session_.venue());
+        // A key renewed since a page opened ends that page's feed.
+        const QHash<QString, QString> keys = storedKeys(session_.venue());
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (keyMatches(it->key, keys.value(it->station))) {
+                ++it;
+                continue;
+            }
+            it->socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("forbidden"));
+            it = clients_.erase(it);
+        }
     } catch (const DbError& e) {
         complain(s(u"读取厨显单失败：") + explainDbError(e));
         return;

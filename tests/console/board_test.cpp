@@ -1,4 +1,5 @@
 #include "biz/console/board.h"
+#include "biz/kitchen/tickets.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
 #include "support/console.h"
@@ -214,6 +215,20 @@ TEST_P(TableBoard, DetailsOfAnOccupiedTable)
     model->item(0, 1)->setText(QStringLiteral("微辣"));
     EXPECT_EQ(db.scalar(QStringLiteral("select 口味 from 店内消费记录 where 消费项目='宫保鸡丁'")).toString(),
               QStringLiteral("微辣"));
+
+    // A dish whose kitchen ticket a screen marked done shows as served.
+    const qlonglong chicken = db.scalar(QStringLiteral("select ID from 店内消费记录 where 消费项目='宫保鸡丁'")).toLongLong();
+    fd::kitchen::Ticket ticket{0, QStringLiteral("厨房"), QStringLiteral("A1"), QStringLiteral("点菜"), Now, {},
+                               {{chicken, QStringLiteral("宫保鸡丁"), Money::fromInt(1), {}, false}}};
+    fd::kitchen::recordTickets(db, {ticket});
+    b.main.ListViewClick(b.list(0));
+    EXPECT_TRUE(model->item(0, 0)->toolTip().isEmpty());
+    ASSERT_TRUE(fd::kitchen::markDone(v.session(), QStringLiteral("厨房"),
+                                      fd::kitchen::openTickets(db, QStringLiteral("厨房")).at(0).id)
+                    .ok());
+    b.main.ListViewClick(b.list(0));
+    EXPECT_EQ(model->item(0, 0)->toolTip(), QStringLiteral("已上菜"));
+    EXPECT_TRUE(model->item(1, 0)->toolTip().isEmpty());
 
     // Once the area has a time rate, showing the table works its room charge out
     // again: 2 hours 5 minutes, by started hours at 20.

@@ -255,14 +255,16 @@ TEST_P(KitchenDisplay, WrongKeysGetNothing)
     ASSERT_TRUE(spinUntil([&] { return !got.isEmpty(); }, Patience));
     EXPECT_TRUE(got[0].contains(q(u"水煮鱼")));
 
-    // A renewed key stops the page's changes at once.
-    ASSERT_TRUE(fd::kitchen::renewKey(v->session(), q(u"厨房")).ok());
-    const qlonglong id = fd::kitchen::openTickets(v->db(), q(u"厨房")).at(0).id;
+    // A renewed key ends an open page's feed, with nothing more sent.
+    got.clear();
     bool closed = false;
     QObject::connect(&socket, &QWebSocket::disconnected, [&] { closed = true; });
-    socket.sendTextMessage(QStringLiteral("{\"op\":\"done\",\"id\":%1}").arg(id));
+    ASSERT_TRUE(fd::kitchen::renewKey(v->session(), q(u"厨房")).ok());
+    order(u"宫保鸡丁", u"厨房", u"A2");
     EXPECT_TRUE(spinUntil([&] { return closed; }, Patience));
-    EXPECT_EQ(fd::kitchen::openTickets(v->db(), q(u"厨房")).size(), 1u);
+    EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+    for (const QString& m : got)
+        EXPECT_FALSE(m.contains(q(u"宫保鸡丁")));
 }
 
 // The console's server process: up with the line naming its address, down

@@ -177,6 +177,9 @@ TEST_P(KitchenTickets, HurryIsACardOnTheCategoryStation)
     EXPECT_EQ(describe(open[1]), q(u"催菜 A1 | 水煮鱼×2(微辣)"));
     EXPECT_EQ(open[1].orderedAt, Now.addSecs(600));
     EXPECT_EQ(open[1].dishes[0].rowId, fish);
+    // The hurried dish done is served, as its order ticket done would make it.
+    ASSERT_TRUE(fd::kitchen::markDone(session(), q(u"厨房"), open[1].id).ok());
+    EXPECT_EQ(fd::kitchen::servedRows(db(), q(u"A1")), QSet<qlonglong>{fish});
 }
 
 // A station is a kitchen printer name of the categories, once however many share it.

@@ -57,6 +57,16 @@ std::vector<StationKey> stationKeys(Db& db)
     return out;
 }
 
+QHash<QString, QString> storedKeys(Db& db)
+{
+    QHash<QString, QString> keys;
+    Sql q(db, s(u"select 站点, 密钥 from 厨显站点"));
+    q.exec();
+    while (q.next())
+        keys.insert(q.text(s(u"站点")), q.text(s(u"密钥")));
+    return keys;
+}
+
 QString storedKey(Db& db, const QString& station)
 {
     Sql q(db, s(u"select 密钥 from 厨显站点 where 站点=:站点"));

@@ -5,6 +5,7 @@
 // (sz.ini of the machine that runs it).
 #include "common/result.h"
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct StationKey {
 
 // Every station of the venue with its key, in the stations' order.
 std::vector<StationKey> stationKeys(Db& db);
+// Every stored key by station, in one read.
+QHash<QString, QString> storedKeys(Db& db);
 // The station's stored key; empty when it has none.
 QString storedKey(Db& db, const QString& station);
 

@@ -156,8 +156,8 @@ Result<qlonglong> recallLast(Session& session, const QString& station)
 QSet<qlonglong> servedRows(Db& db, const QString& table)
 {
     Sql q(db, s(u"select 厨显明细.行号 as 行号 from 厨显明细 join 厨显单 on 厨显单.id=厨显明细.单号 "
-                u"where 厨显单.手牌号=:手牌号 and 厨显单.类型=:类型 and 厨显单.完成时间 is not null"));
-    q.bind(s(u"手牌号"), table).bind(s(u"类型"), u"点菜").exec();
+                u"where 厨显单.手牌号=:手牌号 and 厨显单.类型<>:退菜 and 厨显单.完成时间 is not null"));
+    q.bind(s(u"手牌号"), table).bind(s(u"退菜"), u"退菜").exec();
     QSet<qlonglong> rows;
     while (q.next())
         rows.insert(q.integer(s(u"行号")));

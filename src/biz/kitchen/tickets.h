@@ -60,7 +60,8 @@ Result<void> markDone(Session& session, const QString& station, qlonglong ticket
 // another screen recalled it first. Returns the ticket's id.
 Result<qlonglong> recallLast(Session& session, const QString& station);
 
-// The 店内消费记录 IDs of the table whose order tickets were marked done.
+// The 店内消费记录 IDs of the table whose order or hurry tickets were marked
+// done (a return's ticket serves nothing).
 QSet<qlonglong> servedRows(Db& db, const QString& table);
 
 // The stations a venue has: the kitchen printer names of its categories.
