@@ -45,6 +45,7 @@ Controller::Controller(Session& session, QObject* parent)
     wireReports();
     wirePointsAndFollowUps();
     wirePhone();
+    wireHandheld();
     wireMaintenance(this, session_, *main_);
     wireFailures();
     // Last, so whatever runs on exit (the backup on close) has run first.
