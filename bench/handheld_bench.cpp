@@ -119,6 +119,64 @@ void BM_OrderOf10Items_SQLite(benchmark::State& state)
 }
 BENCHMARK(BM_OrderOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The order end ("即上") of a table with 10 new lines, from the request to its reply:
+// rows made old, stock lowered, kitchen tickets printed (captured).
+void BM_OrderEndOf10Items_SQLite(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError("the venue or the link did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < Items; ++i)
+            if (!s.terminals.exchange(6, 255, 103, s.orderLine(0, i))) {
+                state.SkipWithError("no reply to an order line");
+                return;
+            }
+        state.ResumeTiming();
+        if (!s.terminals.exchange(6, 255, 109, {QStringLiteral("T0"), QString::number(++s.seq % 60000)})) {
+            state.SkipWithError("no reply to the order end");
+            return;
+        }
+    }
+    s.capture.documents.clear();
+}
+BENCHMARK(BM_OrderEndOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For comparison: one request that writes nothing (the taste count), link and host only.
+void BM_RoundTripNoWrite_SQLite(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError("the venue or the link did not start");
+        return;
+    }
+    for (auto _ : state)
+        if (!s.terminals.exchange(6, 255, 70, {})) {
+            state.SkipWithError("no reply");
+            return;
+        }
+}
+BENCHMARK(BM_RoundTripNoWrite_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One order line: its row written (one commit) and the link's terminal records saved.
+void BM_OneOrderLine_SQLite(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError("the venue or the link did not start");
+        return;
+    }
+    for (auto _ : state)
+        if (!s.terminals.exchange(6, 255, 103, s.orderLine(0, 0))) {
+            state.SkipWithError("no reply");
+            return;
+        }
+}
+BENCHMARK(BM_OneOrderLine_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Ten terminals send each request at the same moment; the time is the round of
 // 11 requests per terminal, and "slowest_reply_ms" the longest wait for any one reply.
 void BM_TenTerminalsAtOnce_SQLite(benchmark::State& state)
