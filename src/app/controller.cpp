@@ -47,6 +47,7 @@ Controller::Controller(Session& session, QObject* parent)
     wirePointsAndFollowUps();
     wirePhone();
     wireKitchen(this, session_, *main_);
+    wireHandheld();
     wireMaintenance(this, session_, *main_);
     wireFailures();
     // Last, so whatever runs on exit (the backup on close) has run first.

@@ -29,6 +29,7 @@ class TFwaimai_dingdan_shanchu_rizhi;
 class Tshoukuan;
 class Txiaoshou;
 class TFgenghuan_cantai;
+class TFdiancai_ocx;
 class TFxiugai_zhangdan;
 class TFxianzou_bujiezhang;
 class TFxujiao_yajin;
@@ -144,6 +145,13 @@ public:
     Txiaoshou2* phoneOrder(const QString& number) const;
     // "外卖快开": the window for a typed number (no call is logged).
     void quickOrder(const QString& typed);
+    // The handheld link's host window, made at the first login and kept.
+    TFdiancai_ocx& handheldHost();
+    // The main window's "启用" and "关闭" of the handheld link.
+    void startHandheld();
+    void stopHandheld();
+    // "点菜宝设置".
+    void openHandheldSettings();
     // Plays recordings; a test puts its own in before a window asks.
     Player& player();
     void setPlayer(std::unique_ptr<Player> player) { player_ = std::move(player); }
@@ -164,6 +172,7 @@ private:
     void wireAccessAndReservations();
     void wireTakeout();
     void wirePhone();
+    void wireHandheld();
     // A caller number from the box: logged and shown in the call panel.
     void incomingCall(const QString& number);
     Txiaoshou2& openPhoneOrder(const QString& number, const QDateTime& callTime, const QString& caption);
@@ -209,6 +218,7 @@ private:
     TFxianzou_bujiezhang* leaveUnpaid_ = nullptr;
     TFxujiao_yajin* deposit_ = nullptr;
     TFxiugai_zhangdan* billEdit_ = nullptr;
+    TFdiancai_ocx* handheld_ = nullptr;
     Ttixing_shezhi* reminderSettings_ = nullptr;
     Tshengri_tixing* birthdays_ = nullptr;
     Tweixiaofei_tx* noVisit_ = nullptr;

@@ -1,18 +1,14 @@
 // padterm: a handheld terminal on the command line. Builds one request frame, sends it to
 // the link control over TCP (its emulator port) or a serial device, and prints the reply.
+// Against a running front desk whose handheld port is "TCP", each call is one terminal request:
 //
-//   padterm --command 32 --address 6 001 secret "" "" 25
+//   padterm --command 32 --address 6 001 secret "" "" 10      log in
+//   padterm --command 96 --address 6 A1 "" "" 4                open table A1 for four
 //   padterm --serial /dev/ttyUSB0 --command 22
-#include "protocol/frame.h"
-#include "protocol/receiver.h"
+#include "terminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QSerialPort>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <cstdio>
 #include <optional>
 
@@ -138,77 +134,33 @@ int main(int argc, char** argv)
         return 2;
     const Options& o = *opt;
 
-    const QByteArray frame = buildFrame(o.address, o.control, o.command,
-                                        toWireData(joinLines(o.lines)), o.base, o.upper);
-    if (o.showHex)
-        print(QStringLiteral("sent: ") + hex(frame));
-
-    const Link link = o.serial.isEmpty() ? Link::Tcp : Link::Serial;
-    Receiver receiver;
-    int exitCode = 1;
-    auto take = [&](const QByteArray& bytes) {
-        if (o.showHex)
-            print(QStringLiteral("got:  ") + hex(bytes));
-        for (char c : bytes) {
-            if (auto f = receiver.push(static_cast<quint8>(c), link)) {
-                print(QStringLiteral("地址:%1 控制字:%2 命令:%3").arg(f->palm).arg(f->control).arg(f->command));
-                for (const QString& l : f->lines)
-                    print(l);
-                exitCode = 0;
-                app.quit();
-                return;
-            }
-        }
-    };
-
-    QSerialPort port;
-    QTcpServer server;
-    if (link == Link::Serial) {
-        port.setPortName(o.serial);
-        if (!port.open(QIODevice::ReadWrite)) {
-            fail(QStringLiteral("cannot open %1: %2").arg(o.serial, port.errorString()));
-            return 1;
-        }
-        port.setBaudRate(o.baud);
-        port.setDataBits(QSerialPort::Data8);
-        port.setParity(QSerialPort::NoParity);
-        port.setStopBits(QSerialPort::OneStop);
-        port.setFlowControl(QSerialPort::NoFlowControl);
-        QObject::connect(&port, &QSerialPort::readyRead, [&] { take(port.readAll()); });
-        port.write(frame);
-    } else {
-        QHostAddress target(o.host);
-        const bool local = target.isNull() ? o.host == u"localhost" : target.isLoopback();
-        if (!server.listen(local ? QHostAddress(QHostAddress::LocalHost)
-                                 : QHostAddress(QHostAddress::Any),
-                           o.listenPort)) {
-            fail(QStringLiteral("cannot listen on port %1: %2").arg(o.listenPort).arg(server.errorString()));
-            return 1;
-        }
-        QObject::connect(&server, &QTcpServer::newConnection, [&] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, [&take, s] { take(s->readAll()); });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        auto* out = new QTcpSocket(&app);
-        QObject::connect(out, &QTcpSocket::connected, [out, frame] {
-            out->write(frame + "\r\n");
-            out->disconnectFromHost();
-        });
-        QObject::connect(out, &QTcpSocket::errorOccurred, [&app, &o, out](QAbstractSocket::SocketError e) {
-            if (e == QAbstractSocket::RemoteHostClosedError)
-                return;
-            fail(QStringLiteral("cannot send to %1:%2: %3").arg(o.host).arg(o.port).arg(out->errorString()));
-            app.exit(1);
-        });
-        out->connectToHost(o.host, o.port);
+    padterm::Terminals link;
+    if (o.showHex) {
+        QObject::connect(&link, &padterm::Terminals::bytesSent,
+                         [](const QByteArray& f) { print(QStringLiteral("sent: ") + hex(f)); });
+        QObject::connect(&link, &padterm::Terminals::bytesReceived,
+                         [](const QByteArray& b) { print(QStringLiteral("got:  ") + hex(b)); });
     }
-
-    QTimer::singleShot(o.timeoutMs, &app, [&] {
-        fail(QStringLiteral("no reply within %1 ms").arg(o.timeoutMs));
-        app.exit(1);
+    bool sendFailed = false;
+    QObject::connect(&link, &padterm::Terminals::failed, [&](const QString& text) {
+        fail(text);
+        sendFailed = true;
     });
-    const int rc = app.exec();
-    return exitCode == 0 ? 0 : (rc == 0 ? 1 : rc);
+    const QString error = o.serial.isEmpty() ? link.openTcp(o.host, o.port, o.listenPort)
+                                             : link.openSerial(o.serial, o.baud);
+    if (!error.isEmpty()) {
+        fail(error);
+        return 1;
+    }
+    link.send(o.address, o.control, o.command, o.lines, o.base, o.upper);
+    const auto reply = link.next(o.address, o.timeoutMs);
+    if (!reply) {
+        if (!sendFailed)
+            fail(QStringLiteral("no reply within %1 ms").arg(o.timeoutMs));
+        return 1;
+    }
+    print(QStringLiteral("地址:%1 控制字:%2 命令:%3").arg(reply->palm).arg(reply->control).arg(reply->command));
+    for (const QString& l : reply->lines)
+        print(l);
+    return 0;
 }

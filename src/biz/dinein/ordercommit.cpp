@@ -297,6 +297,18 @@ HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong
         result.refusal = s(u"可退数量为0，不能催单");
         return result;
     }
+    return printRowNotice(session, tableNo, rowId, s(u"催菜"), now);
+}
+
+HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong rowId, const QString& type,
+                           const QDateTime& now)
+{
+    Db& db = session.venue();
+    HurryResult result;
+    Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and ID=:ID"));
+    q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), rowId).exec();
+    if (!q.next())
+        return result;
     const OrderedRow r = readOrderedRow(q);
     // The category's printer now, which may differ from the one the row was ordered on.
     QString printer;
@@ -309,10 +321,10 @@ HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong
     }
     if (!printer.isEmpty()) {
         Transaction tx(db);
-        kitchen::recordTickets(db, {{0, printer, tableNo, s(u"催菜"), now, {}, {dish(r)}}});
+        kitchen::recordTickets(db, {{0, printer, tableNo, type, now, {}, {dish(r)}}});
         tx.commit();
     }
-    print::KitchenTicket t = ticket(tableNo, s(u"催菜"), printer, now);
+    print::KitchenTicket t = ticket(tableNo, type, printer, now);
     t.rows = {{r.item, r.quantity, r.taste}};
     // A hurry ticket is on the 58 mm layout only when asked for, else on 76 mm.
     print::PrintSettings settings = printing::setupFrom(session).settings;

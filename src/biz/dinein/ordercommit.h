@@ -85,5 +85,9 @@ struct HurryResult {
 // "58" and the 76 mm layout otherwise, [后厨打印份数] copies; the same ticket
 // goes to that station's kitchen screens.
 HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now);
+// The same ticket for any row of the table with any type ("催菜", "叫起"), with
+// no check of the row's state: the handheld terminals' hurry and hold requests.
+HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong rowId, const QString& type,
+                           const QDateTime& now);
 
 } // namespace fd::dinein

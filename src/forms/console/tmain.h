@@ -168,6 +168,8 @@ signals:
     void exitConfirmed();
     // The end of the first show: caller ID starts here.
     void firstShown();
+    // The end of every show (after every login).
+    void shown();
     // The call panel's "全部".
     void callLogRequested();
     // "外卖快开" (or Enter in its number box) with the typed number.

@@ -165,6 +165,7 @@ void Tmain::FormShow()
         shownOnce_ = true;
         emit firstShown();
     }
+    emit shown();
 }
 
 void Tmain::Timer2Timer()

@@ -326,6 +326,12 @@ void Txiaofei::showCategory()
     ui::guarded(this, [&] { loadItems(category_.first, category_.second); });
 }
 
+void Txiaofei::rowsChangedElsewhere(const QString& changedTable)
+{
+    if (isVisible() && changedTable == tableNo)
+        reloadGrid(false);
+}
+
 void Txiaofei::reloadGrid(bool toLast)
 {
     const qlonglong keep = currentRowId();

@@ -45,6 +45,8 @@ public:
     QString selectedItem() const;
     void selectItem(const QString& name);
     qlonglong currentRowId() const;
+    // A handheld terminal changed a table's rows: reloaded when shown for that table.
+    void rowsChangedElsewhere(const QString& changedTable);
     void selectRow(int row);
     QStandardItemModel* gridModel() const { return gridModel_; }
 
