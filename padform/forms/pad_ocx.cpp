@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
@@ -87,8 +89,32 @@ public:
 
     MenuLayout menuLayout() override
     {
-        menu = loadMenuLayout(dataPath);
+        // Re-read while the file exists; otherwise the layout stays as it is.
+        if (QFile::exists(dataFile(dataPath, QStringLiteral("palm_menu.txt"))))
+            menu = loadMenuLayout(dataPath);
         return menu;
+    }
+
+    DataFile readDataFile(const QString& name, qint64 maxBytes) override
+    {
+        DataFile out;
+        const QString path = dataFile(dataPath, name);
+        QFile f(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            return out;
+        if (maxBytes > 0 && f.size() > maxBytes) {
+            out.status = DataFile::TooLarge;
+            return out;
+        }
+        if (!f.open(QIODevice::ReadOnly)) {
+            out.status = DataFile::Unreadable;
+            return out;
+        }
+        out.bytes = maxBytes > 0 ? f.read(maxBytes + 1) : f.readAll();
+        out.status = maxBytes > 0 && out.bytes.size() > maxBytes ? DataFile::TooLarge : DataFile::Ok;
+        if (out.status == DataFile::TooLarge)
+            out.bytes.clear();
+        return out;
     }
 
     void setStatus(const QStringList& lines) { memo2->setPlainText(lines.join(u'\n')); }
@@ -166,6 +192,9 @@ pad_ocx::pad_ocx(QWidget* parent, const QString& dataPath)
 
     connect(&d->serial, &padform::SerialLink::received, this,
             [this](const QByteArray& bytes) { d->engine.feed(bytes, padform::Link::Serial); });
+    connect(&d->serial, &padform::SerialLink::lost, this, [this] {
+        d->setStatus({QStringLiteral("串行口 %1 连接已断开，端口已关闭").arg(d->serialPort)});
+    });
     connect(&d->tcp, &padform::TcpLink::received, this,
             [this](const QByteArray& line) { d->engine.feed(line, padform::Link::Tcp); });
 
