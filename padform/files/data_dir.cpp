@@ -54,12 +54,12 @@ bool savePrepack(const QString& dataPath, const std::array<TerminalRecord, kTerm
     return savePrepackText(dataPath, writePrepack(records));
 }
 
-bool savePrepackText(const QString& dataPath, const QByteArray& text)
+// A temporary file renamed over the old one: a crash leaves either the old or the new file,
+// never half of one.
+static bool replaceFile(const QString& path, const QByteArray& text)
 {
-    // A temporary file renamed over the old one: a crash leaves either the old or the new
-    // file, never half of one. No sync to disk: the file is rewritten after every request,
-    // and a sync each time would cap the link at a few hundred requests per second.
-    const QString path = dataFile(dataPath, kPrepack);
+    if (path.isEmpty())
+        return false;
     const QString temp = path + QStringLiteral(".tmp");
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -72,6 +72,21 @@ bool savePrepackText(const QString& dataPath, const QByteArray& text)
         return false;
     }
     return true;
+}
+
+bool savePrepackText(const QString& dataPath, const QByteArray& text)
+{
+    // No sync to disk: the file is rewritten after every request, and a sync each time would
+    // cap the link at a few hundred requests per second.
+    return replaceFile(dataFile(dataPath, kPrepack), text);
+}
+
+bool saveMenuLayout(const QString& dataPath, const MenuLayout& layout)
+{
+    QByteArray text;
+    for (const auto& [name, code] : layout)
+        text += toGbk(name) + "\r\n" + QByteArray::number(code) + "\r\n";
+    return replaceFile(dataFile(dataPath, kMenu), text);
 }
 
 MenuLayout defaultMenuLayout()

@@ -27,5 +27,7 @@ bool savePrepackText(const QString& dataPath, const QByteArray& text);
 // The terminal menu layout: palm_menu.txt as name and code lines, or the defaults.
 MenuLayout defaultMenuLayout();
 MenuLayout loadMenuLayout(const QString& dataPath);
+// Rewrites palm_menu.txt (name line, code line per entry); false when it cannot be written.
+bool saveMenuLayout(const QString& dataPath, const MenuLayout& layout);
 
 } // namespace padform

@@ -1,6 +1,8 @@
 #include <padform/pad_ocx.h>
 
 #include "files/data_dir.h"
+#include "forms/tfrm_menu.h"
+#include "forms/tfrm_set.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "protocol/engine.h"
@@ -9,8 +11,11 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -67,10 +72,7 @@ public:
 
     void status(const QString& line) override { memo2->appendPlainText(line); }
 
-    void alert(const QString& caption, const QString& text) override
-    {
-        QMessageBox::critical(q, caption, text);
-    }
+    void alert(const QString& caption, const QString& text) override { q->showError(caption, text); }
 
     bool handled() override
     {
@@ -87,8 +89,32 @@ public:
 
     MenuLayout menuLayout() override
     {
-        menu = loadMenuLayout(dataPath);
+        // Re-read while the file exists; otherwise the layout stays as it is.
+        if (QFile::exists(dataFile(dataPath, QStringLiteral("palm_menu.txt"))))
+            menu = loadMenuLayout(dataPath);
         return menu;
+    }
+
+    DataFile readDataFile(const QString& name, qint64 maxBytes) override
+    {
+        DataFile out;
+        const QString path = dataFile(dataPath, name);
+        QFile f(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            return out;
+        if (maxBytes > 0 && f.size() > maxBytes) {
+            out.status = DataFile::TooLarge;
+            return out;
+        }
+        if (!f.open(QIODevice::ReadOnly)) {
+            out.status = DataFile::Unreadable;
+            return out;
+        }
+        out.bytes = maxBytes > 0 ? f.read(maxBytes + 1) : f.readAll();
+        out.status = maxBytes > 0 && out.bytes.size() > maxBytes ? DataFile::TooLarge : DataFile::Ok;
+        if (out.status == DataFile::TooLarge)
+            out.bytes.clear();
+        return out;
     }
 
     void setStatus(const QStringList& lines) { memo2->setPlainText(lines.join(u'\n')); }
@@ -100,6 +126,46 @@ public:
         if (!loadPrepack(dataPath, engine.records()))
             status(QStringLiteral("无法读取 %1pre_pack.dat").arg(dataPath));
         menu = loadMenuLayout(dataPath);
+    }
+
+    PadSettings settings() const
+    {
+        PadSettings s;
+        s.serialPort = serialPort;
+        s.baseAddress = engine.baseAddress();
+        s.channel = channel;
+        s.rfRate = rfRate;
+        s.company = company;
+        s.timeOut = timeOut;
+        s.language = language;
+        s.checkInfo = checkInfo;
+        s.noteExit = noteExit;
+        s.toDemo = toDemo;
+        s.toBeep = toBeep;
+        s.canDownloadMenu = engine.canDownloadMenu();
+        s.remotePort = remotePort;
+        s.localPort = localPort;
+        s.remoteHost = remoteHost;
+        return s;
+    }
+
+    void apply(const PadSettings& s)
+    {
+        serialPort = s.serialPort;
+        engine.storeBaseAddress(s.baseAddress);
+        channel = s.channel;
+        rfRate = s.rfRate;
+        company = s.company;
+        timeOut = s.timeOut;
+        language = s.language;
+        checkInfo = s.checkInfo;
+        noteExit = s.noteExit;
+        toDemo = s.toDemo;
+        toBeep = s.toBeep;
+        engine.setCanDownloadMenu(s.canDownloadMenu);
+        remotePort = s.remotePort;
+        localPort = s.localPort;
+        remoteHost = s.remoteHost;
     }
 
     void closeSerial()
@@ -162,10 +228,16 @@ pad_ocx::pad_ocx(QWidget* parent, const QString& dataPath)
         menu->setObjectName(QStringLiteral("N2"));
         memo->addAction(settings);
         memo->addAction(menu);
+        connect(settings, &QAction::triggered, this, &pad_ocx::openParameterWindow);
+        connect(menu, &QAction::triggered, this, &pad_ocx::openMenuLayoutWindow);
+        memo->viewport()->installEventFilter(this);
     }
 
     connect(&d->serial, &padform::SerialLink::received, this,
             [this](const QByteArray& bytes) { d->engine.feed(bytes, padform::Link::Serial); });
+    connect(&d->serial, &padform::SerialLink::lost, this, [this] {
+        d->setStatus({QStringLiteral("串行口 %1 连接已断开，端口已关闭").arg(d->serialPort)});
+    });
     connect(&d->tcp, &padform::TcpLink::received, this,
             [this](const QByteArray& line) { d->engine.feed(line, padform::Link::Tcp); });
 
@@ -195,6 +267,68 @@ void pad_ocx::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
+void pad_ocx::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        openParameterWindow();
+    QWidget::mouseDoubleClickEvent(e);
+}
+
+bool pad_ocx::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton
+        && (watched == d->memo1->viewport() || watched == d->memo2->viewport())) {
+        openParameterWindow();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+bool pad_ocx::runDialog(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void pad_ocx::showError(const QString& caption, const QString& text)
+{
+    QMessageBox::critical(this, caption, text);
+}
+
+void pad_ocx::openParameterWindow()
+{
+    padform::TfrmSet window(this);
+    window.fill(d->settings());
+    const bool confirmed = runDialog(window);
+    if (d->tcp.isActive())
+        d->tcp.stop();
+    // "取  消" leaves the settings as they were; the port is closed either way.
+    QString error;
+    if (confirmed) {
+        if (const std::optional<padform::PadSettings> taken = window.take(error))
+            d->apply(*taken);
+    }
+    d->raise(padform::Event::OnSetBase);
+    d->closeSerial();
+    if (!error.isEmpty())
+        d->status(QStringLiteral("数据处理出错：%1，参数未保存").arg(error));
+    showError(QStringLiteral("参数设置..."), QStringLiteral("端口已关闭，请重新打开!"));
+}
+
+void pad_ocx::openMenuLayoutWindow()
+{
+    padform::Tfrm_menu window(d->menu, this);
+    if (!runDialog(window))
+        return;
+    const padform::MenuLayout layout = window.layout();
+    if (!padform::saveMenuLayout(d->dataPath, layout)) {
+        showError(QStringLiteral("点菜菜单布局"),
+                  QStringLiteral("无法写入 %1palm_menu.txt，菜单布局未改变").arg(d->dataPath));
+        return;
+    }
+    d->menu = layout;
+}
+
 void pad_ocx::paintEvent(QPaintEvent* e)
 {
     QWidget::paintEvent(e);
@@ -205,8 +339,7 @@ int pad_ocx::SerialPort() const { return d->serialPort; }
 void pad_ocx::setSerialPort(int v)
 {
     if (v > 255) {
-        QMessageBox::critical(this, QStringLiteral("串行口设置错误..."),
-                              QStringLiteral("请正确设置串行口号！"));
+        showError(QStringLiteral("串行口设置错误..."), QStringLiteral("请正确设置串行口号！"));
         return;
     }
     d->serialPort = v;

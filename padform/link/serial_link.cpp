@@ -9,6 +9,14 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent)
         if (!bytes.isEmpty())
             emit received(bytes);
     });
+    // The far end hung up or the adapter was pulled: reading fails at once, again and again.
+    // Closing the port stops that, and the control says the port is gone.
+    connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if (!port_.isOpen() || (e != QSerialPort::ReadError && e != QSerialPort::ResourceError))
+            return;
+        port_.close();
+        emit lost();
+    });
 }
 
 QString SerialLink::devicePath(int port, const QString& device)

@@ -26,6 +26,8 @@ public:
 
 signals:
     void received(const QByteArray& bytes);
+    // The port failed (hang-up, device removed) and has been closed.
+    void lost();
 
 private:
     QSerialPort port_;

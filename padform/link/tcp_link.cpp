@@ -3,6 +3,7 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace padform {
 
@@ -58,26 +59,44 @@ void TcpLink::accept()
             continue;
         }
         // One line per connection; what is left when the peer hangs up counts as the line.
+        // A line longer than kMaxLine, or a peer silent for kIdleMs, is cut off unheard.
         auto buffer = std::make_shared<QByteArray>();
         auto done = std::make_shared<bool>(false);
-        auto deliver = [this, s, buffer, done](bool atEnd) {
+        auto* idle = new QTimer(s);
+        idle->setSingleShot(true);
+        idle->setInterval(kIdleMs);
+        auto drop = [s, done] {
+            *done = true;
+            s->abort();
+            s->deleteLater();
+        };
+        auto deliver = [this, s, buffer, done, idle, drop](bool atEnd) {
             if (*done)
                 return;
             *buffer += s->readAll();
             const qsizetype end = buffer->indexOf("\r\n");
-            if (end < 0 && !atEnd)
+            if ((end < 0 ? buffer->size() : end) > kMaxLine) {
+                drop();
                 return;
+            }
+            if (end < 0 && !atEnd) {
+                idle->start();
+                return;
+            }
             *done = true;
+            idle->stop();
             const QByteArray line = end < 0 ? *buffer : buffer->left(end);
             s->disconnectFromHost();
             if (!line.isEmpty())
                 emit received(line);
         };
+        connect(idle, &QTimer::timeout, s, drop);
         connect(s, &QTcpSocket::readyRead, this, [deliver] { deliver(false); });
         connect(s, &QTcpSocket::disconnected, this, [deliver, s] {
             deliver(true);
             s->deleteLater();
         });
+        idle->start();
         if (s->bytesAvailable() > 0)
             deliver(false);
     }

@@ -24,6 +24,10 @@ public:
     // Sends one line (CR LF is added) on a new connection to the remote host.
     void send(const QByteArray& line);
 
+    // Longest line a connection may send, and how long it may stay silent.
+    static constexpr qsizetype kMaxLine = 4096;
+    static constexpr int kIdleMs = 5000;
+
 signals:
     void received(const QByteArray& line);
 

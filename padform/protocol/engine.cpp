@@ -83,8 +83,10 @@ void Engine::feed(QByteArrayView bytes, Link link)
 
     auto run = [this](QByteArrayView chunk, Link l) {
         try {
+            Receiver line;
+            Receiver& rx = l == Link::Tcp ? line : receiver_;
             for (char c : chunk)
-                if (auto frame = receiver_.push(static_cast<quint8>(c), l))
+                if (auto frame = rx.push(static_cast<quint8>(c), l))
                     dispatch(*frame, l);
         } catch (...) {
             host_.status(l == Link::Serial ? QStringLiteral("数据处理出错")
@@ -101,6 +103,8 @@ void Engine::feed(QByteArrayView bytes, Link link)
 
 void Engine::dispatch(const Frame& frame, Link link)
 {
+    if (frame.palm > kMaxTerminalAddress && frame.command != 23 && frame.command != 24)
+        return;
     // Published only now that the checksum has been accepted.
     base_ = frame.base;
     palm_ = frame.palm;
@@ -144,13 +148,13 @@ void Engine::handle()
     TerminalRecord& rec = current();
     const int v = rec.versionNumber();
     switch (command_) {
-    case 21: raise(Event::OnSetStatus); break;
+    case 21: statusRequest(); break;
     case 22: raise(Event::OnGetSystemTime); break;
     case 23: raise(Event::OnSetBase); break;
     case 24: raise(Event::OnGetBase); break;
     case 25:
         rec.version = line(1).trimmed().isEmpty() ? QStringLiteral("10") : line(1);
-        raise(Event::OnConfig);
+        configRequest();
         break;
     case 32:
         rec.version = fields_.size() >= 5 ? fields_[4] : QStringLiteral("0");
@@ -161,29 +165,32 @@ void Engine::handle()
     case 34: raise(Event::OnChangePassword); break;
     case 48: raise(Event::OnShortMessage); break;
     case 50: sendOrder(); break;
-    case 65: raise(Event::OnDownloadSmellIndex); break;
-    case 66: raise(Event::OnDownloadNew); break;
+    case 64: bitmapRequest(QStringLiteral("logo.dat"), logo_); break;
+    case 65: listRequest(QStringLiteral("s_index.txt"), ListFile::SmellIndex, Event::OnDownloadSmellIndex); break;
+    case 66: listRequest(QStringLiteral("NewPlu.txt"), ListFile::NewPlu, Event::OnDownloadNew); break;
     case 67:
         if (canDownloadMenu_ == 1)
             raise(Event::OnDownloadMenu);
         else
             menuRequest();
         break;
-    case 68: raise(Event::OnDownloadPlu); break;
-    case 69: raise(Event::OnDownloadIndex); break;
-    case 70: raise(Event::OnDownloadSmell); break;
-    case 71: raise(Event::OnDownloadTable); break;
-    case 73: raise(Event::OnDownloadReason); break;
-    case 74: raise(Event::OnDownloadNote); break;
+    case 68: listRequest(QStringLiteral("plu.txt"), ListFile::Plu, Event::OnDownloadPlu); break;
+    case 69: listRequest(QStringLiteral("index.txt"), ListFile::Index, Event::OnDownloadIndex); break;
+    case 70: listRequest(QStringLiteral("smell.txt"), ListFile::Smell, Event::OnDownloadSmell); break;
+    case 71: listRequest(QStringLiteral("table.txt"), ListFile::Table, Event::OnDownloadTable); break;
+    case 72: bitmapRequest(QStringLiteral("hzk16"), hzk_); break;
+    case 73: listRequest(QStringLiteral("Reason.txt"), ListFile::Reason, Event::OnDownloadReason); break;
+    case 74: listRequest(QStringLiteral("note.txt"), ListFile::Note, Event::OnDownloadNote); break;
     case 82: raise(Event::OnTableVacants); break;
     case 83: raise(Event::OnAllVacants); break;
     case 84:
         if (control_ == kCtrlSingle)
             rec.vacancyType = line(1).left(4);
-        raise(Event::OnTypeVacants);
+        listRequest(QStringLiteral("vacant") + rec.vacancyType.trimmed() + QStringLiteral(".txt"),
+                    ListFile::Vacant, Event::OnTypeVacants);
         break;
-    case 85: raise(Event::OnAllOpened); break;
-    case 86: raise(Event::OnAllBooked); break;
+    case 85: listRequest(QStringLiteral("search.txt"), ListFile::Search, Event::OnAllOpened); break;
+    case 86: listRequest(QStringLiteral("book.txt"), ListFile::Book, Event::OnAllBooked); break;
     case 87: raise(Event::OnBookedByTable); break;
     case 88: raise(Event::OnAgreements); break;
     case 89: raise(Event::OnAudit); break;
@@ -233,7 +240,7 @@ void Engine::handle()
     case 125: raise(Event::OnDefineCommand1); break;
     case 126: raise(Event::OnDefineCommand2); break;
     case 127: raise(Event::OnDefineCommand3); break;
-    default: break;  // unknown commands, and the file-only downloads 64 and 72, get no reply
+    default: break;  // unknown commands get no reply
     }
 }
 
@@ -298,6 +305,81 @@ void Engine::menuRequest()
     if (n >= 0 && n < menu.size())
         reply(joinLines({QString::number(n), menu[n].first, QString::number(menu[n].second)}),
               true);
+}
+
+bool Engine::readFile(const QString& name, QByteArray& bytes)
+{
+    DataFile f = host_.readDataFile(name, 0);
+    if (f.status == DataFile::Missing)
+        return false;
+    if (f.status != DataFile::Ok)
+        throw RequestError("data file unreadable");
+    bytes = std::move(f.bytes);
+    return true;
+}
+
+void Engine::listRequest(const QString& name, ListFile kind, Event e)
+{
+    QByteArray file;
+    if (!readFile(name, file)) {
+        raise(e);
+        return;
+    }
+    if (const std::optional<QString> text = answerList(kind, file, control_, fields_, version()))
+        reply(*text, true);
+}
+
+void Engine::statusRequest()
+{
+    QByteArray file;
+    if (readFile(QStringLiteral("status.txt"), file))
+        reply(statusFromText(file), true);
+    else
+        raise(Event::OnSetStatus);
+}
+
+void Engine::configRequest()
+{
+    const int v = version();
+    QByteArray file;
+    if (readFile(QStringLiteral("config.ini"), file))
+        reply(configFromIni(file, v), true);
+    else if ((v < 20 || v > 29) && readFile(QStringLiteral("config.txt"), file))
+        reply(configFromText(file, false), true);
+    else if (v >= 20 && v <= 29 && readFile(QStringLiteral("config21.txt"), file))
+        reply(configFromText(file, true), true);
+    else
+        raise(Event::OnConfig);
+}
+
+void Engine::bitmapRequest(const QString& name, Bitmap& buffer)
+{
+    auto load = [&] {
+        DataFile f = host_.readDataFile(name, kMaxBitmapFile);
+        buffer.loaded = true;
+        buffer.bytes.clear();
+        if (f.status == DataFile::TooLarge)
+            host_.status(QStringLiteral("文件 %1 超过 %2K，不能下载").arg(name).arg(kMaxBitmapFile / 1024));
+        else if (f.status == DataFile::Unreadable)
+            throw RequestError("data file unreadable");
+        else if (f.status == DataFile::Ok)
+            buffer.bytes = std::move(f.bytes);
+    };
+    constexpr qint64 block = 24;
+    if (control_ == kCtrlSingle) {
+        // A missing or refused file downloads as no blocks at all.
+        load();
+        reply(QString::number((buffer.bytes.size() + block - 1) / block), true);
+        return;
+    }
+    const qint64 a = toNumber(line(1));
+    if (!buffer.loaded)
+        load();  // a terminal resuming a download after a restart of the control
+    if (a < 0 || a * block >= buffer.bytes.size())
+        return;  // beyond the file: no reply
+    QByteArray bytes = buffer.bytes.mid(a * block, block);
+    bytes.append(block - bytes.size(), '\0');  // the last block padded
+    reply(QString::number(a) + QStringLiteral("\r\n") + QString::fromLatin1(bytes.toHex()), true);
 }
 
 void Engine::writeInput(const QString& text)

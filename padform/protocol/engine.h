@@ -3,6 +3,7 @@
 // No I/O here: everything that leaves the engine goes through EngineHost.
 #pragma once
 
+#include "datafiles.h"
 #include "frame.h"
 #include "receiver.h"
 #include "terminal.h"
@@ -21,6 +22,13 @@ enum class Output { None, Serial, Tcp };
 
 using MenuLayout = QList<QPair<QString, int>>;
 
+// A file of the control's data folder as the host read it.
+struct DataFile {
+    enum Status { Missing, Ok, TooLarge, Unreadable };
+    Status status = Missing;
+    QByteArray bytes;
+};
+
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
@@ -37,7 +45,21 @@ public:
     virtual bool handled() { return true; }
     // The terminal menu layout, re-read from its file when present.
     virtual MenuLayout menuLayout() { return {}; }
+    // A data file by name; TooLarge when it holds more than `maxBytes` (0: no limit). A host
+    // without a data folder reports every file missing, so every request reaches it.
+    virtual DataFile readDataFile(const QString& name, qint64 maxBytes)
+    {
+        (void)name;
+        (void)maxBytes;
+        return {};
+    }
 };
+
+// Terminals have addresses 1..100 (0 answered as 255 on the serial link); frames from higher
+// addresses are dropped, except the base station's own commands 23 and 24.
+inline constexpr int kMaxTerminalAddress = 100;
+// Largest hzk16 / logo.dat the control loads; their 24-byte blocks are numbered in five digits.
+inline constexpr qint64 kMaxBitmapFile = 512 * 1024;
 
 // Thrown for requests the control cannot handle (a missing line, a number that is not one).
 struct RequestError : std::runtime_error {
@@ -48,7 +70,9 @@ class Engine {
 public:
     explicit Engine(EngineHost& host);
 
-    // Runs bytes of one link through the receiver and handles every accepted frame.
+    // Runs bytes of one link through the receiver and handles every accepted frame. On TCP
+    // the bytes are one connection's line and get a receiver of their own, so a frame cut off
+    // by one terminal never swallows the next terminal's request.
     // Bytes that arrive while a request is being handled (a handler spinning an event
     // loop) are queued and handled afterwards, never re-entered.
     void feed(QByteArrayView bytes, Link link);
@@ -63,6 +87,8 @@ public:
     int command() const { return command_; }
     int control() const { return control_; }
     void setBaseAddress(int v);
+    // The parameter window stores its values as they are, without the setter's rule.
+    void storeBaseAddress(int v) { base_ = v; }
     void setPalmAddress(int v);
     void setCommand(int v);
     void setControl(int v);
@@ -89,6 +115,17 @@ private:
     void transactional(Event e, int seqLine);
     void sendOrder();
     void menuRequest();
+    // File-before-event: the request is answered from the data file when present.
+    void listRequest(const QString& name, ListFile kind, Event e);
+    void configRequest();
+    void statusRequest();
+    struct Bitmap {
+        QByteArray bytes;
+        bool loaded = false;
+    };
+    void bitmapRequest(const QString& name, Bitmap& buffer);
+    // Reads a data file; false when it is missing. Throws when it cannot be read.
+    bool readFile(const QString& name, QByteArray& bytes);
     // Sends `text` as the reply; with `checks` the reply rules of the command apply first.
     void reply(QString text, bool checks);
     bool checkFields(QStringList& lines, TerminalRecord& rec, bool& tooLong);
@@ -110,6 +147,9 @@ private:
     Link lastLink_ = Link::Serial;
     bool busy_ = false;
     std::deque<std::pair<QByteArray, Link>> queue_;
+    // hzk16 and logo.dat each keep their own buffer, so two terminals can download both at once.
+    Bitmap hzk_;
+    Bitmap logo_;
 };
 
 int toNumber(const QString& text);  // throws RequestError when not a number

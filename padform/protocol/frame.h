@@ -17,6 +17,9 @@ inline constexpr char kLineSeparator = 0x1C;
 inline constexpr int kMaxFrame = 62;      // longest frame a terminal accepts
 inline constexpr int kFrameOverhead = 7;  // STX, address, control, command, ETX, two digits
 inline constexpr int kMaxReplyData = kMaxFrame - kFrameOverhead;
+// Longest request data the receiver collects; terminals send a few hundred bytes at most, and
+// a line that never ends (noise on the port) must not grow without bound.
+inline constexpr int kMaxRequestData = 2048;
 
 // Control bytes.
 inline constexpr int kCtrlSingle = 255;  // single request, or the opening of a list or series

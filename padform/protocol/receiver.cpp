@@ -49,6 +49,8 @@ std::optional<Frame> Receiver::push(quint8 b, Link link)
         case kData:
             if (b == kEtx)
                 state_ = kHigh;
+            else if (data_.size() >= kMaxRequestData)
+                state_ = kIdle;  // dropped; the next STX starts over
             else
                 data_.append(static_cast<char>(b));
             break;

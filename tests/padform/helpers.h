@@ -4,11 +4,13 @@
 
 #include "protocol/engine.h"
 #include "protocol/frame.h"
+#include "support/printers.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -58,6 +60,35 @@ struct FakeHost : EngineHost {
         return true;
     }
     MenuLayout menuLayout() override { return menu; }
+    // The data folder: file name to its bytes.
+    std::map<QString, QByteArray> files;
+    DataFile readDataFile(const QString& name, qint64 maxBytes) override
+    {
+        const auto it = files.find(name);
+        if (it == files.end())
+            return {};
+        if (maxBytes > 0 && it->second.size() > maxBytes)
+            return {DataFile::TooLarge, {}};
+        return {DataFile::Ok, it->second};
+    }
 };
+
+// A fixed-width record: each field padded with blanks to its width in characters.
+inline QString record(std::initializer_list<std::pair<QString, int>> fields)
+{
+    QString out;
+    for (const auto& [text, width] : fields)
+        out += text.leftJustified(width, u' ');
+    return out;
+}
+
+// A data file as the control reads it: GBK lines ending in CR LF.
+inline QByteArray gbkFile(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += toGbk(l) + "\r\n";
+    return out;
+}
 
 } // namespace padtest

@@ -184,3 +184,68 @@ TEST(padformTcpPeers, OnlyTheRemoteHostIsAccepted)
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(events, 0);
 }
+
+TEST_F(padformTcp, LongOrSilentLinesAreCutOff)
+{
+    // A line over 4 KB: the control hangs up without reading a frame out of it.
+    QTcpSocket flood;
+    flood.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(flood.waitForConnected(3000));
+    flood.write(QByteArray(4097, 'x') + request(1, 255, 22, {""}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flood.state() == QAbstractSocket::UnconnectedState; }, 3000));
+
+    // A frame behind 4 KB of noise on one line is not heard either.
+    expectDropped(QByteArray(4096, 'x') + request(1, 255, 22, {""}));
+
+    // A connection that sends half a frame and then nothing is closed after five seconds.
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(silent.waitForConnected(3000));
+    silent.write(request(1, 255, 22, {""}).left(5));
+    QTest::qWait(1000);
+    EXPECT_EQ(silent.state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 10000));
+    EXPECT_EQ(host->events.count("time"), 1);  // just the probe
+}
+
+TEST_F(padformTcp, OneTerminalsCutOffFrameCostsAnotherNothing)
+{
+    // Cut off right after ETX: a shared receiver would take the next STX as a checksum digit.
+    const QByteArray full = request(2, 255, 22, {""});
+    terminal.send(port, full.left(full.size() - 2));
+    EXPECT_EQ(exchange(request(3, 255, 22, {""})), replyFrame(3, 255, 22, "probe"));
+    EXPECT_EQ(terminal.pending(), 0);
+}
+
+TEST_F(padformTcp, DataFilesFromTheFolder)
+{
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    exchange(request(9, 255, 32, {"001", "pw", "", "", "25"}));
+    int downloads = 0;
+    QObject::connect(pad.get(), &pad_ocx::OnDownloadTable, [&] {
+        ++downloads;
+        pad->setInput("1");
+    });
+    EXPECT_EQ(exchange(request(9, 255, 71, {""})), replyFrame(9, 255, 71, "1"));  // missing: the host
+    write("table.txt", gbkFile({"1", record({{"A01", 4}, {QStringLiteral("大厅"), 20}})}));
+    EXPECT_EQ(exchange(request(9, 241, 71, {"0"})),
+              replyFrame(9, 241, 71, QStringLiteral("0\r\nA01\r\n大厅\r\n\r\n\r\n")));
+    EXPECT_EQ(downloads, 1);
+
+    // A vacancy type naming a file outside the folder reads as missing.
+    expectDropped(request(9, 255, 84, {"/../"}));  // nobody handles OnTypeVacants here
+
+    write("hzk16", QByteArray(48, '\x11'));
+    EXPECT_EQ(exchange(request(9, 255, 72, {""})), replyFrame(9, 255, 72, "2"));
+    EXPECT_EQ(exchange(request(9, 241, 72, {"1"})), replyFrame(9, 241, 72, "1\r\n" + QString(48, u'1')));
+    expectDropped(request(9, 241, 72, {"2"}));
+    write("logo.dat", QByteArray(kMaxBitmapFile + 24, '\0'));
+    EXPECT_EQ(exchange(request(9, 255, 64, {""})), replyFrame(9, 255, 64, "0"));
+    EXPECT_TRUE(pad->statusText().endsWith(QStringLiteral("文件 logo.dat 超过 512K，不能下载")));
+
+    expectDropped(request(101, 255, 22, {""}));
+}

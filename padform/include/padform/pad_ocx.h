@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QPlainTextEdit;
 
 namespace padform {
@@ -136,6 +137,13 @@ public:
     // The status area and the log (`Memo2`, `Memo1`).
     QString statusText() const;
 
+public slots:
+    // The parameter window ("参数设置"). However it is closed, the serial port is closed
+    // afterwards and has to be opened again.
+    void openParameterWindow();
+    // The terminal menu layout window ("点菜菜单布局"); its "确定" rewrites palm_menu.txt.
+    void openMenuLayoutWindow();
+
 signals:
     void OnActivate();
     void OnCreate();
@@ -202,6 +210,12 @@ signals:
 protected:
     void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Shows a window of the control modally; true when it was confirmed.
+    virtual bool runDialog(QDialog& dialog);
+    // An error message box of the control.
+    virtual void showError(const QString& caption, const QString& text);
 
 private:
     friend class padform::PadOcxPrivate;
