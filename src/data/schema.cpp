@@ -195,6 +195,8 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_消费详细_总流水号"_qs, u"消费详细"_qs, u"总流水号"_qs, false, {}},
         {u"ix_消费详细_消费日期"_qs, u"消费详细"_qs, u"消费日期"_qs, false, {}},
         {u"ix_消费详细_消费项目"_qs, u"消费详细"_qs, u"消费项目"_qs, false, {}},
+        // The returned lines of a period are found without reading the others.
+        {u"ix_消费详细_退菜_消费日期"_qs, u"消费详细"_qs, u"退菜, 消费日期"_qs, false, {}},
         {u"ix_服务项目_项目名称"_qs, u"服务项目"_qs, u"项目名称"_qs, false, {}},
         {u"ix_服务项目_项目编号"_qs, u"服务项目"_qs, u"项目编号"_qs, false, {}},
         // A card number belongs to one customer; customers without a card have none.

@@ -13,7 +13,7 @@ QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 std::vector<CreditListRow> owedBills(Db& db, const std::optional<QString>& memberName)
 {
-    QString text = s(u"select 流水号,应收,实收,时间,会员姓名 from 消费主表 where 类型 like :类型");
+    QString text = s(u"select * from 消费主表 where 类型 like :类型");
     if (memberName)
         text += s(u" and 会员姓名=:会员姓名");
     Sql q(db, text + s(u" order by 时间, 流水号"));
@@ -21,35 +21,14 @@ std::vector<CreditListRow> owedBills(Db& db, const std::optional<QString>& membe
     if (memberName)
         q.bind(s(u"会员姓名"), *memberName);
     q.exec();
-    std::vector<CreditListRow> out;
-    while (q.next()) {
-        CreditListRow r;
-        r.dailyNo = q.text(s(u"流水号"));
-        r.amountDue = q.money(s(u"应收"));
-        r.received = q.money(s(u"实收"));
-        r.time = q.dateTime(s(u"时间"));
-        r.memberName = q.text(s(u"会员姓名"));
-        out.push_back(std::move(r));
-    }
-    return out;
+    return readBillHeaders(q);
 }
 
 std::vector<CreditListRow> creditBillsBetween(Db& db, const QDate& from, const QDate& to)
 {
-    Sql q(db, s(u"select 流水号,应收,实收,会员卡号,会员姓名 from 消费主表 where 类型 like :类型 "
-                u"and 时间 between :sj1 and :sj2 order by 时间, 流水号"));
+    Sql q(db, s(u"select * from 消费主表 where 类型 like :类型 and 时间 between :sj1 and :sj2 order by 时间, 流水号"));
     q.bind(s(u"类型"), s(CreditKinds)).bind(s(u"sj1"), from).bind(s(u"sj2"), to).exec();
-    std::vector<CreditListRow> out;
-    while (q.next()) {
-        CreditListRow r;
-        r.dailyNo = q.text(s(u"流水号"));
-        r.amountDue = q.money(s(u"应收"));
-        r.received = q.money(s(u"实收"));
-        r.cardNo = q.text(s(u"会员卡号"));
-        r.memberName = q.text(s(u"会员姓名"));
-        out.push_back(std::move(r));
-    }
-    return out;
+    return readBillHeaders(q);
 }
 
 std::optional<OwedBill> loadOwedBill(Db& db, const QString& dailyNo)

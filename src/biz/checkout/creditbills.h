@@ -2,6 +2,7 @@
 // Bills closed on credit ("堂食挂单", "外卖挂单", any 类型 containing "挂单"): the
 // list of those still owed, and one such bill as the repayment shows it.
 #include "biz/checkout/amountdue.h"
+#include "biz/checkout/billheader.h"
 #include "common/money.h"
 #include "print/receipt.h"
 
@@ -22,14 +23,8 @@ inline constexpr char16_t CreditKinds[] = u"%挂单%";
 inline constexpr char16_t TakeoutSettledBill[] = u"外卖结账";
 inline constexpr char16_t WaivedBill[] = u"通用免单";
 
-struct CreditListRow {
-    QString dailyNo;    // 流水号
-    Money amountDue;    // 应收
-    Money received;     // 实收
-    QDateTime time;     // 时间 ("归还欠款")
-    QString cardNo;     // 会员卡号 ("查询全部")
-    QString memberName; // 会员姓名
-};
+// A credit bill in the lists: "归还欠款" shows its 时间, "查询全部" its 会员卡号.
+using CreditListRow = BillHeader;
 
 // "归还欠款": every credit bill, only the member's when `memberName` is given.
 std::vector<CreditListRow> owedBills(Db& db, const std::optional<QString>& memberName);

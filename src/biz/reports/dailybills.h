@@ -2,6 +2,7 @@
 // The settled bills of a day or a period ("业务查询"): the list with each bill's
 // lines, a receipt printed again, and a bill taken back (deleted with its stock
 // and stored value restored).
+#include "biz/checkout/billheader.h"
 #include "common/money.h"
 #include "common/result.h"
 #include "print/printer.h"
@@ -36,25 +37,7 @@ struct BillQuery {
 // "当日": from today's midnight to tomorrow's.
 BillQuery todaysBills(const QDate& today, BillKind kind);
 
-struct BillRow {
-    QString dailyNo;      // 流水号
-    qlonglong runningNo = 0; // 总流水号
-    QString type;         // 类型
-    QString tableNo;      // 手牌号
-    QDateTime time;       // 时间
-    Money consumption;    // 消费金额
-    Money discount;       // 优惠
-    Money writeOff;       // 抹零
-    Money amountDue;      // 应收
-    Money received;       // 实收
-    Money deposit;        // 押金
-    Money cash;           // 现金收取
-    Money storedValue;    // 会员卡收取
-    Money creditCard;     // 信用卡收取
-    Money voucher;        // 代金卷收取
-    QString cardNo;       // 会员卡号
-    QString memberName;   // 会员姓名
-};
+using BillRow = checkout::BillHeader;
 
 // The bills timed in the period, by 总流水号.
 std::vector<BillRow> findBills(Db& db, const BillQuery& query);

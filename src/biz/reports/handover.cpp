@@ -49,24 +49,6 @@ void addBills(Db& db, const QString& flag, HandoverFigures& f)
     }
 }
 
-OpenBillRow readBill(Sql& q)
-{
-    OpenBillRow b;
-    b.type = q.text(s(u"类型"));
-    b.runningNo = q.integer(s(u"总流水号"));
-    b.dailyNo = q.text(s(u"流水号"));
-    b.memberName = q.text(s(u"会员姓名"));
-    b.consumption = q.money(s(u"消费金额"));
-    b.cash = q.money(s(u"现金收取"));
-    b.amountDue = q.money(s(u"应收"));
-    b.writeOff = q.money(s(u"抹零"));
-    b.discount = q.money(s(u"优惠"));
-    b.voucher = q.money(s(u"代金卷收取"));
-    b.storedValue = q.money(s(u"会员卡收取"));
-    b.creditCard = q.money(s(u"信用卡收取"));
-    return b;
-}
-
 print::Document listPage()
 {
     print::Document d;
@@ -256,10 +238,7 @@ std::vector<OpenBillRow> openBills(Db& db)
 {
     Sql q(db, s(u"select * from 消费主表 where 交班完毕=:交班完毕2 order by id"));
     q.bind(s(u"交班完毕2"), s(OpenBill)).exec();
-    std::vector<OpenBillRow> out;
-    while (q.next())
-        out.push_back(readBill(q));
-    return out;
+    return checkout::readBillHeaders(q);
 }
 
 std::vector<OpenLineRow> openBillLines(Db& db)

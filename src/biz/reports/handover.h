@@ -1,6 +1,7 @@
 #pragma once
 // The shift handover: the money taken since the last handover, from the bills
 // not yet handed over, the row that records it and the bills it closes.
+#include "biz/checkout/billheader.h"
 #include "common/money.h"
 #include "common/result.h"
 #include "print/printer.h"
@@ -76,20 +77,7 @@ struct HandoverRow {
 std::vector<HandoverRow> handoverHistory(Db& db, const QString& operatorName, const QDate& date);
 
 // An open bill and its lines, as the handover tabs and printouts list them.
-struct OpenBillRow {
-    QString type;        // 类型
-    qlonglong runningNo = 0; // 总流水号
-    QString dailyNo;     // 流水号
-    QString memberName;  // 会员姓名
-    Money consumption;   // 消费金额
-    Money cash;          // 现金收取
-    Money amountDue;     // 应收
-    Money writeOff;      // 抹零
-    Money discount;      // 优惠
-    Money voucher;       // 代金卷收取
-    Money storedValue;   // 会员卡收取
-    Money creditCard;    // 信用卡收取
-};
+using OpenBillRow = checkout::BillHeader;
 struct OpenLineRow {
     qlonglong runningNo = 0; // 总流水号
     QString item;        // 消费项目

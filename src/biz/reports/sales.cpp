@@ -164,20 +164,6 @@ std::vector<CommissionTotal> commissionTotals(Db& db, const std::optional<std::p
     return readCommissionTotals(q);
 }
 
-std::vector<SoldLine> allLines(Db& db)
-{
-    Sql q(db, s(u"select ") + s(LineColumns) + s(u" from 消费详细"));
-    q.exec();
-    return readLines(q);
-}
-
-std::vector<CommissionTotal> allCommissionTotals(Db& db)
-{
-    Sql q(db, s(u"select 技师,sum(消费数量) as 总数量,sum(提成) as 总提成 from 消费详细 group by 技师 order by 技师"));
-    q.exec();
-    return readCommissionTotals(q);
-}
-
 QStringList itemsOf(Db& db, const QString& category)
 {
     return db.texts(s(u"select 项目名称 from 服务项目 where 项目类别=:项目类别 order by id"), {{s(u"项目类别"), category}});

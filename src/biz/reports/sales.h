@@ -94,9 +94,6 @@ struct CommissionTotal {
 // end of the last day.
 std::vector<SoldLine> commissionLines(Db& db, const std::optional<std::pair<QDate, QDate>>& days);
 std::vector<CommissionTotal> commissionTotals(Db& db, const std::optional<std::pair<QDate, QDate>>& days);
-// On show: every line, and the totals over every line.
-std::vector<SoldLine> allLines(Db& db);
-std::vector<CommissionTotal> allCommissionTotals(Db& db);
 
 // The items of a category, for the item choice.
 QStringList itemsOf(Db& db, const QString& category);

@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace fd::reportsui {
@@ -13,6 +14,25 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+QHBoxLayout* dateRangeRow(QWidget* parent, QDateEdit*& first, QDateEdit*& second, QPushButton* find)
+{
+    first = datePicker(parent, "DateTimePicker1");
+    second = datePicker(parent, "DateTimePicker2");
+    auto* row = new QHBoxLayout;
+    row->addWidget(first);
+    row->addWidget(new QLabel(QStringLiteral("到"), parent));
+    row->addWidget(second);
+    row->addWidget(find);
+    row->addStretch(1);
+    return row;
+}
+
+void setToday(QDateEdit* first, QDateEdit* second, const QDate& today)
+{
+    first->setDate(today);
+    second->setDate(today);
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)

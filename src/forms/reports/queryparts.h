@@ -3,6 +3,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QDate;
 class QDateEdit;
 class QHBoxLayout;
 class QPushButton;
@@ -11,6 +12,11 @@ class QWidget;
 namespace fd::reportsui {
 
 QDateEdit* datePicker(QWidget* parent, const char* name);
+// The top row of a query over two dates: DateTimePicker1 "到" DateTimePicker2 and
+// the query button; the pickers are made here.
+QHBoxLayout* dateRangeRow(QWidget* parent, QDateEdit*& first, QDateEdit*& second, QPushButton* find);
+// Both pickers on today, as the windows open.
+void setToday(QDateEdit* first, QDateEdit* second, const QDate& today);
 // The buttons in a row, on the right.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 

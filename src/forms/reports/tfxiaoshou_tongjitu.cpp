@@ -11,7 +11,6 @@
 #include <QChartView>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,16 +24,8 @@ TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QD
     setObjectName(QStringLiteral("TFxiaoshou_tongjitu"));
     setWindowTitle(QStringLiteral("日销售统计图"));
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    DateTimePicker1 = reportsui::datePicker(this, "DateTimePicker1");
-    DateTimePicker2 = reportsui::datePicker(this, "DateTimePicker2");
     auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
-    top->addWidget(DateTimePicker1);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
-    top->addWidget(DateTimePicker2);
-    top->addWidget(find);
-    top->addStretch(1);
-    layout->addLayout(top);
+    layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, find));
     DBChart1 = reportsui::makeBarChart(this, "DBChart1");
     layout->addWidget(DBChart1, 3);
     DBGrid1 = grid::makeGrid(this, "DBGrid1", {QStringLiteral("编号2"), QStringLiteral("日期"), QStringLiteral("金额")});
@@ -52,9 +43,7 @@ TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QD
 
 void TFxiaoshou_tongjitu::showEvent(QShowEvent* event)
 {
-    const QDate today = session_.now().date();
-    DateTimePicker1->setDate(today);
-    DateTimePicker2->setDate(today);
+    reportsui::setToday(DateTimePicker1, DateTimePicker2, session_.now().date());
     QDialog::showEvent(event);
 }
 

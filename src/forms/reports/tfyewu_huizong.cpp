@@ -8,7 +8,6 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -22,16 +21,8 @@ TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("TFyewu_huizong"));
     setWindowTitle(QStringLiteral("日销售汇总查询"));
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    DateTimePicker1 = reportsui::datePicker(this, "DateTimePicker1");
-    DateTimePicker2 = reportsui::datePicker(this, "DateTimePicker2");
     auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
-    top->addWidget(DateTimePicker1);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
-    top->addWidget(DateTimePicker2);
-    top->addWidget(find);
-    top->addStretch(1);
-    layout->addLayout(top);
+    layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, find));
     DBGrid1 = grid::makeGrid(this, "DBGrid1",
                              {QStringLiteral("结帐日期"), QStringLiteral("应收金额"), QStringLiteral("总现金"),
                               QStringLiteral("总代金卷"), QStringLiteral("信用卡总额"), QStringLiteral("会员卡总额")});
@@ -47,9 +38,7 @@ TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(pare
 
 void TFyewu_huizong::showEvent(QShowEvent* event)
 {
-    const QDate today = session_.now().date();
-    DateTimePicker1->setDate(today);
-    DateTimePicker2->setDate(today);
+    reportsui::setToday(DateTimePicker1, DateTimePicker2, session_.now().date());
     Button1Click();
     QDialog::showEvent(event);
 }

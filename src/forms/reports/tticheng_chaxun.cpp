@@ -89,19 +89,18 @@ Tticheng_chaxun::Tticheng_chaxun(Session& session, QWidget* parent) : QDialog(pa
 
 void Tticheng_chaxun::showEvent(QShowEvent* event)
 {
-    const QDate today = session_.now().date();
-    DateTimePicker1->setDate(today);
-    DateTimePicker2->setDate(today);
-    std::vector<reports::SoldLine> lines;
-    std::vector<reports::CommissionTotal> totals;
-    if (ui::guarded(this, [&] {
-            lines = reports::allLines(session_.venue());
-            totals = reports::allCommissionTotals(session_.venue());
-        })) {
-        fillLines(DBGrid1, lines);
-        fillTotals(DBGrid2, totals);
-    }
+    FormShow();
     QDialog::showEvent(event);
+}
+
+void Tticheng_chaxun::FormShow()
+{
+    // Opens on today's commissions: listing every line ever sold would keep the
+    // operator waiting on a venue with years of bills.
+    reportsui::setToday(DateTimePicker1, DateTimePicker2, session_.now().date());
+    CheckBox1->setChecked(true);
+    Button1Click();
+    Button2Click();
 }
 
 std::optional<std::pair<QDate, QDate>> Tticheng_chaxun::days() const

@@ -1,6 +1,6 @@
 #pragma once
 // "提成查询": the lines that earned staff commissions and the totals per staff
-// member, of every day or of a period.
+// member, of every day or of a period; it opens on today's.
 #include "forms/reports/gridexport.h"
 
 #include <QDate>
@@ -22,6 +22,8 @@ class Tticheng_chaxun : public QDialog {
     Q_OBJECT
 public:
     explicit Tticheng_chaxun(Session& session, QWidget* parent = nullptr);
+
+    void FormShow();
 
 public slots:
     void Button1Click();
