@@ -358,25 +358,17 @@ bool Tmain::refillBoard(bool background)
     try {
         const QStringList areas = board::areas(*db);
         const bool reservations = reservationView();
-        const board::Snapshot snapshot =
-            board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText(), !reservations);
-        const Money unsettled = reservations ? board::unsettledTotal(*db) : snapshot.unsettled;
-        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + unsettled.toString() + QStringLiteral("元"));
+        const board::Snapshot snapshot = board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText());
+        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + snapshot.unsettled.toString() + QStringLiteral("元"));
         const QSignalBlocker block(PageControl1);
         for (int i = 0; i < 10; ++i) {
             pageAreas_[i] = i < areas.size() ? areas[i] : QString();
             PageControl1->setTabText(i, pageAreas_[i]);
             PageControl1->setTabVisible(i, i == 0 || i < areas.size());
-            // A page that fails keeps what it showed; the others are filled.
-            try {
-                if (i < areas.size())
-                    fillList(ListViews_[i], areas[i], reservations, &snapshot);
-                else
-                    ListViews_[i]->clear();
-            } catch (const DbError& e) {
-                if (!failed)
-                    failed = e;
-            }
+            if (i < areas.size())
+                fillList(ListViews_[i], areas[i], reservations, &snapshot);
+            else
+                ListViews_[i]->clear();
         }
     } catch (const DbError& e) {
         failed = e;
