@@ -3,7 +3,6 @@
 #include "data/database.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 namespace fd::board {
@@ -137,7 +136,12 @@ namespace {
 Snapshot readTables(Db& db, const QDate& boardDate, const QString& slotText, const std::optional<QString>& area)
 {
     const QString ofArea = QStringLiteral("手牌号 in (select 手牌号 from 手牌表 where 包房区域=:包房区域)");
-    QSet<QString> reserved;
+    // By table number: its open total and whether it is reserved.
+    struct Extra {
+        Money total;
+        bool reserved = false;
+    };
+    QHash<QString, Extra> extras;
     {
         Sql r(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段")
                       + (area ? QStringLiteral(" and ") + ofArea : QString()));
@@ -146,9 +150,8 @@ Snapshot readTables(Db& db, const QDate& boardDate, const QString& slotText, con
             r.bind(QStringLiteral("包房区域"), *area);
         r.exec();
         while (r.next())
-            reserved.insert(r.value(0).toString());
+            extras[r.value(0).toString()].reserved = true;
     }
-    QHash<QString, Money> totals;
     {
         Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录")
                       + (area ? QStringLiteral(" where ") + ofArea : QString()) + QStringLiteral(" group by 手牌号"));
@@ -157,7 +160,7 @@ Snapshot readTables(Db& db, const QDate& boardDate, const QString& slotText, con
         t.exec();
         while (t.next())
             if (const QVariant no = t.value(0); !no.isNull()) // lines of no table belong to none
-                totals.insert(no.toString(), t.money(QStringLiteral("总金额")));
+                extras[no.toString()].total = t.money(QStringLiteral("总金额"));
     }
     Snapshot s;
     Sql q(db, QStringLiteral("select 手牌号, 包房区域, 使用状态, 主牌 from 手牌表")
@@ -172,8 +175,10 @@ Snapshot readTables(Db& db, const QDate& boardDate, const QString& slotText, con
         e.tableNo = q.value(0).toString();
         e.state = q.value(2).toString();
         e.mainTag = q.value(3).toString();
-        e.total = totals.value(e.tableNo);
-        e.reserved = reserved.contains(e.tableNo);
+        if (const auto it = extras.constFind(e.tableNo); it != extras.constEnd()) {
+            e.total = it->total;
+            e.reserved = it->reserved;
+        }
         // "未结帐金额" counts the open lines of known tables only.
         s.unsettled += e.total;
         const QVariant areaName = q.value(1);

@@ -66,6 +66,24 @@ QIcon boardIcon(const QString& set, int index)
     return icon;
 }
 
+// The width of a caption in the board's font. Captions mostly come back
+// unchanged from one refresh to the next, and laying text out is the dearest
+// part of filling a page, so widths are kept (for one font, a bounded number).
+int captionWidth(const QFont& font, const QString& fontKey, const QString& caption)
+{
+    static QString measured; // the font's key
+    static QHash<QString, int> widths;
+    if (fontKey != measured || widths.size() > 8192) {
+        measured = fontKey;
+        widths.clear();
+    }
+    if (const auto it = widths.constFind(caption); it != widths.constEnd())
+        return *it;
+    const int width = QFontMetrics(font).horizontalAdvance(caption);
+    widths.insert(caption, width);
+    return width;
+}
+
 // Enter on a board page acts on the selected table, as a double click does.
 class EnterKey : public QObject {
 public:
@@ -406,18 +424,25 @@ void Tmain::fillList(QListWidget* list, const QString& area, bool reservations, 
     const QString selected = current && current->isSelected() ? current->data(TableNoRole).toString() : QString();
     list->setUpdatesEnabled(false);
     list->clear();
-    const QFontMetrics metrics(list->font());
+    const QFont font = list->font();
+    const QString fontKey = font.key();
     int width = 96;
+    QListWidgetItem* again = nullptr;
     for (const board::Item& it : items) {
-        auto* item = new QListWidgetItem(it.caption, list);
+        // Filled before it joins the list: every change to an item in a list
+        // is announced to the list's view.
+        auto* item = new QListWidgetItem(it.caption);
         item->setData(StateRole, it.state);
         item->setData(MainTagRole, it.mainTag);
         item->setData(TableNoRole, it.tableNo);
         setItemIcon(item, it.icon);
-        width = std::max(width, metrics.horizontalAdvance(it.caption) + 16);
+        list->addItem(item);
+        width = std::max(width, captionWidth(font, fontKey, it.caption) + 16);
         if (!selected.isEmpty() && it.tableNo == selected)
-            list->setCurrentItem(item);
+            again = item;
     }
+    if (again)
+        list->setCurrentItem(again);
     if (list->gridSize().width() != width)
         list->setGridSize(QSize(width, list->gridSize().height()));
     list->setUpdatesEnabled(true);
