@@ -51,6 +51,9 @@ void fillHistory(fd::Db& db, int rows)
 {
     const QString lunch = QStringLiteral("午市时段：00:00-15:59");
     const QString evening = QStringLiteral("晚市时段：16:00-23:59");
+    // A million rows may take the server longer than a statement of the program may.
+    if (db.engine() == fd::Engine::PostgreSQL)
+        db.execRaw(QStringLiteral("set statement_timeout = 0"));
     fd::Transaction tx(db);
     if (db.engine() == fd::Engine::SQLite) {
         db.execRaw(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < %1) "
@@ -91,9 +94,10 @@ void fillHistory(fd::Db& db, int rows)
     tx.commit();
     // As a venue's file stands day to day: the write-ahead log folded back (the
     // automatic checkpoint keeps it short), the server's statistics current.
-    if (db.engine() == fd::Engine::PostgreSQL)
+    if (db.engine() == fd::Engine::PostgreSQL) {
         db.execRaw(QStringLiteral("analyze"));
-    else
+        db.execRaw(QStringLiteral("set statement_timeout = %1").arg(fd::StatementTimeoutMs));
+    } else
         db.execRaw(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
 }
 
@@ -194,22 +198,26 @@ BENCHMARK(BM_RefreshAll_PostgreSQL)->Unit(benchmark::kMillisecond);
 void BM_RefreshAllGrowth_SQLite(benchmark::State& state) { refreshAll(state, false, int(state.range(0))); }
 BENCHMARK(BM_RefreshAllGrowth_SQLite)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000);
 
-// The queries alone, without filling the lists.
+// The board's data alone, every page without filling the lists: the refresh's
+// statements and the items built from them.
 void BM_BoardQueries_SQLite(benchmark::State& state)
 {
     Setup* s = setup(state, false);
     if (!s)
         return;
     fd::Db& db = *s->dm->ADOConnection1();
+    const QString slot = QStringLiteral("午市时段：00:00-15:59");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fd::board::unsettledTotal(db));
-        for (const QString& area : fd::board::areas(db)) {
+        const QStringList areas = fd::board::areas(db);
+        const fd::board::Snapshot snapshot = fd::board::loadSnapshot(db, QDate::currentDate(), slot);
+        benchmark::DoNotOptimize(snapshot.unsettled);
+        for (const QString& area : areas) {
             fd::board::PageQuery q;
             q.area = area;
             q.boardDate = QDate::currentDate();
-            q.slotText = QStringLiteral("午市时段：00:00-15:59");
+            q.slotText = slot;
             q.sortOrder = fd::BoardSortOrder::ByState;
-            benchmark::DoNotOptimize(fd::board::fillPage(db, q));
+            benchmark::DoNotOptimize(fd::board::fillPage(db, q, &snapshot));
         }
     }
 }

@@ -175,6 +175,8 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ux_登陆_用户"_qs, u"登陆"_qs, u"用户"_qs, true, {}},
         {u"ux_手牌表_手牌号"_qs, u"手牌表"_qs, u"手牌号"_qs, true, {}},
         {u"ix_手牌表_主牌"_qs, u"手牌表"_qs, u"主牌"_qs, false, {}},
+        // A page of the board reads its area's tables in id order.
+        {u"ix_手牌表_包房区域"_qs, u"手牌表"_qs, u"包房区域, id"_qs, false, {}},
         {u"ix_店内消费记录_主牌"_qs, u"店内消费记录"_qs, u"主牌"_qs, false, {}},
         // Carries 金额, so the board's per-table and unsettled totals read the index alone.
         {u"ix_店内消费记录_手牌号_金额"_qs, u"店内消费记录"_qs, u"手牌号, 金额"_qs, false, {}},

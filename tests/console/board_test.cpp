@@ -184,6 +184,69 @@ TEST_P(TableBoard, ReservationViewShowsAnotherDatesReservations)
     EXPECT_EQ(b.captions(0), (QStringList{QStringLiteral("A1:10元"), QStringLiteral("A2")}));
 }
 
+// The refresh reads the whole venue at once and a page switch reads its area
+// alone: both show the same items, and the status bar counts the open lines of
+// every known table, shown on a page or not.
+TEST_P(TableBoard, APageReadAloneShowsWhatTheWholeRefreshShows)
+{
+    Venue v(engine());
+    fd::Db& db = v.db();
+    for (int i = 1; i <= 11; ++i)
+        addArea(db, QStringLiteral("区%1").arg(i));
+    const struct { const char* no; const char* area; const char16_t* state; } tables[] = {
+        {"A1", "区1", u"占用"}, {"A2", "区1", u"空闲"}, {"A3", "区1", u"占用"}, {"B1", "区2", u"占用"},
+        {"B2", "区2", u"空闲"}, {"B3", "区2", u"脏台"}, {"K1", "区11", u"占用"},
+    };
+    for (const auto& t : tables)
+        addTable(db, QString::fromLatin1(t.no), QString::fromUtf8(t.area), QString::fromUtf16(t.state),
+                 QString::fromLatin1(t.no), Now);
+    // A table of no area is on no page, but its lines are open all the same.
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态) values ('X1', '占用')"));
+    addLine(db, QStringLiteral("A1"), "宫保鸡丁", "1234.5");
+    addLine(db, QStringLiteral("A1"), "茶", "0.5");
+    addLine(db, QStringLiteral("A3"), "赠品", "0");
+    addLine(db, QStringLiteral("B1"), "茶", "20");
+    addLine(db, QStringLiteral("K1"), "茶", "7");
+    addLine(db, QStringLiteral("X1"), "茶", "3");
+    addLine(db, QStringLiteral("ZZ"), "不明", "1000"); // a line of a table that no longer exists
+    const QString lunch = QStringLiteral("午市时段：00:00-15:59");
+    for (const char* no : {"A2", "B2", "B3"})
+        db.exec(QStringLiteral("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名) values (:n, :d, :s, '王')"),
+                {{QStringLiteral("n"), QString::fromLatin1(no)}, {QStringLiteral("d"), Now.date()}, {QStringLiteral("s"), lunch}});
+    db.exec(QStringLiteral("insert into 预定信息 (手牌号, 预定日期, 时间段, 宾客姓名) values ('A2', :d, :s, '李')"),
+            {{QStringLiteral("d"), Now.date().addDays(1)}, {QStringLiteral("s"), lunch}});
+    v.session().sz.boardSortOrder = fd::BoardSortOrder::ByState;
+    Board b(v);
+    EXPECT_EQ(b.main.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("未结帐金额：1265元"));
+
+    const auto shown = [&](int page) {
+        QStringList out;
+        for (int r = 0; r < b.list(page)->count(); ++r) {
+            const QListWidgetItem* it = b.list(page)->item(r);
+            out << QStringLiteral("%1|%2|%3").arg(it->text(), it->data(fd::Tmain::StateRole).toString(),
+                                                  it->data(fd::Tmain::IconRole).toString());
+        }
+        return out;
+    };
+    const auto bothWays = [&](const QStringList& page1, const QStringList& page2) {
+        EXPECT_EQ(shown(0), page1);
+        EXPECT_EQ(shown(1), page2);
+        b.main.tianconglistv(b.list(0), QStringLiteral("区1"));
+        b.main.tianconglistv(b.list(1), QStringLiteral("区2"));
+        EXPECT_EQ(shown(0), page1);
+        EXPECT_EQ(shown(1), page2);
+    };
+    bothWays({QStringLiteral("A1:1,235元|占用|2"), QStringLiteral("A3|占用|2"), QStringLiteral("A2|预定|1")},
+             {QStringLiteral("B1:20元|占用|2"), QStringLiteral("B3|脏台|20"), QStringLiteral("B2|预定|1")});
+
+    // Tomorrow's lunch: only the reservations show.
+    b.main.findChild<QDateEdit*>(QStringLiteral("dp1"))->setDate(Now.date().addDays(1));
+    b.main.Button1Click();
+    bothWays({QStringLiteral("A1|空闲|0"), QStringLiteral("A2|预定|1"), QStringLiteral("A3|空闲|0")},
+             {QStringLiteral("B1|空闲|0"), QStringLiteral("B2|空闲|0"), QStringLiteral("B3|空闲|0")});
+    EXPECT_EQ(b.main.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("未结帐金额：1265元"));
+}
+
 TEST_P(TableBoard, DetailsOfAnOccupiedTable)
 {
     Venue v(engine());

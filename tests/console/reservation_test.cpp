@@ -102,12 +102,30 @@ TEST_P(Reservations, BoardShowsAReservationOnlyForItsDateAndRule)
     fd::Db& db = v.db();
     setUp(db);
     EXPECT_EQ(reserve(v, request("A3", Evening, Day.addDays(1))), QString());
-    EXPECT_FALSE(fd::board::loadSnapshot(db, Day, Evening, false).reserved.contains(QStringLiteral("A3")));
-    EXPECT_TRUE(fd::board::loadSnapshot(db, Day.addDays(1), Evening, false).reserved.contains(QStringLiteral("A3")));
+    // Whether A3 shows reserved, read for the whole venue and for its page alone.
+    const auto reserved = [&](const QDate& day, const QString& slot) {
+        bool inSnapshot = false;
+        const fd::board::Snapshot snapshot = fd::board::loadSnapshot(db, day, slot);
+        for (const auto& tables : snapshot.areas)
+            for (const auto& t : tables)
+                inSnapshot = inSnapshot || (t.tableNo == QStringLiteral("A3") && t.reserved);
+        fd::board::PageQuery page;
+        page.area = QStringLiteral("大厅");
+        page.reservationView = true;
+        page.boardDate = day;
+        page.slotText = slot;
+        bool onPage = false;
+        for (const auto& item : fd::board::fillPage(db, page))
+            onPage = onPage || (item.tableNo == QStringLiteral("A3") && item.icon == fd::board::IconReserved);
+        EXPECT_EQ(inSnapshot, onPage);
+        return inSnapshot;
+    };
+    EXPECT_FALSE(reserved(Day, Evening));
+    EXPECT_TRUE(reserved(Day.addDays(1), Evening));
     // Under the rule "新" the slot texts differ, so the reservation is not found.
     const QStringList newSlots = fd::board::slotTexts(db, fd::SlotRule::New);
     for (const QString& s : newSlots)
-        EXPECT_FALSE(fd::board::loadSnapshot(db, Day.addDays(1), s, false).reserved.contains(QStringLiteral("A3")));
+        EXPECT_FALSE(reserved(Day.addDays(1), s));
     const auto shown = fd::board::findReservation(db, QStringLiteral("A3"), Day.addDays(1), Evening);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->guests, QStringLiteral("4"));

@@ -30,9 +30,20 @@ QString tableNo(Db& db, qlonglong id)
     return db.scalar(QStringLiteral("select 手牌号 from 手牌表 where id=:id"), {{QStringLiteral("id"), id}}).toString();
 }
 
-// The update or delete holds only while the table still has no open rows.
-const QString NoOpenRows = QStringLiteral(" and 手牌号=:原手牌号 and not exists "
-                                          "(select 1 from 店内消费记录 where 店内消费记录.手牌号=:原手牌号)");
+// Runs an update or delete of one 手牌表 row (by :id) that holds only while the
+// table `old` has no open rows: the condition is part of the statement, so an
+// order another workstation takes meanwhile refuses it too. True when it held.
+bool changedWhileIdle(Db& db, const QString& statement, std::initializer_list<std::pair<QString, SqlValue>> params,
+                      const QString& old)
+{
+    Sql q(db, statement
+                  + QStringLiteral(" and 手牌号=:原手牌号 and not exists "
+                                   "(select 1 from 店内消费记录 where 店内消费记录.手牌号=:原手牌号)"));
+    for (const auto& [name, value] : params)
+        q.bind(name, value);
+    q.bind(QStringLiteral("原手牌号"), old).exec();
+    return q.rowsAffected() == 1;
+}
 
 } // namespace
 
@@ -292,19 +303,21 @@ Result<void> updateTable(Session& s, qlonglong id, const Table& t)
     const QString no = t.no.trimmed();
     if (no.isEmpty())
         return refused(QStringLiteral("餐台号不能为空"));
+    const QString busy = QStringLiteral("此餐台正在消费，不能修改名称");
     Transaction tx(db, Transaction::Immediate);
     const QString old = tableNo(db, id);
+    // Asked first, so a table in use says so before any clash of numbers.
     if (hasOpenRows(db, old))
-        return refused(QStringLiteral("此餐台正在消费，不能修改名称"));
+        return refused(busy);
     if (tableExists(db, no, id))
         return refused(QStringLiteral("该餐台已经存在"));
-    if (db.exec(QStringLiteral("update 手牌表 set 手牌号=:手牌号,包房区域=:包房区域,名称=:名称 where id=:id") + NoOpenRows,
-                {{QStringLiteral("手牌号"), no},
-                 {QStringLiteral("包房区域"), t.area},
-                 {QStringLiteral("名称"), t.name},
-                 {QStringLiteral("id"), id},
-                 {QStringLiteral("原手牌号"), old}}) != 1)
-        return refused(QStringLiteral("此餐台正在消费，不能修改名称"));
+    if (!changedWhileIdle(db, QStringLiteral("update 手牌表 set 手牌号=:手牌号,包房区域=:包房区域,名称=:名称 where id=:id"),
+                          {{QStringLiteral("手牌号"), no},
+                           {QStringLiteral("包房区域"), t.area},
+                           {QStringLiteral("名称"), t.name},
+                           {QStringLiteral("id"), id}},
+                          old))
+        return refused(busy);
     tx.commit();
     return {};
 }
@@ -316,10 +329,7 @@ Result<void> deleteTable(Session& s, qlonglong id)
     Db& db = s.venue();
     Transaction tx(db, Transaction::Immediate);
     const QString old = tableNo(db, id);
-    if (hasOpenRows(db, old))
-        return refused(QStringLiteral("此餐位正在消费，不能删除"));
-    if (db.exec(QStringLiteral("delete from 手牌表 where id=:id") + NoOpenRows,
-                {{QStringLiteral("id"), id}, {QStringLiteral("原手牌号"), old}}) != 1)
+    if (!changedWhileIdle(db, QStringLiteral("delete from 手牌表 where id=:id"), {{QStringLiteral("id"), id}}, old))
         return refused(QStringLiteral("此餐位正在消费，不能删除"));
     tx.commit();
     return {};

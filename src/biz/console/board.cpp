@@ -3,7 +3,6 @@
 #include "data/database.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 
 namespace fd::board {
@@ -127,119 +126,150 @@ QStringList tableNumbers(Db& db)
     return out;
 }
 
-Money unsettledTotal(Db& db)
-{
-    Sql q(db, QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
-    q.exec();
-    return q.next() ? q.money(QStringLiteral("cc")) : Money();
-}
-
 namespace {
 
-void readReserved(Sql& q, QSet<QString>& out)
+// The tables of the venue, or of one area, with their open totals and
+// reservations. Three reads that each stay within one stretch of an index:
+// the date and slot's reservations, the open lines by table with their
+// amounts, and the tables. Point lookups per table would land on scattered
+// pages of years of reservations instead.
+Snapshot readTables(Db& db, const QDate& boardDate, const QString& slotText, const std::optional<QString>& area)
 {
+    const QString ofArea = QStringLiteral("手牌号 in (select 手牌号 from 手牌表 where 包房区域=:包房区域)");
+    // By table number: its open total and whether it is reserved.
+    struct Extra {
+        Money total;
+        bool reserved = false;
+    };
+    QHash<QString, Extra> extras;
+    {
+        Sql r(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段")
+                      + (area ? QStringLiteral(" and ") + ofArea : QString()));
+        r.bind(QStringLiteral("预定日期"), boardDate).bind(QStringLiteral("时间段"), slotText);
+        if (area)
+            r.bind(QStringLiteral("包房区域"), *area);
+        r.exec();
+        while (r.next())
+            extras[r.value(0).toString()].reserved = true;
+    }
+    {
+        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录")
+                      + (area ? QStringLiteral(" where ") + ofArea : QString()) + QStringLiteral(" group by 手牌号"));
+        if (area)
+            t.bind(QStringLiteral("包房区域"), *area);
+        t.exec();
+        while (t.next())
+            if (const QVariant no = t.value(0); !no.isNull()) // lines of no table belong to none
+                extras[no.toString()].total = t.money(QStringLiteral("总金额"));
+    }
+    Snapshot s;
+    Sql q(db, QStringLiteral("select 手牌号, 包房区域, 使用状态, 主牌 from 手牌表")
+                  + (area ? QStringLiteral(" where 包房区域=:包房区域") : QString()) + QStringLiteral(" order by id"));
+    if (area)
+        q.bind(QStringLiteral("包房区域"), *area);
     q.exec();
-    while (q.next())
-        out.insert(q.text(QStringLiteral("手牌号")));
+    std::vector<TableEntry>* page = nullptr;
+    QString pageArea;
+    while (q.next()) {
+        TableEntry e;
+        e.tableNo = q.value(0).toString();
+        e.state = q.value(2).toString();
+        e.mainTag = q.value(3).toString();
+        if (const auto it = extras.constFind(e.tableNo); it != extras.constEnd()) {
+            e.total = it->total;
+            e.reserved = it->reserved;
+        }
+        // "未结帐金额" counts the open lines of known tables only.
+        s.unsettled += e.total;
+        const QVariant areaName = q.value(1);
+        if (areaName.isNull())
+            continue; // on no page
+        // Tables of one area mostly follow each other: the bucket is looked up on a change.
+        if (!page || areaName.toString() != pageArea) {
+            pageArea = areaName.toString();
+            page = &s.areas[pageArea];
+        }
+        page->push_back(std::move(e));
+    }
+    return s;
 }
 
-void readTotals(Sql& q, QHash<QString, Money>& out)
+// By the stored state word, GBK descending, as the board always grouped them
+// (when asked), then by table number in natural order. The state words are
+// encoded once per item rather than once per comparison.
+void sortItems(std::vector<Item>& items, BoardSortOrder order)
 {
-    q.exec();
-    while (q.next())
-        out.insert(q.text(QStringLiteral("手牌号")), q.money(QStringLiteral("总金额")));
+    if (order != BoardSortOrder::ByState) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return naturalCompare(a.tableNo, b.tableNo) < 0; });
+        return;
+    }
+    struct Keyed {
+        QByteArray state;
+        Item item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (Item& it : items) {
+        QByteArray key = toGbk(it.storedState);
+        keyed.push_back({std::move(key), std::move(it)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int c = a.state.compare(b.state);
+        if (c != 0)
+            return c > 0;
+        return naturalCompare(a.item.tableNo, b.item.tableNo) < 0;
+    });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[i].item);
 }
 
 } // namespace
 
-Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, bool withTotals)
+Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText)
 {
-    Snapshot s;
-    Sql r(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段"));
-    r.bind(QStringLiteral("预定日期"), boardDate).bind(QStringLiteral("时间段"), slotText);
-    readReserved(r, s.reserved);
-    if (withTotals) {
-        // One pass over the open lines for the tables' totals and the status bar's
-        // total, which counts known tables only.
-        Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额, "
-                                 "(select count(*) from 手牌表 where 手牌表.手牌号=店内消费记录.手牌号) as 已知 "
-                                 "from 店内消费记录 group by 手牌号"));
-        t.exec();
-        while (t.next()) {
-            const Money total = t.money(QStringLiteral("总金额"));
-            s.totals.insert(t.text(QStringLiteral("手牌号")), total);
-            if (t.integer(QStringLiteral("已知")) > 0)
-                s.unsettled += total;
-        }
-    }
-    return s;
+    return readTables(db, boardDate, slotText, std::nullopt);
 }
 
 std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot)
 {
     Snapshot own;
     if (!snapshot) {
-        const QString inArea = QStringLiteral("(select 手牌号 from 手牌表 where 包房区域=:包房区域)");
-        Sql r(db, QStringLiteral("select 手牌号 from 预定信息 where 预定日期=:预定日期 and 时间段=:时间段 and 手牌号 in ")
-                      + inArea);
-        r.bind(QStringLiteral("预定日期"), pq.boardDate)
-            .bind(QStringLiteral("时间段"), pq.slotText)
-            .bind(QStringLiteral("包房区域"), pq.area);
-        readReserved(r, own.reserved);
-        if (!pq.reservationView) {
-            Sql t(db, QStringLiteral("select 手牌号, sum(金额) as 总金额 from 店内消费记录 where 手牌号 in ") + inArea
-                          + QStringLiteral(" group by 手牌号"));
-            t.bind(QStringLiteral("包房区域"), pq.area);
-            readTotals(t, own.totals);
-        }
+        own = readTables(db, pq.boardDate, pq.slotText, pq.area);
         snapshot = &own;
     }
-    const QSet<QString>& reserved = snapshot->reserved;
-    const QHash<QString, Money>& totals = snapshot->totals;
-    // Ordered here rather than by the engine: table numbers sort naturally, and
-    // a number GBK cannot encode never fails the page.
-    Sql q(db, QStringLiteral("select 手牌号,使用状态,主牌 from 手牌表 where 包房区域=:包房区域 order by id"));
-    q.bind(QStringLiteral("包房区域"), pq.area).exec();
+    static const std::vector<TableEntry> none;
+    const auto found = snapshot->areas.constFind(pq.area);
+    const std::vector<TableEntry>* tables = found != snapshot->areas.constEnd() ? &*found : &none;
     std::vector<Item> out;
-    while (q.next()) {
+    out.reserve(tables->size());
+    for (const TableEntry& t : *tables) {
         Item it;
-        it.tableNo = q.text(QStringLiteral("手牌号"));
-        it.mainTag = q.text(QStringLiteral("主牌"));
+        it.tableNo = t.tableNo;
+        it.mainTag = t.mainTag;
         it.caption = it.tableNo;
         if (pq.reservationView) {
             it.state = QStringLiteral("空闲");
             it.icon = IconFree;
-            if (reserved.contains(it.tableNo)) {
+            if (t.reserved) {
                 it.state = QStringLiteral("预定");
                 it.icon = IconReserved;
             }
         } else {
-            it.state = q.text(QStringLiteral("使用状态"));
+            it.state = t.state;
             it.storedState = it.state;
             it.icon = iconForState(it.state);
-            if (it.state == u"空闲" && reserved.contains(it.tableNo)) {
+            if (it.state == u"空闲" && t.reserved) {
                 it.state = QStringLiteral("预定");
                 it.icon = IconReserved;
-            } else if (it.state == u"占用") {
-                const Money total = totals.value(it.tableNo);
-                if (!total.isZero())
-                    it.caption = it.tableNo + u':' + captionAmount(total) + QStringLiteral("元");
+            } else if (it.state == u"占用" && !t.total.isZero()) {
+                it.caption = it.tableNo + u':' + captionAmount(t.total) + QStringLiteral("元");
             }
         }
         out.push_back(std::move(it));
     }
-    if (!pq.reservationView) {
-        const bool byState = pq.sortOrder == BoardSortOrder::ByState;
-        std::stable_sort(out.begin(), out.end(), [byState](const Item& a, const Item& b) {
-            if (byState) {
-                // The stored state word, GBK descending, as the board always grouped them.
-                const int c = gbkCompare(a.storedState, b.storedState);
-                if (c != 0)
-                    return c > 0;
-            }
-            return naturalCompare(a.tableNo, b.tableNo) < 0;
-        });
-    }
+    if (!pq.reservationView)
+        sortItems(out, pq.sortOrder);
     return out;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // The data behind the table board: areas, the items of one page, the open total,
-// the reservation slots and a table's details. Each page is read with a few set
-// queries rather than one query per table, so a large venue refreshes at once.
+// the reservation slots and a table's details. A page, or the whole venue, is
+// read with one statement rather than one per table, so a large venue
+// refreshes at once.
 #include "common/money.h"
 #include "common/settings.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -64,15 +64,22 @@ struct PageQuery {
     QString slotText;
     BoardSortOrder sortOrder = BoardSortOrder::ByTable;
 };
-// Reservations and open totals of the whole venue, read once for a refresh of
-// every page.
-struct Snapshot {
-    QSet<QString> reserved;
-    QHash<QString, Money> totals;
-    Money unsettled; // unsettledTotal, read in the same pass as the totals
+// One table with what its board item needs.
+struct TableEntry {
+    QString tableNo;
+    QString state;   // 使用状态
+    QString mainTag; // 主牌
+    Money total;     // its open lines
+    bool reserved = false; // for the board's date and slot
 };
-Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText, bool withTotals);
-// One page; without a snapshot its reservations and totals are read for the area.
+// Every table of the venue with its open total and reservation, read in one
+// statement for a refresh of every page.
+struct Snapshot {
+    QHash<QString, std::vector<TableEntry>> areas; // by 包房区域, each in id order
+    Money unsettled; // unsettledTotal, read in the same pass
+};
+Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText);
+// One page; without a snapshot its tables are read for the area alone.
 std::vector<Item> fillPage(Db& db, const PageQuery& query, const Snapshot* snapshot = nullptr);
 
 struct Reservation {

@@ -36,6 +36,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace fd {
 
 namespace bd = basedata;
@@ -60,6 +62,26 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items)
     c->setObjectName(QString::fromLatin1(name));
     c->addItems(items);
     return c;
+}
+
+// A page of the record-editor pattern: the grid, the form of its fields and
+// the "添加", "编辑", "删除" buttons; selecting a row shows it in the fields.
+RecordEditor* recordPage(QWidget* page, QTableWidget* grid, std::initializer_list<std::pair<QString, QWidget*>> fields,
+                         const std::array<const char*, 3>& buttonNames, const RecordEditor::Hooks& hooks, QObject* owner)
+{
+    auto* add = ui::button(page, buttonNames[0], s(u"添加"));
+    auto* edit = ui::button(page, buttonNames[1], s(u"编辑"));
+    auto* remove = ui::button(page, buttonNames[2], s(u"删除"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grid);
+    auto* form = new QFormLayout;
+    for (const auto& [caption, field] : fields)
+        form->addRow(caption, field);
+    layout->addLayout(form);
+    layout->addLayout(row({add, edit, remove}));
+    auto* editor = new RecordEditor(add, edit, remove, hooks, owner);
+    QObject::connect(grid, &QTableWidget::itemSelectionChanged, owner, hooks.showCurrent);
+    return editor;
 }
 
 } // namespace
@@ -174,27 +196,14 @@ QWidget* Tjichu_ziliao::buildCategories()
     catPrinter_ = combo(page, "catPrinter", QStringList{QString()} + print::printerChoices(session_.printers()));
     catPrinter_->setEditable(true);
     catWaiter_ = combo(page, "catWaiter", {QString(), s(u"不需要"), s(u"需要")});
-    auto* add = ui::button(page, "Button1", s(u"添加"));
-    auto* edit = ui::button(page, "Button2", s(u"编辑"));
-    auto* remove = ui::button(page, "Button3", s(u"删除"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DBGrid1);
-    auto* form = new QFormLayout;
-    form->addRow(s(u"类别"), catName_);
-    form->addRow(s(u"是否参与打折"), catDiscount_);
-    form->addRow(s(u"后厨打印机"), catPrinter_);
-    form->addRow(s(u"是否需要服务生"), catWaiter_);
-    layout->addLayout(form);
-    layout->addLayout(row({add, edit, remove}));
 
-    auto showCurrent = [this] {
+    RecordEditor::Hooks hooks;
+    hooks.showCurrent = [this] {
         catName_->setText(g::currentText(DBGrid1, 0));
         catDiscount_->setCurrentText(g::currentText(DBGrid1, 1));
         catPrinter_->setCurrentText(g::currentText(DBGrid1, 2));
         catWaiter_->setCurrentText(g::currentText(DBGrid1, 3));
     };
-    RecordEditor::Hooks hooks;
-    hooks.showCurrent = showCurrent;
     hooks.clearFields = [this] {
         catName_->clear();
         catDiscount_->setCurrentText(s(u"是"));
@@ -203,34 +212,18 @@ QWidget* Tjichu_ziliao::buildCategories()
         catName_->setFocus();
     };
     hooks.save = [this](bool adding) {
-        bool saved = false;
-        ui::guarded(this, [&] {
-            const QString original = adding ? QString() : g::currentText(DBGrid1, 0);
-            const bd::Category c{catName_->text().trimmed(), catDiscount_->currentText(), catPrinter_->currentText(),
-                                 catWaiter_->currentText()};
-            const QString refusal = bd::saveCategory(session_, original, c).text();
-            if (!refusal.isEmpty()) {
-                ui::showMessage(this, refusal);
-                return;
-            }
-            saved = true;
-            reloadCategories();
-            g::selectText(DBGrid1, c.name);
-        });
-        return saved;
+        const QString original = adding ? QString() : g::currentText(DBGrid1, 0);
+        const bd::Category c{catName_->text().trimmed(), catDiscount_->currentText(), catPrinter_->currentText(),
+                             catWaiter_->currentText()};
+        return applied([&] { return bd::saveCategory(session_, original, c).text(); },
+                       [&] {
+                           reloadCategories();
+                           g::selectText(DBGrid1, c.name);
+                       });
     };
     hooks.remove = [this] {
-        bool removed = false;
-        ui::guarded(this, [&] {
-            const QString refusal = bd::deleteCategory(session_, g::currentText(DBGrid1, 0)).text();
-            if (!refusal.isEmpty()) {
-                ui::showMessage(this, refusal);
-                return;
-            }
-            removed = true;
-            reloadCategories();
-        });
-        return removed;
+        return applied([&] { return bd::deleteCategory(session_, g::currentText(DBGrid1, 0)).text(); },
+                       [&] { reloadCategories(); });
     };
     hooks.setFieldsEnabled = [this](bool on) {
         // The ingredient category keeps its name.
@@ -240,8 +233,12 @@ QWidget* Tjichu_ziliao::buildCategories()
         catWaiter_->setEnabled(on);
         DBGrid1->setEnabled(!on);
     };
-    catEditor_ = new RecordEditor(add, edit, remove, hooks, this);
-    connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, showCurrent);
+    catEditor_ = recordPage(page, DBGrid1,
+                            {{s(u"类别"), catName_},
+                             {s(u"是否参与打折"), catDiscount_},
+                             {s(u"后厨打印机"), catPrinter_},
+                             {s(u"是否需要服务生"), catWaiter_}},
+                            {"Button1", "Button2", "Button3"}, hooks, this);
     return page;
 }
 
@@ -249,6 +246,21 @@ void Tjichu_ziliao::showRefusal(const QString& text)
 {
     if (!text.isEmpty())
         ui::showMessage(this, text);
+}
+
+bool Tjichu_ziliao::applied(const std::function<QString()>& step, const std::function<void()>& then)
+{
+    bool done = false;
+    ui::guarded(this, [&] {
+        const QString refusal = step();
+        if (!refusal.isEmpty()) {
+            ui::showMessage(this, refusal);
+            return;
+        }
+        done = true;
+        then();
+    });
+    return done;
 }
 
 void Tjichu_ziliao::reloadCategories()
@@ -513,14 +525,11 @@ QWidget* Tjichu_ziliao::buildPlaces()
         const qlonglong id = g::currentKey(DBGrid4);
         if (id == 0 || !ui::confirm(this, s(u"是否删除选中餐位?")))
             return;
-        ui::guarded(this, [&] {
-            if (const QString refusal = bd::deleteTable(session_, id).text(); !refusal.isEmpty()) {
-                ui::showMessage(this, refusal);
-                return;
-            }
-            reloadPlaces();
-            emit tablesChanged();
-        });
+        applied([&] { return bd::deleteTable(session_, id).text(); },
+                [&] {
+                    reloadPlaces();
+                    emit tablesChanged();
+                });
     });
     return page;
 }
@@ -550,45 +559,26 @@ QWidget* Tjichu_ziliao::buildCardTypes()
     cardDescription_ = ui::edit(page, "cardDescription");
     cardDiscount_ = ui::edit(page, "cardDiscount");
     cardCommission_ = ui::edit(page, "cardCommission");
-    auto* add = ui::button(page, "Button21", s(u"添加"));
-    auto* edit = ui::button(page, "Button22", s(u"编辑"));
-    auto* remove = ui::button(page, "Button23", s(u"删除"));
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(DBGrid5);
-    auto* form = new QFormLayout;
-    form->addRow(s(u"会员卡类型"), cardName_);
-    form->addRow(s(u"描述"), cardDescription_);
-    form->addRow(s(u"折扣率"), cardDiscount_);
-    form->addRow(s(u"提成"), cardCommission_);
-    layout->addLayout(form);
-    layout->addLayout(row({add, edit, remove}));
-    auto showCurrent = [this] {
+    RecordEditor::Hooks hooks;
+    hooks.showCurrent = [this] {
         cardName_->setText(g::currentText(DBGrid5, 0));
         cardDescription_->setText(g::currentText(DBGrid5, 1));
         cardDiscount_->setText(g::currentText(DBGrid5, 2));
         cardCommission_->setText(g::currentText(DBGrid5, 3));
     };
-    RecordEditor::Hooks hooks;
-    hooks.showCurrent = showCurrent;
     hooks.clearFields = [this] {
         for (QLineEdit* e : {cardName_, cardDescription_, cardDiscount_, cardCommission_})
             e->clear();
         cardName_->setFocus();
     };
     hooks.save = [this](bool adding) {
-        bool saved = false;
-        ui::guarded(this, [&] {
-            const bd::CardType t{cardName_->text(), cardDescription_->text(), g::money(cardDiscount_),
-                                 g::money(cardCommission_)};
-            const QString refusal = bd::saveCardType(session_, adding ? QString() : g::currentText(DBGrid5, 0), t).text();
-            if (!refusal.isEmpty()) {
-                ui::showMessage(this, refusal);
-                return;
-            }
-            saved = true;
-            reloadCardTypes();
-        });
-        return saved;
+        return applied(
+            [&] {
+                const bd::CardType t{cardName_->text(), cardDescription_->text(), g::money(cardDiscount_),
+                                     g::money(cardCommission_)};
+                return bd::saveCardType(session_, adding ? QString() : g::currentText(DBGrid5, 0), t).text();
+            },
+            [&] { reloadCardTypes(); });
     };
     hooks.remove = [this] {
         ui::guarded(this, [&] {
@@ -602,8 +592,12 @@ QWidget* Tjichu_ziliao::buildCardTypes()
             e->setEnabled(on);
         DBGrid5->setEnabled(!on);
     };
-    cardEditor_ = new RecordEditor(add, edit, remove, hooks, this);
-    connect(DBGrid5, &QTableWidget::itemSelectionChanged, this, showCurrent);
+    cardEditor_ = recordPage(page, DBGrid5,
+                             {{s(u"会员卡类型"), cardName_},
+                              {s(u"描述"), cardDescription_},
+                              {s(u"折扣率"), cardDiscount_},
+                              {s(u"提成"), cardCommission_}},
+                             {"Button21", "Button22", "Button23"}, hooks, this);
     return page;
 }
 

@@ -94,6 +94,9 @@ private:
     void adaptToVenueType();
     bool readyToClose();
     void showRefusal(const QString& text);
+    // Runs a step that may refuse: the refusal is said and false given;
+    // otherwise `then` follows (the page read again) and true is given.
+    bool applied(const std::function<QString()>& step, const std::function<void()>& then);
     qlonglong currentItemId() const;
     QString currentItemName() const;
 

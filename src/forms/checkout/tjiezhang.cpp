@@ -13,6 +13,7 @@
 #include "forms/checkout/tlianhe_jiezhang.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
+#include "forms/common/waiver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -584,48 +585,39 @@ void Tjiezhang::unwaive()
     recompute();
 }
 
-void Tjiezhang::CheckBox2Click()
+void Tjiezhang::followWaiver(Waiver w)
 {
-    if (!CheckBox2->isChecked()) {
+    if (w == Waiver::Unticked)
         unwaive();
-        return;
-    }
-    if (!grantRight(this, session_, prompt_, 2, 8)) {
-        CheckBox2->setChecked(false);
-        return;
-    }
-    try {
-        const Money balance = boxMoney(Edit15);
-        if (!balance.isZero() && !group_.deposit.isZero()) {
-            ui::showMessage(this, boxMoney(Edit4) - group_.deposit > balance
-                                      ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
-                                      : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
-            CheckBox2->setChecked(false);
-            return;
-        }
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        CheckBox2->setChecked(false);
-        return;
-    }
-    CheckBox4->setChecked(true);
-    CheckBox3->setChecked(false);
-    waive();
+    else if (w == Waiver::Ticked)
+        waive();
 }
 
-void Tjiezhang::CheckBox3Click()
+void Tjiezhang::CheckBox2Click()
 {
-    if (!CheckBox3->isChecked()) {
-        unwaive();
-        return;
-    }
-    if (!grantRight(this, session_, prompt_, 2, 9)) {
-        CheckBox3->setChecked(false);
-        return;
-    }
-    CheckBox2->setChecked(false);
-    waive();
+    // A member's card that can still pay leaves nothing on credit.
+    const auto cardCannotPay = [this] {
+        try {
+            const Money balance = boxMoney(Edit15);
+            if (!balance.isZero() && !group_.deposit.isZero()) {
+                ui::showMessage(this, boxMoney(Edit4) - group_.deposit > balance
+                                          ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
+                                          : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
+                return false;
+            }
+        } catch (const MoneyError& e) {
+            ui::showMessage(this, e.text);
+            return false;
+        }
+        return true;
+    };
+    const Waiver w = tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8, cardCannotPay);
+    if (w == Waiver::Ticked)
+        CheckBox4->setChecked(true); // a bill on credit is always printed
+    followWaiver(w);
 }
+
+void Tjiezhang::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9)); }
 
 void Tjiezhang::CheckBox4Click()
 {

@@ -27,6 +27,7 @@ class Session;
 class Db;
 class Tguadan_mima;
 class Tjiezhang;
+enum class Waiver;
 
 // Payment captions.
 inline constexpr char16_t CashCaption[] = u"现金支付";
@@ -93,6 +94,7 @@ private:
     void setPaymentEditable();
     void waive();   // "挂单" or "免单" ticked: nothing paid now
     void unwaive(); // both unticked again
+    void followWaiver(Waiver w);
     void loadGrid();
     void gridItemChanged(QStandardItem* item);
     QDateTime now() const;

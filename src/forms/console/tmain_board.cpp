@@ -67,6 +67,24 @@ QIcon boardIcon(const QString& set, int index)
     return icon;
 }
 
+// The width of a caption in the board's font. Captions mostly come back
+// unchanged from one refresh to the next, and laying text out is the dearest
+// part of filling a page, so widths are kept (for one font, a bounded number).
+int captionWidth(const QFont& font, const QString& fontKey, const QString& caption)
+{
+    static QString measured; // the font's key
+    static QHash<QString, int> widths;
+    if (fontKey != measured || widths.size() > 8192) {
+        measured = fontKey;
+        widths.clear();
+    }
+    if (const auto it = widths.constFind(caption); it != widths.constEnd())
+        return *it;
+    const int width = QFontMetrics(font).horizontalAdvance(caption);
+    widths.insert(caption, width);
+    return width;
+}
+
 // Enter on a board page acts on the selected table, as a double click does.
 class EnterKey : public QObject {
 public:
@@ -359,25 +377,17 @@ bool Tmain::refillBoard(bool background)
     try {
         const QStringList areas = board::areas(*db);
         const bool reservations = reservationView();
-        const board::Snapshot snapshot =
-            board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText(), !reservations);
-        const Money unsettled = reservations ? board::unsettledTotal(*db) : snapshot.unsettled;
-        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + unsettled.toString() + QStringLiteral("元"));
+        const board::Snapshot snapshot = board::loadSnapshot(*db, dp1->date(), ComboBox1->currentText());
+        statusPanels_[2]->setText(QStringLiteral("未结帐金额：") + snapshot.unsettled.toString() + QStringLiteral("元"));
         const QSignalBlocker block(PageControl1);
         for (int i = 0; i < 10; ++i) {
             pageAreas_[i] = i < areas.size() ? areas[i] : QString();
             PageControl1->setTabText(i, pageAreas_[i]);
             PageControl1->setTabVisible(i, i == 0 || i < areas.size());
-            // A page that fails keeps what it showed; the others are filled.
-            try {
-                if (i < areas.size())
-                    fillList(ListViews_[i], areas[i], reservations, &snapshot);
-                else
-                    ListViews_[i]->clear();
-            } catch (const DbError& e) {
-                if (!failed)
-                    failed = e;
-            }
+            if (i < areas.size())
+                fillList(ListViews_[i], areas[i], reservations, &snapshot);
+            else
+                ListViews_[i]->clear();
         }
     } catch (const DbError& e) {
         failed = e;
@@ -415,18 +425,25 @@ void Tmain::fillList(QListWidget* list, const QString& area, bool reservations, 
     const QString selected = current && current->isSelected() ? current->data(TableNoRole).toString() : QString();
     list->setUpdatesEnabled(false);
     list->clear();
-    const QFontMetrics metrics(list->font());
+    const QFont font = list->font();
+    const QString fontKey = font.key();
     int width = 96;
+    QListWidgetItem* again = nullptr;
     for (const board::Item& it : items) {
-        auto* item = new QListWidgetItem(it.caption, list);
+        // Filled before it joins the list: every change to an item in a list
+        // is announced to the list's view.
+        auto* item = new QListWidgetItem(it.caption);
         item->setData(StateRole, it.state);
         item->setData(MainTagRole, it.mainTag);
         item->setData(TableNoRole, it.tableNo);
         setItemIcon(item, it.icon);
-        width = std::max(width, metrics.horizontalAdvance(it.caption) + 16);
+        list->addItem(item);
+        width = std::max(width, captionWidth(font, fontKey, it.caption) + 16);
         if (!selected.isEmpty() && it.tableNo == selected)
-            list->setCurrentItem(item);
+            again = item;
     }
+    if (again)
+        list->setCurrentItem(again);
     if (list->gridSize().width() != width)
         list->setGridSize(QSize(width, list->gridSize().height()));
     list->setUpdatesEnabled(true);

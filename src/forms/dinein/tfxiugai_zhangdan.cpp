@@ -3,6 +3,7 @@
 #include "biz/session.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
+#include "forms/common/waiver.h"
 #include "forms/dinein/tfxiugai_shuliang.h"
 #include "forms/dinein/tfzengjia_zhangdan.h"
 
@@ -31,6 +32,18 @@ Money boxMoney(const QLineEdit* box)
 {
     const QString text = box->text().trimmed();
     return text.isEmpty() ? Money() : Money::parse(text);
+}
+
+// Captioned boxes laid out `perRow` to a row, each caption left of its box.
+void captionedRows(QGridLayout* grid, QWidget* parent, int perRow,
+                   std::initializer_list<std::pair<const char16_t*, QLineEdit*>> boxes)
+{
+    int i = 0;
+    for (const auto& [caption, box] : boxes) {
+        grid->addWidget(new QLabel(QString::fromUtf16(caption), parent), i / perRow, (i % perRow) * 2);
+        grid->addWidget(box, i / perRow, (i % perRow) * 2 + 1);
+        ++i;
+    }
 }
 
 } // namespace
@@ -92,17 +105,9 @@ TFxiugai_zhangdan::TFxiugai_zhangdan(Session& session, Tguadan_mima* prompt, QWi
     Edit6 = box("Edit6", false);
     Edit7 = box("Edit7", true);
     Edit14 = box("Edit14", true);
-    const struct {
-        const char16_t* caption;
-        QLineEdit* edit;
-    } amounts[] = {{u"消费金额", Edit1}, {u"会员优惠", Edit2}, {u"应收金额", Edit4}, {u"抹    零", Edit3},
-                   {u"实收金额", Edit5}, {u"发票金额", Edit6}, {u"押    金", Edit7}, {u"结账类型", Edit14}};
-    int i = 0;
-    for (const auto& a : amounts) {
-        figures->addWidget(new QLabel(QString::fromUtf16(a.caption), this), i / 4, (i % 4) * 2);
-        figures->addWidget(a.edit, i / 4, (i % 4) * 2 + 1);
-        ++i;
-    }
+    captionedRows(figures, this, 4,
+                  {{u"消费金额", Edit1}, {u"会员优惠", Edit2}, {u"应收金额", Edit4}, {u"抹    零", Edit3},
+                   {u"实收金额", Edit5}, {u"发票金额", Edit6}, {u"押    金", Edit7}, {u"结账类型", Edit14}});
     layout->addLayout(figures);
 
     // The member fields stay hidden: the card loaded from the bill is written
@@ -123,17 +128,9 @@ TFxiugai_zhangdan::TFxiugai_zhangdan(Session& session, Tguadan_mima* prompt, QWi
     Edit10 = box("Edit10", false);
     Edit11 = box("Edit11", false);
     Edit12 = box("Edit12", false);
-    const struct {
-        const char16_t* caption;
-        QLineEdit* edit;
-    } pays[] = {{u"现金支付", Edit8}, {u"代 金 卷", Edit9}, {u"储值支付", Edit10}, {u"信 用 卡", Edit11},
-                {u"找    零", Edit12}};
-    i = 0;
-    for (const auto& p : pays) {
-        payLayout->addWidget(new QLabel(QString::fromUtf16(p.caption), payments), i / 3, (i % 3) * 2);
-        payLayout->addWidget(p.edit, i / 3, (i % 3) * 2 + 1);
-        ++i;
-    }
+    captionedRows(payLayout, payments, 3,
+                  {{u"现金支付", Edit8}, {u"代 金 卷", Edit9}, {u"储值支付", Edit10}, {u"信 用 卡", Edit11},
+                   {u"找    零", Edit12}});
     layout->addWidget(payments);
 
     auto* bottom = new QHBoxLayout;
@@ -321,23 +318,16 @@ void TFxiugai_zhangdan::unwaive()
     Edit3->setReadOnly(false);
 }
 
-void TFxiugai_zhangdan::CheckBox2Click() { waiveBy(CheckBox2, CheckBox3, 8); }
+void TFxiugai_zhangdan::CheckBox2Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8)); }
 
-void TFxiugai_zhangdan::CheckBox3Click() { waiveBy(CheckBox3, CheckBox2, 9); }
+void TFxiugai_zhangdan::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9)); }
 
-// "挂单" and "免单" exclude each other; ticking one needs its right of group 2.
-void TFxiugai_zhangdan::waiveBy(QCheckBox* box, QCheckBox* other, int right)
+void TFxiugai_zhangdan::followWaiver(Waiver w)
 {
-    if (!box->isChecked()) {
+    if (w == Waiver::Unticked)
         unwaive();
-        return;
-    }
-    if (!grantRight(this, session_, prompt_, 2, right)) {
-        box->setChecked(false);
-        return;
-    }
-    other->setChecked(false);
-    waive();
+    else if (w == Waiver::Ticked)
+        waive();
 }
 
 void TFxiugai_zhangdan::Button4Click()

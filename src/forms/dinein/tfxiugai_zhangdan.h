@@ -18,6 +18,7 @@ class Session;
 class Tguadan_mima;
 class TFxiugai_shuliang;
 class TFzengjia_zhangdan;
+enum class Waiver;
 
 class TFxiugai_zhangdan : public QDialog {
     Q_OBJECT
@@ -50,7 +51,7 @@ private:
     // the write-off as they stand; no rounding.
     void recompute();
     void waive();
-    void waiveBy(QCheckBox* box, QCheckBox* other, int right);
+    void followWaiver(Waiver w);
     void unwaive();
     qlonglong currentLine() const;
 

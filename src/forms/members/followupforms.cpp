@@ -219,64 +219,32 @@ void TFkehu_huifang::Button4Click()
 // ---- 回访查询
 
 TFhuifang_chaxun::TFhuifang_chaxun(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
+    : LogQueryDialog(session, "TFhuifang_chaxun", QStringLiteral("回访查询"), 860, QStringLiteral("回访人员"),
+                     QStringLiteral("被访客户"), parent)
 {
-    setObjectName(QStringLiteral("TFhuifang_chaxun"));
-    setWindowTitle(QStringLiteral("回访查询"));
-    resize(860, 480);
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("查询条件"), this);
-    auto* g = new QGridLayout(group);
-    CheckBox1 = checkBox(group, "CheckBox1", QStringLiteral("日期"));
-    DateTimePicker1 = members::datePicker(group, "DateTimePicker1");
-    DateTimePicker2 = members::datePicker(group, "DateTimePicker2");
-    CheckBox2 = checkBox(group, "CheckBox2", QStringLiteral("回访人员"));
-    ComboBox1 = combo(group, "ComboBox1", true);
-    CheckBox3 = checkBox(group, "CheckBox3", QStringLiteral("被访客户"));
-    Edit1 = ui::edit(group, "Edit1");
-    auto* find = ui::button(group, "Button1", QStringLiteral("查询"));
-    g->addWidget(CheckBox1, 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("从"), group), 0, 1);
-    g->addWidget(DateTimePicker1, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("到"), group), 0, 3);
-    g->addWidget(DateTimePicker2, 0, 4);
-    g->addWidget(CheckBox2, 1, 0);
-    g->addWidget(ComboBox1, 1, 1, 1, 2);
-    g->addWidget(CheckBox3, 1, 3);
-    g->addWidget(Edit1, 1, 4);
-    g->addWidget(find, 0, 5, 2, 1);
-    layout->addWidget(group);
-    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
-    layout->addWidget(DBGrid1, 1);
-    connect(find, &QPushButton::clicked, this, &TFhuifang_chaxun::Button1Click);
 }
 
 void TFhuifang_chaxun::showEvent(QShowEvent* event)
 {
-    DateTimePicker1->setDate(session_.clock().today());
-    DateTimePicker2->setDate(session_.clock().today());
     ui::guarded(this, [&] {
         const QString who = ComboBox1->currentText();
         ComboBox1->clear();
         ComboBox1->addItems(members::staffNames(session_.venue()));
         ComboBox1->setEditText(who);
     });
-    QDialog::showEvent(event);
+    LogQueryDialog::showEvent(event);
 }
 
-void TFhuifang_chaxun::Button1Click()
+members::Grid TFhuifang_chaxun::rows()
 {
     members::FollowUpFilter f;
-    if (CheckBox1->isChecked())
-        f.days = std::pair{DateTimePicker1->date(), DateTimePicker2->date()};
+    f.days = days();
     if (CheckBox2->isChecked())
         f.caller = ComboBox1->currentText();
     if (CheckBox3->isChecked())
         f.customer = Edit1->text();
-    ui::guarded(this, [&] { members::fillModel(model_, members::followUpLog(session_.venue(), f)); });
+    return members::followUpLog(session_.venue(), f);
 }
-
-int TFhuifang_chaxun::rowCount() const { return model_->rowCount(); }
 
 // ---- 登陆后提醒设置
 
@@ -342,58 +310,26 @@ void Ttixing_shezhi::Button1Click()
 // ---- 生日提醒, 未消费提醒
 
 Tshengri_tixing::Tshengri_tixing(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
+    : ReminderListDialog(session, "Tshengri_tixing", QStringLiteral("生日提醒"), parent)
 {
-    setObjectName(QStringLiteral("Tshengri_tixing"));
-    setWindowTitle(QStringLiteral("生日提醒"));
-    resize(760, 420);
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
-    layout->addWidget(DBGrid1);
 }
 
-void Tshengri_tixing::reload()
+members::Grid Tshengri_tixing::rows()
 {
-    ui::guarded(this, [&] {
-        const int days = members::reminderSettings(session_.venue()).birthdayDays;
-        members::fillModel(model_, members::birthdayList(session_, days));
-    });
+    const int days = members::reminderSettings(session_.venue()).birthdayDays;
+    return members::birthdayList(session_, days);
 }
-
-void Tshengri_tixing::showEvent(QShowEvent* event)
-{
-    reload();
-    QDialog::showEvent(event);
-}
-
-int Tshengri_tixing::rowCount() const { return model_->rowCount(); }
 
 Tweixiaofei_tx::Tweixiaofei_tx(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
+    : ReminderListDialog(session, "Tweixiaofei_tx", QStringLiteral("未消费提醒"), parent)
 {
-    setObjectName(QStringLiteral("Tweixiaofei_tx"));
-    setWindowTitle(QStringLiteral("未消费提醒"));
-    resize(760, 420);
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
-    layout->addWidget(DBGrid1);
 }
 
-void Tweixiaofei_tx::reload()
+members::Grid Tweixiaofei_tx::rows()
 {
-    ui::guarded(this, [&] {
-        const int days = members::reminderSettings(session_.venue()).noVisitDays;
-        setWindowTitle(members::noVisitCaption(days));
-        members::fillModel(model_, members::noVisitList(session_, days));
-    });
+    const int days = members::reminderSettings(session_.venue()).noVisitDays;
+    setWindowTitle(members::noVisitCaption(days));
+    return members::noVisitList(session_, days);
 }
-
-void Tweixiaofei_tx::showEvent(QShowEvent* event)
-{
-    reload();
-    QDialog::showEvent(event);
-}
-
-int Tweixiaofei_tx::rowCount() const { return model_->rowCount(); }
 
 } // namespace fd

@@ -2,6 +2,7 @@
 // "客户回访" and "回访查询"; the reminder settings "登陆后提醒设置" and the two
 // lists they switch on after login, "生日提醒" and "未消费提醒".
 #include "biz/members/followups.h"
+#include "querydialogs.h"
 
 #include <QDialog>
 
@@ -61,29 +62,16 @@ private:
     QLineEdit* Edit4;
 };
 
-// Controls: CheckBox1 日期 with DateTimePicker1/DateTimePicker2, CheckBox2 回访人员
-// with ComboBox1, CheckBox3 被访客户 with Edit1, Button1 查询, DBGrid1.
-class TFhuifang_chaxun : public QDialog {
+// The log query with CheckBox2 回访人员 (ComboBox1, the staff) and CheckBox3 被访客户
+// (Edit1).
+class TFhuifang_chaxun : public LogQueryDialog {
     Q_OBJECT
 public:
     explicit TFhuifang_chaxun(Session& session, QWidget* parent = nullptr);
-    void Button1Click();
-    int rowCount() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
-    QTableView* DBGrid1;
-    QStandardItemModel* model_;
+    members::Grid rows() override;
 };
 
 // Controls: CheckBox1 生日提醒 with Edit1 days, CheckBox2 未消费提醒 with Edit2
@@ -107,36 +95,22 @@ private:
 
 // "生日提醒" and "未消费提醒": a read-only grid of members, filled on every show
 // with the day count of the settings.
-class Tshengri_tixing : public QDialog {
+class Tshengri_tixing : public ReminderListDialog {
     Q_OBJECT
 public:
     explicit Tshengri_tixing(Session& session, QWidget* parent = nullptr);
-    void reload();
-    int rowCount() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QTableView* DBGrid1;
-    QStandardItemModel* model_;
+    members::Grid rows() override;
 };
 
-class Tweixiaofei_tx : public QDialog {
+class Tweixiaofei_tx : public ReminderListDialog {
     Q_OBJECT
 public:
     explicit Tweixiaofei_tx(Session& session, QWidget* parent = nullptr);
-    void reload();
-    int rowCount() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QTableView* DBGrid1;
-    QStandardItemModel* model_;
+    members::Grid rows() override;
 };
 
 } // namespace fd

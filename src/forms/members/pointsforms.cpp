@@ -165,62 +165,27 @@ void TFjifen_duihuan::Button1Click()
 // ---- 积分兑换查询
 
 TFjifen_duihuan_chaxun::TFjifen_duihuan_chaxun(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
+    : LogQueryDialog(session, "TFjifen_duihuan_chaxun", QStringLiteral("积分兑换查询"), 760,
+                     QStringLiteral("客户姓名"), QStringLiteral("兑换商品"), parent)
 {
-    setObjectName(QStringLiteral("TFjifen_duihuan_chaxun"));
-    setWindowTitle(QStringLiteral("积分兑换查询"));
-    resize(760, 480);
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("查询条件"), this);
-    auto* g = new QGridLayout(group);
-    CheckBox1 = new QCheckBox(QStringLiteral("日期"), group);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    DateTimePicker1 = members::datePicker(group, "DateTimePicker1");
-    DateTimePicker2 = members::datePicker(group, "DateTimePicker2");
-    g->addWidget(CheckBox1, 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("从"), group), 0, 1);
-    g->addWidget(DateTimePicker1, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("到"), group), 0, 3);
-    g->addWidget(DateTimePicker2, 0, 4);
-    CheckBox2 = new QCheckBox(QStringLiteral("客户姓名"), group);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    ComboBox1 = textCombo(group, "ComboBox1");
-    g->addWidget(CheckBox2, 1, 0);
-    g->addWidget(ComboBox1, 1, 1, 1, 2);
-    CheckBox3 = new QCheckBox(QStringLiteral("兑换商品"), group);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    Edit1 = ui::edit(group, "Edit1");
-    g->addWidget(CheckBox3, 1, 3);
-    g->addWidget(Edit1, 1, 4);
-    auto* find = ui::button(group, "Button1", QStringLiteral("查询"));
-    g->addWidget(find, 0, 5, 2, 1);
-    layout->addWidget(group);
-    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
-    layout->addWidget(DBGrid1, 1);
-    connect(find, &QPushButton::clicked, this, &TFjifen_duihuan_chaxun::Button1Click);
 }
 
 void TFjifen_duihuan_chaxun::showEvent(QShowEvent* event)
 {
-    DateTimePicker1->setDate(session_.clock().today());
-    DateTimePicker2->setDate(session_.clock().today());
     model_->clear();
-    QDialog::showEvent(event);
+    LogQueryDialog::showEvent(event);
 }
 
-void TFjifen_duihuan_chaxun::Button1Click()
+members::Grid TFjifen_duihuan_chaxun::rows()
 {
     members::ExchangeFilter f;
-    if (CheckBox1->isChecked())
-        f.days = std::pair{DateTimePicker1->date(), DateTimePicker2->date()};
+    f.days = days();
     if (CheckBox2->isChecked())
         f.name = ComboBox1->currentText();
     if (CheckBox3->isChecked())
         f.gift = Edit1->text();
-    ui::guarded(this, [&] { members::fillModel(model_, members::exchangeLog(session_.venue(), f)); });
+    return members::exchangeLog(session_.venue(), f);
 }
-
-int TFjifen_duihuan_chaxun::rowCount() const { return model_->rowCount(); }
 
 // ---- 存茶数据修改
 

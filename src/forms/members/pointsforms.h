@@ -2,6 +2,7 @@
 // "积分兑换", "积分兑换查询" and the stored-goods windows: "存茶管理" with its
 // editor "存茶数据修改" and the item chooser "商品选择".
 #include "biz/members/points.h"
+#include "querydialogs.h"
 
 #include <QDialog>
 
@@ -56,29 +57,16 @@ private:
     QLineEdit* Edit6;
 };
 
-// Controls: CheckBox1 日期 with DateTimePicker1/DateTimePicker2, CheckBox2 客户姓名
-// with ComboBox1, CheckBox3 兑换商品 with Edit1, Button1 查询, DBGrid1.
-class TFjifen_duihuan_chaxun : public QDialog {
+// The log query with CheckBox2 客户姓名 (ComboBox1) and CheckBox3 兑换商品 (Edit1);
+// the grid starts empty on every show.
+class TFjifen_duihuan_chaxun : public LogQueryDialog {
     Q_OBJECT
 public:
     explicit TFjifen_duihuan_chaxun(Session& session, QWidget* parent = nullptr);
-    void Button1Click();
-    int rowCount() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
-    QTableView* DBGrid1;
-    QStandardItemModel* model_;
+    members::Grid rows() override;
 };
 
 // "存茶数据修改": one lot; "确定" saves it, any other way out keeps nothing.
