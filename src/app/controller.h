@@ -28,6 +28,7 @@ class TFshoukuan_chengpi;
 class TFwaimai_dingdan_shanchu_rizhi;
 class Tshoukuan;
 class Txiaoshou;
+class TakeoutEntry;
 class TFgenghuan_cantai;
 class TFdiancai_ocx;
 class TFxiugai_zhangdan;
@@ -43,6 +44,7 @@ class Tshengri_tixing;
 class Ttixing_shezhi;
 class Tweixiaofei_tx;
 class Txiaoshou2;
+class TFlaidian_luyin;
 class Thuiyuanka_banli;
 class Thuiyuanka_chaxun;
 class Tkehu_list;
@@ -138,8 +140,11 @@ public:
     void showReminders();
     // "来电记录查询" and the call panel's "全部".
     void openCallLog();
-    // Starts caller ID as chosen at login (once); a test hands in its own box.
+    // Starts caller ID as chosen at login (once): the serial box's poll, or
+    // the recording window for a recorder; a test hands in its own box.
     void startCallerId(std::unique_ptr<phone::CallerIdBox> box = {});
+    void startRecorder(std::unique_ptr<phone::RecorderBox> box = {});
+    TFlaidian_luyin* recorderWindow() const { return recorderWindow_; }
     phone::CallerIdPoller* callerIdPoller() const { return poller_; }
     // The phone-order window open for a caller number, if any.
     Txiaoshou2* phoneOrder(const QString& number) const;
@@ -164,17 +169,22 @@ private:
     void wireFailures();
     void wireReports();
     void wirePointsAndFollowUps();
-    // The customer list in a pick mode; `picked` takes the customer double-clicked.
-    void pickCustomer(const QString& mode, const std::function<void(const members::Customer&)>& picked,
-                      bool modal = true);
+    // The customer list as a chooser in pick mode `mode`: the customer
+    // double-clicked goes to `picked`, for `owner` only and while it exists.
+    // The list serves one opener at a time; asked again while open, it
+    // serves the latest opener.
+    void pickCustomer(QObject* owner, const QString& mode,
+                      const std::function<void(const members::Customer&)>& picked);
     // Operators, passwords and reservations: the commands of the main window
     // that open their windows.
     void wireAccessAndReservations();
     void wireTakeout();
+    void wireCustomerPick(TakeoutEntry* entry);
     void wirePhone();
     void wireHandheld();
-    // A caller number from the box: logged and shown in the call panel.
-    void incomingCall(const QString& number);
+    // A caller number from a box: logged, shown in the call panel, and its
+    // window opened with `caption` + number.
+    void incomingCall(const QString& number, const QString& caption);
     Txiaoshou2& openPhoneOrder(const QString& number, const QDateTime& callTime, const QString& caption);
     // Every takeout window that changed an order refreshes the desk.
     void takeoutOrdersChanged();
@@ -185,7 +195,6 @@ private:
     void openPasswordChange();
     void openReservation();
     // "选择老客户": the customer list as the reservation's chooser.
-    void pickReservationCustomer(Tyuding& window);
     void openReservationList();
 
     Session& session_;
@@ -208,11 +217,12 @@ private:
     std::unique_ptr<phone::CallerIdBox> callerBox_;
     phone::CallerIdPoller* poller_ = nullptr;
     std::unique_ptr<Player> player_;
+    std::unique_ptr<phone::SoundSource> sound_;
+    std::unique_ptr<phone::RecorderBox> recorderBox_;
+    TFlaidian_luyin* recorderWindow_ = nullptr;
     std::map<QString, QPointer<Txiaoshou2>> phoneOrders_;
     // Closed windows waiting for their deferred deletion (freed here at the latest).
     std::vector<QPointer<Txiaoshou2>> retiredOrders_;
-    // The entry window that asked the customer list for a customer.
-    QObject* customerPickFor_ = nullptr;
     TFgenghuan_cantai* tableChange_ = nullptr;
     Tzhangdan_chaifen* split_ = nullptr;
     TFxianzou_bujiezhang* leaveUnpaid_ = nullptr;

@@ -58,23 +58,12 @@ void Controller::openReservation()
     auto* window = new Tyuding(session_, item->data(Tmain::TableNoRole).toString(), main_);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &Tyuding::reserved, main_, &Tmain::shuaxinmain);
-    connect(window, &Tyuding::customerPickRequested, window, [this, window] { pickReservationCustomer(*window); });
-    window->show();
-}
-
-void Controller::pickReservationCustomer(Tyuding& window)
-{
-    const QString mode = QStringLiteral("手工预定");
-    Tkehu_list& list = customerList();
-    list.pickMode = mode;
-    // Only this pick goes to this window: several reservations may be open.
-    const QMetaObject::Connection picked = connect(
-        &list, &Tkehu_list::customerPicked, &window, [&window, mode](const QString& m, const members::Customer& c) {
-            if (m == mode)
-                window.setCustomer(QString::number(c.id), c.name, c.phone);
+    connect(window, &Tyuding::customerPickRequested, window, [this, window] {
+        pickCustomer(window, QStringLiteral("手工预定"), [window](const members::Customer& c) {
+            window->setCustomer(QString::number(c.id), c.name, c.phone);
         });
-    list.exec();
-    disconnect(picked);
+    });
+    window->show();
 }
 
 void Controller::openReservationList()

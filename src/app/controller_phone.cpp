@@ -1,18 +1,27 @@
 // Caller ID: the box chosen at login, its poller on the console's Timer1, the
 // call log and the call panel.
+#include "biz/members/customers.h"
 #include "biz/phone/calllog.h"
 #include "biz/phone/poller.h"
+#include "biz/phone/recorder.h"
+#include "biz/phone/wavfile.h"
 #include "biz/session.h"
 #include "common/paths.h"
 #include "controller.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
+#include "forms/members/tkehu_list.h"
 #include "forms/phone/player.h"
+#include "forms/phone/tflaidian_luyin.h"
 #include "forms/phone/tlaidian_jilu.h"
 #include "forms/phone/txiaoshou2.h"
 
 #include <QAction>
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QAudioSource>
+#include <QFile>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -44,10 +53,71 @@ private:
     std::unique_ptr<QMediaPlayer> player_;
 };
 
+// One call's sound from the sound card's input, written as it comes.
+class MicrophoneRecording final : public phone::SoundRecording {
+public:
+    bool start(const QString& file)
+    {
+        const QAudioDevice input = QMediaDevices::defaultAudioInput();
+        if (input.isNull())
+            return false;
+        // Telephone sound: 8 kHz mono is all a line carries.
+        QAudioFormat format;
+        format.setSampleRate(8000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!input.isFormatSupported(format)) {
+            format = input.preferredFormat();
+            format.setSampleFormat(QAudioFormat::Int16);
+            if (!input.isFormatSupported(format))
+                return false;
+        }
+        if (!writer_.open(file, {format.sampleRate(), format.channelCount(), 16}))
+            return false;
+        source_ = std::make_unique<QAudioSource>(input, format);
+        device_ = source_->start();
+        if (!device_) {
+            writer_.finish();
+            QFile::remove(file);
+            return false;
+        }
+        QObject::connect(device_, &QIODevice::readyRead, &context_, [this] { writer_.write(device_->readAll()); });
+        return true;
+    }
+    ~MicrophoneRecording() override
+    {
+        if (device_)
+            writer_.write(device_->readAll());
+        if (source_)
+            source_->stop();
+        writer_.finish();
+    }
+
+private:
+    QObject context_;
+    phone::WavWriter writer_;
+    std::unique_ptr<QAudioSource> source_;
+    QIODevice* device_ = nullptr;
+};
+
+class Microphone final : public phone::SoundSource {
+public:
+    std::unique_ptr<phone::SoundRecording> record(const QString& file) override
+    {
+        auto r = std::make_unique<MicrophoneRecording>();
+        if (!r->start(file))
+            return nullptr;
+        return r;
+    }
+};
+
 } // namespace
 
 void Controller::wirePhone()
 {
+    // A call must always be answerable: the counter's dialogs block the
+    // counter, never the phone-order windows.
+    ui::keepDialogsModalToTheirWindow(this);
     connect(main_->takeCommand(QStringLiteral("N54")), &QAction::triggered, this, &Controller::openCallLog);
     connect(main_, &Tmain::callLogRequested, this, &Controller::openCallLog);
     connect(main_, &Tmain::firstShown, this, [this] { startCallerId(); });
@@ -71,6 +141,15 @@ Txiaoshou2& Controller::openPhoneOrder(const QString& number, const QDateTime& c
         w->deleteLater();
     });
     connect(w, &Txiaoshou2::tablesChanged, main_, &Tmain::shuaxinmain);
+    connect(w, &Txiaoshou2::customerListRequested, w, [this, w] {
+        // "销售2": the pick fills this window and brings it to front.
+        pickCustomer(w, QStringLiteral("销售2"), [w](const members::Customer& c) {
+            w->takeCustomer({QString::number(c.id), c.name, c.phone, c.address, c.area, c.position, c.company,
+                             c.remark});
+            w->raise();
+            w->activateWindow();
+        });
+    });
     w->show();
     w->Button6Click();
     w->openTab(session_.sz.afterCallAction == QStringLiteral("外卖订餐") ? Txiaoshou2::Takeout
@@ -116,9 +195,13 @@ void Controller::openCallLog()
 
 void Controller::startCallerId(std::unique_ptr<phone::CallerIdBox> box)
 {
-    if (poller_)
+    if (poller_ || recorderWindow_)
         return;
     const CallerIdSetup& setup = session_.callerId;
+    if (setup.mode == QStringLiteral("录音登陆H型") || setup.mode == QStringLiteral("录音登陆H型无录音")) {
+        startRecorder();
+        return;
+    }
     std::optional<int> code = phone::deviceTypeCode(setup.port, setup.lines);
     if (!box) {
         const bool simulated = qEnvironmentVariable("FRONTDESK_CALLERID") == QStringLiteral("sim");
@@ -133,11 +216,36 @@ void Controller::startCallerId(std::unique_ptr<phone::CallerIdBox> box)
     connect(poller_, &phone::CallerIdPoller::unavailable, main_,
             [this](const QString& text) { ui::showMessage(main_, text); });
     connect(poller_, &phone::CallerIdPoller::deviceFailed, main_, &Tmain::showCallerIdStatus);
-    connect(poller_, &phone::CallerIdPoller::call, this, &Controller::incomingCall);
+    connect(poller_, &phone::CallerIdPoller::call, this,
+            [this](const QString& number) { incomingCall(number, QStringLiteral("订餐：")); });
     poller_->start(code);
 }
 
-void Controller::incomingCall(const QString& number)
+void Controller::startRecorder(std::unique_ptr<phone::RecorderBox> box)
+{
+    if (recorderWindow_)
+        return;
+    if (!box) {
+        if (!sound_)
+            sound_ = std::make_unique<Microphone>();
+        box = phone::makeRecorderBox(sound_.get());
+    }
+    recorderBox_ = std::move(box);
+    const bool recordingOn = session_.callerId.mode == QStringLiteral("录音登陆H型");
+    recorderWindow_ = new TFlaidian_luyin(session_, *recorderBox_, player(), programFolder(), recordingOn, main_);
+    phone::RecorderPoller& poller = recorderWindow_->poller();
+    connect(&poller, &phone::RecorderPoller::call, this, [this](const QString& number) {
+        incomingCall(number, QStringLiteral("客户来电："));
+    });
+    connect(&poller, &phone::RecorderPoller::recordingStarted, this,
+            [this](const QString& caller, const QString& stored) {
+                if (Txiaoshou2* w = caller.isEmpty() ? nullptr : phoneOrder(caller))
+                    w->setRecording(stored);
+            });
+    recorderWindow_->start();
+}
+
+void Controller::incomingCall(const QString& number, const QString& caption)
 {
     // A number whose window is still open is being handled: no second window, no second row.
     if (Txiaoshou2* open = phoneOrder(number)) {
@@ -153,7 +261,7 @@ void Controller::incomingCall(const QString& number)
     if (!logged)
         return;
     main_->reloadCalls();
-    openPhoneOrder(number, logged->at, QStringLiteral("订餐：") + number);
+    openPhoneOrder(number, logged->at, caption + number);
 }
 
 } // namespace fd

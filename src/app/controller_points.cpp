@@ -11,7 +11,6 @@
 #include "forms/members/tkehu_list.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QTimer>
 
 namespace fd {
@@ -33,23 +32,32 @@ void Controller::wirePointsAndFollowUps()
     connect(login_, &Tlogin::loggedIn, this, [this] { QTimer::singleShot(0, this, &Controller::showReminders); });
 }
 
-void Controller::pickCustomer(const QString& mode, const std::function<void(const members::Customer&)>& picked,
-                              bool modal)
+void Controller::pickCustomer(QObject* owner, const QString& mode,
+                              const std::function<void(const members::Customer&)>& picked)
 {
     Tkehu_list& list = customerList();
+    // One taker at a time: a new opener replaces the last one's; the
+    // connection ends with the list's next pick, its closing, or the opener.
+    for (QObject* old : list.findChildren<QObject*>(QStringLiteral("customerTaker"), Qt::FindDirectChildrenOnly))
+        delete old;
     list.pickMode = mode;
-    // One taker at a time: the connection ends with the list's next pick or close.
     auto* taker = new QObject(&list);
-    connect(&list, &Tkehu_list::customerPicked, taker,
-            [taker, picked](const QString&, const members::Customer& c) {
-                picked(c);
-                taker->deleteLater();
-            });
+    taker->setObjectName(QStringLiteral("customerTaker"));
+    connect(owner, &QObject::destroyed, taker, &QObject::deleteLater);
+    connect(&list, &Tkehu_list::customerPicked, taker, [taker, picked, mode](const QString& m, const members::Customer& c) {
+        if (m != mode)
+            return;
+        picked(c);
+        taker->deleteLater();
+    });
     connect(&list, &QDialog::finished, taker, &QObject::deleteLater);
-    if (modal)
-        list.exec();
-    else
-        list.show();
+    if (list.isVisible()) {
+        // Already open for another window: it now picks for this one.
+        list.raise();
+        list.activateWindow();
+        return;
+    }
+    list.exec();
 }
 
 void Controller::openPointsExchange()
@@ -57,10 +65,8 @@ void Controller::openPointsExchange()
     TFjifen_duihuan w(session_, main_);
     connect(&w, &TFjifen_duihuan::customerListRequested, this, [this, &w](const QString& cardNo) {
         // The typed number goes into the list's "手工编码" box, the name search is emptied.
-        Tkehu_list& list = customerList();
-        if (auto* code = list.findChild<QLineEdit*>(QStringLiteral("Edit1")))
-            code->setText(cardNo);
-        pickCustomer(QStringLiteral("积分兑换"), [&w](const members::Customer& c) { w.setCustomer(c); });
+        customerList().showCode(cardNo);
+        pickCustomer(&w, QStringLiteral("积分兑换"), [&w](const members::Customer& c) { w.setCustomer(c); });
     });
     w.exec();
 }
@@ -77,7 +83,8 @@ void Controller::openStoredTea()
     if (session_.sz.venueType != VenueType::Teahouse)
         w.setWindowTitle(QStringLiteral("存货管理"));
     connect(&w, &TFcuncha_guanli::customerListRequested, this, [this](TFcuncha_add* editor) {
-        pickCustomer(QStringLiteral("存茶添加"), [editor](const members::Customer& c) { editor->setCustomer(c); });
+        pickCustomer(editor, QStringLiteral("存茶添加"),
+                     [editor](const members::Customer& c) { editor->setCustomer(c); });
     });
     w.exec();
 }

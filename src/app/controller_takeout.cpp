@@ -70,21 +70,13 @@ TFkuaican_waimai& Controller::takeoutDesk()
     return *desk;
 }
 
-// The customer list in pick mode "销售" fills the entry window that asked.
-static void wirePick(Controller* c, TakeoutEntry* entry, QObject*& pickFor)
+void Controller::wireCustomerPick(TakeoutEntry* entry)
 {
-    QObject::connect(entry, &TakeoutEntry::customerListRequested, c, [c, entry, &pickFor] {
-        Tkehu_list& list = c->customerList();
-        list.pickMode = QStringLiteral("销售");
-        pickFor = entry;
-        list.exec();
-        pickFor = nullptr;
+    // The customer list in pick mode "销售" fills the entry window that asked.
+    connect(entry, &TakeoutEntry::customerListRequested, entry, [this, entry] {
+        pickCustomer(entry, QStringLiteral("销售"),
+                     [entry](const members::Customer& c) { entry->showCustomer(fromCard(c)); });
     });
-    QObject::connect(&c->customerList(), &Tkehu_list::customerPicked, entry,
-                     [entry, &pickFor](const QString& mode, const members::Customer& customer) {
-                         if (mode == u"销售" && pickFor == entry)
-                             entry->showCustomer(fromCard(customer));
-                     });
 }
 
 Txiaoshou& Controller::takeoutTicket()
@@ -93,7 +85,7 @@ Txiaoshou& Controller::takeoutTicket()
         return *takeoutTicket_;
     takeoutTicket_ = new Txiaoshou(session_, main_);
     connect(takeoutTicket_, &TakeoutEntry::ordersChanged, this, &Controller::takeoutOrdersChanged);
-    wirePick(this, takeoutTicket_, customerPickFor_);
+    wireCustomerPick(takeoutTicket_);
     return *takeoutTicket_;
 }
 
@@ -104,7 +96,7 @@ TFdingdan_xiugai& Controller::takeoutCorrection()
     takeoutCorrection_ = new TFdingdan_xiugai(session_, main_);
     connect(takeoutCorrection_, &TakeoutEntry::ordersChanged, this, &Controller::takeoutOrdersChanged);
     connect(takeoutCorrection_, &TFdingdan_xiugai::paymentRequested, this, &Controller::openTakeoutPayment);
-    wirePick(this, takeoutCorrection_, customerPickFor_);
+    wireCustomerPick(takeoutCorrection_);
     return *takeoutCorrection_;
 }
 

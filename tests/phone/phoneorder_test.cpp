@@ -5,12 +5,20 @@
 #include "biz/phone/poller.h"
 #include "data/database.h"
 #include "forms/console/tmain.h"
+#include "forms/members/tkehu_list.h"
 #include "forms/phone/txiaoshou2.h"
 #include "forms/takeout/txiaoshou.h"
 #include "takeout/support.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +61,27 @@ protected:
         return out;
     }
     int count(const char16_t* sql) { return v.db().scalar(q(sql)).toInt(); }
+    // The takeout tab of a caller's window, with one line ordered.
+    fd::Txiaoshou2* takeoutFor(const char16_t* number)
+    {
+        v.session().sz.afterCallAction = q(u"外卖订餐");
+        ring(number);
+        fd::Txiaoshou2* w = app.phoneOrder(fd::phone::callerNumber(q(number)));
+        if (!w || !w->ticket())
+            return nullptr;
+        fd::Txiaoshou* t = w->ticket();
+        const auto found = t->ListView1->findItems(q(u"啤酒-8元"), Qt::MatchExactly);
+        if (found.size() != 1)
+            return nullptr;
+        t->ListView1->setCurrentItem(found.front());
+        t->addCurrentItem();
+        return w;
+    }
+    template <class T>
+    T* in(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
 
     fdtest::Venue v{fd::Engine::SQLite};
     fd::Controller app{v.session()};
@@ -159,11 +188,18 @@ TEST_F(PhoneOrders, ATakeoutOrderTakenInTheWindowLandsLikeATicket)
     w->openTab(fd::Txiaoshou2::Reservation);
     w->openTab(fd::Txiaoshou2::Takeout);
     ASSERT_EQ(t->lines().size(), 1u);
-    t->BitBtn1Click();
+    // F1 saves whichever tab is open.
+    w->openTab(fd::Txiaoshou2::Reservation);
+    QTest::keyClick(w, Qt::Key_F1);
     EXPECT_EQ(v.messages.takeLast(), q(u"info:订单录入完毕！！"));
     EXPECT_EQ(v.db().scalar(q(u"select 类型 from 消费主表 where 电话='13800138000'")).toString(), q(u"外卖未收"));
-    EXPECT_EQ(count(u"select count(*) from 消费详细"), 1);
+    EXPECT_EQ(count(u"select count(*) from 消费主表 where 交款完毕"), 0);
+    EXPECT_EQ(count(u"select count(*) from 消费详细 where 提成=0"), 1);
     EXPECT_EQ(app.phoneOrder(q(u"13800138000")), w); // stays open
+    // Ordering is over: the panel and the menu are locked, printing is open.
+    EXPECT_FALSE(in<QWidget>(w, "Panel1")->isEnabled());
+    EXPECT_FALSE(t->GroupBox2->isEnabled());
+    EXPECT_TRUE(t->BitBtn2->isEnabled());
     w->close();
     EXPECT_EQ(log(), QStringList{q(u"13800138000|订外卖|")});
 }
@@ -180,4 +216,168 @@ TEST_F(PhoneOrders, QuickOpenLogsNoCall)
     EXPECT_TRUE(log().isEmpty());
     w->close();
     EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(PhoneOrders, TheTakeoutTabShowsTheCallersBoxesOnceUnderTheirOwnNames)
+{
+    fd::Txiaoshou2* w = takeoutFor(u"13800138000");
+    ASSERT_NE(w, nullptr);
+    // Every box showing the caller's phone or name, visible on screen: the panel's only.
+    const auto showing = [w](const QString& text) {
+        QStringList names;
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->text() == text)
+                names << (e->objectName().isEmpty() ? e->parentWidget()->objectName() : e->objectName());
+        return names;
+    };
+    EXPECT_EQ(showing(q(u"13800138000")), QStringList{q(u"Edit9")});
+    EXPECT_EQ(showing(q(u"王五")), QStringList{q(u"ComboBox7")});
+    // The tab's own boxes; the area comes from the customer found.
+    fd::Txiaoshou* t = w->ticket();
+    for (const char* name : {"ComboBox9", "ComboBox4", "ComboBox2", "ComboBox1", "ComboBox3", "ComboBox5"})
+        EXPECT_TRUE(in<QComboBox>(t, name) && in<QComboBox>(t, name)->isVisible()) << name;
+    for (const char* name : {"Edit2", "Edit12", "Editdz", "Edit10"})
+        EXPECT_TRUE(in<QLineEdit>(t, name) && in<QLineEdit>(t, name)->isVisible()) << name;
+    EXPECT_EQ(in<QComboBox>(t, "ComboBox4")->currentText(), q(u"城东"));
+    EXPECT_EQ(in<QGroupBox>(t, "GroupBox2")->title(), q(u"当前购物信息"));
+
+    // Another customer of the grid: the order follows the panel.
+    w->ComboBox7->setEditText(q(u"王五二"));
+    w->ComboBox10->setEditText(q(u"南京路"));
+    w->saveTakeout();
+    EXPECT_EQ(v.messages.takeLast(), q(u"info:订单录入完毕！！"));
+    EXPECT_EQ(v.db().scalar(q(u"select 会员姓名 from 消费主表")).toString(), q(u"王五二"));
+    EXPECT_EQ(v.db().scalar(q(u"select 地址 from 消费主表")).toString(), q(u"南京路"));
+    EXPECT_EQ(v.db().scalar(q(u"select 客户地区 from 会员卡表 where 联系电话='13800138000'")).toString(), q(u"城东"));
+}
+
+TEST_F(PhoneOrders, ASaveIsRefusedInTheOrderOfItsChecksAndWritesNothing)
+{
+    struct Case {
+        bool line;
+        const char16_t* phone;
+        const char16_t* name;
+        const char16_t* said;
+    };
+    const Case cases[] = {
+        {false, u"", u"", u"info:购物车不能空！！"},
+        {true, u"", u"", u"info:客户电话不能空！！"},
+        {true, u"18900000000", u"  ", u"info:客户姓名不能空！！"},
+    };
+    v.session().sz.afterCallAction = q(u"外卖订餐");
+    for (const Case& c : cases) {
+        ring(u"18900000000");
+        fd::Txiaoshou2* w = app.phoneOrder(q(u"18900000000"));
+        ASSERT_NE(w, nullptr);
+        if (c.line) {
+            fd::Txiaoshou* t = w->ticket();
+            t->ListView1->setCurrentRow(0);
+            t->addCurrentItem();
+        }
+        w->Edit9->setText(q(c.phone));
+        w->ComboBox7->setEditText(q(c.name));
+        const int customers = count(u"select count(*) from 会员卡表");
+        w->saveTakeout();
+        EXPECT_EQ(v.messages.takeLast(), q(c.said));
+        EXPECT_EQ(count(u"select count(*) from 消费主表"), 0);
+        EXPECT_EQ(count(u"select count(*) from 会员卡表"), customers);
+        EXPECT_TRUE(w->ticket()->BitBtn1->isEnabled());
+        w->close();
+    }
+    // Without the takeout tab there is nothing in the cart.
+    v.session().sz.afterCallAction = q(u"包厢预定");
+    ring(u"18900000000");
+    app.phoneOrder(q(u"18900000000"))->saveTakeout();
+    EXPECT_EQ(v.messages.takeLast(), q(u"info:购物车不能空！！"));
+}
+
+TEST_F(PhoneOrders, EnterWalksTheTakeoutBoxesInTheirOrder)
+{
+    fd::Txiaoshou2* w = takeoutFor(u"13800138000");
+    ASSERT_NE(w, nullptr);
+    fd::Txiaoshou* t = w->ticket();
+    const std::pair<QWidget*, QWidget*> steps[] = {
+        {in<QWidget>(t, "ComboBox4"), w->ComboBox7},               // area -> name
+        {in<QWidget>(t, "ComboBox2"), in<QWidget>(t, "ComboBox3")}, // payment -> hours
+        {in<QWidget>(t, "ComboBox3"), in<QWidget>(t, "ComboBox5")}, // hours -> minutes
+        {in<QWidget>(t, "ComboBox5"), in<QWidget>(t, "Edit2")},     // minutes -> the time
+        {in<QWidget>(t, "Edit2"), in<QWidget>(t, "ComboBox1")},     // the time -> courier
+    };
+    for (const auto& [from, to] : steps) {
+        ASSERT_TRUE(from && to);
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(w->focusWidget(), to) << from->objectName().toStdString();
+    }
+}
+
+TEST_F(PhoneOrders, AnEmptyPhoneBoxPicksFromTheCustomerList)
+{
+    const qlonglong id = v.db().scalar(q(u"select id from 会员卡表 where 姓名='王五'")).toLongLong();
+    v.db().exec(q(u"update 会员卡表 set 客户单位='东风厂',客户备注='来电自带' where id=:id"), {{q(u"id"), id}});
+    ring(u"18900000000");
+    ring(u"13700000000");
+    fd::Txiaoshou2* first = app.phoneOrder(q(u"18900000000"));
+    fd::Txiaoshou2* second = app.phoneOrder(q(u"13700000000"));
+    ASSERT_TRUE(first && second);
+    first->Edit9->clear();
+    second->Edit9->clear();
+    bool shown = false;
+    QTimer::singleShot(0, first, [&] {
+        auto* list = qobject_cast<fd::Tkehu_list*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        shown = true;
+        EXPECT_EQ(list->pickMode, q(u"销售2"));
+        // The second window asks while the list is open: the list now picks for it.
+        second->Button6Click();
+        EXPECT_EQ(QApplication::activeModalWidget(), list);
+        ASSERT_TRUE(list->selectCustomer(id));
+        list->DBGrid1DblClick();
+    });
+    first->Button6Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(first->Edit9->text(), QString());
+    EXPECT_EQ(first->Label14->text(), q(u"空"));
+    EXPECT_EQ(second->Label14->text(), QString::number(id));
+    EXPECT_EQ(second->ComboBox7->currentText(), q(u"王五"));
+    EXPECT_EQ(second->Edit9->text(), q(u"13800138000"));
+    EXPECT_EQ(second->Editzw->text(), q(u"经理"));
+    EXPECT_EQ(second->Editdw->text(), q(u"东风厂"));
+    EXPECT_EQ(second->ComboBoxkhbz->currentText(), q(u"来电自带"));
+    EXPECT_EQ(second->ComboBox10->currentText(), q(u"北京路"));
+    EXPECT_EQ(second->area(), q(u"城东"));
+}
+
+TEST_F(PhoneOrders, ACallWhileACounterDialogIsOpenGetsAUsableWindow)
+{
+    // A window of the counter's with a dialog over it.
+    QWidget counter;
+    auto* counterButton = new QPushButton(q(u"x"), &counter);
+    counter.resize(200, 100);
+    counter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&counter));
+    // A click through the window system, as the operator's mouse would give it.
+    const auto click = [](QPushButton* b) {
+        QSignalSpy clicked(b, &QPushButton::clicked);
+        QTest::mouseClick(b->window()->windowHandle(), Qt::LeftButton, {}, b->mapTo(b->window(), b->rect().center()));
+        return clicked.size();
+    };
+
+    QDialog dialog(&counter);
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ran = true;
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        ring(u"13800138000");
+        fd::Txiaoshou2* w = app.phoneOrder(q(u"13800138000"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        auto* find = in<QPushButton>(w, "Button6");
+        EXPECT_EQ(click(find), 1);
+        EXPECT_EQ(click(counterButton), 0);
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(click(counterButton), 1);
 }

@@ -213,6 +213,54 @@ LineRead ModemCallerIdBox::receive(int line)
 
 // ---- simulated recorder
 
+SimRecorderBox::SimRecorderBox(SoundSource* sound, QObject* parent) : QObject(parent), sound_(sound)
+{
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* c = server_.nextPendingConnection()) {
+            connect(c, &QLocalSocket::readyRead, this, &SimRecorderBox::readClient);
+            connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
+        }
+    });
+}
+
+QString SimRecorderBox::socketName() { return QStringLiteral("frontdesk-recorder"); }
+
+bool SimRecorderBox::listen()
+{
+    QLocalServer::removeServer(socketName());
+    return server_.listen(socketName());
+}
+
+void SimRecorderBox::readClient()
+{
+    auto* c = qobject_cast<QLocalSocket*>(sender());
+    while (c && c->canReadLine())
+        command(QString::fromUtf8(c->readLine()));
+}
+
+bool SimRecorderBox::command(const QString& text)
+{
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    bool isLine = false;
+    const int line = parts[1].toInt(&isLine);
+    if (!isLine || line < 0)
+        return false;
+    const QString word = parts[0].toLower();
+    if (word == QStringLiteral("offhook") && parts.size() == 2)
+        hook[line] = true;
+    else if (word == QStringLiteral("onhook") && parts.size() == 2)
+        hook[line] = false;
+    else if (word == QStringLiteral("call") && parts.size() == 3)
+        calls[line].push_back(parts[2]);
+    else if (word == QStringLiteral("dtmf") && parts.size() == 3)
+        dialled[line].push_back(parts[2]);
+    else
+        return false;
+    return true;
+}
+
 bool SimRecorderBox::init(int channels)
 {
     journal << QStringLiteral("SW_Init");
@@ -228,21 +276,40 @@ int SimRecorderBox::offHook(int line) { return present ? (hook[line] ? 1 : 0) : 
 bool SimRecorderBox::startRecording(int line, const QString& file)
 {
     journal << QStringLiteral("SW_StartFileRecord %1 %2").arg(line).arg(file);
-    if (failRecording)
+    if (failRecording || !present)
         return false;
+    if (sound_) {
+        std::unique_ptr<SoundRecording> r = sound_->record(file);
+        if (!r)
+            return false;
+        taking_[line] = std::move(r);
+    }
     recording[line] = file;
+    ended[line] = false;
     return true;
+}
+
+int SimRecorderBox::recordingEnd(int line)
+{
+    if (!present)
+        return -1;
+    return recording.count(line) && !ended[line] ? 1 : 0;
 }
 
 bool SimRecorderBox::stopRecording(int line)
 {
     journal << QStringLiteral("SW_StopFileRecord %1").arg(line);
+    if (!present)
+        return false;
+    taking_.erase(line); // the file is complete here
     recording.erase(line);
     return true;
 }
 
 LineRead SimRecorderBox::receive(int line)
 {
+    if (!present)
+        return DeviceError;
     auto& q = calls[line];
     if (q.empty())
         return Nothing;
@@ -253,6 +320,8 @@ LineRead SimRecorderBox::receive(int line)
 
 LineRead SimRecorderBox::digits(int line)
 {
+    if (!present)
+        return DeviceError;
     auto& q = dialled[line];
     if (q.empty())
         return Nothing;
@@ -272,6 +341,16 @@ std::unique_ptr<CallerIdBox> makeCallerIdBox(const QString& mode, int port)
     if (mode == q(u"来电登陆") && port >= 1 && port <= 4)
         return std::make_unique<ModemCallerIdBox>(port, qEnvironmentVariable("FRONTDESK_CALLERID_DEVICE"));
     return std::make_unique<AbsentCallerIdBox>();
+}
+
+std::unique_ptr<RecorderBox> makeRecorderBox(SoundSource* sound)
+{
+    if (qEnvironmentVariable("FRONTDESK_CALLERID") == QStringLiteral("sim")) {
+        auto box = std::make_unique<SimRecorderBox>(sound);
+        box->listen();
+        return box;
+    }
+    return std::make_unique<AbsentRecorderBox>();
 }
 
 } // namespace fd::phone

@@ -107,6 +107,21 @@ private:
     bool commanding_ = false;
 };
 
+// Records the sound of one call into a WAV file; the file is complete when the
+// recording is destroyed.
+class SoundRecording {
+public:
+    virtual ~SoundRecording() = default;
+};
+
+// Where a recorder's sound comes from (the sound card's input in the program).
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    // Starts recording into `file`; null when it cannot (no input, file not writable).
+    virtual std::unique_ptr<SoundRecording> record(const QString& file) = 0;
+};
+
 // The USB recording box: per line hook state, caller numbers, dialled digits
 // and a recording into a file.
 class RecorderBox {
@@ -117,6 +132,8 @@ public:
     // -1 device error, 1 off hook, 0 on hook
     virtual int offHook(int line) = 0;
     virtual bool startRecording(int line, const QString& file) = 0;
+    // -1 device error, 0 the recording has ended, 1 it runs
+    virtual int recordingEnd(int line) = 0;
     virtual bool stopRecording(int line) = 0;
     virtual LineRead receive(int line) = 0;
     virtual LineRead digits(int line) = 0;
@@ -129,18 +146,31 @@ public:
     int lineCount() override { return 0; }
     int offHook(int) override { return -1; }
     bool startRecording(int, const QString&) override { return false; }
+    int recordingEnd(int) override { return -1; }
     bool stopRecording(int) override { return false; }
     LineRead receive(int) override { return {LineRead::Kind::Error, {}}; }
     LineRead digits(int) override { return {LineRead::Kind::Error, {}}; }
     void free() override {}
 };
 
-class SimRecorderBox final : public RecorderBox {
+// A recorder for tests and for trying the program without the box: hook
+// state, callers and digits are set by a test or by the command-line tool
+// ("offhook LINE", "onhook LINE", "call LINE NUMBER", "dtmf LINE DIGITS" on
+// its local socket); the sound comes from `sound` when one is given.
+class SimRecorderBox final : public QObject, public RecorderBox {
+    Q_OBJECT
 public:
+    explicit SimRecorderBox(SoundSource* sound = nullptr, QObject* parent = nullptr);
+    static QString socketName();
+    bool listen();
+    // One command as the tool sends it; false for a line it does not understand.
+    bool command(const QString& line);
+
     bool init(int channels) override;
     int lineCount() override { return channels_; }
     int offHook(int line) override;
     bool startRecording(int line, const QString& file) override;
+    int recordingEnd(int line) override;
     bool stopRecording(int line) override;
     LineRead receive(int line) override;
     LineRead digits(int line) override;
@@ -149,17 +179,27 @@ public:
     bool present = true;
     bool failRecording = false;
     std::map<int, bool> hook;             // line -> off hook
+    std::map<int, bool> ended;            // line -> the box ended its recording
     std::map<int, std::deque<QString>> calls, dialled;
     std::map<int, QString> recording;     // line -> file being recorded
     QStringList journal;
 
 private:
+    void readClient();
     int channels_ = 0;
+    SoundSource* sound_;
+    std::map<int, std::unique_ptr<SoundRecording>> taking_;
+    QLocalServer server_;
 };
 
 // The box the settings ask for: the modem for 来电登陆 with a port, the simulated
 // box when FRONTDESK_CALLERID=sim, else none. FRONTDESK_CALLERID_DEVICE names
 // the serial device instead of the port's.
 std::unique_ptr<CallerIdBox> makeCallerIdBox(const QString& mode, int port);
+
+// The recorder for a "录音登陆..." mode: the simulated one (listening for the
+// tool) when FRONTDESK_CALLERID=sim, else none: a USB recording box has no
+// driver on this system.
+std::unique_ptr<RecorderBox> makeRecorderBox(SoundSource* sound);
 
 } // namespace fd::phone

@@ -89,15 +89,17 @@ Money unitCost(Db& db, const QString& item)
 }
 
 // The lines with their stock taken, as the dine-in commit takes it.
+// `commission`: the lines' 提成 (a phone order writes 0), else left empty.
 void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong runningNo,
-                 const std::vector<Line>& lines, const QDate& day, bool deduct)
+                 const std::vector<Line>& lines, const QDate& day, bool deduct, const SqlValue& commission = {})
 {
     for (const Line& l : lines) {
         if (deduct)
             dinein::stockDeduction(db, l.name, l.quantity, session.sz.ingredientSoldOutMethod);
-        db.exec(s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,库存金额,口味) "
-                  u"values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,:参与打折,:库存金额,:口味)"),
-                {{s(u"流水号"), orderNo},
+        db.exec(s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,库存金额,口味,提成) "
+                  u"values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,:参与打折,:库存金额,:口味,:提成)"),
+                {{s(u"提成"), commission},
+                 {s(u"流水号"), orderNo},
                  {s(u"消费项目"), l.name},
                  {s(u"单价"), l.price},
                  {s(u"消费数量"), l.quantity},
@@ -111,12 +113,14 @@ void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong run
     }
 }
 
-std::optional<Refusal> checkTicket(const std::vector<Line>& lines, const QString& phone)
+std::optional<Refusal> checkTicket(const std::vector<Line>& lines, const Customer& c, bool nameRequired = false)
 {
     if (lines.empty())
         return refuse(Refusal::Code::Invalid, s(EmptyCart));
-    if (phone.trimmed().isEmpty())
+    if (c.phone.trimmed().isEmpty())
         return refuse(Refusal::Code::Invalid, s(NoPhone));
+    if (nameRequired && c.name.trimmed().isEmpty())
+        return refuse(Refusal::Code::Invalid, s(NoName));
     return std::nullopt;
 }
 
@@ -132,7 +136,8 @@ Saved saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
     Saved out;
     out.customerId = saveCustomer(db, order.customer);
     Header h;
-    h.type = s(order.paidInCash ? Paid : Unpaid);
+    const bool paid = order.paidInCash && !order.byPhone;
+    h.type = s(paid ? Paid : Unpaid);
     h.orderNo = no.daily;
     h.runningNo = no.running;
     h.name = order.customer.name;
@@ -143,9 +148,10 @@ Saved saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
     h.address = order.customer.address;
     h.phone = order.customer.phone;
     h.customerId = out.customerId;
-    h.paid = order.paidInCash;
+    h.paid = paid;
     insertHeader(db, h);
-    insertLines(session, db, no.daily, no.running, order.lines, now.date(), deduct);
+    insertLines(session, db, no.daily, no.running, order.lines, now.date(), deduct,
+                order.byPhone ? SqlValue(Money()) : SqlValue());
     tx.commit();
     out.orderNo = no.daily;
     out.runningNo = no.running;
@@ -182,7 +188,7 @@ Amounts amountsOf(const std::vector<Line>& lines, Money rate, Money writeOff)
 
 Result<Saved> newOrder(Session& session, const NewOrder& order)
 {
-    if (auto r = checkTicket(order.lines, order.customer.phone))
+    if (auto r = checkTicket(order.lines, order.customer, order.byPhone))
         return *r;
     const Amounts amounts = amountsOf(order.lines, order.rate, order.writeOff);
     amounts.afterDiscount(); // a figure out of range stops here, before anything is written
@@ -198,7 +204,7 @@ Result<Saved> newOrder(Session& session, const NewOrder& order)
 
 Result<Saved> correctOrder(Session& session, const Correction& c)
 {
-    if (auto r = checkTicket(c.lines, c.customer.phone))
+    if (auto r = checkTicket(c.lines, c.customer))
         return *r;
     const Amounts amounts = amountsOf(c.lines, c.rate, c.writeOff);
     amounts.afterDiscount();

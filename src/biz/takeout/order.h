@@ -25,6 +25,7 @@ inline constexpr char16_t SignedFor[] = u"外卖挂单";
 
 inline constexpr char16_t EmptyCart[] = u"购物车不能空！！";
 inline constexpr char16_t NoPhone[] = u"客户电话不能空！！";
+inline constexpr char16_t NoName[] = u"客户姓名不能空！！";
 inline constexpr char16_t OrderLocked[] =
     u"该定单已经发货完毕，无法修改该定单内容，如果想修改内容，请另外开单！！";
 inline constexpr char16_t OrderGone[] = u"该订单已经不存在，请重新查询";
@@ -67,6 +68,9 @@ struct NewOrder {
     Money writeOff;
     bool paidInCash = false;  // "直接收现金"
     QDateTime deliveryAt;     // "送餐时间"
+    // Taken on the phone: the caller's name is required, the order is never
+    // paid at once, and its lines carry no commission (提成 0).
+    bool byPhone = false;
 };
 
 struct Saved {
@@ -76,8 +80,8 @@ struct Saved {
     Money due;                // 应收 (折后金额)
 };
 
-// "保存(F1)" of the takeout ticket. Refuses an empty cart or phone before
-// anything is written. The order number is taken inside the transaction;
+// "保存(F1)" of the takeout ticket. Refuses an empty cart or phone (and, on
+// the phone, an empty name) before anything is written. The order number is taken inside the transaction;
 // when another workstation took the same number first the save runs again.
 Result<Saved> newOrder(Session& session, const NewOrder& order);
 

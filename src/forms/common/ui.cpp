@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QWindow>
 
 namespace fd::ui {
 
@@ -181,6 +182,37 @@ private:
     QPointer<QWidget> main_;
 };
 } // namespace
+
+namespace {
+class OwnerModal : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Shown, not yet on screen: the modality set here is the one the
+        // window is registered with. An owner not yet on screen has no window
+        // to be modal to: the dialog stays modal to the program.
+        if (event->type() == QEvent::Show)
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w && w->isWindow() && w->windowModality() == Qt::ApplicationModal && w->parentWidget() &&
+                w->parentWidget()->window()->windowHandle()) {
+                w->setWindowModality(Qt::WindowModal);
+                // The widget passes a modality on to its window only when it
+                // becomes modal, which it already is here.
+                if (QWindow* window = w->windowHandle())
+                    window->setModality(Qt::WindowModal);
+            }
+        return false;
+    }
+};
+} // namespace
+
+QObject* keepDialogsModalToTheirWindow(QObject* owner)
+{
+    auto* filter = new OwnerModal(owner);
+    qApp->installEventFilter(filter);
+    return filter;
+}
 
 QObject* fitDialogsTo(QWidget* mainWindow)
 {

@@ -94,6 +94,11 @@ inline constexpr int MaxWindowHeight = 768;
 QObject* fitDialogsTo(QWidget* mainWindow);
 // What fitDialogsTo does to one dialog.
 void fitDialog(QWidget* dialog, const QWidget* mainWindow);
+// Every modal dialog shown from now on that has an owner blocks only its
+// owner's windows, not the whole program: a window of its own (a phone order
+// taken while the counter has a dialog open) stays usable. Dialogs without an
+// owner stay modal to the program. Returns the filter, which `owner` owns.
+QObject* keepDialogsModalToTheirWindow(QObject* owner);
 
 // A grid whose `stretch` column takes the room left, every other column the
 // width of its contents, with room for at least eight rows: amounts are never

@@ -271,6 +271,8 @@ void Tkehu_list::exportFile(const QString& path)
     });
 }
 
+void Tkehu_list::showCode(const QString& code) { Edit1->setText(code); }
+
 void Tkehu_list::DBGrid1DblClick()
 {
     if (pickMode.isEmpty())

@@ -47,6 +47,9 @@ public:
     void importFile(const QString& path);
     void exportFile(const QString& path);
 
+    // The "手工编码" box: an opener shows the code it was given (a typed card number).
+    void showCode(const QString& code);
+
     // The customer of the grid's current row.
     std::optional<members::Customer> currentCustomer() const;
     int rowCount() const;

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,13 +34,43 @@ namespace {
 
 // The takeout ticket inside the phone-order window: it starts its order once,
 // when the tab is first shown; switching tabs keeps the lines. There is no
-// "直接收现金" on a phone order.
+// "直接收现金" on a phone order. The window's panel holds the customer: the
+// ticket's own customer boxes stay hidden and follow it, and what is left of
+// the ticket (delivery remark, area, payment, courier) sits in the tab.
 class PhoneTicket final : public Txiaoshou {
 public:
-    explicit PhoneTicket(Session& session, QWidget* parent) : Txiaoshou(session, parent)
+    PhoneTicket(Session& session, Txiaoshou2& owner, QWidget* parent) : Txiaoshou(session, parent), owner_(owner)
     {
         setWindowFlags(Qt::Widget);
+        byPhone_ = true;
         CheckBox1->setVisible(false);
+        auto* order = new QWidget(this);
+        auto* form = new QFormLayout(order);
+        form->setContentsMargins(0, 0, 0, 0);
+        const std::pair<const char16_t*, QComboBox*> kept[] = {
+            {u"发货备注", ComboBox4}, {u"客户区域", ComboBox1}, {u"收款方式", ComboBox6}, {u"送餐员", ComboBox5}};
+        for (const auto& [caption, box] : kept) {
+            Panel1->layout()->removeWidget(box);
+            form->addRow(QString::fromUtf16(caption), box);
+        }
+        extra()->insertWidget(0, order);
+        Panel1->hide();
+        GroupBox2->setTitle(QStringLiteral("当前购物信息"));
+        // The names the call's window gives them; the hidden boxes step aside.
+        for (QWidget* hidden : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Edit1),
+                                static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox2),
+                                static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(Label1)})
+            hidden->setObjectName(QStringLiteral("ticket") + hidden->objectName());
+        for (QPushButton* b : Panel1->findChildren<QPushButton*>())
+            b->setObjectName(QStringLiteral("ticket") + b->objectName());
+        const std::pair<QWidget*, const char*> names[] = {
+            {ComboBox4, "ComboBox9"}, {ComboBox1, "ComboBox4"}, {ComboBox6, "ComboBox2"}, {ComboBox5, "ComboBox1"},
+            {ComboBox7, "ComboBox3"}, {ComboBox8, "ComboBox5"}, {Edit3, "Edit2"},        {Edit4, "Edit12"},
+            {Edit5, "Editdz"},        {Edit6, "Edit10"},        {Label2, "Label30"},     {BitBtn1, "Button1"},
+            {BitBtn2, "Button2"}};
+        for (const auto& [w, name] : names)
+            w->setObjectName(QString::fromLatin1(name));
+        ComboBox6->installEventFilter(this);
     }
 
 protected:
@@ -50,11 +81,26 @@ protected:
             return;
         }
         started_ = true;
-        Txiaoshou::showEvent(event);
+        Txiaoshou::showEvent(event); // clears the customer boxes
         CheckBox1->setChecked(false);
+        owner_.fillTicket();
+    }
+
+    // Enter goes from the area to the panel's name, and from the payment to the hours.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == ComboBox1 || watched == ComboBox6)) {
+                (watched == ComboBox1 ? static_cast<QWidget*>(owner_.ComboBox7) : ComboBox7)->setFocus();
+                return true;
+            }
+        }
+        return Txiaoshou::eventFilter(watched, event);
     }
 
 private:
+    Txiaoshou2& owner_;
     bool started_ = false;
 };
 
@@ -69,6 +115,10 @@ Txiaoshou2::Txiaoshou2(Session& session, const QString& number, const QDateTime&
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
 
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QVBoxLayout(panel_);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QGridLayout;
     Edit9 = ui::edit(this, "Edit9");
     Edit9->setText(number);
@@ -111,8 +161,8 @@ Txiaoshou2::Txiaoshou2(Session& session, const QString& number, const QDateTime&
     add(u"来电时间", Label21, 3);
     ++row;
     panel->addWidget(Label31, row, 0, 1, 5);
-    layout->addLayout(panel);
-    layout->addWidget(new QLabel(s(u"此来电是否对应多个客户"), this));
+    panelLayout->addLayout(panel);
+    panelLayout->addWidget(new QLabel(s(u"此来电是否对应多个客户"), this));
     found_ = new QStandardItemModel(0, 4, this);
     found_->setHorizontalHeaderLabels({s(u"姓名"), s(u"联系电话"), s(u"联系地址"), s(u"客户地区")});
     DBGrid2 = new QTableView(this);
@@ -122,7 +172,8 @@ Txiaoshou2::Txiaoshou2(Session& session, const QString& number, const QDateTime&
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->verticalHeader()->setVisible(false);
     DBGrid2->setMaximumHeight(110);
-    layout->addWidget(DBGrid2);
+    panelLayout->addWidget(DBGrid2);
+    layout->addWidget(panel_);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -178,6 +229,10 @@ Txiaoshou2::Txiaoshou2(Session& session, const QString& number, const QDateTime&
         if (i == Takeout)
             openTab(Takeout);
     });
+    connect(Edit9, &QLineEdit::textChanged, this, &Txiaoshou2::syncTicket);
+    connect(Editdw, &QLineEdit::textChanged, this, &Txiaoshou2::syncTicket);
+    for (QComboBox* box : {ComboBox7, ComboBox10, ComboBoxkhbz})
+        connect(box, &QComboBox::editTextChanged, this, &Txiaoshou2::syncTicket);
 
     const QDate today = session_.now().date();
     dp1->setDate(today);
@@ -206,38 +261,100 @@ void Txiaoshou2::loadLists()
     });
 }
 
+phone::Caller Txiaoshou2::panelCustomer() const
+{
+    phone::Caller c;
+    c.id = Label14->text();
+    c.phone = Edit9->text().trimmed();
+    c.name = ComboBox7->currentText().trimmed();
+    c.address = ComboBox10->currentText().trimmed();
+    c.remark = ComboBoxkhbz->currentText();
+    c.company = Editdw->text().trimmed();
+    c.position = Editzw->text().trimmed();
+    c.area = area();
+    return c;
+}
+
+QString Txiaoshou2::area() const { return area_.trimmed(); }
+
+void Txiaoshou2::setArea(const QString& area)
+{
+    area_ = area;
+    if (ticket_)
+        ticket_->ComboBox1->setCurrentText(area);
+}
+
+void Txiaoshou2::fillTicket()
+{
+    if (!ticket_)
+        return;
+    ticket_->ComboBox1->setCurrentText(area_);
+    syncTicket();
+    connect(ticket_->ComboBox1, &QComboBox::editTextChanged, this, [this](const QString& text) { area_ = text; });
+}
+
+void Txiaoshou2::syncTicket()
+{
+    if (!ticket_)
+        return;
+    const phone::Caller p = panelCustomer();
+    takeout::Customer c;
+    c.id = p.id.toLongLong(); // "空": 0, a new customer
+    c.phone = p.phone;
+    c.name = p.name;
+    c.address = p.address;
+    c.remark = p.remark;
+    c.company = p.company;
+    c.area = p.area;
+    ticket_->showCustomer(c);
+}
+
 void Txiaoshou2::openTab(Tab tab)
 {
     if (tab == Takeout && !ticket_) {
-        auto* ticket = new PhoneTicket(session_, takeoutPage_);
+        auto* ticket = new PhoneTicket(session_, *this, takeoutPage_);
         ticket_ = ticket;
-        takeout::Customer c;
-        c.id = Label14->text() == s(u"空") ? 0 : Label14->text().toLongLong();
-        c.phone = Edit9->text().trimmed();
-        c.name = ComboBox7->currentText();
-        c.address = ComboBox10->currentText();
-        c.remark = ComboBoxkhbz->currentText();
-        c.company = Editdw->text();
-        if (!callers_.empty())
-            c.area = callers_.front().area;
-        ticket->prepareFor(c.phone, c.id > 0 || !c.name.isEmpty() ? std::optional(c) : std::nullopt);
         takeoutPage_->layout()->addWidget(ticket);
         // "退出(ESC)" of the ticket closes the call's window.
         connect(ticket, &QDialog::finished, this, &QWidget::close);
-        connect(ticket, &Txiaoshou::ordersChanged, this, [this] { result_ = s(u"订外卖"); });
-        ticket->show();
+        connect(ticket, &Txiaoshou::ordersChanged, this, [this] {
+            result_ = s(u"订外卖");
+            Label14->setText(ticket_->Label1->text());
+            panel_->setEnabled(false);
+        });
+        ticket->show(); // starts its order (entry key, lists) when the tab shows
     }
     PageControl1->setCurrentIndex(tab);
     if (tab == Takeout && ticket_)
         ticket_->Edit4->setFocus();
 }
 
+void Txiaoshou2::saveTakeout()
+{
+    if (!ticket_) {
+        ui::showMessage(this, QString::fromUtf16(takeout::EmptyCart));
+        return;
+    }
+    syncTicket();
+    ticket_->BitBtn1Click();
+}
+
 void Txiaoshou2::showCaller(const phone::Caller& c)
 {
+    setArea(c.area);
     Label14->setText(c.id);
     ComboBox7->setEditText(c.name);
     Edit9->setText(c.phone);
     ComboBox10->setEditText(c.address);
+    syncTicket();
+}
+
+void Txiaoshou2::takeCustomer(const phone::Caller& c)
+{
+    showCaller(c);
+    Editzw->setText(c.position);
+    Editdw->setText(c.company);
+    ComboBoxkhbz->setEditText(c.remark);
 }
 
 void Txiaoshou2::Button6Click()
@@ -253,13 +370,8 @@ void Txiaoshou2::Button6Click()
         for (const phone::Caller& c : callers_)
             found_->appendRow({new QStandardItem(c.name), new QStandardItem(c.phone), new QStandardItem(c.address),
                                new QStandardItem(c.area)});
-        if (callers_.empty())
-            return;
-        const phone::Caller& first = callers_.front();
-        showCaller(first);
-        Editzw->setText(first.position);
-        Editdw->setText(first.company);
-        ComboBoxkhbz->setEditText(first.remark);
+        if (!callers_.empty())
+            takeCustomer(callers_.front());
     });
 }
 
@@ -289,7 +401,7 @@ void Txiaoshou2::Button4Click()
     card.name = r.guestName;
     card.phone = r.guestPhone;
     card.address = ComboBox10->currentText().trimmed();
-    card.area = callers_.empty() ? QString() : callers_.front().area;
+    card.area = area();
     card.position = Editzw->text().trimmed();
     ui::guarded(this, [&] {
         const Result<QString> done = reservation::reserveForCaller(session_, r, card);
@@ -312,8 +424,8 @@ void Txiaoshou2::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
-    if (event->key() == Qt::Key_F1 && ticket_ && PageControl1->currentIndex() == Takeout) {
-        ticket_->BitBtn1Click();
+    if (event->key() == Qt::Key_F1) {
+        saveTakeout();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -333,6 +333,7 @@ void TakeoutEntry::Button1Click()
 void TakeoutEntry::Button2Click()
 {
     customerId_ = 0;
+    company_.clear();
     Label1->setText(QStringLiteral("空"));
     Edit1->clear();
     Edit2->clear();
@@ -345,6 +346,7 @@ void TakeoutEntry::Button2Click()
 void TakeoutEntry::showCustomer(const takeout::Customer& c)
 {
     customerId_ = c.id;
+    company_ = c.company;
     Label1->setText(c.id > 0 ? QString::number(c.id) : QStringLiteral("空"));
     Edit1->setText(c.phone);
     Edit2->setText(c.name);
@@ -362,6 +364,7 @@ takeout::Customer TakeoutEntry::customer() const
     c.area = ComboBox1->currentText().trimmed();
     c.address = ComboBox2->currentText().trimmed();
     c.remark = ComboBox3->currentText();
+    c.company = company_;
     return c;
 }
 

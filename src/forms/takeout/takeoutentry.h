@@ -114,6 +114,7 @@ protected:
     std::vector<takeout::Line> lines_;
     QStringList tastes_;
     qlonglong customerId_ = 0; // 0: "空"
+    QString company_;          // 客户单位: printed as the ticket's 单位
 
 private:
     void gridItemChanged(QStandardItem* item);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,7 +49,31 @@ Txiaoshou::Txiaoshou(Session& session, QWidget* parent) : TakeoutEntry(session, 
     extra()->addLayout(keys);
     connect(ComboBox7, &QComboBox::activated, this, &Txiaoshou::deliveryChanged);
     connect(ComboBox8, &QComboBox::activated, this, &Txiaoshou::deliveryChanged);
+    for (QWidget* w : {static_cast<QWidget*>(ComboBox7), static_cast<QWidget*>(ComboBox8), static_cast<QWidget*>(Edit3)})
+        w->installEventFilter(this);
     ui::showReadOnly(this);
+}
+
+bool Txiaoshou::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == ComboBox7) {
+                ComboBox8->setFocus();
+                return true;
+            }
+            if (watched == ComboBox8) {
+                Edit3->setFocus();
+                return true;
+            }
+            if (watched == Edit3) {
+                ComboBox5->setFocus();
+                return true;
+            }
+        }
+    }
+    return TakeoutEntry::eventFilter(watched, event);
 }
 
 void Txiaoshou::prepareFor(const QString& phone, const std::optional<takeout::Customer>& customer)
@@ -115,6 +140,7 @@ void Txiaoshou::BitBtn1Click()
     order.lines = lines_;
     order.customer = customer();
     order.paidInCash = CheckBox1->isChecked();
+    order.byPhone = byPhone_;
     order.deliveryAt = deliveryAt_;
     BitBtn1->setEnabled(false);
     std::optional<Result<takeout::Saved>> r;

@@ -33,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter walks hours, minutes, the delivery time and the delivery staff.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString deliveryText() const override;
     QString orderNo() const override { return saved_; }
 
@@ -43,6 +45,10 @@ private:
     QString saved_;
     QString presetPhone_;
     std::optional<takeout::Customer> presetCustomer_;
+
+protected:
+    // Orders taken on the phone (see takeout::NewOrder::byPhone).
+    bool byPhone_ = false;
 };
 
 } // namespace fd
