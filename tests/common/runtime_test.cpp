@@ -27,7 +27,9 @@ TEST(Passwords, HashedComparedExactlyAsTyped)
 {
     const QString hash = fd::hashPassword(QStringLiteral("密码 1a"));
     EXPECT_TRUE(fd::isPasswordHash(hash));
-    EXPECT_FALSE(hash.contains(QStringLiteral("1a")));
+    // The stored text never holds the password itself (a short piece may turn up in the
+    // random salt or digest by chance, so the whole of it is what is checked).
+    EXPECT_FALSE(hash.contains(QStringLiteral("密码 1a")));
     EXPECT_TRUE(fd::checkPassword(hash, QStringLiteral("密码 1a")).ok);
     EXPECT_FALSE(fd::checkPassword(hash, QStringLiteral("密码 1a ")).ok);
     EXPECT_FALSE(fd::checkPassword(hash, QStringLiteral("密码 1A")).ok);
