@@ -118,4 +118,23 @@ TEST_P(HandheldExchange, TheBaseStationsParametersFillTheEdits)
     EXPECT_EQ(h->window->Edit4->text(), q(u"7"));
 }
 
+
+// An old terminal's bill line too long for one frame comes as three frames of eleven lines.
+TEST_P(HandheldExchange, ALongBillLineGoesAsThreeFrames)
+{
+    v->db().exec(q(u"insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 当前库存) "
+                   u"values ('干锅花菜干锅花菜干锅', 'ABCDEFGH', '热菜', :p, :k)"),
+                 {{q(u"p"), m(u"123456.78")}, {q(u"k"), m(u"10")}});
+    ASSERT_EQ(h->ask(103, {q(u"A1"), q(u"ABCDEFGH"), q(u"100"), {}, {}, {}, q(u"1")}).command, 103);
+    const QString id = lastId();
+    EXPECT_EQ(h->ask(6, 255, 89, {q(u"A1")}), (Answer{89, {q(u"A1"), q(u"12345678"), q(u"1")}}));
+    const Answer first = h->ask(6, 241, 89, {q(u"A1"), q(u"0")});
+    const auto second = h->terminals.next(6), third = h->terminals.next(6);
+    ASSERT_TRUE(second && third);
+    const QString e;
+    EXPECT_EQ(first, (Answer{89, {q(u"0"), q(u"ABCDEFGH"), q(u"12345678"), e, e, e, e, e, e, e, q(u"1")}}));
+    EXPECT_EQ(second->lines, (QStringList{q(u"0"), e, e, e, q(u"100"), e, e, e, e, e, q(u"1")}));
+    EXPECT_EQ(third->lines, (QStringList{q(u"0"), e, e, e, e, e, e, id, e, q(u"干锅花菜干锅花菜干锅"), q(u"0")}));
+}
+
 FD_INSTANTIATE_BOTH_ENGINES(HandheldExchange);

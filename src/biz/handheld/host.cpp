@@ -120,10 +120,16 @@ struct Line {
 
 // A "新单" row as the counter's ordering inserts it, with the terminal's taste;
 // one transaction. Its kitchen ticket and stock follow at the table's order end.
-qlonglong insertLine(Session& session, const Line& l)
+// Nothing when the table was settled (or moved) since it was read: the guard
+// update holds the table's row until the line is in.
+std::optional<qlonglong> insertLine(Session& session, const Line& l)
 {
     Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
+    const int open = db.exec(s(u"update 手牌表 set 主牌=:主牌 where 手牌号=:手牌号 and 主牌=:主牌 and 使用状态=:占用"),
+                             {{s(u"主牌"), l.mainTag}, {s(u"手牌号"), l.tableNo}, {s(u"占用"), s(u"占用")}});
+    if (open != 1)
+        return std::nullopt;
     dinein::NewRow row;
     row.tableNo = l.tableNo;
     row.mainTag = l.mainTag;
@@ -315,14 +321,19 @@ Reply Host::order(const Request& r)
         return no;
     }
     // 当前库存 is the sold-out estimate, whether or not the item counts stock.
-    if (item->stock < *quantity)
-        return refusal(s(u"点单数量大于估清数量"));
+    if (item->stock < *quantity) {
+        Reply no = refusal(s(u"点单数量大于估清数量"));
+        no.log = a.log;
+        return no;
+    }
     const Table t = tableByName(db, name);
     if (t.mainTag.isEmpty())
         return refusal(s(Closed));
-    const qlonglong id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
-                                               item->category, *quantity, tasteText(db, r.line(5))});
-    Reply done = answer(joined({name, code, item->name, toHundredths(item->price), QString::number(id)}));
+    const auto id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
+                                          item->category, *quantity, tasteText(db, r.line(5))});
+    if (!id)
+        return refusal(s(Closed));
+    Reply done = answer(joined({name, code, item->name, toHundredths(item->price), QString::number(*id)}));
     done.log = a.log;
     done.changedTable = t.no;
     return done;
@@ -354,8 +365,10 @@ Reply Host::orderItemTemp(const Request& r)
     const Table t = tableByName(db, name);
     if (t.mainTag.isEmpty())
         return refusal(s(Closed));
-    const qlonglong id = insertLine(session_, {t.no, t.mainTag, code, dish, *price, Money(), category, *quantity, {}});
-    Reply done = answer(joined({name, code, dish, r.line(5), QString::number(id)}));
+    const auto id = insertLine(session_, {t.no, t.mainTag, code, dish, *price, Money(), category, *quantity, {}});
+    if (!id)
+        return refusal(s(Closed));
+    Reply done = answer(joined({name, code, dish, r.line(5), QString::number(*id)}));
     done.log << s(u"点菜传来的项目编号：") + code;
     done.changedTable = t.no;
     return done;
@@ -414,9 +427,14 @@ Reply Host::sendOrder(const Request& r)
         no.log = a.log;
         return no;
     }
-    const qlonglong id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
-                                               item->category, *quantity, tasteText(db, r.line(5))});
-    Reply done = answer(joined({packet, code, item->name, toHundredths(item->price), QString::number(id)}));
+    const auto id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
+                                          item->category, *quantity, tasteText(db, r.line(5))});
+    if (!id) {
+        Reply no = refusal(s(Closed));
+        no.log = a.log;
+        return no;
+    }
+    Reply done = answer(joined({packet, code, item->name, toHundredths(item->price), QString::number(*id)}));
     done.log = a.log;
     done.changedTable = t.no;
     return done;

@@ -105,13 +105,6 @@ private:
     Reply audit(const Request& r);
     Reply download(Op op, const Request& r);
 
-    struct Ordered {
-        QString tableName;
-        QString code;
-        QString itemName;
-        QString priceLine;
-    };
-
     Session& session_;
     QString terminalPassword_;
     // Per terminal: the rows of each list as they were when it asked for the count.
