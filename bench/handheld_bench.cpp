@@ -37,6 +37,7 @@ struct Setup {
     std::unique_ptr<fd::TFdiancai_ocx> host;
     padterm::Terminals terminals;
     int seq = 0;
+    int packet = 0;
     bool ok = false;
 
     Setup()
@@ -118,6 +119,41 @@ void BM_OrderOf10Items_SQLite(benchmark::State& state)
     s.capture.documents.clear();
 }
 BENCHMARK(BM_OrderOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same order sent as a multi-packet order: the opening request names the table,
+// then one packet per item (a packet carries one item), then the order end. Packet
+// numbers keep rising over the run: a number equal to the last acknowledged one would
+// be answered from the link's record instead of being ordered.
+void BM_PacketOrderOf10Items_SQLite(benchmark::State& state)
+{
+    Setup& s = setup();
+    if (!s.ok) {
+        state.SkipWithError("the venue or the link did not start");
+        return;
+    }
+    for (auto _ : state) {
+        if (!s.terminals.exchange(6, 255, 50, {{}, QStringLiteral("T0")})) {
+            state.SkipWithError("no reply to the opening request");
+            return;
+        }
+        for (int i = 0; i < Items; ++i) {
+            s.packet = s.packet % 30000 + 1;
+            const auto reply = s.terminals.exchange(
+                6, 241, 50, {QString::number(s.packet), QString::number(100 + i), QStringLiteral("100"), {}, QStringLiteral("1")});
+            if (!reply || reply->command != 50 || reply->lines.value(0) != QString::number(s.packet)) {
+                state.SkipWithError("a packet got no reply or was refused");
+                return;
+            }
+        }
+        if (!s.terminals.exchange(6, 255, 109, {QStringLiteral("T0"), QString::number(++s.seq % 60000)})) {
+            state.SkipWithError("no reply to the order end");
+            return;
+        }
+    }
+    state.counters["tickets"] = double(s.capture.documents.size());
+    s.capture.documents.clear();
+}
+BENCHMARK(BM_PacketOrderOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The order end ("即上") of a table with 10 new lines, from the request to its reply:
 // rows made old, stock lowered, kitchen tickets printed (captured).
