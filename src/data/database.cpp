@@ -389,9 +389,22 @@ QVariant Sql::value(const QString& name) const
     return fromEngine(idx, q().value(idx));
 }
 
+bool Sql::serverNumeric(int index) const
+{
+    if (!p_->numericKnown) {
+        const QSqlRecord r = q().record();
+        p_->numeric.assign(std::size_t(r.count()), false);
+        for (int i = 0; i < r.count(); ++i)
+            p_->numeric[std::size_t(i)] = r.field(i).metaType().id() == QMetaType::Double;
+        p_->numericKnown = true;
+    }
+    return index >= 0 && std::size_t(index) < p_->numeric.size() && p_->numeric[std::size_t(index)];
+}
+
 QString Sql::text(const QString& column) const
 {
-    const QVariant v = value(column);
+    const int idx = this->column(column);
+    const QVariant v = fromEngine(idx, q().value(idx));
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
@@ -401,8 +414,7 @@ QString Sql::text(const QString& column) const
     if (v.typeId() == QMetaType::Double)
         return Money::fromDouble(v.toDouble()).toString();
     // The server's numeric comes as text with all four places: "50.1000".
-    if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString
-        && q().record().field(column).metaType().id() == QMetaType::Double) {
+    if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString && serverNumeric(idx)) {
         if (const auto m = Money::tryParse(v.toString()))
             return m->toString();
     }
@@ -444,6 +456,61 @@ qlonglong Sql::integer(const QString& column) const
     return i;
 }
 
+namespace {
+
+// Digits at s[from, from+n) as a number, or -1.
+int digitsAt(QStringView s, qsizetype from, qsizetype n)
+{
+    int out = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        out = out * 10 + (c - u'0');
+    }
+    return out;
+}
+
+// Stored text exactly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", read by hand: a long
+// list would otherwise run the general date parser on every row. Anything else
+// (or an impossible date or time) gives false, for the general parser to judge.
+bool storedParts(QStringView s, QDate* date, QTime* time)
+{
+    if ((s.size() != 10 && s.size() != 19) || s[4] != u'-' || s[7] != u'-')
+        return false;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return false;
+    *date = QDate(y, m, d);
+    *time = QTime(0, 0);
+    if (s.size() == 10)
+        return true;
+    if (s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return false;
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+    if (h < 0 || mi < 0 || sec < 0 || !QTime::isValid(h, mi, sec))
+        return false;
+    *time = QTime(h, mi, sec);
+    return true;
+}
+
+} // namespace
+
+QDate Sql::date(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        QDate d;
+        QTime t;
+        if (storedParts(QStringView(s).trimmed(), &d, &t))
+            return d;
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return dateTime(column).date();
+}
+
 QDateTime Sql::dateTime(const QString& column) const
 {
     const QVariant v = value(column);
@@ -454,6 +521,10 @@ QDateTime Sql::dateTime(const QString& column) const
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
+    QDate day;
+    QTime at;
+    if (storedParts(s, &day, &at))
+        return QDateTime(day, at);
     QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!d.isValid())
         d = QDateTime::fromString(s, Qt::ISODate);

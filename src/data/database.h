@@ -110,6 +110,10 @@ struct PreparedStatement {
     QHash<QString, int> columns;
     std::vector<ColumnKind> kinds;
     bool kindsKnown = false;
+    // On the server: which result columns are numeric (read back as text), found
+    // from the result's record once rather than for every value read.
+    std::vector<bool> numeric;
+    bool numericKnown = false;
     bool inUse = false;
 };
 
@@ -136,7 +140,7 @@ public:
     Money money(const QString& column) const;       // NULL reads as 0
     qlonglong integer(const QString& column) const; // NULL reads as 0
     QDateTime dateTime(const QString& column) const;
-    QDate date(const QString& column) const { return dateTime(column).date(); }
+    QDate date(const QString& column) const;
     QTime time(const QString& column) const;
     bool boolean(const QString& column) const;
     QVariant lastInsertId() const { return q().lastInsertId(); }
@@ -154,6 +158,7 @@ private:
     void release();
     bool execOnce();
     ColumnKind kind(int index) const;
+    bool serverNumeric(int index) const;
     // After a failure: true when the statement may run again on a new
     // connection (which it then has); otherwise throws the error.
     bool retryAfter(const DbError& e, int generation);

@@ -76,6 +76,44 @@ TEST_P(Database, TypedValuesRoundTrip)
               1);
 }
 
+// Dates kept as text (how SQLite stores them, and text a user typed) read the
+// same way whatever their form; impossible ones read as no date.
+TEST_P(Database, DatesStoredAsTextRead)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 日期文字 (k integer, 文字 text)"));
+    struct Case {
+        const char16_t* stored;
+        QDateTime expected;
+    };
+    const QDate day(2026, 12, 31);
+    const Case cases[] = {
+        {u"2026-12-31 23:59:59", QDateTime(day, QTime(23, 59, 59))},
+        {u"2026-12-31 00:00:00", QDateTime(day, QTime(0, 0))},
+        {u"2026-12-31", QDateTime(day, QTime(0, 0))},
+        {u" 2026-12-31 08:05:00 ", QDateTime(day, QTime(8, 5))},
+        {u"2026-12-31T08:05:00", QDateTime(day, QTime(8, 5))},
+        {u"2024-02-29 12:00:00", QDateTime(QDate(2024, 2, 29), QTime(12, 0))},
+        {u"2026-02-29 12:00:00", QDateTime()},
+        {u"2026-13-01", QDateTime()},
+        {u"2026-12-31 25:00:00", QDateTime()},
+        {u"2026-12-31 1x:00:00", QDateTime()},
+        {u"二〇二六年", QDateTime()},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        db.exec(QStringLiteral("insert into 日期文字 (k, 文字) values (:k, :文字)"),
+                {{QStringLiteral("k"), qlonglong(i)}, {QStringLiteral("文字"), QString::fromUtf16(cases[i].stored)}});
+    Sql q(db, QStringLiteral("select 文字 from 日期文字 order by k"));
+    q.exec();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.stored).toStdString());
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.dateTime(QStringLiteral("文字")), c.expected);
+        EXPECT_EQ(q.date(QStringLiteral("文字")), c.expected.date());
+    }
+}
+
 TEST_P(Database, ManySmallAmountsSumExactly)
 {
     TestDb t(engine());
