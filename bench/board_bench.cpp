@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "data/upgrade.h"
 #include "forms/console/tmain.h"
+#include "scratchdb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,11 +104,11 @@ void fillHistory(fd::Db& db, int rows)
 
 struct Setup {
     QTemporaryDir home;
+    fdbench::ScratchPgDatabase pg; // before the connections, so it is dropped after them
     std::unique_ptr<fd::TDM> dm;
     fd::SystemClock clock;
     std::unique_ptr<fd::Session> session;
     std::unique_ptr<fd::Tmain> main;
-    QString pgDatabase;
     bool ok = false;
 
     Setup(bool postgres, int history)
@@ -118,23 +119,16 @@ struct Setup {
             fd::writePatchFile(*p, {});
         }
         if (postgres) {
-            const QString env = qEnvironmentVariable("FRONTDESK_TEST_PG");
-            if (env.isEmpty())
+            if (!pg.make(QStringLiteral("board_%1").arg(history)))
                 return;
-            fd::PgParams p = fd::PgParams::fromKeywords(env);
-            pgDatabase = QStringLiteral("fdbench_board_%1_%2").arg(QCoreApplication::applicationPid()).arg(history);
-            {
-                auto admin = fd::Db::openPostgres(p);
-                admin->execRaw(QStringLiteral("drop database if exists %1").arg(pgDatabase));
-                admin->execRaw(QStringLiteral("create database %1").arg(pgDatabase));
-            }
+            const fd::PgParams p = pg.params();
             QFile kf(QDir(home.path()).filePath(QStringLiteral("kf.ini")));
             kf.open(QIODevice::WriteOnly);
             kf.write(fd::toGbk(QStringLiteral("[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=%1:%2\r\n[用户名]\r\n值=%3\r\n"
                                               "[数据库名]\r\n值=%4\r\n")
                                    .arg(p.host)
                                    .arg(p.port)
-                                   .arg(p.user, pgDatabase)));
+                                   .arg(p.user, p.database)));
         }
         dm = std::make_unique<fd::TDM>();
         if (dm->create() != fd::TDM::Outcome::Ready)
@@ -145,16 +139,6 @@ struct Setup {
         session->sz.boardSortOrder = fd::BoardSortOrder::ByState;
         main = std::make_unique<fd::Tmain>(*session);
         ok = true;
-    }
-    ~Setup()
-    {
-        main.reset();
-        session.reset();
-        dm.reset();
-        if (!pgDatabase.isEmpty()) {
-            auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG")));
-            admin->execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "scratchdb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,7 +102,7 @@ fd::checkout::CheckoutRequest request(fd::Db& db, const QString& table)
 
 struct Venue {
     QTemporaryDir dir;
-    QString pgDatabase;
+    fdbench::ScratchPgDatabase pg; // before the connection, so it is dropped after it
     std::unique_ptr<fd::Db> db;
     fd::SystemClock clock;
     std::unique_ptr<fd::Session> session; // every right
@@ -110,18 +111,9 @@ struct Venue {
     explicit Venue(bool postgres, int bills = Bills)
     {
         if (postgres) {
-            const QString env = qEnvironmentVariable("FRONTDESK_TEST_PG");
-            if (env.isEmpty())
+            if (!pg.make(QStringLiteral("posting")))
                 return;
-            fd::PgParams p = fd::PgParams::fromKeywords(env);
-            pgDatabase = QStringLiteral("fdbench_posting_%1").arg(QCoreApplication::applicationPid());
-            {
-                auto admin = fd::Db::openPostgres(p);
-                admin->execRaw(QStringLiteral("drop database if exists %1").arg(pgDatabase));
-                admin->execRaw(QStringLiteral("create database %1").arg(pgDatabase));
-            }
-            p.database = pgDatabase;
-            db = fd::Db::openPostgres(p);
+            db = fd::Db::openPostgres(pg.params());
         } else {
             db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
         }
@@ -129,15 +121,6 @@ struct Venue {
         fill(*db, bills);
         session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
         ok = true;
-    }
-    ~Venue()
-    {
-        session.reset();
-        db.reset();
-        if (!pgDatabase.isEmpty()) {
-            auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG")));
-            admin->execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-        }
     }
 };
 

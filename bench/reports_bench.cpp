@@ -7,6 +7,7 @@
 #include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "scratchdb.h"
 #include "forms/finance/tfeiyong_chaxun.h"
 #include "forms/reports/tdangri_yewu.h"
 #include "forms/reports/tfcaipin_xiaoshou_huizong.h"
@@ -143,7 +144,7 @@ void fill(fd::Db& db)
 
 struct Venue {
     QTemporaryDir dir;
-    QString pgDatabase;
+    fdbench::ScratchPgDatabase pg; // before the connection, so it is dropped after it
     std::unique_ptr<fd::Db> db;
     std::unique_ptr<fd::Db> local;
     fd::ManualClock clock{QDateTime(Today, QTime(21, 0))};
@@ -153,18 +154,9 @@ struct Venue {
     explicit Venue(bool postgres)
     {
         if (postgres) {
-            const QString env = qEnvironmentVariable("FRONTDESK_TEST_PG");
-            if (env.isEmpty())
+            if (!pg.make(QStringLiteral("reports")))
                 return;
-            fd::PgParams p = fd::PgParams::fromKeywords(env);
-            pgDatabase = QStringLiteral("fdbench_reports_%1").arg(QCoreApplication::applicationPid());
-            {
-                auto admin = fd::Db::openPostgres(p);
-                admin->execRaw(QStringLiteral("drop database if exists %1").arg(pgDatabase));
-                admin->execRaw(QStringLiteral("create database %1").arg(pgDatabase));
-            }
-            p.database = pgDatabase;
-            db = fd::Db::openPostgres(p);
+            db = fd::Db::openPostgres(pg.params());
         } else {
             db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
         }
@@ -175,15 +167,6 @@ struct Venue {
         session = std::make_unique<fd::Session>(db.get(), local.get(), clock);
         session->op.name = QStringLiteral("小李");
         ok = true;
-    }
-    ~Venue()
-    {
-        session.reset();
-        db.reset();
-        if (!pgDatabase.isEmpty()) {
-            auto admin = fd::Db::openPostgres(fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG")));
-            admin->execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-        }
     }
 };
 
