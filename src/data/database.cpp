@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -372,6 +373,12 @@ QVariant Sql::fromEngine(int index, QVariant v) const
     return Money::fromRaw(v.toLongLong()).toString();
 }
 
+bool Sql::next()
+{
+    row_ = {};
+    return q().next();
+}
+
 int Sql::column(const QString& name) const
 {
     if (const auto it = p_->columns.constFind(name); it != p_->columns.constEnd())
@@ -401,62 +408,34 @@ bool Sql::serverNumeric(int index) const
     return index >= 0 && std::size_t(index) < p_->numeric.size() && p_->numeric[std::size_t(index)];
 }
 
-QString Sql::text(const QString& column) const
-{
-    const int idx = this->column(column);
-    const QVariant v = fromEngine(idx, q().value(idx));
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    if (v.typeId() == QMetaType::Double)
-        return Money::fromDouble(v.toDouble()).toString();
-    // The server's numeric comes as text with all four places: "50.1000".
-    if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString && serverNumeric(idx)) {
-        if (const auto m = Money::tryParse(v.toString()))
-            return m->toString();
-    }
-    return v.toString();
-}
-
-Money Sql::money(const QString& column) const
-{
-    const int idx = this->column(column);
-    const QVariant v = q().value(idx);
-    try {
-        // On SQLite a money column, or an expression over such columns (a sum, a
-        // difference; an average may be fractional), is a count of ten-thousandths.
-        const bool plainColumn = kind(idx) == ColumnKind::Plain;
-        if (db_.dialect().scaledMoney() && !plainColumn && !v.isNull()) {
-            bool ok = false;
-            const qlonglong raw = v.toLongLong(&ok);
-            if (ok)
-                return Money::fromRaw(raw);
-            const double d = v.toDouble(&ok);
-            if (ok && std::isfinite(d) && std::fabs(d) < double(Money::MaxRaw))
-                return Money::fromRaw(std::llround(d));
-        }
-        return Money::fromVariant(v);
-    } catch (const MoneyError& e) {
-        throw DbError(QStringLiteral("%1：%2").arg(e.text, column));
-    }
-}
-
-qlonglong Sql::integer(const QString& column) const
-{
-    const QVariant v = value(column);
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    qlonglong i = v.toLongLong(&ok);
-    if (!ok)
-        i = qlonglong(Money::fromVariant(v).floor().raw() / Money::Scale);
-    return i;
-}
-
 namespace {
+
+// The server's type oids read without the driver.
+constexpr Oid Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25, BpcharOid = 1042, VarcharOid = 1043,
+              DateOid = 1082, TimestampOid = 1114, NumericOid = 1700;
+
+bool serverInteger(Oid type) { return type == Int8Oid || type == Int2Oid || type == Int4Oid; }
+
+// A short Latin-1 value (a number, a date) seen as UTF-16 without allocating.
+class ShortText {
+public:
+    ShortText(const char* data, int size)
+    {
+        if (size < 0 || size > int(std::size(buf_)))
+            return;
+        for (int i = 0; i < size; ++i)
+            buf_[i] = char16_t(uchar(data[i]));
+        size_ = size;
+        ok_ = true;
+    }
+    bool ok() const { return ok_; }
+    QStringView view() const { return QStringView(buf_, size_); }
+
+private:
+    char16_t buf_[40] = {};
+    qsizetype size_ = 0;
+    bool ok_ = false;
+};
 
 // Digits at s[from, from+n) as a number, or -1.
 int digitsAt(QStringView s, qsizetype from, qsizetype n)
@@ -496,24 +475,170 @@ bool storedParts(QStringView s, QDate* date, QTime* time)
 
 } // namespace
 
-QDate Sql::date(const QString& column) const
+// The driver turns every value into a QVariant (a date through the general parser
+// and a local-time conversion); for a long list that was most of its time. The
+// plain types are read here from the server's text instead, exactly as the driver
+// would give them; anything unusual still goes through the driver.
+bool Sql::serverValue(int index, ServerValue* out) const
 {
-    const QVariant v = value(column);
+    if (db_.engine() != Engine::PostgreSQL)
+        return false;
+    if (!row_.known) {
+        row_.known = true;
+        const QSqlResult* r = q().result();
+        const QVariant h = r ? r->handle() : QVariant();
+        // The driver's metatype is named after the struct behind libpq's typedef.
+        if (h.isValid() && (qstrcmp(h.typeName(), "pg_result*") == 0 || qstrcmp(h.typeName(), "PGresult*") == 0)) {
+            const PGresult* res = *static_cast<PGresult* const*>(h.data());
+            // One row per result in single-row mode (forward-only), else the whole result.
+            const int row = res && PQntuples(res) == 1 ? 0 : q().at();
+            if (res && row >= 0 && row < PQntuples(res)) {
+                row_.result = res;
+                row_.index = row;
+            }
+        }
+    }
+    const auto* res = static_cast<const PGresult*>(row_.result);
+    if (!res || index < 0 || index >= PQnfields(res))
+        return false;
+    out->type = PQftype(res, index);
+    switch (out->type) {
+    case Int8Oid: case Int2Oid: case Int4Oid: case TextOid: case BpcharOid: case VarcharOid:
+    case DateOid: case TimestampOid: case NumericOid:
+        break;
+    default:
+        return false;
+    }
+    out->null = PQgetisnull(res, row_.index, index);
+    out->data = PQgetvalue(res, row_.index, index);
+    out->size = PQgetlength(res, row_.index, index);
+    return true;
+}
+
+QString Sql::columnName(int index) const { return q().record().fieldName(index); }
+
+QString Sql::text(int idx) const
+{
+    ServerValue raw;
+    if (serverValue(idx, &raw)) {
+        if (raw.null)
+            return {};
+        if (raw.type == TextOid || raw.type == VarcharOid || raw.type == BpcharOid)
+            return QString::fromUtf8(raw.data, raw.size);
+        if (serverInteger(raw.type))
+            return QString::fromLatin1(raw.data, raw.size);
+        const ShortText t(raw.data, raw.size);
+        if (t.ok() && raw.type == NumericOid) {
+            if (const auto m = Money::tryParse(t.view()))
+                return m->toString();
+        }
+        QDate d;
+        QTime tm;
+        if (t.ok() && (raw.type == DateOid || raw.type == TimestampOid) && storedParts(t.view(), &d, &tm))
+            return t.view().toString();
+    }
+    const QVariant v = fromEngine(idx, q().value(idx));
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    if (v.typeId() == QMetaType::Double)
+        return Money::fromDouble(v.toDouble()).toString();
+    // The server's numeric comes as text with all four places: "50.1000".
+    if (db_.engine() == Engine::PostgreSQL && v.typeId() == QMetaType::QString && serverNumeric(idx)) {
+        if (const auto m = Money::tryParse(v.toString()))
+            return m->toString();
+    }
+    return v.toString();
+}
+
+Money Sql::money(int idx) const
+{
+    ServerValue raw;
+    if (serverValue(idx, &raw) && (raw.type == NumericOid || serverInteger(raw.type))) {
+        if (raw.null)
+            return Money();
+        if (const ShortText t(raw.data, raw.size); t.ok())
+            if (const auto m = Money::tryParse(t.view()))
+                return *m;
+    }
+    const QVariant v = q().value(idx);
+    try {
+        // On SQLite a money column, or an expression over such columns (a sum, a
+        // difference; an average may be fractional), is a count of ten-thousandths.
+        const bool plainColumn = kind(idx) == ColumnKind::Plain;
+        if (db_.dialect().scaledMoney() && !plainColumn && !v.isNull()) {
+            bool ok = false;
+            const qlonglong raw = v.toLongLong(&ok);
+            if (ok)
+                return Money::fromRaw(raw);
+            const double d = v.toDouble(&ok);
+            if (ok && std::isfinite(d) && std::fabs(d) < double(Money::MaxRaw))
+                return Money::fromRaw(std::llround(d));
+        }
+        return Money::fromVariant(v);
+    } catch (const MoneyError& e) {
+        throw DbError(QStringLiteral("%1：%2").arg(e.text, columnName(idx)));
+    }
+}
+
+qlonglong Sql::integer(int idx) const
+{
+    ServerValue raw;
+    if (serverValue(idx, &raw) && serverInteger(raw.type)) {
+        if (raw.null)
+            return 0;
+        qlonglong i = 0;
+        const auto [end, err] = std::from_chars(raw.data, raw.data + raw.size, i);
+        if (err == std::errc() && end == raw.data + raw.size)
+            return i;
+    }
+    const QVariant v = value(idx);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    qlonglong i = v.toLongLong(&ok);
+    if (!ok)
+        i = qlonglong(Money::fromVariant(v).floor().raw() / Money::Scale);
+    return i;
+}
+
+// A server date or timestamp in the stored form, read by hand.
+bool Sql::serverDate(int idx, QDate* date, QTime* time) const
+{
+    ServerValue raw;
+    if (!serverValue(idx, &raw) || raw.null || (raw.type != DateOid && raw.type != TimestampOid))
+        return false;
+    const ShortText t(raw.data, raw.size);
+    return t.ok() && storedParts(t.view(), date, time);
+}
+
+QDate Sql::date(int idx) const
+{
+    QDate d;
+    QTime t;
+    if (serverDate(idx, &d, &t))
+        return d;
+    const QVariant v = value(idx);
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        QDate d;
-        QTime t;
         if (storedParts(QStringView(s).trimmed(), &d, &t))
             return d;
     }
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
-    return dateTime(column).date();
+    return dateTime(idx).date();
 }
 
-QDateTime Sql::dateTime(const QString& column) const
+QDateTime Sql::dateTime(int idx) const
 {
-    const QVariant v = value(column);
+    QDate day;
+    QTime at;
+    if (serverDate(idx, &day, &at))
+        return QDateTime(day, at);
+    const QVariant v = value(idx);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
@@ -521,8 +646,6 @@ QDateTime Sql::dateTime(const QString& column) const
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
-    QDate day;
-    QTime at;
     if (storedParts(s, &day, &at))
         return QDateTime(day, at);
     QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -533,9 +656,9 @@ QDateTime Sql::dateTime(const QString& column) const
     return d;
 }
 
-QTime Sql::time(const QString& column) const
+QTime Sql::time(int idx) const
 {
-    const QVariant v = value(column);
+    const QVariant v = value(idx);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QTime)
@@ -549,9 +672,9 @@ QTime Sql::time(const QString& column) const
     return t;
 }
 
-bool Sql::boolean(const QString& column) const
+bool Sql::boolean(int idx) const
 {
-    const QVariant v = value(column);
+    const QVariant v = value(idx);
     if (v.isNull())
         return false;
     if (v.typeId() == QMetaType::Bool)

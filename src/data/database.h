@@ -128,7 +128,7 @@ public:
     Sql& operator=(const Sql&) = delete;
     Sql& bind(const QString& name, const SqlValue& value);
     Sql& exec();          // throws DbError
-    bool next() { return q().next(); }
+    bool next();
     int rowsAffected() const { return q().numRowsAffected(); }
 
     QVariant value(const QString& column) const;
@@ -136,13 +136,21 @@ public:
     // The position of a column of the result; throws when there is none.
     int column(const QString& name) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
-    QString text(const QString& column) const;      // NULL reads as ""
-    Money money(const QString& column) const;       // NULL reads as 0
-    qlonglong integer(const QString& column) const; // NULL reads as 0
-    QDateTime dateTime(const QString& column) const;
-    QDate date(const QString& column) const;
-    QTime time(const QString& column) const;
-    bool boolean(const QString& column) const;
+    QString text(const QString& column) const { return text(this->column(column)); }      // NULL reads as ""
+    Money money(const QString& column) const { return money(this->column(column)); }      // NULL reads as 0
+    qlonglong integer(const QString& column) const { return integer(this->column(column)); } // NULL reads as 0
+    QDateTime dateTime(const QString& column) const { return dateTime(this->column(column)); }
+    QDate date(const QString& column) const { return date(this->column(column)); }
+    QTime time(const QString& column) const { return time(this->column(column)); }
+    bool boolean(const QString& column) const { return boolean(this->column(column)); }
+    // The same by position (from column(), looked up once), for long lists.
+    QString text(int index) const;
+    Money money(int index) const;
+    qlonglong integer(int index) const;
+    QDateTime dateTime(int index) const;
+    QDate date(int index) const;
+    QTime time(int index) const;
+    bool boolean(int index) const;
     QVariant lastInsertId() const { return q().lastInsertId(); }
     QSqlQuery& query() { return q(); }
     const QString& statement() const { return original_; }
@@ -165,11 +173,29 @@ private:
     // On SQLite, money and quantity columns hold counts of ten-thousandths; a
     // column read by name or position comes back as its decimal text.
     QVariant fromEngine(int index, QVariant v) const;
+    QString columnName(int index) const;
+    // A value of the current row on the server, as its text, for the plain types
+    // (numbers, texts, dates); false when it must be read through the driver.
+    struct ServerValue {
+        const char* data = nullptr;
+        int size = 0;
+        unsigned type = 0; // the server's type oid
+        bool null = false;
+    };
+    bool serverValue(int index, ServerValue* out) const;
+    bool serverDate(int index, QDate* date, QTime* time) const;
 
     Db& db_;
     QString original_;
     std::shared_ptr<PreparedStatement> p_;
     std::vector<std::pair<QString, QVariant>> values_;
+    // The server's result holding the current row, found once per row.
+    struct Row {
+        bool known = false;
+        const void* result = nullptr;
+        int index = 0;
+    };
+    mutable Row row_;
 };
 
 // Told when the connection to the server is lost, made again, or given up.

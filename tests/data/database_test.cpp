@@ -2,6 +2,8 @@
 #include "data/database.h"
 #include "support/testdb.h"
 
+#include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 using fd::Db;
@@ -112,6 +114,100 @@ TEST_P(Database, DatesStoredAsTextRead)
         EXPECT_EQ(q.dateTime(QStringLiteral("文字")), c.expected);
         EXPECT_EQ(q.date(QStringLiteral("文字")), c.expected.date());
     }
+}
+
+// Long lists read by position, and on the server straight from its text: every
+// reader must give what the general path gives, for columns, expressions and
+// NULLs alike, and leave what it does not know to the driver.
+TEST_P(Database, ReadersByPositionGiveWhatReadersByNameGive)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    const fd::Dialect& d = db.dialect();
+    db.execRaw(QStringLiteral("create table 读 (k %1, 名称 text, 金额 %2, 时间 %3)")
+                   .arg(d.columnType(fd::ColType::Integer), d.columnType(fd::ColType::Money),
+                        d.columnType(fd::ColType::DateTime)));
+    db.exec(QStringLiteral("insert into 读 (k, 名称, 金额, 时间) values (1, :名称, :金额, :时间)"),
+            {{QStringLiteral("名称"), QStringLiteral("鱼香肉丝 'x' \"y\"")},
+             {QStringLiteral("金额"), Money::parse(u"-1234567.0125")},
+             {QStringLiteral("时间"), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))}});
+    db.exec(QStringLiteral("insert into 读 (k) values (-9000000000)"));
+    struct Expected {
+        QString text;
+        Money money;
+        qlonglong integer;
+        QDateTime when;
+    };
+    const QString sql = QStringLiteral("select k, 名称, 金额, 时间, 金额*2 as 两倍, %1 as 日 from 读 order by k desc")
+                            .arg(d.dateOnly(QStringLiteral("时间")));
+    const Expected full[] = {
+        {QStringLiteral("1"), Money::fromInt(1), 1, {}},
+        {QStringLiteral("鱼香肉丝 'x' \"y\""), Money(), 0, {}},
+        {QStringLiteral("-1234567.0125"), Money::parse(u"-1234567.0125"), -1234568, {}},
+        {QStringLiteral("2024-02-29 23:59:59"), Money(), 0, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+        // SQLite gives an expression's text and integer as its count of ten-thousandths:
+        // not asked here.
+        {QString(), Money::parse(u"-2469134.025"), 0, {}},
+        {QStringLiteral("2024-02-29"), Money(), 0, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+    };
+    Sql q(db, sql);
+    q.exec();
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(q.next());
+        for (int c = 0; c < int(std::size(full)); ++c) {
+            const QString name = q.query().record().fieldName(c);
+            SCOPED_TRACE(QStringLiteral("row %1 %2").arg(row).arg(name).toStdString());
+            ASSERT_EQ(q.column(name), c);
+            EXPECT_EQ(q.text(c), q.text(name));
+            if (row == 1) {
+                // The second row: NULL everywhere but k.
+                if (c == 0) {
+                    EXPECT_EQ(q.integer(c), -9000000000LL);
+                    EXPECT_EQ(q.text(c), QStringLiteral("-9000000000"));
+                    continue;
+                }
+                EXPECT_EQ(q.text(c), QString());
+                EXPECT_EQ(q.money(c), Money());
+                EXPECT_EQ(q.integer(c), 0);
+                EXPECT_FALSE(q.dateTime(c).isValid());
+                EXPECT_FALSE(q.date(c).isValid());
+                continue;
+            }
+            const Expected& e = full[c];
+            if (!e.text.isNull()) {
+                EXPECT_EQ(q.text(c), e.text);
+            }
+            if (c == 0 || c == 2 || c == 4) {
+                EXPECT_EQ(q.money(c), e.money);
+                EXPECT_EQ(q.money(c), q.money(name));
+            }
+            if (c == 0 || c == 2) {
+                EXPECT_EQ(q.integer(c), e.integer);
+            }
+            if (c == 3 || c == 5) {
+                EXPECT_EQ(q.dateTime(c), e.when);
+                EXPECT_EQ(q.dateTime(c), q.dateTime(name));
+                EXPECT_EQ(q.date(c), e.when.date());
+            }
+        }
+    }
+    EXPECT_FALSE(q.next());
+
+    if (engine() != fd::Engine::PostgreSQL)
+        return;
+    // What the server's text holds beyond the plain forms still reads through the
+    // driver: more places than money keeps (rounded to its four), fractions of a second.
+    Sql odd(db, QStringLiteral("select 1.0/3 as 分数, timestamp '2026-12-31 08:05:00.5' as 时刻, "
+                               "date '0999-01-02' as 古, true as 真"));
+    odd.exec();
+    ASSERT_TRUE(odd.next());
+    EXPECT_EQ(odd.text(0), QStringLiteral("0.3333"));
+    EXPECT_EQ(odd.money(0), Money::parse(u"0.3333"));
+    EXPECT_EQ(odd.text(1), QStringLiteral("2026-12-31 08:05:00"));
+    EXPECT_EQ(odd.dateTime(1), QDateTime(QDate(2026, 12, 31), QTime(8, 5, 0, 500)));
+    EXPECT_EQ(odd.date(2), QDate(999, 1, 2));
+    EXPECT_TRUE(odd.boolean(3));
+    EXPECT_EQ(odd.text(3), QStringLiteral("true"));
 }
 
 TEST_P(Database, ManySmallAmountsSumExactly)

@@ -81,10 +81,14 @@ std::vector<EntryRow> findEntries(Db& db, const EntryQuery& query)
     if (query.remark)
         q.bind(s(u"备注"), u'%' + *query.remark + u'%');
     q.exec();
+    // Columns by position: a year's list is a hundred thousand rows.
+    const int id = q.column(s(u"id")), type = q.column(s(u"类型")), cash = q.column(s(u"现金收取")),
+              card = q.column(s(u"信用卡收取")), date = q.column(s(u"结帐日期")), sub = q.column(s(u"类型2")),
+              kind = q.column(s(u"录入类型")), remark = q.column(s(u"备注"));
     std::vector<EntryRow> out;
     while (q.next())
-        out.push_back({q.integer(s(u"id")), q.text(s(u"类型")), q.money(s(u"现金收取")), q.money(s(u"信用卡收取")),
-                       q.date(s(u"结帐日期")), q.text(s(u"类型2")), q.text(s(u"录入类型")), q.text(s(u"备注"))});
+        out.push_back({q.integer(id), q.text(type), q.money(cash), q.money(card), q.date(date), q.text(sub),
+                       q.text(kind), q.text(remark)});
     return out;
 }
 
