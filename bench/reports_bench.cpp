@@ -18,6 +18,7 @@
 #include "forms/reports/tfyewu_huizong.h"
 #include "forms/reports/tticheng_chaxun.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -204,7 +205,7 @@ void setPeriod(QWidget* w, int days)
     setDates(w, days);
 }
 
-int rows(QWidget* w, const char* grid) { return child<QTableWidget>(w, grid)->rowCount(); }
+int rows(QWidget* w, const char* grid) { return child<QAbstractItemView>(w, grid)->model()->rowCount(); }
 
 // Times `press` on a window made once, reporting the rows it showed.
 template <class Window, class Prepare, class Press>

@@ -1,9 +1,18 @@
 // The income and expense register: entries checked and stored, edited by id
 // with everything they hold, the editor a row opens in, the filters, and
-// business rows that are neither edited nor deleted here.
+// business rows that are neither edited nor deleted here; and the register's
+// window over its rows.
 #include "biz/finance/register.h"
 #include "checkout/credit_support.h"
+#include "common/sheet.h"
+#include "forms/finance/entrywindow.h"
+#include "forms/finance/tfeiyong_chaxun.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using credittest::dump;
@@ -47,6 +56,33 @@ protected:
     QStringList snapshot() { return dump(db(), {u"消费主表"}); }
     std::unique_ptr<fdtest::Venue> v;
 };
+
+// The register's window, keeping the editors it would open instead of showing them.
+class RegisterProbe : public fd::Tfeiyong_chaxun {
+public:
+    using Tfeiyong_chaxun::Tfeiyong_chaxun;
+    QStringList opened; // "<window>:<id>"
+
+protected:
+    void openEntry(fd::EntryWindow& w) override
+    {
+        opened << w.objectName() + u':' + QString::number(w.id.value_or(0));
+    }
+};
+
+// A grid as shown: a row a line, cells joined by "|".
+QStringList shown(const QTableView* grid)
+{
+    const QAbstractItemModel* model = grid->model();
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
 
 } // namespace
 
@@ -187,6 +223,75 @@ TEST_P(Register, CategoryLists)
     fd::finance::deleteCategory(db(), Direction::Income, q(u"房租收入"));
     EXPECT_EQ(fd::finance::categories(db(), Direction::Income), QStringList{q(u"其他收入")});
     EXPECT_TRUE(fd::finance::subCategories(db(), Direction::Income, q(u"房租收入")).isEmpty());
+}
+
+TEST_P(Register, TheWindowListsEditsDeletesAndExportsTheRowsShown)
+{
+    const auto rent = fd::finance::saveEntry(v->session(), entry(Direction::Income, u"房租收入", m(u"800"), u"一楼",
+                                                                 u"十二月"));
+    Entry old = entry(Direction::Expense, u"水电费", m(u"-120.5"));
+    old.date = Today.addDays(-1);
+    const auto water = fd::finance::saveEntry(v->session(), old);
+    ASSERT_TRUE(rent.ok() && water.ok());
+    db().exec(q(u"insert into 消费主表 (流水号,类型,现金收取,结帐日期,录入类型,交款完毕) values "
+                u"('B1','堂食结账',:c,:d,'结帐',:t)"),
+              {{q(u"c"), m(u"58")}, {q(u"d"), Today}, {q(u"t"), true}});
+
+    v->clock.set(QDateTime(Today, QTime(21, 30)));
+    RegisterProbe w(v->session());
+    w.FormShow();
+    w.Button1Click();
+    auto* grid = w.findChild<QTableView*>(q(u"DBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    const QString today = Today.toString(v->session().dateFormat());
+    const QString yesterday = Today.addDays(-1).toString(v->session().dateFormat());
+    const QStringList all{
+        q(u"堂食结账|58|0|") + today + q(u"||结帐|"),
+        q(u"水电费|-120.5|0|") + yesterday + q(u"||手工录入|"),
+        q(u"房租收入|800|0|") + today + q(u"|一楼|手工录入|十二月"),
+    };
+    EXPECT_EQ(shown(grid), all);
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), q(u"结帐日期"));
+
+    // The first row is selected after 查询: a business row, which is not edited.
+    v->messages.clear();
+    w.Button4Click();
+    EXPECT_TRUE(w.opened.isEmpty());
+    EXPECT_EQ(v->messages, QStringList{q(u"info:该记录是业务自动产生的不能修改！！")});
+
+    // Each manual row opens its own editor on itself, and stays selected after the list is read again.
+    grid->selectRow(2);
+    w.Button4Click();
+    grid->selectRow(1);
+    w.Button4Click();
+    EXPECT_EQ(w.opened, (QStringList{q(u"Tfeiyong_dengji:%1").arg(*rent), q(u"Tzhichu_dengji:%1").arg(*water)}));
+    EXPECT_EQ(w.selectedId(), *water);
+
+    // 删除 takes the selected row, after the prompt.
+    v->messages.clear();
+    w.Button5Click();
+    EXPECT_EQ(v->messages, QStringList{q(u"confirm:确实要删除数据吗？")});
+    EXPECT_EQ(shown(grid), (QStringList{all[0], all[2]}));
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 消费主表 where id=:id"), {{q(u"id"), *water}}).toInt(), 0);
+
+    // 导出到EXCEL writes the titles and the rows as shown.
+    const QString file = v->home().file(q(u"收支明细.xlsx"));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            dialog->selectFile(file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    poll.start(10);
+    w.Button6Click();
+    poll.stop();
+    const fd::sheet::Rows sheet = fd::sheet::read(file);
+    ASSERT_EQ(sheet.size(), 3u);
+    EXPECT_EQ(sheet[0], (QStringList{q(u"类型"), q(u"现金收取"), q(u"信用卡收取"), q(u"结帐日期"), q(u"类型2"),
+                                     q(u"录入类型"), q(u"备注")}));
+    EXPECT_EQ(sheet[2].join(u'|'), all[2]);
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(Register);

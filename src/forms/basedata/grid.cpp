@@ -6,17 +6,44 @@
 
 namespace fd::basedata::gridutil {
 
-QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header)
+namespace {
+
+// Read-only, whole rows, one at a time.
+void setUp(QTableView* g, const char* name)
 {
-    auto* g = new QTableWidget(0, int(header.size()), parent);
     g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(header);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
     g->horizontalHeader()->setStretchLastSection(true);
+}
+
+} // namespace
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header)
+{
+    auto* g = new QTableWidget(0, int(header.size()), parent);
+    g->setHorizontalHeaderLabels(header);
+    setUp(g, name);
     return g;
+}
+
+QTableView* makeView(QWidget* parent, const char* name, QAbstractItemModel* model)
+{
+    auto* g = new QTableView(parent);
+    g->setModel(model);
+    setUp(g, name);
+    return g;
+}
+
+int currentRow(const QTableView* view)
+{
+    const QItemSelectionModel* s = view->selectionModel();
+    const auto rows = s ? s->selectedRows() : QModelIndexList();
+    if (!rows.isEmpty())
+        return rows.first().row();
+    return view->currentIndex().isValid() ? view->currentIndex().row() : -1;
 }
 
 void fill(QTableWidget* grid, const std::vector<QStringList>& rows, const QList<qlonglong>& keys)

@@ -9,12 +9,18 @@
 #include <vector>
 
 class QLineEdit;
+class QAbstractItemModel;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
 namespace fd::basedata::gridutil {
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header);
+// The same grid over a model, for lists too long for an item per cell.
+QTableView* makeView(QWidget* parent, const char* name, QAbstractItemModel* model);
+// The row selected in a view, or -1.
+int currentRow(const QTableView* view);
 // Replaces the rows; the first cell of each row keeps `keys[i]` as its user data.
 void fill(QTableWidget* grid, const std::vector<QStringList>& rows, const QList<qlonglong>& keys = {});
 int currentRow(QTableWidget* grid);

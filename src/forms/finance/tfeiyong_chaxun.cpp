@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace fd {
@@ -42,6 +44,65 @@ QCheckBox* box(QWidget* parent, const char* name, const QString& text)
 }
 
 } // namespace
+
+// The register's rows as read; each cell's text is made when it is shown.
+class EntryModel : public QAbstractTableModel {
+public:
+    EntryModel(QString dateFormat, QObject* parent)
+        : QAbstractTableModel(parent), dateFormat_(std::move(dateFormat)),
+          header_{s(u"类型"), s(u"现金收取"), s(u"信用卡收取"), s(u"结帐日期"), s(u"类型2"), s(u"录入类型"), s(u"备注")}
+    {
+    }
+
+    void setRows(std::vector<finance::EntryRow> rows)
+    {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    const finance::EntryRow& row(int r) const { return rows_[std::size_t(r)]; }
+    int find(qlonglong id) const
+    {
+        for (std::size_t r = 0; r < rows_.size(); ++r)
+            if (rows_[r].id == id)
+                return int(r);
+        return -1;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(header_.size()); }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < header_.size())
+            return header_[section];
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const finance::EntryRow& r = rows_[std::size_t(index.row())];
+        if (role == Qt::UserRole)
+            return r.id;
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0: return r.type;
+        case 1: return r.cash.toString();
+        case 2: return r.creditCard.toString();
+        case 3: return r.date.toString(dateFormat_);
+        case 4: return r.subType;
+        case 5: return r.entryKind;
+        case 6: return r.remark;
+        default: return {};
+        }
+    }
+
+private:
+    QString dateFormat_;
+    QStringList header_;
+    std::vector<finance::EntryRow> rows_;
+};
 
 Tfeiyong_chaxun::Tfeiyong_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
@@ -71,9 +132,8 @@ Tfeiyong_chaxun::Tfeiyong_chaxun(Session& session, QWidget* parent) : QDialog(pa
     filters->addWidget(CheckBox3, 2, 1);
     filters->addWidget(Edit2, 2, 2, 1, 2);
     layout->addLayout(filters);
-    DBGrid1 = grid::makeGrid(this, "DBGrid1",
-                             {s(u"类型"), s(u"现金收取"), s(u"信用卡收取"), s(u"结帐日期"), s(u"类型2"), s(u"录入类型"),
-                              s(u"备注")});
+    rows_ = new EntryModel(session_.dateFormat(), this);
+    DBGrid1 = grid::makeView(this, "DBGrid1", rows_);
     layout->addWidget(DBGrid1, 1);
     auto* buttons = new QHBoxLayout;
     const std::pair<const char*, const char16_t*> captions[] = {
@@ -124,7 +184,8 @@ void Tfeiyong_chaxun::ComboBox1Change()
 
 qlonglong Tfeiyong_chaxun::selectedId() const
 {
-    return grid::currentRow(DBGrid1) < 0 ? 0 : grid::currentKey(DBGrid1);
+    const int r = grid::currentRow(DBGrid1);
+    return r < 0 ? 0 : rows_->row(r).id;
 }
 
 void Tfeiyong_chaxun::Button1Click()
@@ -143,14 +204,9 @@ void Tfeiyong_chaxun::Button1Click()
     std::vector<finance::EntryRow> rows;
     if (!ui::guarded(this, [&] { rows = finance::findEntries(session_.venue(), query); }))
         return;
-    std::vector<QStringList> cells;
-    QList<qlonglong> ids;
-    for (const auto& r : rows) {
-        cells.push_back({r.type, r.cash.toString(), r.creditCard.toString(),
-                         r.date.toString(session_.dateFormat()), r.subType, r.entryKind, r.remark});
-        ids << r.id;
-    }
-    grid::fill(DBGrid1, cells, ids);
+    rows_->setRows(std::move(rows));
+    if (rows_->rowCount() > 0)
+        DBGrid1->selectRow(0);
 }
 
 void Tfeiyong_chaxun::openEntry(EntryWindow& window)
@@ -175,11 +231,7 @@ void Tfeiyong_chaxun::Button4Click()
     const qlonglong id = selectedId();
     if (id == 0)
         return;
-    const int at = grid::currentRow(DBGrid1);
-    finance::EntryRow row;
-    row.type = DBGrid1->item(at, 0)->text();
-    row.entryKind = DBGrid1->item(at, 5)->text();
-    row.cash = Money::tryParse(DBGrid1->item(at, 1)->text()).value_or(Money());
+    const finance::EntryRow row = rows_->row(grid::currentRow(DBGrid1));
     if (!row.manual()) {
         ui::showMessage(this, QStringLiteral("该记录是业务自动产生的不能修改！！"));
         return;
@@ -197,9 +249,8 @@ void Tfeiyong_chaxun::Button4Click()
         openEntry(w);
     }
     Button1Click();
-    for (int r = 0; r < DBGrid1->rowCount(); ++r)
-        if (DBGrid1->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
-            DBGrid1->selectRow(r);
+    if (const int r = rows_->find(id); r >= 0)
+        DBGrid1->selectRow(r);
 }
 
 void Tfeiyong_chaxun::Button5Click()

@@ -9,18 +9,20 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 
 namespace fd {
 
 class Session;
 class EntryWindow;
+class EntryModel;
 
 // Controls (objectName): ComboBox1 收支类型/支出/收入, CheckBox1 类型 with ComboBox2
 // and Edit1 the sub-category, CheckBox2 发生时间从 with DateTimePicker1 and
 // DateTimePicker2, CheckBox3 备注 with Edit2, DBGrid1 the rows, Button1 查询,
 // Button2 新建收入, Button3 新建支出, Button4 修改, Button5 删除, Button6 导出到EXCEL,
-// Button7 退出.
+// Button7 退出. The grid is a view over the rows read (a year is a hundred thousand),
+// its texts made only for the rows shown.
 class Tfeiyong_chaxun : public QDialog {
     Q_OBJECT
 public:
@@ -55,7 +57,8 @@ private:
     QDateEdit* DateTimePicker2;
     QCheckBox* CheckBox3;
     QLineEdit* Edit2;
-    QTableWidget* DBGrid1;
+    EntryModel* rows_;
+    QTableView* DBGrid1;
 };
 
 } // namespace fd

@@ -4,7 +4,7 @@
 #include "forms/common/ui.h"
 
 #include <QFileDialog>
-#include <QTableWidget>
+#include <QAbstractItemView>
 
 namespace fd::reportsui {
 
@@ -14,9 +14,10 @@ QString askSheetPath(QWidget* owner, const QString& caption)
                                         QStringLiteral("EXCEL 文件 (*.xlsx);;CSV 文件 (*.csv)"));
 }
 
-bool exportGrid(QWidget* owner, const QTableWidget* grid, const QString& caption)
+bool exportGrid(QWidget* owner, const QAbstractItemView* grid, const QString& caption)
 {
-    if (grid->rowCount() == 0) {
+    const QAbstractItemModel* m = grid->model();
+    if (!m || m->rowCount() == 0) {
         ui::showMessage(owner, QStringLiteral("没有查询结果"));
         return false;
     }
@@ -24,15 +25,14 @@ bool exportGrid(QWidget* owner, const QTableWidget* grid, const QString& caption
     if (path.isEmpty())
         return false;
     QStringList header;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        header << grid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < m->columnCount(); ++c)
+        header << m->headerData(c, Qt::Horizontal).toString();
     std::vector<QVariantList> rows;
-    for (int r = 0; r < grid->rowCount(); ++r) {
+    rows.reserve(std::size_t(m->rowCount()));
+    for (int r = 0; r < m->rowCount(); ++r) {
         QVariantList cells;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem* item = grid->item(r, c);
-            cells << (item ? item->text() : QString());
-        }
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
         rows.push_back(cells);
     }
     try {

@@ -3,7 +3,7 @@
 // spreadsheet, and the file it goes to.
 #include <QString>
 
-class QTableWidget;
+class QAbstractItemView;
 class QWidget;
 
 namespace fd::reportsui {
@@ -14,6 +14,6 @@ QString askSheetPath(QWidget* owner, const QString& caption);
 // "导出到EXCEL": the grid's titles and rows as shown, as text, to the
 // chosen .xlsx (or .csv). An empty grid is refused with "没有查询结果"; a file
 // that cannot be written is said. True when written.
-bool exportGrid(QWidget* owner, const QTableWidget* grid, const QString& caption);
+bool exportGrid(QWidget* owner, const QAbstractItemView* grid, const QString& caption);
 
 } // namespace fd::reportsui
