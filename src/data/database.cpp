@@ -789,6 +789,30 @@ void Db::configure()
     }
 }
 
+PlanEachRun::PlanEachRun(Db& db)
+{
+    if (db.engine() != Engine::PostgreSQL || db.inTransaction())
+        return;
+    try {
+        db.execRaw(QStringLiteral("set plan_cache_mode = force_custom_plan"));
+        db_ = &db;
+    } catch (const DbError& e) {
+        // A server before version 12 has no such setting; its reports still run.
+        qCWarning(dbLog) << "plan_cache_mode not set:" << e.text;
+    }
+}
+
+PlanEachRun::~PlanEachRun()
+{
+    if (!db_)
+        return;
+    try {
+        db_->execRaw(QStringLiteral("reset plan_cache_mode"));
+    } catch (const DbError& e) {
+        qCWarning(dbLog) << "plan_cache_mode not reset:" << e.text;
+    }
+}
+
 void Db::setConnectionListener(std::function<void(const ConnectionEvent&)> listener)
 {
     listener_ = std::move(listener);

@@ -298,6 +298,23 @@ private:
     QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 
+// While it lives, the server plans each statement for the values it is given.
+// By default it keeps one plan for any values once a statement has run a few
+// times, chosen from guesses: for a report over a period the kept plan suits a day
+// and takes a year from under half a second to over one. For the steps that read
+// a period. Nothing on SQLite, nor inside a transaction (a setting the server
+// refused would end it).
+class PlanEachRun {
+public:
+    explicit PlanEachRun(Db& db);
+    ~PlanEachRun();
+    PlanEachRun(const PlanEachRun&) = delete;
+    PlanEachRun& operator=(const PlanEachRun&) = delete;
+
+private:
+    Db* db_ = nullptr;
+};
+
 // A transaction that rolls back unless committed. Opened while another is open
 // on the same connection it becomes a savepoint: commit releases it, rollback
 // undoes only its own work, so one step can call another inside its transaction.

@@ -210,6 +210,29 @@ TEST_P(Database, ReadersByPositionGiveWhatReadersByNameGive)
     EXPECT_EQ(odd.text(3), QStringLiteral("true"));
 }
 
+// A period's report is planned for its own values while the guard lives, and
+// the connection goes back to the server's way after; inside a transaction the
+// guard leaves the connection alone.
+TEST_P(Database, PlansForEachRunLastAsLongAsTheGuard)
+{
+    if (engine() != fd::Engine::PostgreSQL)
+        GTEST_SKIP() << "a setting of the server";
+    TestDb t(engine());
+    Db& db = t.db();
+    const auto mode = [&] { return db.scalar(QStringLiteral("select current_setting('plan_cache_mode')")).toString(); };
+    {
+        const fd::PlanEachRun plans(db);
+        EXPECT_EQ(mode(), QStringLiteral("force_custom_plan"));
+    }
+    EXPECT_EQ(mode(), QStringLiteral("auto"));
+    fd::Transaction tx(db);
+    {
+        const fd::PlanEachRun plans(db);
+        EXPECT_EQ(mode(), QStringLiteral("auto"));
+    }
+    tx.commit();
+}
+
 TEST_P(Database, ManySmallAmountsSumExactly)
 {
     TestDb t(engine());

@@ -26,6 +26,7 @@ std::vector<CreditListRow> owedBills(Db& db, const std::optional<QString>& membe
 
 std::vector<CreditListRow> creditBillsBetween(Db& db, const QDate& from, const QDate& to)
 {
+    const PlanEachRun plans(db);
     Sql q(db, s(u"select * from 消费主表 where 类型 like :类型 and 时间 between :sj1 and :sj2 order by 时间, 流水号"));
     q.bind(s(u"类型"), s(CreditKinds)).bind(s(u"sj1"), from).bind(s(u"sj2"), to).exec();
     return readBillHeaders(q);

@@ -55,6 +55,7 @@ QStringList staffNames(Db& db)
 
 std::vector<EntryRow> findEntries(Db& db, const EntryQuery& query)
 {
+    const PlanEachRun plans(db);
     QString text = s(u"select id,类型,现金收取,信用卡收取,结帐日期,类型2,录入类型,备注 from 消费主表 where 1=1");
     if (query.direction == Filter::Expense)
         text += s(u" and ((现金收取)<:零 or (信用卡收取<:零))");

@@ -26,6 +26,7 @@ BillQuery todaysBills(const QDate& today, BillKind kind)
 
 std::vector<BillRow> findBills(Db& db, const BillQuery& query)
 {
+    const PlanEachRun plans(db);
     QString text = s(u"select * from 消费主表 where 时间 between :时间1 and :时间2");
     switch (query.kind) {
     case BillKind::All: break;

@@ -82,6 +82,7 @@ Period Period::days(const QDate& first, const QDate& last)
 
 std::vector<DayTotal> dayTotals(Db& db, const QDate& first, const QDate& last)
 {
+    const PlanEachRun plans(db);
     Sql q(db, s(u"select 结帐日期,sum(应收) as 应收金额,sum(现金收取) as 总现金,sum(代金卷收取) as 总代金卷,"
                 u"sum(信用卡收取) as 信用卡总额,sum(会员卡收取) as 会员卡总额 from 消费主表 "
                 u"where 结帐日期 between :sj1 and :sj2 group by 结帐日期 order by 结帐日期"));
@@ -97,6 +98,7 @@ std::vector<ChartBar> dayChart(Db& venue, Db& local, const QDate& first, const Q
 {
     std::vector<ChartBar> out;
     {
+        const PlanEachRun plans(venue);
         Sql q(venue, s(u"select 结帐日期,sum(实收) as 实收金额 from 消费主表 where 结帐日期 between :sj1 and :sj2 "
                        u"group by 结帐日期 order by 结帐日期"));
         q.bind(s(u"sj1"), first).bind(s(u"sj2"), last).exec();
@@ -114,6 +116,7 @@ std::vector<ChartBar> dayChart(Db& venue, Db& local, const QDate& first, const Q
 
 std::vector<SoldLine> soldLines(Db& db, const Period& period, const ItemFilter& filter)
 {
+    const PlanEachRun plans(db);
     Sql q(db, s(u"select ") + s(LineColumns) + s(u" from 消费详细 where ") + s(BillsInPeriod) + itemCondition(filter));
     q.bind(s(u"时间1"), period.from).bind(s(u"时间2"), period.to);
     bindItem(q, filter);
@@ -123,6 +126,7 @@ std::vector<SoldLine> soldLines(Db& db, const Period& period, const ItemFilter& 
 
 std::vector<ItemTotal> itemTotals(Db& db, const Period& period, const ItemFilter& filter, const QString& nameLike)
 {
+    const PlanEachRun plans(db);
     QString text = s(u"select 消费项目,sum(消费数量) as 总数量,sum(金额) as 总金额 from 消费详细 where ") +
                    s(BillsInPeriod) + itemCondition(filter);
     if (!nameLike.isEmpty())
@@ -141,6 +145,7 @@ std::vector<ItemTotal> itemTotals(Db& db, const Period& period, const ItemFilter
 
 std::vector<SoldLine> returnedLines(Db& db, const Period& period)
 {
+    const PlanEachRun plans(db);
     Sql q(db, s(u"select ") + s(LineColumns) +
                   s(u" from 消费详细 where 消费日期 between :sj1 and :sj2 and 退菜=:退菜 order by 消费日期"));
     q.bind(s(u"sj1"), period.from).bind(s(u"sj2"), period.to).bind(s(u"退菜"), s(u"退菜")).exec();
@@ -149,6 +154,7 @@ std::vector<SoldLine> returnedLines(Db& db, const Period& period)
 
 std::vector<SoldLine> commissionLines(Db& db, const std::optional<std::pair<QDate, QDate>>& days)
 {
+    const PlanEachRun plans(db);
     Sql q(db, commissionSql(s(u"select ") + s(LineColumns) + s(u" from 消费详细"), days) + s(u" order by 消费日期"));
     bindCommission(q, days);
     q.exec();
@@ -157,6 +163,7 @@ std::vector<SoldLine> commissionLines(Db& db, const std::optional<std::pair<QDat
 
 std::vector<CommissionTotal> commissionTotals(Db& db, const std::optional<std::pair<QDate, QDate>>& days)
 {
+    const PlanEachRun plans(db);
     Sql q(db, commissionSql(s(u"select 技师,sum(消费数量) as 总数量,sum(提成) as 总提成 from 消费详细"), days) +
                   s(u" group by 技师 order by 技师"));
     bindCommission(q, days);
