@@ -207,6 +207,14 @@ void setPeriod(QWidget* w, int days)
 
 int rows(QWidget* w, const char* grid) { return child<QAbstractItemView>(w, grid)->model()->rowCount(); }
 
+// Six runs before timing: from its sixth run on the same connection the server may
+// plan a statement once for any values, and that is the plan an operator meets.
+template <class Press, class... Args> void warmUp(Press press, Args&... args)
+{
+    for (int i = 0; i < 6; ++i)
+        press(args...);
+}
+
 // Times `press` on a window made once, reporting the rows it showed.
 template <class Window, class Prepare, class Press>
 void run(benchmark::State& state, bool postgres, Prepare prepare, Press press, const char* grid = "DBGrid1")
@@ -216,6 +224,7 @@ void run(benchmark::State& state, bool postgres, Prepare prepare, Press press, c
         return;
     Window w(*v->session);
     prepare(w);
+    warmUp(press, w);
     for (auto _ : state)
         press(w);
     state.counters["rows"] = rows(&w, grid);
@@ -324,9 +333,11 @@ void soldLinesStep(benchmark::State& state, bool pg)
     if (!v)
         return;
     const auto period = fd::reports::Period::days(Today.addDays(1 - int(state.range(0))), Today);
+    const auto step = [&] { return fd::reports::soldLines(*v->db, period, {}).size(); };
+    warmUp(step);
     std::size_t n = 0;
     for (auto _ : state)
-        n = fd::reports::soldLines(*v->db, period, {}).size();
+        n = step();
     state.counters["rows"] = double(n);
 }
 
@@ -337,9 +348,11 @@ void registerStep(benchmark::State& state, bool pg)
         return;
     fd::finance::EntryQuery query;
     query.dates = std::pair(Today.addDays(1 - int(state.range(0))), Today);
+    const auto step = [&] { return fd::finance::findEntries(*v->db, query).size(); };
+    warmUp(step);
     std::size_t n = 0;
     for (auto _ : state)
-        n = fd::finance::findEntries(*v->db, query).size();
+        n = step();
     state.counters["rows"] = double(n);
 }
 
