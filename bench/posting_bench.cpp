@@ -226,7 +226,7 @@ void postDirect(sqlite3* db, const fd::checkout::CheckoutRequest& r)
     const QString highest = Stmt(db, "select max(流水号) from 消费主表 where 结帐日期=?").text(1, today).run();
     const QString prefix = r.now.date().toString(QStringLiteral("yyyyMMdd"));
     const QString daily = highest.startsWith(prefix) ? QString::number(highest.toLongLong() + 1) : prefix + QStringLiteral("0001");
-    const qlonglong running = Stmt(db, "select max(总流水号) from 消费主表").run().toLongLong() + 1;
+    const qlonglong running = Stmt(db, "select max(总流水号) from 消费主表 where 总流水号 is not null").run().toLongLong() + 1;
     Stmt(db, "select count(*) from 手牌表 where 主牌=? and 使用状态=?").text(1, r.mainTag).text(2, s(u"占用")).run();
     Stmt(db, "select ID from 店内消费记录 where 主牌=?").text(1, r.mainTag).run();
     const qlonglong due = r.amountDue.raw(); // money columns hold ten-thousandths

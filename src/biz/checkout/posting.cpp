@@ -365,7 +365,9 @@ BillNumber takeBillNumber(Db& db, const QDate& today)
             throw DbError(s(u"流水号不是数字：") + highest);
     }
     no.daily = prefix + QString::number(counter + 1).rightJustified(4, u'0');
-    no.running = db.scalar(s(u"select max(总流水号) as cc from 消费主表")).toLongLong() + 1;
+    // The condition matches the partial unique index, so the highest is read from it;
+    // without it SQLite reads the whole bill table on every checkout.
+    no.running = db.scalar(s(u"select max(总流水号) as cc from 消费主表 where 总流水号 is not null")).toLongLong() + 1;
     return no;
 }
 
