@@ -81,6 +81,25 @@ struct Setup {
         return {QStringLiteral("T%1").arg(table), QString::number(100 + item), QStringLiteral("100"), {},
                 QStringLiteral("1"), {}, QString::number(++seq % 60000)};
     }
+    QStringList orderEnd(int table) { return {QStringLiteral("T%1").arg(table), QString::number(++seq % 60000)}; }
+
+    // Terminal 6 orders the ten items on T0; false (the run marked failed) when a reply is missing.
+    bool orderItems(benchmark::State& state)
+    {
+        for (int i = 0; i < Items; ++i)
+            if (!terminals.exchange(6, 255, 103, orderLine(0, i))) {
+                state.SkipWithError("no reply to an order line");
+                return false;
+            }
+        return true;
+    }
+    bool endOrder(benchmark::State& state)
+    {
+        if (terminals.exchange(6, 255, 109, orderEnd(0)))
+            return true;
+        state.SkipWithError("no reply to the order end");
+        return false;
+    }
 };
 
 std::unique_ptr<Setup>& holder()
@@ -89,32 +108,28 @@ std::unique_ptr<Setup>& holder()
     return s;
 }
 
-Setup& setup()
+// The venue and link, made once; null (the run marked failed) when they did not start.
+Setup* setup(benchmark::State& state)
 {
     if (!holder())
         holder() = std::make_unique<Setup>();
-    return *holder();
+    if (!holder()->ok) {
+        state.SkipWithError("the venue or the link did not start");
+        return nullptr;
+    }
+    return holder().get();
 }
 
 // One terminal: ten items, then the order end (its tickets print before the reply).
 void BM_OrderOf10Items_SQLite(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ok) {
-        state.SkipWithError("the venue or the link did not start");
+    Setup* ready = setup(state);
+    if (!ready)
         return;
-    }
-    for (auto _ : state) {
-        for (int i = 0; i < Items; ++i)
-            if (!s.terminals.exchange(6, 255, 103, s.orderLine(0, i))) {
-                state.SkipWithError("no reply to an order line");
-                return;
-            }
-        if (!s.terminals.exchange(6, 255, 109, {QStringLiteral("T0"), QString::number(++s.seq % 60000)})) {
-            state.SkipWithError("no reply to the order end");
+    Setup& s = *ready;
+    for (auto _ : state)
+        if (!s.orderItems(state) || !s.endOrder(state))
             return;
-        }
-    }
     state.counters["tickets"] = double(s.capture.documents.size());
     s.capture.documents.clear();
 }
@@ -126,11 +141,10 @@ BENCHMARK(BM_OrderOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime(
 // be answered from the link's record instead of being ordered.
 void BM_PacketOrderOf10Items_SQLite(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ok) {
-        state.SkipWithError("the venue or the link did not start");
+    Setup* ready = setup(state);
+    if (!ready)
         return;
-    }
+    Setup& s = *ready;
     for (auto _ : state) {
         if (!s.terminals.exchange(6, 255, 50, {{}, QStringLiteral("T0")})) {
             state.SkipWithError("no reply to the opening request");
@@ -145,10 +159,8 @@ void BM_PacketOrderOf10Items_SQLite(benchmark::State& state)
                 return;
             }
         }
-        if (!s.terminals.exchange(6, 255, 109, {QStringLiteral("T0"), QString::number(++s.seq % 60000)})) {
-            state.SkipWithError("no reply to the order end");
+        if (!s.endOrder(state))
             return;
-        }
     }
     state.counters["tickets"] = double(s.capture.documents.size());
     s.capture.documents.clear();
@@ -159,23 +171,17 @@ BENCHMARK(BM_PacketOrderOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRea
 // rows made old, stock lowered, kitchen tickets printed (captured).
 void BM_OrderEndOf10Items_SQLite(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ok) {
-        state.SkipWithError("the venue or the link did not start");
+    Setup* ready = setup(state);
+    if (!ready)
         return;
-    }
+    Setup& s = *ready;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < Items; ++i)
-            if (!s.terminals.exchange(6, 255, 103, s.orderLine(0, i))) {
-                state.SkipWithError("no reply to an order line");
-                return;
-            }
-        state.ResumeTiming();
-        if (!s.terminals.exchange(6, 255, 109, {QStringLiteral("T0"), QString::number(++s.seq % 60000)})) {
-            state.SkipWithError("no reply to the order end");
+        if (!s.orderItems(state))
             return;
-        }
+        state.ResumeTiming();
+        if (!s.endOrder(state))
+            return;
     }
     s.capture.documents.clear();
 }
@@ -184,11 +190,10 @@ BENCHMARK(BM_OrderEndOf10Items_SQLite)->Unit(benchmark::kMillisecond)->UseRealTi
 // For comparison: one request that writes nothing (the taste count), link and host only.
 void BM_RoundTripNoWrite_SQLite(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ok) {
-        state.SkipWithError("the venue or the link did not start");
+    Setup* ready = setup(state);
+    if (!ready)
         return;
-    }
+    Setup& s = *ready;
     for (auto _ : state)
         if (!s.terminals.exchange(6, 255, 70, {})) {
             state.SkipWithError("no reply");
@@ -200,11 +205,10 @@ BENCHMARK(BM_RoundTripNoWrite_SQLite)->Unit(benchmark::kMillisecond)->UseRealTim
 // One order line: its row written (one commit) and the link's terminal records saved.
 void BM_OneOrderLine_SQLite(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ok) {
-        state.SkipWithError("the venue or the link did not start");
+    Setup* ready = setup(state);
+    if (!ready)
         return;
-    }
+    Setup& s = *ready;
     for (auto _ : state)
         if (!s.terminals.exchange(6, 255, 103, s.orderLine(0, 0))) {
             state.SkipWithError("no reply");
@@ -217,11 +221,10 @@ BENCHMARK(BM_OneOrderLine_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 11 requests per terminal, and "slowest_reply_ms" the longest wait for any one reply.
 void BM_TenTerminalsAtOnce_SQLite(benchmark::State& state)
 {
-    Setup& s = setup();
-    if (!s.ok) {
-        state.SkipWithError("the venue or the link did not start");
+    Setup* ready = setup(state);
+    if (!ready)
         return;
-    }
+    Setup& s = *ready;
     constexpr int Terminals = 10;
     double slowest = 0;
     for (auto _ : state) {
@@ -232,7 +235,7 @@ void BM_TenTerminalsAtOnce_SQLite(benchmark::State& state)
                 if (step < Items)
                     s.terminals.send(10 + t, 255, 103, s.orderLine(t + 1, step));
                 else
-                    s.terminals.send(10 + t, 255, 109, {QStringLiteral("T%1").arg(t + 1), QString::number(++s.seq % 60000)});
+                    s.terminals.send(10 + t, 255, 109, s.orderEnd(t + 1));
             }
             for (int t = 0; t < Terminals; ++t) {
                 if (!s.terminals.next(10 + t, 5000)) {
