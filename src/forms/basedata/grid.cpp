@@ -63,14 +63,6 @@ void fill(QTableWidget* grid, const std::vector<QStringList>& rows, const QList<
         grid->selectRow(0);
 }
 
-int currentRow(QTableWidget* grid)
-{
-    const auto rows = grid->selectionModel() ? grid->selectionModel()->selectedRows() : QModelIndexList();
-    if (!rows.isEmpty())
-        return rows.first().row();
-    return grid->currentRow();
-}
-
 qlonglong currentKey(QTableWidget* grid)
 {
     const int r = currentRow(grid);

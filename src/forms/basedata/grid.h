@@ -19,11 +19,10 @@ namespace fd::basedata::gridutil {
 QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header);
 // The same grid over a model, for lists too long for an item per cell.
 QTableView* makeView(QWidget* parent, const char* name, QAbstractItemModel* model);
-// The row selected in a view, or -1.
-int currentRow(const QTableView* view);
 // Replaces the rows; the first cell of each row keeps `keys[i]` as its user data.
 void fill(QTableWidget* grid, const std::vector<QStringList>& rows, const QList<qlonglong>& keys = {});
-int currentRow(QTableWidget* grid);
+// The row selected in a grid or view, or -1.
+int currentRow(const QTableView* view);
 qlonglong currentKey(QTableWidget* grid);
 QString currentText(QTableWidget* grid, int column);
 // Selects the row whose first cell reads `text`, when there is one.

@@ -7,15 +7,15 @@
 #include "forms/finance/tfeiyong_dengji.h"
 #include "forms/finance/tzhichu_dengji.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAbstractTableModel>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
