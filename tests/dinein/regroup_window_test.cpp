@@ -1,4 +1,5 @@
 #include "app/controller.h"
+#include "biz/kitchen/tickets.h"
 #include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"
@@ -279,6 +280,93 @@ TEST_P(RegroupWindows, LeaveUnpaidHandsTheBillToAPartner)
     EXPECT_EQ(cell(v.db(), "主牌", "A2"), q8("A2"));
     EXPECT_EQ(deposit(v.db(), "A2"), q8("20"));
     EXPECT_EQ(a.m().findItem(q8("A1"))->data(fd::Tmain::StateRole).toString(), q8("空闲"));
+}
+
+// The captions of the board, by table.
+QStringList captions(fd::Tmain& m, std::initializer_list<const char*> tables)
+{
+    QStringList out;
+    for (const char* t : tables)
+        out << m.findItem(q8(t))->text();
+    return out;
+}
+
+// After "帐单合并" the board and the detail panel show one bill: the main table
+// with the bill's total, the others naming it, and the selected table's own
+// lines beside the bill's tables and total.
+TEST_P(RegroupWindows, AMergedBillShowsAsOneOnTheBoardAndInTheDetails)
+{
+    Venue v(engine());
+    setUp(v.db());
+    App a(v);
+    // A1 and A2 were opened together: one bill already.
+    EXPECT_EQ(captions(a.m(), {"A1", "A2", "B4"}), (QStringList{q8("A1:16元"), q8("A2→A1"), q8("B4:8元")}));
+    EXPECT_TRUE(run<fd::Tzhangdan_hebin>(a.m(), "N30", [&](fd::Tzhangdan_hebin* w) {
+        auto* guests = w->findChild<QListWidget*>(q8("ListBox1"));
+        for (int i = 0; i < 2; ++i) {
+            guests->setCurrentRow(0);
+            w->findChild<QPushButton*>(q8("Button1"))->click();
+        }
+        w->findChild<QPushButton*>(q8("Button3"))->click();
+    }));
+    EXPECT_EQ(v.messages, QStringList{q8("info:帐单合并完毕！！")});
+    EXPECT_EQ(captions(a.m(), {"A1", "A2", "B4", "A5"}),
+              (QStringList{q8("A1:24元"), q8("A2→A1"), q8("B4→A1"), q8("A5")}));
+    select(a.m(), "B4");
+    EXPECT_EQ(a.m().findChild<QLabel*>(q8("Label12"))->text(),
+              q8("餐台：B4  本台消费：8元\n主牌：A1（A1、A2、B4）  总消费金额：24元"));
+    // A table alone shows its own total as it always did.
+    EXPECT_TRUE(run<fd::Tzhangdan_chaifen>(a.m(), "N32", [&](fd::Tzhangdan_chaifen* w) {
+        auto* tree = w->findChild<QTreeWidget*>(q8("TreeView1"));
+        QTreeWidgetItem* bill = tree->topLevelItem(0)->child(0);
+        for (int i = bill->childCount() - 1; i >= 0; --i)
+            if (bill->child(i)->text(0) == u"B4")
+                tree->setCurrentItem(bill->child(i));
+        w->findChild<QPushButton*>(q8("Button1"))->click();
+        w->findChild<QPushButton*>(q8("Button2"))->click();
+    }));
+    EXPECT_EQ(captions(a.m(), {"A1", "A2", "B4"}), (QStringList{q8("A1:16元"), q8("A2→A1"), q8("B4:8元")}));
+    select(a.m(), "B4");
+    EXPECT_EQ(a.m().findChild<QLabel*>(q8("Label12"))->text(), q8("餐台：B4  总消费金额：8元"));
+}
+
+// The kitchen screens' cards follow the dishes: after "换台" they carry the new
+// table, after "先走不结帐" the partner's; an earlier guest's ticket of the
+// same table stays where it was.
+TEST_P(RegroupWindows, KitchenCardsFollowTheDishesToTheirNewTable)
+{
+    Venue v(engine());
+    setUp(v.db());
+    const qlonglong a2Row = v.db().scalar(q8("select ID from 店内消费记录 where 手牌号='A2'")).toLongLong();
+    fd::kitchen::Ticket now{0, q8("厨房"), q8("A2"), q8("点菜"), Venue::DefaultNow, {}, {{a2Row, q8("茶"), Money::fromInt(1), {}, false}}};
+    fd::kitchen::Ticket earlier{0, q8("厨房"), q8("A2"), q8("点菜"), Venue::DefaultNow.addDays(-1), {},
+                                {{a2Row + 1000, q8("茶"), Money::fromInt(1), {}, false}}};
+    fd::kitchen::recordTickets(v.db(), {earlier, now});
+    const auto cards = [&] {
+        QStringList out;
+        for (const auto& t : fd::kitchen::allOpenTickets(v.db()))
+            out << t.table;
+        return out;
+    };
+    ASSERT_EQ(cards(), (QStringList{q8("A2"), q8("A2")}));
+    App a(v);
+    select(a.m(), "A2");
+    EXPECT_TRUE(run<fd::TFgenghuan_cantai>(a.m(), "N28", [&](fd::TFgenghuan_cantai* w) {
+        w->findChild<QComboBox*>(q8("ComboBox1"))->setCurrentText(q8("A5"));
+        w->findChild<QPushButton*>(q8("Button1"))->click();
+    }));
+    EXPECT_EQ(cards(), (QStringList{q8("A2"), q8("A5")}));
+    a.m().Button2Click();
+    select(a.m(), "A5");
+    EXPECT_TRUE(run<fd::TFxianzou_bujiezhang>(a.m(), "N52", [&](fd::TFxianzou_bujiezhang* w) {
+        auto* partner = w->findChild<QComboBox*>(q8("ComboBox1"));
+        ASSERT_EQ(partner->count(), 1);
+        partner->setCurrentIndex(0);
+        EXPECT_EQ(partner->currentText(), q8("A1"));
+        w->findChild<QPushButton*>(q8("Button1"))->click();
+    }));
+    EXPECT_EQ(cards(), (QStringList{q8("A2"), q8("A1")}));
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(RegroupWindows);

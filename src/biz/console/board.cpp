@@ -128,6 +128,28 @@ QStringList tableNumbers(Db& db)
 
 namespace {
 
+const QString Occupied = QStringLiteral("占用");
+
+// The 主牌 of the bills of two or more occupied tables, whatever their areas.
+const QString SharedBills = QStringLiteral("select 主牌 from 手牌表 where 使用状态=:占用 and 主牌<>:空 "
+                                           "group by 主牌 having count(*)>1");
+
+// The shared bills with their open totals: two short reads, the second only
+// when a bill is shared.
+void readGroups(Db& db, QHash<QString, Money>& groups)
+{
+    for (const QString& main : db.texts(SharedBills, {{QStringLiteral("占用"), Occupied}, {QStringLiteral("空"), u""}}))
+        groups.insert(main, Money());
+    if (groups.isEmpty())
+        return;
+    Sql q(db, QStringLiteral("select 主牌, sum(金额) as 总金额 from 店内消费记录 where 主牌 in (") + SharedBills +
+                  QStringLiteral(") group by 主牌"));
+    q.bind(QStringLiteral("占用"), Occupied).bind(QStringLiteral("空"), u"").exec();
+    while (q.next())
+        if (const auto it = groups.find(q.text(QStringLiteral("主牌"))); it != groups.end())
+            *it = q.money(QStringLiteral("总金额"));
+}
+
 // The tables of the venue, or of one area, with their open totals and
 // reservations. Three reads that each stay within one stretch of an index:
 // the date and slot's reservations, the open lines by table with their
@@ -163,6 +185,7 @@ Snapshot readTables(Db& db, const QDate& boardDate, const QString& slotText, con
                 extras[no.toString()].total = t.money(QStringLiteral("总金额"));
     }
     Snapshot s;
+    readGroups(db, s.groups);
     Sql q(db, QStringLiteral("select 手牌号, 包房区域, 使用状态, 主牌 from 手牌表")
                   + (area ? QStringLiteral(" where 包房区域=:包房区域") : QString()) + QStringLiteral(" order by id"));
     if (area)
@@ -262,8 +285,14 @@ std::vector<Item> fillPage(Db& db, const PageQuery& pq, const Snapshot* snapshot
             if (it.state == u"空闲" && t.reserved) {
                 it.state = QStringLiteral("预定");
                 it.icon = IconReserved;
-            } else if (it.state == u"占用" && !t.total.isZero()) {
-                it.caption = it.tableNo + u':' + captionAmount(t.total) + QStringLiteral("元");
+            } else if (it.state == u"占用") {
+                const auto group = snapshot->groups.constFind(t.mainTag);
+                const bool shared = group != snapshot->groups.constEnd();
+                const Money total = shared ? *group : t.total;
+                if (shared && t.mainTag != t.tableNo)
+                    it.caption = it.tableNo + QStringLiteral("→") + t.mainTag;
+                else if (!total.isZero())
+                    it.caption = it.tableNo + u':' + captionAmount(total) + QStringLiteral("元");
             }
         }
         out.push_back(std::move(it));
@@ -322,6 +351,25 @@ Money tableTotal(Db& db, const QString& tableNo)
     Sql q(db, QStringLiteral("select sum(金额) as cc from 店内消费记录 where 手牌号=:手牌号"));
     q.bind(QStringLiteral("手牌号"), tableNo).exec();
     return q.next() ? q.money(QStringLiteral("cc")) : Money();
+}
+
+BillGroup billGroup(Db& db, const QString& tableNo)
+{
+    BillGroup g;
+    g.mainTag = db.scalar(QStringLiteral("select 主牌 from 手牌表 where 手牌号=:手牌号 and 使用状态=:占用"),
+                          {{QStringLiteral("手牌号"), tableNo}, {QStringLiteral("占用"), Occupied}})
+                    .toString();
+    if (g.mainTag.isEmpty())
+        return g;
+    g.tables = db.texts(QStringLiteral("select 手牌号 from 手牌表 where 主牌=:主牌 and 使用状态=:占用"),
+                        {{QStringLiteral("主牌"), g.mainTag}, {QStringLiteral("占用"), Occupied}});
+    std::sort(g.tables.begin(), g.tables.end(),
+              [](const QString& a, const QString& b) { return naturalCompare(a, b) < 0; });
+    Sql q(db, QStringLiteral("select sum(金额) as cc from 店内消费记录 where 主牌=:主牌"));
+    q.bind(QStringLiteral("主牌"), g.mainTag).exec();
+    if (q.next())
+        g.total = q.money(QStringLiteral("cc"));
+    return g;
 }
 
 QString elapsedText(const QDateTime& arrival, const QDateTime& now)

@@ -77,9 +77,14 @@ struct TableEntry {
 struct Snapshot {
     QHash<QString, std::vector<TableEntry>> areas; // by 包房区域, each in id order
     Money unsettled; // unsettledTotal, read in the same pass
+    // The bills of two or more occupied tables (opened together or merged), by
+    // 主牌, with the open total they are settled for.
+    QHash<QString, Money> groups;
 };
 Snapshot loadSnapshot(Db& db, const QDate& boardDate, const QString& slotText);
-// One page; without a snapshot its tables are read for the area alone.
+// One page; without a snapshot its tables are read for the area alone. A bill of
+// several tables shows as one: its main table's caption carries the bill's
+// total, each other table names its main ("A3→A1").
 std::vector<Item> fillPage(Db& db, const PageQuery& query, const Snapshot* snapshot = nullptr);
 
 struct Reservation {
@@ -106,6 +111,16 @@ std::optional<TableRow> readTable(Db& db, const QString& tableNo);
 // The area's 计时标准 (empty when it has none).
 QString areaTimeRate(Db& db, const QString& area);
 Money tableTotal(Db& db, const QString& tableNo);
+
+// The bill an occupied table is part of: its main table, every table of it in
+// natural order, and the open total it is settled for (its rows by 主牌).
+struct BillGroup {
+    QString mainTag;
+    QStringList tables;
+    Money total;
+    bool shared() const { return tables.size() > 1; }
+};
+BillGroup billGroup(Db& db, const QString& tableNo);
 // "已用时间：2小时5分钟" (fractions of minutes cut off).
 QString elapsedText(const QDateTime& arrival, const QDateTime& now);
 

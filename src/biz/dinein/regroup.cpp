@@ -1,6 +1,7 @@
 #include "regroup.h"
 #include "biz/console/board.h"
 #include "biz/dinein/timecharge.h"
+#include "biz/kitchen/tickets.h"
 #include "biz/session.h"
 #include "data/database.h"
 
@@ -79,8 +80,11 @@ QString notDepositable(const QString& state)
     return s(u"该餐台目前状态为：") + state + s(u"，无法续交押金");
 }
 
+// The table's rows go to another table, and the kitchen screens' cards of
+// their dishes with them.
 void moveRows(Db& db, const QString& from, const QString& to)
 {
+    kitchen::moveTickets(db, from, to);
     db.exec(s(u"update 店内消费记录 set 手牌号=:手牌号1 where 手牌号=:手牌号2"),
             {{s(u"手牌号1"), to}, {s(u"手牌号2"), from}});
 }

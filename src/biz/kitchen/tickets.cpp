@@ -153,6 +153,19 @@ Result<qlonglong> recallLast(Session& session, const QString& station)
     return id;
 }
 
+void moveTickets(Db& db, const QString& from, const QString& to)
+{
+    // By the dishes, not the table alone: a ticket of the table's earlier guests stays theirs.
+    const QString ofDishes = s(u" where 手牌号=:手牌号 and id in (select 单号 from 厨显明细 where 行号 in "
+                               u"(select ID from 店内消费记录 where 手牌号=:手牌号))");
+    const QStringList moved = db.texts(s(u"select distinct 站点 from 厨显单") + ofDishes, {{s(u"手牌号"), from}});
+    if (moved.isEmpty())
+        return;
+    db.exec(s(u"update 厨显单 set 手牌号=:新手牌号") + ofDishes, {{s(u"新手牌号"), to}, {s(u"手牌号"), from}});
+    for (const QString& station : moved)
+        announce(db, station);
+}
+
 QSet<qlonglong> servedRows(Db& db, const QString& table)
 {
     Sql q(db, s(u"select 厨显明细.行号 as 行号 from 厨显明细 join 厨显单 on 厨显单.id=厨显明细.单号 "

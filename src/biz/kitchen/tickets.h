@@ -60,6 +60,12 @@ Result<void> markDone(Session& session, const QString& station, qlonglong ticket
 // another screen recalled it first. Returns the ticket's id.
 Result<qlonglong> recallLast(Session& session, const QString& station);
 
+// The tickets of the dishes now on `from` go with them to `to`, so the screens
+// show the table the dishes are served at after a change of table or a table
+// leaving its consumption to a partner. Run inside the move's transaction,
+// before its rows leave `from`; the stations hear of it on commit.
+void moveTickets(Db& db, const QString& from, const QString& to);
+
 // The 店内消费记录 IDs of the table whose order or hurry tickets were marked
 // done (a return's ticket serves nothing).
 QSet<qlonglong> servedRows(Db& db, const QString& table);

@@ -34,6 +34,19 @@ namespace fd {
 
 namespace {
 
+// "餐台：A3  总消费金额：50元"; a table of a bill shared with other tables also
+// names the bill and its one total, the amount its checkout settles.
+QString consumptionCaption(Db& db, const QString& tableNo)
+{
+    const QString own = board::tableTotal(db, tableNo).toString();
+    const board::BillGroup bill = board::billGroup(db, tableNo);
+    if (!bill.shared())
+        return QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") + own + QStringLiteral("元");
+    return QStringLiteral("餐台：") + tableNo + QStringLiteral("  本台消费：") + own + QStringLiteral("元\n主牌：") +
+           bill.mainTag + QStringLiteral("（") + bill.tables.join(QStringLiteral("、")) +
+           QStringLiteral("）  总消费金额：") + bill.total.toString() + QStringLiteral("元");
+}
+
 // The two icon sets: "原始" rounded tables, "备选" round seats; both carry the
 // same indices.
 QIcon boardIcon(const QString& set, int index)
@@ -217,6 +230,7 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* lines = new QVBoxLayout(GroupBox2);
     Label12 = namedLabel(GroupBox2, "Label12", QString());
+    Label12->setWordWrap(true); // a shared bill's tables can be many
     lines->addWidget(Label12);
     DBGrid1 = new QTableView(GroupBox2);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -626,8 +640,7 @@ void Tmain::listviewdj(QListWidget*, const QString& tableNo)
             if (!rate.isEmpty())
                 dinein::recomputeTableRoomCharges(*db, tableNo, session_.now());
             loadGrid(tableNo, true, true);
-            Label12->setText(QStringLiteral("餐台：") + tableNo + QStringLiteral("  总消费金额：") +
-                             board::tableTotal(*db, tableNo).toString() + QStringLiteral("元"));
+            Label12->setText(consumptionCaption(*db, tableNo));
         }
     } catch (const DbError& e) {
         boardError(e);
