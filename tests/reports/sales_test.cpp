@@ -115,6 +115,38 @@ TEST_P(Sales, DayTotalsAndTheChartNumberTheDaysInOrder)
     EXPECT_EQ(v->local().scalar(q(u"select count(*) from 收入统计临时表")).toInt(), 0);
 }
 
+// A day of every kind of bill: the summary and the chart give the same 应收,
+// credit, free and unpaid takeout bills included, register entries (no 应收) not.
+TEST_P(Sales, TheSummaryAndTheChartGiveTheSameAmountDue)
+{
+    const QDateTime at(Today.addDays(2), QTime(13, 0));
+    const Bill bills[] = {
+        {u"E1", u"堂食结账", {{q(u"应收"), u"120"}, {q(u"实收"), u"120"}, {q(u"现金收取"), u"100"}, {q(u"押金"), u"20"}}},
+        {u"E2", u"堂食挂单", {{q(u"应收"), u"80"}, {q(u"实收"), u"0"}}},
+        {u"E3", u"通用免单", {{q(u"应收"), u"0"}, {q(u"实收"), u"0"}, {q(u"消费金额"), u"66"}}},
+        {u"E4", u"外卖未收", {{q(u"应收"), u"45.5"}}},
+        {u"E5", u"外卖结账", {{q(u"应收"), u"30"}, {q(u"实收"), u"30"}, {q(u"现金收取"), u"30"}}},
+        {u"E6", u"会员卡充值", {{q(u"现金收取"), u"200"}}},
+    };
+    for (Bill b : bills) {
+        b.time = at;
+        addBill(db(), b);
+    }
+    const auto totals = fd::reports::dayTotals(db(), at.date(), at.date());
+    const auto bars = fd::reports::dayChart(db(), v->local(), at.date(), at.date());
+    ASSERT_EQ(totals.size(), 1u);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(totals[0].amountDue, m(u"275.5"));
+    EXPECT_EQ(bars[0].amount, totals[0].amountDue);
+    EXPECT_EQ(bars[0].date, totals[0].date);
+    // Over several days, day by day.
+    const auto allTotals = fd::reports::dayTotals(db(), Today.addDays(-1), at.date());
+    const auto allBars = fd::reports::dayChart(db(), v->local(), Today.addDays(-1), at.date());
+    ASSERT_EQ(allBars.size(), allTotals.size());
+    for (std::size_t i = 0; i < allBars.size(); ++i)
+        EXPECT_EQ(allBars[i].amount, allTotals[i].amountDue) << allTotals[i].date.toString().toStdString();
+}
+
 TEST_P(Sales, ReturnsAndCommissions)
 {
     db().exec(q(u"update 消费详细 set 退菜='退菜', 退菜原因='上错菜' where 流水号='B'"));

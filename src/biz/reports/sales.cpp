@@ -96,15 +96,10 @@ std::vector<DayTotal> dayTotals(Db& db, const QDate& first, const QDate& last)
 
 std::vector<ChartBar> dayChart(Db& venue, Db& local, const QDate& first, const QDate& last)
 {
+    // The summary's own figures: the two reports of a day never disagree.
     std::vector<ChartBar> out;
-    {
-        const PlanEachRun plans(venue);
-        Sql q(venue, s(u"select 结帐日期,sum(实收) as 实收金额 from 消费主表 where 结帐日期 between :sj1 and :sj2 "
-                       u"group by 结帐日期 order by 结帐日期"));
-        q.bind(s(u"sj1"), first).bind(s(u"sj2"), last).exec();
-        while (q.next())
-            out.push_back({int(out.size()) + 1, q.date(s(u"结帐日期")), q.money(s(u"实收金额"))});
-    }
+    for (const DayTotal& d : dayTotals(venue, first, last))
+        out.push_back({int(out.size()) + 1, d.date, d.amountDue});
     Transaction tx(local);
     local.exec(s(u"delete from 收入统计临时表"));
     for (const ChartBar& b : out)

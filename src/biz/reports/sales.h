@@ -39,13 +39,15 @@ struct DayTotal {
 std::vector<DayTotal> dayTotals(Db& db, const QDate& first, const QDate& last);
 
 struct ChartBar {
-    int number = 0;  // 编号2: 1, 2, 3 in date order
+    int number = 0;  // 1, 2, 3 in date order (编号2 of the scratch table)
     QDate date;      // 日期
-    Money amount;    // 金额: the day's 实收
+    Money amount;    // 金额: the day's 应收, as "日销售汇总" counts it
 };
 
-// "日销售统计图": the day totals of 实收, also kept in the workstation's
-// scratch table 收入统计临时表 (emptied first, refilled in one transaction).
+// "日销售统计图": the day totals of 应收, the same figures as dayTotals (every
+// bill of the day, credit, free and unpaid takeout ones included), also kept
+// in the workstation's scratch table 收入统计临时表 (emptied first, refilled in
+// one transaction).
 std::vector<ChartBar> dayChart(Db& venue, Db& local, const QDate& first, const QDate& last);
 
 // Limits an item query: to the items of a category, or one item.

@@ -44,4 +44,9 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
     return row;
 }
 
+QString amountDueNote()
+{
+    return QStringLiteral("注：应收金额按结帐日期统计全部帐单，含挂单、免单和外卖未收的帐单。");
+}
+
 } // namespace fd::reportsui

@@ -17,6 +17,8 @@ QDateEdit* datePicker(QWidget* parent, const char* name);
 QHBoxLayout* dateRangeRow(QWidget* parent, QDateEdit*& first, QDateEdit*& second, QPushButton* find);
 // Both pickers on today, as the windows open.
 void setToday(QDateEdit* first, QDateEdit* second, const QDate& today);
+// What the daily reports' 应收 counts, said under both of them alike.
+QString amountDueNote();
 // The buttons in a row, on the right.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 

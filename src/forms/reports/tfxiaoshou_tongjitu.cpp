@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -28,8 +29,11 @@ TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QD
     layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, find));
     DBChart1 = reportsui::makeBarChart(this, "DBChart1");
     layout->addWidget(DBChart1, 3);
-    DBGrid1 = grid::makeGrid(this, "DBGrid1", {QStringLiteral("编号2"), QStringLiteral("日期"), QStringLiteral("金额")});
+    DBGrid1 = grid::makeGrid(this, "DBGrid1", {QStringLiteral("序号"), QStringLiteral("日期"), QStringLiteral("应收金额")});
     layout->addWidget(DBGrid1, 1);
+    auto* note = new QLabel(reportsui::amountDueNote(), this);
+    note->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(note);
     auto* print = ui::button(this, "Button2", QStringLiteral("打印"));
     auto* save = ui::button(this, "Button3", QStringLiteral("保存图片"));
     auto* quit = ui::button(this, "Button4", QStringLiteral("退出"));
@@ -63,7 +67,7 @@ void TFxiaoshou_tongjitu::Button1Click()
         values.push_back(b.amount);
         cells.push_back({QString::number(b.number), labels.back(), b.amount.toString()});
     }
-    reportsui::showBars(DBChart1, QStringLiteral("日销售统计图"), labels, values);
+    reportsui::showBars(DBChart1, QStringLiteral("日销售统计图（应收金额）"), labels, values);
     grid::fill(DBGrid1, cells);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,6 +28,9 @@ TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(pare
                              {QStringLiteral("结帐日期"), QStringLiteral("应收金额"), QStringLiteral("总现金"),
                               QStringLiteral("总代金卷"), QStringLiteral("信用卡总额"), QStringLiteral("会员卡总额")});
     layout->addWidget(DBGrid1, 1);
+    auto* note = new QLabel(reportsui::amountDueNote(), this);
+    note->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(note);
     auto* exportButton = ui::button(this, "Button2", QStringLiteral("导出到EXCEL"));
     auto* quit = ui::button(this, "Button3", QStringLiteral("退出"));
     layout->addLayout(reportsui::buttonRow({exportButton, quit}));
