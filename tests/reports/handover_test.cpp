@@ -6,6 +6,7 @@
 #include "reports_support.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 using namespace reportstest;
@@ -47,7 +48,11 @@ protected:
             out << s.text(q(u"流水号")) + u'=' + (s.isNull(q(u"交班完毕")) ? q(u"NULL") : s.text(q(u"交班完毕")));
         return out.join(u' ');
     }
-    HandoverRequest request(const char16_t* in, const char16_t* down) { return {m(in), m(down)}; }
+    // What the operator confirms: the figures as the window shows them now.
+    HandoverRequest request(const char16_t* in, const char16_t* down)
+    {
+        return {m(in), m(down), fd::reports::currentFigures(db(), v->clock.now())};
+    }
     std::unique_ptr<fdtest::Venue> v;
 };
 
@@ -116,18 +121,83 @@ TEST_P(Handover, FiguresOverEveryKindOfBill)
     EXPECT_EQ(flags(), q(u"01=是 02=是 03=是 04=是 05=是 06=是 07=是 08=是 09=是 10=是 11="));
 }
 
-TEST_P(Handover, FirstHandoverStartsAtTheBeginningWithNothingCarried)
+TEST_P(Handover, FirstHandoverStartsAtTheFirstBusinessWithNothingCarried)
 {
-    const auto f = fd::reports::currentFigures(db(), Now);
-    EXPECT_EQ(f.shiftText(), q(u"2000-01-01 01:00:00 至 2026-12-12 22:15:30"));
+    // No business yet: the shift is the moment of the handover.
+    auto f = fd::reports::currentFigures(db(), Now);
+    EXPECT_EQ(f.shiftText(), q(u"2026-12-12 22:15:30 至 2026-12-12 22:15:30"));
     EXPECT_EQ(f.carried, Money());
     EXPECT_EQ(f.bills, 0);
+    // The first bill opens it; a register entry carries a day only, and an earlier
+    // bill handed over already (or not open) is not this shift's.
+    const struct {
+        Bill bill;
+        const char16_t* start;
+    } cases[] = {
+        {{u"01", u"堂食结账", {{q(u"现金收取"), u"10"}}, u"否", QDateTime(QDate(2026, 12, 12), QTime(12, 5, 9))},
+         u"2026-12-12 12:05:09"},
+        {{u"02", u"堂食结账", {{q(u"现金收取"), u"10"}}, u"否", QDateTime(QDate(2026, 12, 12), QTime(9, 30))},
+         u"2026-12-12 09:30:00"},
+        {{u"03", u"堂食结账", {{q(u"现金收取"), u"10"}}, u"是", QDateTime(QDate(2026, 12, 1), QTime(9, 30))},
+         u"2026-12-12 09:30:00"},
+    };
+    for (const auto& c : cases) {
+        addBill(db(), c.bill);
+        EXPECT_EQ(fd::reports::currentFigures(db(), Now).shiftStart.toString(q(u"yyyy-MM-dd HH:mm:ss")), q(c.start))
+            << q(c.bill.dailyNo).toStdString();
+    }
+    db().exec(q(u"insert into 消费主表 (类型,现金收取,结帐日期,录入类型,交款完毕,交班完毕) "
+                u"values ('房租收入',:a,:d,'手工录入',:p,'否')"),
+              {{q(u"a"), m(u"300")}, {q(u"d"), QDate(2026, 12, 11)}, {q(u"p"), true}});
+    f = fd::reports::currentFigures(db(), Now);
+    EXPECT_EQ(f.shiftText(), q(u"2026-12-11 00:00:00 至 2026-12-12 22:15:30"));
+
     const auto done = fd::reports::handOver(v->session(), request(u"0", u"0"));
-    ASSERT_TRUE(done.ok());
-    EXPECT_EQ(done->amount, Money());
+    ASSERT_TRUE(done.ok()) << done.text().toStdString();
+    EXPECT_EQ(db().scalar(q(u"select 当班时间 from 交班管理")).toString(),
+              q(u"2026-12-11 00:00:00 至 2026-12-12 22:15:30"));
+    EXPECT_EQ(done->amount, m(u"320"));
     // The next shift starts where this one ended, with what it left.
     const auto next = fd::reports::currentFigures(db(), Now.addSecs(3600));
     EXPECT_EQ(next.shiftText(), q(u"2026-12-12 22:15:30 至 2026-12-12 23:15:30"));
+    EXPECT_EQ(next.carried, m(u"320"));
+}
+
+// The operator confirmed figures; a bill settled elsewhere before the handover
+// runs, or a handover made elsewhere, changes them: nothing is stored unseen.
+TEST_P(Handover, FiguresThatChangedSinceTheyWereConfirmedAreRefused)
+{
+    previousHandover(u"50");
+    addShift(db());
+    const QStringList before = dump(db(), {u"消费主表", u"交班管理"});
+    const HandoverRequest confirmed = request(u"100", u"0");
+    auto other = station(db());
+    const struct {
+        const char16_t* what;
+        std::function<void()> change;
+    } cases[] = {
+        {u"a bill", [&] { addBill(*other, {u"12", u"堂食结账", {{q(u"现金收取"), u"500"}}}); }},
+        {u"a free bill", [&] { addBill(*other, {u"13", u"通用免单", {}}); }},
+        {u"a handover", [&] {
+             other->exec(q(u"insert into 交班管理 (交班时间,交班日期,交接员工,交接金额) values (:t,:d,'老王',:a)"),
+                         {{q(u"t"), Now.addSecs(-60)}, {q(u"d"), Now.date()}, {q(u"a"), m(u"0")}});
+         }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        const QStringList changed = dump(db(), {u"消费主表", u"交班管理"});
+        ASSERT_NE(changed, before) << q(c.what).toStdString();
+        const auto done = fd::reports::handOver(v->session(), confirmed);
+        ASSERT_FALSE(done.ok()) << q(c.what).toStdString();
+        EXPECT_EQ(done.refusal().code, fd::Refusal::Code::Stale);
+        EXPECT_EQ(dump(db(), {u"消费主表", u"交班管理"}), changed) << q(c.what).toStdString();
+    }
+    // Confirmed again as they are now, they are stored.
+    const HandoverRequest again = request(u"100", u"0");
+    const auto done = fd::reports::handOver(v->session(), again);
+    ASSERT_TRUE(done.ok()) << done.text().toStdString();
+    EXPECT_EQ(done->figures, again.confirmed);
+    EXPECT_EQ(done->figures.cash, m(u"1145")); // 645 + 500, after the handover made elsewhere
 }
 
 TEST_P(Handover, ABillPostedMeanwhileIsNeitherCountedNorClosed)

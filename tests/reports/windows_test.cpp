@@ -2,10 +2,13 @@
 // handover written and the console handing over to the login window, and a
 // bill taken back from the list with both prompts answered.
 #include "app/controller.h"
+#include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
 #include "forms/reports/tdangri_yewu.h"
 #include "forms/reports/tfjiaoban_guanli.h"
+#include "forms/reports/tfxiaoshou_tongjitu.h"
+#include "forms/reports/tfyewu_huizong.h"
 #include "forms/reports/tticheng_chaxun.h"
 #include "reports_support.h"
 
@@ -179,8 +182,8 @@ TEST_F(HandoverWindow, TheConsoleHandsOverAndReturnsToLogin)
     fd::Tmain& main = app.mainWindow();
     main.ensureSecondaryWindows();
     main.show();
-    // A bill settled after the window opened is in the handover: the shift
-    // ends at "确定交班".
+    // A bill settled after the window opened is in the handover, shown in the
+    // confirmation first: the shift ends at "确定交班".
     QString shown;
     onModal([&](QWidget* w) {
         shown = w->objectName();
@@ -191,7 +194,10 @@ TEST_F(HandoverWindow, TheConsoleHandsOverAndReturnsToLogin)
     });
     main.toolButton(q(u"ToolButton3"))->click();
     EXPECT_EQ(shown, q(u"TFjiaoban_guanli"));
-    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
+    ASSERT_EQ(v.messages.size(), 1) << v.messages.join(u'\n').toStdString();
+    for (const char16_t* want : {u"confirm:有新的帐单", u"当班时间：2026-12-12 08:00:00 至 2026-12-12 22:16:30",
+                                 u"帐单数：4", u"现金收入：175", u"上交营业款：150", u"交接金额：75"})
+        EXPECT_TRUE(v.messages[0].contains(q(want))) << q(want).toStdString() << " in " << v.messages[0].toStdString();
     EXPECT_EQ(row(db(), q(u"select * from 交班管理 where 交接员工='小李'"),
                   {q(u"前班结余"), q(u"现金收入"), q(u"营业款总额"), q(u"上交营业款"), q(u"交接金额"), q(u"交班时间")}),
               q(u"50,175,175,150,75,2026-12-12 22:16:30"));
@@ -200,6 +206,113 @@ TEST_F(HandoverWindow, TheConsoleHandsOverAndReturnsToLogin)
     fd::Tlogin& login = app.loginWindow();
     EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(child<QLineEdit>(&login, "Edit2")->text().isEmpty());
+}
+
+// "确定交班" answered No writes nothing; the window stays for another look.
+TEST_F(HandoverWindow, DeclinedConfirmationHandsNothingOver)
+{
+    fd::TFjiaoban_guanli w(v.session());
+    int handedOver = 0;
+    QObject::connect(&w, &fd::TFjiaoban_guanli::handedOver, [&] { ++handedOver; });
+    w.show();
+    v.confirmAnswer = false;
+    child<QPushButton>(&w, "Button1")->click();
+    ASSERT_EQ(v.messages.size(), 1);
+    EXPECT_TRUE(v.messages[0].startsWith(q(u"confirm:确定按以下数字交班吗？"))) << v.messages[0].toStdString();
+    EXPECT_TRUE(v.messages[0].contains(q(u"交接金额：200"))) << v.messages[0].toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(handedOver, 0);
+    EXPECT_EQ(count(u"select count(*) from 交班管理"), 1);
+    EXPECT_EQ(flags(), q(u"否,否,否,是"));
+    EXPECT_TRUE(v.capture.documents.empty());
+}
+
+// Another workstation settles a bill while the confirmation is on the screen:
+// the handover is refused with nothing written and the window shows the new
+// figures; confirmed again, they are the ones stored.
+TEST_F(HandoverWindow, ABillSettledWhileConfirmingIsShownNotStoredUnseen)
+{
+    QStringList asked;
+    bool posted = false;
+    fd::TFjiaoban_guanli w(v.session());
+    w.show();
+    fd::ui::setMessageHook([&](fd::ui::MessageKind kind, const QString&, const QString& text) {
+        (kind == fd::ui::MessageKind::Confirm ? asked : v.messages) << text;
+        if (kind == fd::ui::MessageKind::Confirm && !posted) {
+            posted = true;
+            addBill(db(), {u"05", u"外卖结账", {{q(u"现金收取"), u"25"}}});
+        }
+        return true;
+    });
+    child<QPushButton>(&w, "Button1")->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(q(u"现金收入：150"))) << asked[0].toStdString();
+    ASSERT_EQ(v.messages.size(), 1);
+    EXPECT_TRUE(v.messages[0].contains(q(u"请核对新的数字"))) << v.messages[0].toStdString();
+    EXPECT_EQ(count(u"select count(*) from 交班管理"), 1);
+    EXPECT_EQ(flags(), q(u"否,否,否,是,否"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(label(&w, u"现金收入"), q(u"175"));
+    EXPECT_EQ(label(&w, u"交接金额"), q(u"225"));
+
+    child<QPushButton>(&w, "Button1")->click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].contains(q(u"现金收入：175"))) << asked[1].toStdString();
+    EXPECT_EQ(row(db(), q(u"select * from 交班管理 where 交接员工='小李'"), {q(u"现金收入"), q(u"交接金额")}),
+              q(u"175,225"));
+    EXPECT_EQ(flags(), q(u"是,是,是,是,是"));
+    EXPECT_FALSE(w.isVisible());
+}
+
+// The ticked printouts come out on the printer once the shift is handed over,
+// listing the bills it closed.
+TEST_F(HandoverWindow, TheHandoverPrintsWhatIsTicked)
+{
+    fd::TFjiaoban_guanli w(v.session());
+    w.show();
+    child<QCheckBox>(&w, "CheckBox2")->setChecked(false);
+    child<QLineEdit>(&w, "Edit1")->setText(q(u"100"));
+    child<QPushButton>(&w, "Button1")->click();
+    EXPECT_EQ(flags(), q(u"是,是,是,是"));
+    ASSERT_EQ(v.capture.documents.size(), 2u);
+    EXPECT_EQ(v.capture.documents[0].jobName, q(u"当班营业款"));
+    EXPECT_EQ(v.capture.documents[1].jobName, q(u"交班菜品明细"));
+    for (const auto& d : v.capture.documents) {
+        EXPECT_FALSE(d.preview) << d.jobName.toStdString();
+        EXPECT_EQ(d.printer, q(u"默认打印机"));
+    }
+    EXPECT_TRUE(v.capture.documents[0].rows.join(u'\n').contains(q(u"上交营业款：\t100")));
+    EXPECT_TRUE(v.capture.documents[1].rows.join(u'\n').contains(q(u"红烧肉\t38\t2\t76")))
+        << v.capture.documents[1].rows.join(u'\n').toStdString();
+}
+
+// "日销售汇总" and "日销售统计图" show the same 应收 for a day with a credit
+// bill and an unpaid takeout, and say what it counts; no caption is a column name.
+TEST_F(ReportWindows, TheDailySummaryAndChartShowTheSameAmountDue)
+{
+    addBill(db(), {u"01", u"堂食结账", {{q(u"应收"), u"120"}, {q(u"实收"), u"120"}, {q(u"现金收取"), u"120"}}});
+    addBill(db(), {u"02", u"堂食挂单", {{q(u"应收"), u"80"}, {q(u"实收"), u"0"}}});
+    addBill(db(), {u"03", u"外卖未收", {{q(u"应收"), u"45"}}});
+    fd::TFyewu_huizong summary(v.session());
+    summary.show();
+    auto* summaryGrid = child<QTableWidget>(&summary, "DBGrid1");
+    ASSERT_EQ(summaryGrid->rowCount(), 1);
+    EXPECT_EQ(summaryGrid->horizontalHeaderItem(1)->text(), q(u"应收金额"));
+    EXPECT_EQ(summaryGrid->item(0, 1)->text(), q(u"245"));
+
+    fd::TFxiaoshou_tongjitu chart(v.session());
+    chart.show();
+    child<QPushButton>(&chart, "Button1")->click();
+    auto* chartGrid = child<QTableWidget>(&chart, "DBGrid1");
+    ASSERT_EQ(chartGrid->rowCount(), 1);
+    QStringList captions;
+    for (int c = 0; c < chartGrid->columnCount(); ++c)
+        captions << chartGrid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(captions, (QStringList{q(u"序号"), q(u"日期"), q(u"应收金额")}));
+    EXPECT_EQ(chartGrid->item(0, 2)->text(), q(u"245"));
+    EXPECT_EQ(child<QLabel>(&summary, "Label1")->text(), child<QLabel>(&chart, "Label1")->text());
+    EXPECT_TRUE(child<QLabel>(&chart, "Label1")->text().contains(q(u"外卖未收")));
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'\n').toStdString();
 }
 
 // Today's bills and yesterday's; bill A paid 30 from card 8001 and took stock.

@@ -5,6 +5,8 @@
 #include "data/dialect.h"
 #include "print/document.h"
 
+#include <algorithm>
+
 namespace fd::reports {
 
 namespace {
@@ -17,17 +19,28 @@ constexpr char16_t Counting[] = u"交班中";
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The last handover's end and the money it left; a first shift starts at the
-// fixed beginning with nothing.
+// The last handover's end and the money it left. Before the first handover the
+// shift starts at the venue's first business, the earliest open bill (an entry
+// of the register has a day only), and with no business yet at its own end.
 void lastHandover(Db& db, HandoverFigures& f)
 {
-    f.shiftStart = QDateTime(QDate(2000, 1, 1), QTime(1, 0));
     Sql q(db, db.dialect().limit(s(u"select 交班时间, 交接金额 from 交班管理 order by 编号 desc"), 1));
     q.exec();
-    if (!q.next())
+    if (q.next()) {
+        f.shiftStart = q.dateTime(s(u"交班时间"));
+        f.carried = q.money(s(u"交接金额"));
         return;
-    f.shiftStart = q.dateTime(s(u"交班时间"));
-    f.carried = q.money(s(u"交接金额"));
+    }
+    f.shiftStart = f.shiftEnd;
+    Sql first(db, s(u"select min(时间) as 最早时间, min(case when 时间 is null then 结帐日期 end) as 最早日期 "
+                    u"from 消费主表 where 交班完毕=:交班完毕"));
+    first.bind(s(u"交班完毕"), s(OpenBill)).exec();
+    if (!first.next())
+        return;
+    if (!first.isNull(s(u"最早时间")))
+        f.shiftStart = std::min(f.shiftStart, first.dateTime(s(u"最早时间")));
+    if (!first.isNull(s(u"最早日期")))
+        f.shiftStart = std::min(f.shiftStart, QDateTime(first.date(s(u"最早日期")), QTime(0, 0)));
 }
 
 // Sums the bills whose 交班完毕 is `flag`. Summed here, a missing amount as 0,
@@ -80,23 +93,8 @@ print::Document sheetDocument(const HandedOver& h)
 {
     print::Document d = listPage();
     d.add(print::Row::line(s(u"当班营业款"), print::Align::Center, 14, true));
-    const HandoverFigures& f = h.figures;
-    const std::pair<const char16_t*, QString> fields[] = {
-        {u"当班时间：", f.shiftText()},
-        {u"前班结余：", f.carried.toString()},
-        {u"现金收入：", f.cash.toString()},
-        {u"挂帐金额：", f.credit.toString()},
-        {u"储值卡收入：", f.storedValue.toString()},
-        {u"代金卷收入：", f.voucher.toString()},
-        {u"信用卡收入：", f.creditCard.toString()},
-        {u"营业款总额：", f.takings().toString()},
-        {u"上交营业款：", h.handedIn.toString()},
-        {u"下放营业款：", h.handedDown.toString()},
-        {u"交接金额：", h.amount.toString()},
-        {u"交接员工：", h.operatorName},
-    };
-    for (const auto& [label, value] : fields)
-        d.add(cells({s(label), value}));
+    for (const auto& [label, value] : sheetFields(h))
+        d.add(cells({label, value}));
     d.add(print::Row::line(s(u"注：挂帐金额、储值卡收入不包含在营业款总额内。")));
     return d;
 }
@@ -142,7 +140,49 @@ print::Document linesDocument(const HandedOver& h, const std::vector<OpenLineRow
     return d;
 }
 
+std::vector<OpenBillRow> billsFlagged(Db& db, const QString& flag)
+{
+    Sql q(db, s(u"select * from 消费主表 where 交班完毕=:交班完毕2 order by id"));
+    q.bind(s(u"交班完毕2"), flag).exec();
+    return checkout::readBillHeaders(q);
+}
+
+std::vector<OpenLineRow> linesFlagged(Db& db, const QString& flag)
+{
+    Sql q(db, s(u"select 总流水号,消费项目,单价,消费数量,金额 from 消费详细 where 流水号 in "
+                u"(select 流水号 from 消费主表 where 交班完毕=:交班完毕2) order by 总流水号"));
+    q.bind(s(u"交班完毕2"), flag).exec();
+    std::vector<OpenLineRow> out;
+    while (q.next())
+        out.push_back({q.integer(s(u"总流水号")), q.text(s(u"消费项目")), q.money(s(u"单价")),
+                       q.money(s(u"消费数量")), q.money(s(u"金额"))});
+    return out;
+}
+
 } // namespace
+
+std::vector<std::pair<QString, QString>> sheetFields(const HandedOver& h)
+{
+    const HandoverFigures& f = h.figures;
+    const std::pair<const char16_t*, QString> fields[] = {
+        {u"当班时间：", f.shiftText()},
+        {u"前班结余：", f.carried.toString()},
+        {u"现金收入：", f.cash.toString()},
+        {u"挂帐金额：", f.credit.toString()},
+        {u"储值卡收入：", f.storedValue.toString()},
+        {u"代金卷收入：", f.voucher.toString()},
+        {u"信用卡收入：", f.creditCard.toString()},
+        {u"营业款总额：", f.takings().toString()},
+        {u"上交营业款：", h.handedIn.toString()},
+        {u"下放营业款：", h.handedDown.toString()},
+        {u"交接金额：", h.amount.toString()},
+        {u"交接员工：", h.operatorName},
+    };
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto& [label, value] : fields)
+        out.emplace_back(s(label), value);
+    return out;
+}
 
 QString HandoverFigures::shiftText() const
 {
@@ -157,8 +197,8 @@ Money handoverAmount(const HandoverFigures& f, Money handedIn, Money handedDown)
 HandoverFigures currentFigures(Db& db, const QDateTime& now)
 {
     HandoverFigures f;
-    lastHandover(db, f);
     f.shiftEnd = now;
+    lastHandover(db, f);
     addBills(db, s(OpenBill), f);
     return f;
 }
@@ -174,8 +214,9 @@ Result<HandedOver> handOver(Session& session, const HandoverRequest& req)
     // Two handovers take turns, so the second starts from the first's row.
     db.lockTable(s(u"交班管理"));
     HandoverFigures& f = out.figures;
+    // The shift ends when the operator was shown its figures.
+    f.shiftEnd = req.confirmed.shiftEnd;
     lastHandover(db, f);
-    f.shiftEnd = session.now();
     // Taking the open bills first locks them: what is summed next is exactly
     // what is closed, and a bill posted from now on is not among them.
     const int taken = db.exec(s(u"update 消费主表 set 交班完毕=:计数 where 交班完毕=:交班完毕"),
@@ -183,6 +224,12 @@ Result<HandedOver> handOver(Session& session, const HandoverRequest& req)
     addBills(db, s(Counting), f);
     if (f.bills != taken)
         throw DbError(s(u"交班帐单数目不符，请重新交班"));
+    // A bill posted or a shift handed over elsewhere since the figures were
+    // shown: the operator sees the new figures before any is stored.
+    if (f != req.confirmed)
+        return refuse(Refusal::Code::Stale, s(u"交班数字已经变化（其他站点刚结了帐或交了班），请核对新的数字后再确定交班"));
+    out.bills = billsFlagged(db, s(Counting));
+    out.lines = linesFlagged(db, s(Counting));
     out.amount = handoverAmount(f, req.handedIn, req.handedDown);
     db.exec(s(u"update 消费主表 set 交班完毕=:交班完毕 where 交班完毕=:计数"),
             {{s(u"交班完毕"), s(HandedOverBill)}, {s(u"计数"), s(Counting)}});
@@ -236,38 +283,29 @@ std::vector<HandoverRow> handoverHistory(Db& db, const QString& operatorName, co
 
 std::vector<OpenBillRow> openBills(Db& db)
 {
-    Sql q(db, s(u"select * from 消费主表 where 交班完毕=:交班完毕2 order by id"));
-    q.bind(s(u"交班完毕2"), s(OpenBill)).exec();
-    return checkout::readBillHeaders(q);
+    return billsFlagged(db, s(OpenBill));
 }
 
 std::vector<OpenLineRow> openBillLines(Db& db)
 {
-    Sql q(db, s(u"select 总流水号,消费项目,单价,消费数量,金额 from 消费详细 where 流水号 in "
-                u"(select 流水号 from 消费主表 where 交班完毕=:交班完毕2) order by 总流水号"));
-    q.bind(s(u"交班完毕2"), s(OpenBill)).exec();
-    std::vector<OpenLineRow> out;
-    while (q.next())
-        out.push_back({q.integer(s(u"总流水号")), q.text(s(u"消费项目")), q.money(s(u"单价")),
-                       q.money(s(u"消费数量")), q.money(s(u"金额"))});
-    return out;
+    return linesFlagged(db, s(OpenBill));
 }
 
 print::Outcome printHandover(Session& session, const HandedOver& h, const HandoverPrint& what)
 {
     print::Outcome out;
-    const auto preview = [&](const print::Document& doc, const char16_t* name) {
+    const auto send = [&](const print::Document& doc, const char16_t* name) {
         print::Job job;
         job.name = s(name);
-        job.output = print::Output::Preview;
+        job.output = what.output;
         out.add(print::print(session.printers(), doc, job));
     };
     if (what.sheet)
-        preview(sheetDocument(h), u"当班营业款");
+        send(sheetDocument(h), u"当班营业款");
     if (what.bills)
-        preview(billsDocument(h, openBills(session.venue())), u"交班帐单明细");
+        send(billsDocument(h, h.bills ? *h.bills : openBills(session.venue())), u"交班帐单明细");
     if (what.lines)
-        preview(linesDocument(h, openBillLines(session.venue())), u"交班菜品明细");
+        send(linesDocument(h, h.lines ? *h.lines : openBillLines(session.venue())), u"交班菜品明细");
     return out;
 }
 

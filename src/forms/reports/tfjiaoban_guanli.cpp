@@ -209,17 +209,46 @@ reports::HandedOver TFjiaoban_guanli::shown() const
 void TFjiaoban_guanli::Button1Click()
 {
     reports::HandoverRequest request;
-    std::optional<Result<reports::HandedOver>> done;
+    reports::HandoverFigures before = figures_;
     if (!ui::guarded(this, [&] {
             request.handedIn = Money::parse(Edit1->text());
             request.handedDown = Money::parse(Edit2->text());
-            done = reports::handOver(session_, request);
+            // The figures as they are at this moment: a bill settled since the
+            // window opened is shown before it is handed over.
+            figures_ = reports::currentFigures(session_.venue(), session_.now());
         }))
         return;
+    amount_ = reports::handoverAmount(figures_, request.handedIn, request.handedDown);
+    showFigures();
+    before.shiftEnd = figures_.shiftEnd;
+    QString question = before == figures_ ? QString() : s(u"有新的帐单，交班数字已经更新。\n\n");
+    QStringList lines{s(u"帐单数：") + QString::number(figures_.bills)};
+    for (const auto& [caption, value] : reports::sheetFields(shown()))
+        lines << caption + value;
+    question += s(u"确定按以下数字交班吗？\n\n") + lines.join(u'\n');
+    if (!ui::confirm(this, question))
+        return;
+    request.confirmed = figures_;
+    std::optional<Result<reports::HandedOver>> done;
+    if (!ui::guarded(this, [&] { done = reports::handOver(session_, request); }))
+        return;
     if (!done->ok()) {
+        // Nothing was stored: the new figures are shown for another look.
         ui::showMessage(this, done->text());
+        ui::guarded(this, [&] { figures_ = reports::currentFigures(session_.venue(), session_.now()); });
+        amount_ = reports::handoverAmount(figures_, request.handedIn, request.handedDown);
+        showFigures();
         return;
     }
+    // The handover is stored; its printouts follow on paper.
+    print::Outcome printed;
+    ui::guarded(this, [&] {
+        printed = reports::printHandover(
+            session_, done->value(),
+            {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(), print::Output::Direct});
+    });
+    if (const QString text = printed.message(); !text.isEmpty())
+        ui::showMessage(this, text);
     accept();
     emit handedOver();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "交班管理": the money of the shift since the last handover, what is handed in
-// and down, the handover itself (then back to login), the bills and lines not
-// yet handed over, the handover history and the three printouts.
+// and down, the handover itself (its figures counted again and confirmed, the
+// ticked printouts printed, then back to login), the bills and lines not yet
+// handed over, the handover history and the three printouts.
 #include "biz/reports/handover.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ public:
     void FormShow();
 
 public slots:
-    void Button1Click(); // 确定交班
+    void Button1Click(); // 确定交班: confirm the figures as they are now, hand over, print
     void Button3Click(); // 查看帐单
     void Button4Click(); // 查看菜品
     void Button5Click(); // 打印
