@@ -34,12 +34,9 @@ TFshouci_denglu::TFshouci_denglu(Session& session, QWidget* parent) : QDialog(pa
     // What the receipts print at their head and foot; the base-data window changes it later.
     layout->addWidget(new QLabel(QStringLiteral("请输入本店的名称（打印在帐单抬头），电话和地址可以不填。"), this));
     auto* venue = new QFormLayout;
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit5 = new QLineEdit(this);
-    Edit5->setObjectName(QStringLiteral("Edit5"));
-    Edit6 = new QLineEdit(this);
-    Edit6->setObjectName(QStringLiteral("Edit6"));
+    Edit4 = ui::edit(this, "Edit4");
+    Edit5 = ui::edit(this, "Edit5");
+    Edit6 = ui::edit(this, "Edit6");
     venue->addRow(QStringLiteral("酒店名称："), Edit4);
     venue->addRow(QStringLiteral("酒店电话："), Edit5);
     venue->addRow(QStringLiteral("酒店地址："), Edit6);
