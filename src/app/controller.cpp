@@ -16,10 +16,13 @@
 #include "forms/members/tkehu_list.h"
 #include "forms/phone/txiaoshou2.h"
 #include "forms/print/tmuban_sheji.h"
+#include "print/printer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -59,6 +62,10 @@ void Controller::wireFailures()
     // The engine's text of a failure shown at any window goes to the error log
     // (and bug.txt), dated by the session's clock.
     ui::setErrorLog([this](const QString& text) { main_->logError(text); });
+    // Where a document saved as PDF went, said where the cashier looks.
+    session_.printers().savedPdf = [this](const QString& file) {
+        main_->statusBar()->showMessage(QStringLiteral("已保存PDF文件：") + QDir::toNativeSeparators(file), 30000);
+    };
     if (!session_.connected())
         return;
     for (Db* db : {&session_.venue(), &session_.local()})
@@ -118,6 +125,7 @@ void Controller::openIngredientSoldOut()
 Controller::~Controller()
 {
     ui::setErrorLog({});
+    session_.printers().savedPdf = {};
     if (session_.connected())
         for (Db* db : {&session_.venue(), &session_.local()})
             db->setConnectionListener({});

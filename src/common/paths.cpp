@@ -42,6 +42,13 @@ QString programFile(const QString& name)
     return QDir(programFolder()).filePath(name);
 }
 
+QString pdfFolder()
+{
+    const QString folder = programFile(QStringLiteral("PDF"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString shippedFile(const QString& name)
 {
     const QString beside = QDir(executableFolder()).filePath(name);

@@ -9,6 +9,9 @@ namespace fd {
 QString programFolder();
 // A file in the program folder.
 QString programFile(const QString& name);
+// The folder under the program folder where documents saved as PDF go
+// ("PDF"), made when missing.
+QString pdfFolder();
 // The folder of the executable itself (shipped files such as the patch file).
 QString executableFolder();
 // A file shipped with the program (the patch file, templates): beside the

@@ -111,7 +111,9 @@ const SzSwitch szSwitches[] = {
     {u"大图标模式", true, u"原始"},
     {u"打印幅面", true, u"120"},
     {u"后厨打印幅面", true, u"76"},
-    {u"小票内容", true, u"锁定"},
+    // A new owner names his venue in the base-data window; a file that says
+    // "锁定" (or anything else) keeps the name as it is.
+    {u"小票内容", true, u"开锁"},
     {u"打印份数", true, u"1"},
     {u"后厨打印份数", true, u"1"},
     {u"开单后打印", true, u"打印预览"},

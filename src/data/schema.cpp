@@ -289,9 +289,11 @@ QSet<QString> existingIndexes(Db& db)
 void seed(Db& db, Store store)
 {
     if (store == Store::Venue) {
+        // Receipt printers leave the first 3 to 4 mm of the paper unprinted: a
+        // margin of 0 would cut the first characters of every left-aligned line.
         db.exec(QStringLiteral("insert into 酒店设置 (酒店名称, 酒店电话, 酒店地址, 脚注3, 页面左边距, 高级管理密码) "
                                "values ('', '', '', '', :边距, null)"),
-                {{u"边距"_qs, Money()}});
+                {{u"边距"_qs, Money::fromInt(NewVenueLeftMarginMm)}});
         db.exec(QStringLiteral("insert into 库存减少模式 (模式, 允许负数) values (:模式, :允许负数)"),
                 {{u"模式"_qs, u"点单"}, {u"允许负数"_qs, u"否"}});
         db.exec(QStringLiteral("insert into 提醒设置 (生日提醒, 生日提醒天数, 未消费提醒, 未消费提醒天数) "

@@ -38,6 +38,9 @@ struct IndexDef {
 // The version a freshly created database is at; later changes come as patches.
 constexpr int BaseSchemaVersion = 1;
 
+// 酒店设置.页面左边距 of a new venue, millimetres.
+inline constexpr int NewVenueLeftMarginMm = 5;
+
 const std::vector<TableDef>& schemaTables();
 const std::vector<IndexDef>& schemaIndexes();
 const TableDef* findTable(const QString& name);

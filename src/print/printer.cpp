@@ -1,7 +1,10 @@
 #include "printer.h"
+#include "common/paths.h"
 #include "escpos.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -304,17 +307,28 @@ QString SystemPrinters::output(const Document& doc, const Job& job, const QStrin
             return s(u"不能打印预览");
         // The preview needs no printer; printing from it goes to the chosen one.
         QPrinter printer(QPrinter::HighResolution);
+        // The dialog's "print to file" offers the document's own name (unique per
+        // document) in the PDF folder, not the home folder. Named first: a file
+        // name switches the printer to PDF, and the printer named after it takes
+        // over with the file name kept for the dialog.
+        const QString name = job.fileName.isEmpty() ? job.name : job.fileName;
+        const QString pdf = QDir(pdfFolder()).filePath(name + QStringLiteral(".pdf"));
+        printer.setOutputFileName(pdf);
         if (!target.isEmpty())
             printer.setPrinterName(target);
-        // The preview's "save as PDF" offers the document's name: unique per document.
-        printer.setDocName(job.fileName.isEmpty() ? job.name : job.fileName);
+        printer.setDocName(name);
         printer.setCopyCount(std::max(job.copies, 1));
         if (!setUpPage(doc, printer))
             return s(u"打印机不支持该纸张大小");
+        const QDateTime before = QFileInfo(pdf).lastModified();
         previewer_(printer, [&doc](QPrinter& p) {
             setUpPage(doc, p);
             paintOn(doc, p);
         });
+        const QString written = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+        if (!written.isEmpty() && QFileInfo::exists(written) &&
+            (written != pdf || QFileInfo(written).lastModified() != before))
+            announceSavedPdf(written);
         return {};
     }
     QPrinter printer(QPrinterInfo::printerInfo(target), QPrinter::HighResolution);
@@ -384,6 +398,18 @@ double contentHeightMm(const Document& doc)
     probe.setDotsPerMeterY(int(dpi / 0.0254));
     const auto used = paint(doc, probe, dpi, {}, true);
     return used ? *used * 25.4 / dpi : 0;
+}
+
+double textWidthMm(const Document& doc, const QString& text, double fontPt)
+{
+    // The resolution of contentHeightMm, so that both measure alike.
+    constexpr double dpi = 600;
+    QImage probe(16, 16, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(int(dpi / 0.0254));
+    probe.setDotsPerMeterY(int(dpi / 0.0254));
+    QFont font(doc.fontFamily);
+    font.setPointSizeF(fontPt > 0 ? fontPt : doc.fontPt);
+    return QFontMetricsF(font, &probe).horizontalAdvance(cellText(text)) * 25.4 / dpi;
 }
 
 void fitPageHeight(Document& doc)

@@ -86,6 +86,16 @@ public:
     // for one goes straight to it, never to the default printer).
     EscposLink escpos;
 
+    // Told the file whenever a document was saved as PDF (from the preview's
+    // print dialog, or a kept ticket saved by hand); the application names it
+    // in the main window's status bar. Null: nobody is told.
+    std::function<void(const QString& file)> savedPdf;
+    void announceSavedPdf(const QString& file) const
+    {
+        if (savedPdf)
+            savedPdf(file);
+    }
+
 protected:
     friend JobOutcome print(Printers&, const Document&, const Job&);
     // Puts the document out on `printer` (empty: a preview with no printer).
@@ -110,7 +120,10 @@ JobOutcome openCashDrawer(Printers& printers, const QString& printer);
 QStringList printerChoices(const Printers& printers, const QStringList& inUse = {});
 
 // The machine's printers through QPrinter. The preview is a window, so the
-// application hands over how to show it; without one a preview is Skipped.
+// application hands over how to show it; without one a preview is Skipped. The
+// preview's printer is the one asked for (the dialog offers the machine's
+// printers), with "print to file" writing into the PDF folder under the
+// program folder; a PDF written from the preview is announced.
 class SystemPrinters : public Printers {
 public:
     // Shows a preview of `printer` (set up for the document already); `paint`
@@ -149,6 +162,9 @@ QString documentFileName(const QString& stem, const QDateTime& at);
 // The height the rows take when painted, wrapped cells included (millimetres,
 // margins not counted).
 double contentHeightMm(const Document& doc);
+// The width `text` takes on one line in the document's font at `fontPt` (0:
+// the document's size), millimetres, measured as the rows are painted.
+double textWidthMm(const Document& doc, const QString& text, double fontPt = 0);
 // Makes the page tall enough for its rows, so that wrapped rows never push the
 // end of a one-page ticket onto a second page. Never makes it shorter.
 void fitPageHeight(Document& doc);

@@ -54,15 +54,46 @@ const BillLayout* billLayout(const QString& width)
     return nullptr;
 }
 
-// Rows of caption+value cells, `perRow` to a row, in the given order.
-void addPairs(Document& doc, const std::vector<QString>& items, int perRow)
+// A caption and its value ("应收：" "30"), printed as one text.
+struct Pair {
+    QString caption, value;
+};
+
+// Rows of caption+value cells, `perRow` to a row, in the given order. A pair too
+// long for its share of a row (a date and time on narrow paper) gets a row of
+// its own, and its value a line under the caption when even that is too
+// narrow: a value is never broken inside.
+void addPairs(Document& doc, const std::vector<Pair>& items, int perRow)
 {
-    for (size_t i = 0; i < items.size(); i += size_t(perRow)) {
-        std::vector<Cell> cells;
-        for (size_t j = i; j < i + size_t(perRow); ++j)
-            cells.push_back({j < items.size() ? items[j] : QString(), 1, Align::Left});
+    // A little slack: the painted cell wraps a hair before the measured width.
+    const double full = doc.page.widthMm - doc.page.leftMm - doc.page.rightMm - 1;
+    auto fits = [&](const QString& text, double mm) { return textWidthMm(doc, text) <= mm; };
+    std::vector<Cell> cells;
+    auto flush = [&] {
+        if (cells.empty())
+            return;
+        while (int(cells.size()) < perRow)
+            cells.push_back({QString(), 1, Align::Left});
         doc.add(Row::columns(std::move(cells)));
+        cells.clear();
+    };
+    for (const Pair& p : items) {
+        const QString text = p.caption + p.value;
+        if (fits(text, full / perRow)) {
+            cells.push_back({text, 1, Align::Left});
+            if (int(cells.size()) == perRow)
+                flush();
+            continue;
+        }
+        flush();
+        if (fits(text, full)) {
+            doc.add(Row::line(text));
+        } else {
+            doc.add(Row::line(p.caption));
+            doc.add(Row::line(p.value));
+        }
     }
+    flush();
 }
 
 // ---- takeout ticket -----------------------------------------------------
@@ -156,12 +187,20 @@ std::optional<Document> receiptDocument(const Receipt& r, const QString& width, 
 
     // Summary band.
     addPairs(doc,
-             {s(u"合计：") + r.total.toString(), s(u"优惠：") + r.discount.toString(),
-              s(u"抹零：") + r.writeOff.toString(), s(u"找零：") + r.change.toString(),
-              s(u"消费日期：") + stamp(r.printedAt, setup), s(u"应收：") + r.due.toString(),
-              s(u"卡支付：") + r.cardPaid.toString(), s(u"收款：") + r.cashPaid.toString(),
-              s(u"流水号：") + r.runningNo, s(u"发票：") + r.invoice, s(u"卡号：") + r.cardNo},
+             {{s(u"合计："), r.total.toString()},
+              {s(u"优惠："), r.discount.toString()},
+              {s(u"抹零："), r.writeOff.toString()},
+              {s(u"找零："), r.change.toString()},
+              {s(u"消费日期："), stamp(r.printedAt, setup)},
+              {s(u"应收："), r.due.toString()},
+              {s(u"卡支付："), r.cardPaid.toString()},
+              {s(u"收款："), r.cashPaid.toString()},
+              {s(u"流水号："), r.runningNo},
+              {s(u"发票："), r.invoice},
+              {s(u"卡号："), r.cardNo}},
              l->summaryPerRow);
+    if (r.credit)
+        addPairs(doc, {{s(u"挂帐人："), r.debtor}, {s(u"欠款金额："), r.owed.toString()}}, l->summaryPerRow);
 
     // The three footer lines.
     QString footer1 = venue.phone;
@@ -196,6 +235,8 @@ Variables receiptVariables(const Receipt& r, const Setup& setup)
         {s(u"发票"), r.invoice},
         {s(u"卡号"), r.cardNo},
         {s(u"吧台员"), r.cashier},
+        {s(u"挂帐人"), r.credit ? r.debtor : QString()},
+        {s(u"欠款金额"), r.credit ? r.owed.toString() : QString()},
     };
 }
 

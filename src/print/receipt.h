@@ -59,6 +59,11 @@ struct Receipt {
     // layout is never previewed and the template is printed once.
     bool newItemsBill = false;
     QDateTime printedAt;  // the time printed as 消费日期 / 结账时间
+    // A bill on credit: who owes it (the member, or the name given for a
+    // guest) and what is owed (应收 less the deposit), printed under the summary.
+    bool credit = false;
+    QString debtor;       // 挂帐人
+    Money owed;           // 欠款金额
 };
 
 // Prints the receipt: the built-in layout of [打印幅面] or, with [堂食打印模式]

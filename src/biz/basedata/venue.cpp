@@ -1,7 +1,9 @@
 #include "venue.h"
 #include "common/password.h"
+#include "biz/login/login.h"
 #include "biz/session.h"
 #include "data/database.h"
+#include "data/sample.h"
 #include "refusal.h"
 
 namespace fd::basedata {
@@ -32,6 +34,34 @@ void saveVenueDetails(Session& s, const VenueDetails& d)
              {QStringLiteral("酒店地址"), d.address},
              {QStringLiteral("脚注3"), d.footer3},
              {QStringLiteral("页面左边距"), Money::fromInt(d.leftMargin)}});
+}
+
+Result<void> startVenue(Session& s, const FirstStart& req)
+{
+    if (req.user.trimmed().isEmpty())
+        return refused(QStringLiteral("请输入操作员名称！"));
+    if (req.password != req.repeated)
+        return refused(QStringLiteral("两次输入的密码不一致！"));
+    if (req.venueName.trimmed().isEmpty() && !req.loadSample)
+        return refused(QStringLiteral("请输入酒店名称！"));
+    Db& db = s.venue();
+    Transaction tx(db, Transaction::Immediate);
+    // Two workstations starting on the same new database: the second one logs in.
+    db.lockTable(QStringLiteral("登陆"));
+    if (login::hasOperators(db))
+        return refused(QStringLiteral("其他工作站已经创建了操作员，请直接登录"), Refusal::Code::Conflict);
+    login::createFirstOperator(db, req.user, req.password);
+    if (req.loadSample)
+        loadSampleVenue(db);
+    VenueDetails d = venueDetails(s);
+    if (!req.venueName.trimmed().isEmpty()) {
+        d.name = req.venueName.trimmed();
+        d.phone = req.venuePhone.trimmed();
+        d.address = req.venueAddress.trimmed();
+    }
+    saveVenueDetails(s, d);
+    tx.commit();
+    return {};
 }
 
 StockMode stockMode(Session& s)

@@ -23,6 +23,18 @@ struct VenueDetails {
 VenueDetails venueDetails(Session& s);
 void saveVenueDetails(Session& s, const VenueDetails& d);
 
+// The first start of a database without operators: the first operator (every
+// right), the venue's name, phone and address for its receipts, and the sample
+// venue when asked for (a name typed replaces the sample's). Refused: no
+// operator name, passwords that differ, no venue name unless the sample brings
+// one, an operator created meanwhile by another workstation. One transaction.
+struct FirstStart {
+    QString user, password, repeated;
+    QString venueName, venuePhone, venueAddress;
+    bool loadSample = false;
+};
+Result<void> startVenue(Session& s, const FirstStart& req);
+
 struct StockMode {
     QString mode;          // 模式 "点单"/"结帐"
     bool allowNegative = false; // 允许负数

@@ -19,8 +19,8 @@ std::vector<print::ReceiptLine> billLines(Db& db, const QString& dailyNo)
 
 std::optional<print::Receipt> billReceipt(Db& db, const QString& dailyNo)
 {
-    Sql q(db, QStringLiteral("select 手牌号,消费金额,优惠,抹零,找零,应收,会员卡收取,收现金,发票金额,会员卡号,总流水号 "
-                             "from 消费主表 where 流水号=:流水号"));
+    Sql q(db, QStringLiteral("select 手牌号,消费金额,优惠,抹零,找零,应收,会员卡收取,收现金,发票金额,会员卡号,总流水号,"
+                             "类型,会员姓名,押金 from 消费主表 where 流水号=:流水号"));
     q.bind(QStringLiteral("流水号"), dailyNo).exec();
     if (!q.next())
         return std::nullopt;
@@ -37,6 +37,12 @@ std::optional<print::Receipt> billReceipt(Db& db, const QString& dailyNo)
     r.cardNo = q.text(QStringLiteral("会员卡号"));
     r.runningNo = QString::number(q.integer(QStringLiteral("总流水号")));
     r.dailyNo = dailyNo;
+    // The kinds of a bill on credit all say "挂单" ("堂食挂单", "外卖挂单").
+    r.credit = q.text(QStringLiteral("类型")).contains(u"挂单");
+    if (r.credit) {
+        r.debtor = q.text(QStringLiteral("会员姓名"));
+        r.owed = r.due - q.money(QStringLiteral("押金"));
+    }
     r.lines = billLines(db, dailyNo);
     return r;
 }

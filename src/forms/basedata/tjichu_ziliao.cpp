@@ -181,7 +181,9 @@ void Tjichu_ziliao::adaptToVenueType()
         takeoutGroup_->setVisible(false);
     }
     DBGrid3->setColumnHidden(2, type != u"洗浴");
-    hotelName_->setEnabled(session_.sz.receiptHeaderLock != u"锁定");
+    const bool locked = session_.sz.receiptHeaderLock == u"锁定";
+    hotelName_->setEnabled(!locked);
+    hotelName_->setToolTip(locked ? s(u"酒店名称已锁定：sz.ini 中 [小票内容] 类型=开锁 后可以修改") : QString());
 }
 
 // ---- categories ----

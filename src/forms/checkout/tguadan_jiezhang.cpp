@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -51,6 +52,14 @@ Money boxMoney(const QLineEdit* box)
     return box->text().trimmed().isEmpty() ? Money() : Money::parse(box->text());
 }
 
+// Venues whose services are given by technicians; elsewhere the lines' staff
+// are waiters and the counter is the cashier's.
+bool servedByTechnicians(VenueType type)
+{
+    return type == VenueType::Bath || type == VenueType::FootSpa || type == VenueType::Beauty ||
+           type == VenueType::Massage;
+}
+
 } // namespace
 
 Tguadan_jiezhang::Tguadan_jiezhang(Session& session, Tguadan_mima* prompt, QWidget* parent)
@@ -70,8 +79,11 @@ Tguadan_jiezhang::Tguadan_jiezhang(Session& session, Tguadan_mima* prompt, QWidg
     left->addLayout(head);
     DBGrid1 = new QTableWidget(0, 6, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    const bool technicians = servedByTechnicians(session_.sz.venueType);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("消费项目"), QStringLiteral("单价"), QStringLiteral("消费数量"),
-                                        QStringLiteral("金额"), QStringLiteral("参与打折"), QStringLiteral("技师")});
+                                        QStringLiteral("金额"), QStringLiteral("参与打折"),
+                                        technicians ? QStringLiteral("技师") : QStringLiteral("服务员")});
+    DBGrid1->setColumnHidden(5, session_.sz.showTechnician == TechnicianColumn::Hidden);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setVisible(false);
@@ -119,9 +131,9 @@ Tguadan_jiezhang::Tguadan_jiezhang(Session& session, Tguadan_mima* prompt, QWidg
     Label12 = new QLabel(QString::fromUtf16(CashCaption), this);
     Label12->setObjectName(QStringLiteral("Label12"));
     auto* payRow = new QHBoxLayout;
-    rb1 = new QRadioButton(this);
+    rb1 = new QRadioButton(QStringLiteral("现金"), this);
     rb1->setObjectName(QStringLiteral("rb1"));
-    rb2 = new QRadioButton(this);
+    rb2 = new QRadioButton(QStringLiteral("储值卡"), this);
     rb2->setObjectName(QStringLiteral("rb2"));
     payRow->addWidget(Edit12, 1);
     payRow->addWidget(rb1);
@@ -135,7 +147,7 @@ Tguadan_jiezhang::Tguadan_jiezhang(Session& session, Tguadan_mima* prompt, QWidg
     form->addRow(Label12, payRow);
     form->addRow(QStringLiteral("找零"), Edit13);
     form->addRow(QStringLiteral("发票金额"), Edit14);
-    form->addRow(QStringLiteral("吧台员"), Edit15);
+    form->addRow(technicians ? QStringLiteral("吧台员") : QStringLiteral("收银员"), Edit15);
     right->addLayout(form);
 
     auto* discount = new QHBoxLayout;
@@ -157,7 +169,7 @@ Tguadan_jiezhang::Tguadan_jiezhang(Session& session, Tguadan_mima* prompt, QWidg
     boxes->addWidget(cb2);
     boxes->addWidget(CheckBox2);
     right->addLayout(boxes);
-    auto* settle = ui::button(this, "Button1", QStringLiteral("立即结帐"));
+    auto* settle = ui::button(this, "Button1", QStringLiteral("立即结帐F5"));
     auto* print = ui::button(this, "Button2", QStringLiteral("打印"));
     auto* joint = ui::button(this, "Button3", QStringLiteral("联合结帐"));
     right->addWidget(settle);
@@ -192,6 +204,16 @@ void Tguadan_jiezhang::showEvent(QShowEvent* event)
 {
     FormShow();
     QDialog::showEvent(event);
+}
+
+void Tguadan_jiezhang::keyPressEvent(QKeyEvent* event)
+{
+    // F5 settles, as in the checkout window.
+    if (event->key() == Qt::Key_F5) {
+        Button1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tguadan_jiezhang::FormShow()

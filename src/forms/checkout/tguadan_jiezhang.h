@@ -25,8 +25,9 @@ class Tguadan_mima;
 // with Edit1 card number, Edit2 会员姓名, Edit3 会员级别, Edit4 打折比率, Edit5 卡余额;
 // CheckBox1 会员消费; Edit6 消费金额, Edit7 会员优惠, Edit8 抹零, Edit9 应收金额, Edit10
 // 押金, Edit11 实收金额, Label12 the payment caption with Edit12 the payment, Edit13
-// 找零, Edit14 发票金额, Edit15 吧台员; ComboBox1 整体打折 with Button4 确定; rb1 cash,
-// rb2 card; cb2 打印, CheckBox2 免单; Button1 立即结帐, Button2 打印, Button3 联合结帐.
+// 找零, Edit14 发票金额, Edit15 吧台员 (收银员 where no technicians serve); ComboBox1 整体打折
+// with Button4 确定; rb1 现金, rb2 储值卡; cb2 打印, CheckBox2 免单; Button1 立即结帐 (also F5),
+// Button2 打印, Button3 联合结帐.
 class Tguadan_jiezhang : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The figures from the bill and the terms; false after saying why not.

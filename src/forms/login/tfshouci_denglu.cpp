@@ -1,4 +1,5 @@
 #include "tfshouci_denglu.h"
+#include "biz/basedata/venue.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 
 namespace fd {
 
-TFshouci_denglu::TFshouci_denglu(QWidget* parent) : QDialog(parent)
+TFshouci_denglu::TFshouci_denglu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("TFshouci_denglu"));
     setWindowTitle(QStringLiteral("创建第一个操作员"));
@@ -30,6 +31,16 @@ TFshouci_denglu::TFshouci_denglu(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("密码："), Edit2);
     form->addRow(QStringLiteral("确认密码："), Edit3);
     layout->addLayout(form);
+    // What the receipts print at their head and foot; the base-data window changes it later.
+    layout->addWidget(new QLabel(QStringLiteral("请输入本店的名称（打印在帐单抬头），电话和地址可以不填。"), this));
+    auto* venue = new QFormLayout;
+    Edit4 = ui::edit(this, "Edit4");
+    Edit5 = ui::edit(this, "Edit5");
+    Edit6 = ui::edit(this, "Edit6");
+    venue->addRow(QStringLiteral("酒店名称："), Edit4);
+    venue->addRow(QStringLiteral("酒店电话："), Edit5);
+    venue->addRow(QStringLiteral("酒店地址："), Edit6);
+    layout->addLayout(venue);
     CheckBox1 = new QCheckBox(QStringLiteral("载入示例数据"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
@@ -48,20 +59,17 @@ TFshouci_denglu::TFshouci_denglu(QWidget* parent) : QDialog(parent)
 }
 
 QString TFshouci_denglu::userName() const { return Edit1->text(); }
-QString TFshouci_denglu::password() const { return Edit2->text(); }
-bool TFshouci_denglu::loadSample() const { return CheckBox1->isChecked(); }
 
 void TFshouci_denglu::BitBtn1Click()
 {
-    if (Edit1->text().trimmed().isEmpty()) {
-        ui::showMessage(this, QStringLiteral("请输入操作员名称！"));
-        return;
-    }
-    if (Edit2->text() != Edit3->text()) {
-        ui::showMessage(this, QStringLiteral("两次输入的密码不一致！"));
-        return;
-    }
-    accept();
+    const basedata::FirstStart req{Edit1->text(), Edit2->text(),     Edit3->text(),         Edit4->text(),
+                                   Edit5->text(), Edit6->text(), CheckBox1->isChecked()};
+    ui::guarded(this, [&] {
+        if (const Result<void> r = basedata::startVenue(session_, req); !r)
+            ui::showMessage(this, r.text());
+        else
+            accept();
+    });
 }
 
 } // namespace fd

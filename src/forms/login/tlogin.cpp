@@ -3,7 +3,6 @@
 #include "biz/login/login.h"
 #include "common/inifile.h"
 #include "common/paths.h"
-#include "data/sample.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tfshouci_denglu.h"
@@ -207,19 +206,16 @@ void Tlogin::FormShow()
 
 bool Tlogin::firstRun()
 {
-    TFshouci_denglu dialog(this);
+    TFshouci_denglu dialog(session_, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     try {
-        login::createFirstOperator(session_.venue(), dialog.userName(), dialog.password());
-        if (dialog.loadSample())
-            loadSampleVenue(session_.venue());
+        ComboBox1->clear();
+        ComboBox1->addItems(login::operatorNames(session_.venue()));
     } catch (const DbError& e) {
         ui::showDbError(this, e);
         return false;
     }
-    ComboBox1->clear();
-    ComboBox1->addItems(login::operatorNames(session_.venue()));
     ComboBox1->setCurrentText(dialog.userName());
     Edit2->setFocus();
     return true;

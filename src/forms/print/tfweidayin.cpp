@@ -1,6 +1,7 @@
 #include "tfweidayin.h"
 
 #include "biz/printing/unprinted.h"
+#include "common/paths.h"
 #include "forms/common/ui.h"
 #include "print/printer.h"
 
@@ -146,7 +147,7 @@ void TFweidayin::Button2Click()
     for (const printing::UnprintedTicket& t : printing::unprintedTickets(*local_))
         if (t.id == id)
             suggested = printing::unprintedPdfName(t);
-    const QString file = QFileDialog::getSaveFileName(this, s(u"另存为PDF"), QDir::home().filePath(suggested),
+    const QString file = QFileDialog::getSaveFileName(this, s(u"另存为PDF"), QDir(pdfFolder()).filePath(suggested),
                                                       s(u"PDF文件 (*.pdf)"));
     if (!file.isEmpty())
         saveAsPdf(file);
@@ -163,6 +164,8 @@ void TFweidayin::saveAsPdf(const QString& file)
         const auto r = printing::saveUnprintedAsPdf(*local_, id, file);
         if (!r.refusal.isEmpty())
             ui::showMessage(this, r.refusal);
+        else if (printers_)
+            printers_->announceSavedPdf(file);
     });
     refresh();
 }
