@@ -3,6 +3,7 @@
 #include "inifile.h"
 #include "sixbit.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <string_view>
 
@@ -13,6 +14,10 @@ const QString Default = QStringLiteral("default");
 const QString TypeKey = QStringLiteral("类型");
 const QString PortKey = QStringLiteral("端口");
 const QString ValueKey = QStringLiteral("值");
+// The passwords kf.ini holds when it names none; a first start writes them out so
+// the owner sees and can change them.
+const QString DefaultInitialAdminPassword = QStringLiteral("540615");
+const QString DefaultFilePassword = QStringLiteral("Kf7Qm2Xz9Wp4Rt6Yb3Nh");
 
 struct VenueRow {
     VenueType type;
@@ -221,8 +226,8 @@ KfSettings KfSettings::load(const IniFile& ini)
     k.user = v(u"用户名");
     k.password = fromGbk(sixBitDecode(v(u"密码")));
     k.databaseName = v(u"数据库名");
-    k.initialAdminPassword = ini.read(QStringLiteral("初始管理密码"), ValueKey, QStringLiteral("540615"));
-    k.filePassword = ini.read(QStringLiteral("数据库文件密码"), ValueKey, QStringLiteral("Kf7Qm2Xz9Wp4Rt6Yb3Nh"));
+    k.initialAdminPassword = ini.read(QStringLiteral("初始管理密码"), ValueKey, DefaultInitialAdminPassword);
+    k.filePassword = ini.read(QStringLiteral("数据库文件密码"), ValueKey, DefaultFilePassword);
     return k;
 }
 
@@ -236,13 +241,17 @@ bool writeMissingSettings(const QString& szPath, const QString& kfPath)
                           QString::fromUtf16(w.defaultValue)) && ok;
     }
     if (!QFileInfo::exists(kfPath)) {
-        // The database passwords keep their built-in values: a file anyone can
-        // read is no place for them.
+        // Every key is written, the passwords with their built-in values, so the
+        // owner can change them; the file is readable by its owner only.
         IniFile kf(kfPath);
         ok = kf.write(QStringLiteral("运行模式"), ValueKey, runModeWord(RunMode::Standalone)) && ok;
         ok = kf.write(QStringLiteral("调试模式"), ValueKey, QStringLiteral("否")) && ok;
         for (const char16_t* section : {u"服务器", u"用户名", u"密码", u"数据库名"})
             ok = kf.write(QString::fromUtf16(section), ValueKey, Default) && ok;
+        ok = kf.write(QStringLiteral("初始化密码"), ValueKey, QString::fromUtf16(DefaultInitialisationPassword)) && ok;
+        ok = kf.write(QStringLiteral("初始管理密码"), ValueKey, DefaultInitialAdminPassword) && ok;
+        ok = kf.write(QStringLiteral("数据库文件密码"), ValueKey, DefaultFilePassword) && ok;
+        ok = QFile::setPermissions(kfPath, QFile::ReadOwner | QFile::WriteOwner) && ok;
     }
     return ok;
 }

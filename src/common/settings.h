@@ -108,6 +108,9 @@ struct KfSettings {
     static KfSettings load(const IniFile& ini);
 };
 
+// The password of "数据初始化" when kf.ini names none ([初始化密码] 值).
+inline constexpr char16_t DefaultInitialisationPassword[] = u"540615";
+
 // Writes sz.ini and kf.ini with every setting at its default where the file is
 // missing (a first start), so they can be edited. False when one cannot be written.
 bool writeMissingSettings(const QString& szPath, const QString& kfPath);

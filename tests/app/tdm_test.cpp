@@ -92,7 +92,11 @@ TEST(DataModule, AFirstStartWritesBothSettingsFilesInGbkAndLeavesExistingOnesAlo
     EXPECT_TRUE(szText.contains(fd::toGbk(QStringLiteral("[公司类型]\r\n类型=餐饮"))));
     EXPECT_TRUE(szText.contains(fd::toGbk(QStringLiteral("[后厨打印类型]\r\n类型=多菜一单"))));
     EXPECT_TRUE(bytes(kf).contains(fd::toGbk(QStringLiteral("[运行模式]\r\n值=单机版"))));
-    EXPECT_FALSE(bytes(kf).contains(fd::toGbk(QStringLiteral("初始管理密码"))));
+    // Every key is there to be seen and changed, in a file only its owner reads.
+    for (const char16_t* key : {u"[运行模式]", u"[调试模式]", u"[服务器]", u"[用户名]", u"[密码]", u"[数据库名]",
+                                u"[初始化密码]\r\n值=540615", u"[初始管理密码]", u"[数据库文件密码]"})
+        EXPECT_TRUE(bytes(kf).contains(fd::toGbk(QString::fromUtf16(key)))) << QString::fromUtf16(key).toStdString();
+    EXPECT_EQ(QFile::permissions(kf) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // Read back, they give the built-in defaults.
     const fd::SzSettings written = fd::SzSettings::load(fd::IniFile(sz));
     const fd::SzSettings builtIn = fd::SzSettings::load(fd::IniFile(home.file(QStringLiteral("none.ini"))));

@@ -91,14 +91,27 @@ TEST(ServerSettings, AFreshServerGetsTheVenueDatabaseAndTheProgramReachesIt)
                              .arg(QDateTime::currentMSecsSinceEpoch() % 100000);
     const ServerSettings s = testServer(name);
 
+    // Each failure says what to check, then what the server said.
     auto unreachable = s;
     unreachable.server = q(u"127.0.0.1:1");
-    const auto refused = fd::maint::testConnection(unreachable);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.text().startsWith(q(u"连接失败"))) << refused.text().toStdString();
-
-    // Not there yet: the server says so.
-    EXPECT_FALSE(fd::maint::testConnection(s).ok());
+    auto nobody = s;
+    nobody.user = q(u"nobody_here");
+    const struct {
+        const char* what;
+        ServerSettings settings;
+        const char16_t* explanation;
+    } failures[] = {
+        {"no server on the port", unreachable, u"服务器拒绝连接"},
+        {"no such user", nobody, u"服务器上没有这个用户名"},
+        {"no venue database yet", s, u"服务器上没有这个数据库"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        const auto r = fd::maint::testConnection(f.settings);
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.text().startsWith(QString::fromUtf16(f.explanation))) << r.text().toStdString();
+        EXPECT_TRUE(r.text().contains(q(u"\n服务器返回："))) << r.text().toStdString();
+    }
     const auto made = fd::maint::createVenueDatabase(s);
     ASSERT_TRUE(made.ok()) << made.text().toStdString();
     EXPECT_EQ(*made, q(u"数据库创建成功"));

@@ -83,7 +83,8 @@ Result<void> checkInitPassword(const Session&, const QString& password)
 {
     // Read when asked: a venue that changes it in kf.ini needs no restart.
     const QString expected = IniFile(programFile(QStringLiteral("kf.ini")))
-                                 .read(QStringLiteral("初始化密码"), QStringLiteral("值"), QStringLiteral("540615"));
+                                 .read(QStringLiteral("初始化密码"), QStringLiteral("值"),
+                                       QString::fromUtf16(DefaultInitialisationPassword));
     if (password != expected)
         return refuse(Refusal::Code::Invalid, QStringLiteral("初始化密码错误"));
     return {};

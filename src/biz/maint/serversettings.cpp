@@ -50,11 +50,38 @@ QString problem(const ServerSettings& s)
     return {};
 }
 
+// What the operator should check, read from the engine's message; the engine's
+// own words follow it so an administrator sees exactly what the server said.
 QString failureText(const DbError& e)
 {
-    // The server's own words say which of host, user, password or name is wrong.
     const QString raw = e.raw.trimmed();
-    return raw.isEmpty() ? explainDbError(e) : QStringLiteral("连接失败：") + raw;
+    if (raw.isEmpty())
+        return explainDbError(e);
+    // A cause is known when the message holds both of its markers.
+    const struct {
+        const char* marker;
+        const char* also;
+        const char16_t* explanation;
+    } causes[] = {
+        {"could not translate host name", "", u"找不到这个服务器地址，请检查“服务器”一栏的主机名。"},
+        {"Name or service not known", "", u"找不到这个服务器地址，请检查“服务器”一栏的主机名。"},
+        {"Connection refused", "", u"服务器拒绝连接：请检查服务器地址和端口，并确认数据库服务已经启动。"},
+        {"timeout expired", "", u"连接服务器超时：请检查网络、服务器地址和防火墙。"},
+        {"No route to host", "", u"网络不通，到不了这个服务器：请检查网络和服务器地址。"},
+        {"password authentication failed", "", u"用户名或密码不对，请重新输入。"},
+        {"no password supplied", "", u"服务器要求密码，请填写密码。"},
+        {"role \"", "does not exist", u"服务器上没有这个用户名，请检查“用户名”一栏。"},
+        {"database \"", "does not exist", u"服务器上没有这个数据库：请检查“数据库名”，或用“创建数据库”建立它。"},
+        {"no pg_hba.conf entry", "", u"服务器不允许本机用这个用户连接，请管理员在服务器上开放本机的访问。"},
+    };
+    QString explanation = QStringLiteral("连接失败，请检查服务器地址、用户名、密码和数据库名。");
+    for (const auto& c : causes)
+        if (raw.contains(QLatin1String(c.marker), Qt::CaseInsensitive)
+            && raw.contains(QLatin1String(c.also), Qt::CaseInsensitive)) {
+            explanation = QString::fromUtf16(c.explanation);
+            break;
+        }
+    return explanation + QStringLiteral("\n服务器返回：") + raw;
 }
 
 } // namespace
