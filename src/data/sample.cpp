@@ -80,7 +80,8 @@ void loadSampleVenue(Db& db)
     int code = 0;
     for (const auto& i : items) {
         const QString name = QString::fromUtf16(i.name);
-        const Money stock = m(i.stock);
+        // A dish that counts no stock starts with "统一估清"'s unlimited estimate.
+        const Money stock = QByteArrayView(i.stocked) == "否" ? m("99999999") : m(i.stock);
         const Money cost = m(i.cost);
         db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 项目拼音, 计量单位, 提成, 参与库存计算, "
                                "单位成本, 当前库存, 库存总额) values (:n, :c, :cat, :p, :py, :u, :t, :s, :cost, :stock, :total)"),

@@ -156,6 +156,7 @@ TEST_P(Items, StockFlagRules)
     addItem(db, q(u"估清菜"), q(u"0001"), u"否", u"5");
     addItem(db, q(u"啤酒"), q(u"0002"), u"是", u"24");
     addItem(db, q(u"空菜"), q(u"0003"), u"否", u"0");
+    addItem(db, q(u"新菜"), q(u"0004"), u"否", bd::UnlimitedSoldOut);
     const auto id = [&](const char16_t* name) { return bd::itemByName(v.session(), q(name))->id; };
 
     struct Case {
@@ -165,16 +166,20 @@ TEST_P(Items, StockFlagRules)
         const char16_t* refusal;
         const char16_t* storedFlag;
         const char16_t* storedCost;
+        const char16_t* storedStock;
     } cases[] = {
         {u"估清菜", true, u"4", u"该商品为不参与库存计算商品，并且估清数不等于0，请将估清数量改为0后，才能改变参与库存计算状态",
-         u"否", u"4"},
+         u"否", u"4", u"5"},
         {u"啤酒", false, u"4", u"该商品为参与库存计算商品，并且库存数不等于0，请将该商品出库后，才能改变参与库存计算状态",
-         u"是", u"4"},
-        {u"啤酒", true, u"5", u"已有库存数量，不能修改成本", u"是", u"4"},
-        {u"啤酒", true, u"4", u"", u"是", u"4"},
-        // Without stock the flag may change; an item that carries no stock has no cost.
-        {u"空菜", true, u"6", u"", u"是", u"6"},
-        {u"空菜", false, u"6", u"", u"否", u"0"},
+         u"是", u"4", u"24"},
+        {u"啤酒", true, u"5", u"已有库存数量，不能修改成本", u"是", u"4", u"24"},
+        {u"啤酒", true, u"4", u"", u"是", u"4", u"24"},
+        // Without stock the flag may change; an item that carries no stock has no
+        // cost. Each kind starts with its own count: no stock, an unlimited estimate.
+        {u"空菜", true, u"6", u"", u"是", u"6", u"0"},
+        {u"空菜", false, u"6", u"", u"否", u"0", bd::UnlimitedSoldOut},
+        // An unlimited estimate has counted nothing: the dish may start keeping stock.
+        {u"新菜", true, u"3", u"", u"是", u"3", u"0"},
     };
     for (const auto& c : cases) {
         bd::ItemRequest r = request(q(c.name), bd::itemByName(v.session(), q(c.name))->code);
@@ -185,13 +190,16 @@ TEST_P(Items, StockFlagRules)
         const auto stored = bd::itemByName(v.session(), q(c.name));
         EXPECT_EQ(stored->stockFlag, q(c.storedFlag));
         EXPECT_EQ(stored->cost, m(c.storedCost));
+        EXPECT_EQ(stored->stock, m(c.storedStock)) << QString::fromUtf16(c.name).toStdString();
     }
     // The tick itself is checked the same way before saving.
     EXPECT_FALSE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), true).isEmpty());
     EXPECT_TRUE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), false).isEmpty());
 }
 
-TEST_P(Items, NewItemGetsPinyinAndZeroStock)
+// A new dish can be ordered at once: one that counts no stock starts with the
+// unlimited estimate of "统一估清", a stocked one with no stock.
+TEST_P(Items, NewItemGetsPinyinAndItsStartingCount)
 {
     Venue v(engine());
     auto r = request(q(u"红烧肉"), q(u"0001"));
@@ -203,7 +211,14 @@ TEST_P(Items, NewItemGetsPinyinAndZeroStock)
     EXPECT_EQ(stored->stockFlag, q(u"否"));
     EXPECT_EQ(stored->cost, Money()); // not stocked: no cost
     EXPECT_EQ(stored->price, m(u"28"));
-    EXPECT_EQ(stored->stock, Money());
+    EXPECT_EQ(stored->stock, m(bd::UnlimitedSoldOut));
+
+    auto beer = request(q(u"啤酒"), q(u"0002"));
+    beer.stocked = true;
+    beer.cost = m(u"3");
+    EXPECT_EQ(bd::itemByName(v.session(), q(u"啤酒")).has_value(), false);
+    ASSERT_EQ(bd::saveItem(v.session(), beer).text(), QString());
+    EXPECT_EQ(bd::itemByName(v.session(), q(u"啤酒"))->stock, Money());
 }
 
 TEST_P(Items, ListLeavesOutTheRoomChargeAndBindsFilters)
@@ -324,7 +339,7 @@ TEST_P(Items, ImportXlsxAndGbkCsv)
     {
         QFile f(csv);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(fd::toGbk(MenuHeader.join(u',') + q(u"\r\n米饭,0005,主食,2,,0,否,0,mf,0,0\r\n")));
+        f.write(fd::toGbk(MenuHeader.join(u',') + q(u"\r\n米饭,0005,主食,2,,0,否,0,mf,0,0\r\n面条,0006,主食,12,,0,否,0,mt,,0\r\n")));
     }
     for (const QString& path : {xlsx, csv}) {
         Venue v(engine());
@@ -340,10 +355,14 @@ TEST_P(Items, ImportXlsxAndGbkCsv)
             EXPECT_EQ(beer->stockValue, m(u"78"));
             EXPECT_EQ(beer->commission, Money());
             EXPECT_EQ(bd::itemByName(v.session(), q(u"宫保鸡丁"))->price, m(u"28.5"));
+            EXPECT_EQ(bd::itemByName(v.session(), q(u"宫保鸡丁"))->stock, m(u"10")); // an estimate given is kept
             EXPECT_FALSE(bd::itemByName(v.session(), q(u"不导入")));
         } else {
-            EXPECT_EQ(*out, 1);
+            EXPECT_EQ(*out, 2);
             EXPECT_EQ(bd::itemByName(v.session(), q(u"米饭"))->category, q(u"主食"));
+            // Imported without an estimate, a dish starts unlimited; one given is kept.
+            EXPECT_EQ(bd::itemByName(v.session(), q(u"面条"))->stock, m(bd::UnlimitedSoldOut));
+            EXPECT_EQ(bd::itemByName(v.session(), q(u"米饭"))->stock, Money());
         }
     }
 }

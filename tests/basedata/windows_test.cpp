@@ -18,7 +18,9 @@
 #include "forms/basedata/tjichu_ziliao.h"
 #include "forms/basedata/tshoupai_add.h"
 #include "forms/checkout/tjiezhang.h"
+#include "forms/common/tguadan_mima.h"
 #include "forms/console/tmain.h"
+#include "forms/dinein/txiaofei.h"
 #include "support/capture.h"
 #include "support/venue.h"
 
@@ -34,6 +36,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace bd = fd::basedata;
@@ -138,6 +141,59 @@ TEST_P(Windows, AnEmptyVenueIsSetUpFromTheWindows)
     EXPECT_EQ(bd::rate(d.ctx, q(u"包间计时"))->price, Money::fromInt(30));
     EXPECT_EQ(db.texts(QStringLiteral("select 状态 from 服务员列表 where 姓名='小王'")), QStringList{q(u"闲")});
     EXPECT_EQ(db.texts(QStringLiteral("select 口味 from 口味")), QStringList{q(u"微辣")});
+}
+
+// A new owner's dishes, added in the item editor or imported, are ordered right
+// after; a new stocked dish keeps its stock rule and the refusal says what to do.
+TEST_P(Windows, NewDishesAreOrderedRightAfterTheyAreAdded)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    db.exec(QStringLiteral("insert into 美容类别 (类别,是否参与打折,后厨打印机,是否需要服务生) values ('热菜','是','','不需要')"));
+    db.exec(QStringLiteral("insert into 手牌表 (手牌号,使用状态,主牌) values ('A1','占用','A1')"));
+    {
+        fd::TFshangpin_add editor(d.ctx, 0, q(u"热菜"));
+        type(&editor, "Edit1", q(u"宫保鸡丁"));
+        type(&editor, "Edit2", q(u"28"));
+        click(&editor, "Button2"); // 保存并新建
+        type(&editor, "Edit1", q(u"可乐"));
+        type(&editor, "Edit2", q(u"5"));
+        child<QCheckBox>(&editor, "CheckBox1")->click(); // counts stock
+        type(&editor, "Edit3", q(u"2"));
+        click(&editor, "Button1");
+    }
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("menu.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fd::toGbk(bd::menuColumns().mid(0, 11).join(u',') + q(u"\r\n米饭,0003,热菜,2,,0,否,0,mf,,0\r\n")));
+    }
+    {
+        fd::Tjichu_ziliao w(d.ctx);
+        w.importMenu(csv);
+    }
+    ASSERT_EQ(d.v.messages, QStringList{q(u"info:导入完毕，共导入1个商品")});
+    d.v.messages.clear();
+
+    d.v.clock.set(QDateTime(QDate(2026, 12, 12), QTime(19, 0)));
+    fd::Tguadan_mima prompt(d.ctx);
+    fd::Txiaofei ordering(d.ctx, &prompt);
+    ordering.tableNo = q(u"A1");
+    ordering.mainTag = q(u"A1");
+    ordering.show();
+    for (const char16_t* dish : {u"宫保鸡丁", u"米饭", u"可乐"}) {
+        ordering.selectItem(q(dish));
+        type(&ordering, "Edit1", q(u"1"));
+        ordering.Button1Click();
+    }
+    // The stock rule of a fresh venue: no stock, no sale.
+    EXPECT_EQ(d.v.messages, QStringList{q(u"info:点单数量大于库存数量（可乐库存0），请在 库存管理→商品采购 中入库，"
+                                          u"或在 基础资料→基础资料设置→报表设置 中勾选“允许为负数”")});
+    ordering.BitBtn3Click();
+    EXPECT_FALSE(ordering.isVisible());
+    EXPECT_EQ(db.texts(QStringLiteral("select 消费项目 from 店内消费记录 where 新老='老单' order by ID")),
+              (QStringList{q(u"宫保鸡丁"), q(u"米饭")}));
 }
 
 TEST_P(Windows, ItemEditorRefusesAndKeepsTheStockFlag)

@@ -73,9 +73,13 @@ TEST_P(BadInput, OrderingRefusesBadQuantitiesAndKeepsItemNames)
     fd::Db& db = v.db();
     db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
     db.exec(QStringLiteral("insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A1', '占用', 'A1')"));
+    // An unlimited sold-out estimate: only the quantities are in question.
     db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 当前库存, 单位成本) "
-                           "values (:n, '0001', '热菜', :p, :z, :z)"),
-            {{QStringLiteral("n"), Nasty}, {QStringLiteral("p"), fd::Money::fromInt(99999)}, {QStringLiteral("z"), fd::Money()}});
+                           "values (:n, '0001', '热菜', :p, :e, :z)"),
+            {{QStringLiteral("n"), Nasty},
+             {QStringLiteral("p"), fd::Money::fromInt(99999)},
+             {QStringLiteral("e"), fd::Money::fromInt(99999999)},
+             {QStringLiteral("z"), fd::Money()}});
     v.clock.set(Now);
     fd::Tguadan_mima prompt(v.session());
     fd::Txiaofei w(v.session(), &prompt);

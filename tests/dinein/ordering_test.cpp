@@ -52,11 +52,11 @@ void setUpMenu(fd::Db& db)
                            "('配料', '否', '', '不需要')"));
     const struct { const char* name; const char* code; const char* cat; const char* price; const char* pinyin;
                    const char* tracked; const char* stock; const char* cost; } items[] = {
-        {"宫保鸡丁", "0001", "热菜", "18.5", "gbjd", "否", "0", "6"},
+        {"宫保鸡丁", "0001", "热菜", "18.5", "gbjd", "否", "99999999", "6"}, // an unlimited estimate
         {"啤酒", "0002", "酒水", "8", "pj", "是", "2", "3"},
-        {"足浴", "0003", "足疗", "88", "zy", "否", "0", "0"},
+        {"足浴", "0003", "足疗", "88", "zy", "否", "99999999", "0"},
         {"花生", "0004", "配料", "1", "hs", "是", "100", "0.5"},
-        {"无编号", "", "热菜", "5", "wbh", "否", "0", "0"},
+        {"无编号", "", "热菜", "5", "wbh", "否", "99999999", "0"},
     };
     for (const auto& i : items)
         db.exec(QStringLiteral("insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 项目拼音, 参与库存计算, 当前库存, 单位成本) "
@@ -243,7 +243,8 @@ TEST_P(OrderingWindow, StockChecksByMode)
     // 点单, negative not allowed: 3 of a stock of 2 is refused.
     db.exec(QStringLiteral("update 库存减少模式 set 模式='点单', 允许负数='否'"));
     o.add("啤酒", "3");
-    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:点单数量大于库存数量")});
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:点单数量大于库存数量（啤酒库存2），请在 库存管理→商品采购 中入库，"
+                                                     "或在 基础资料→基础资料设置→报表设置 中勾选“允许为负数”")});
     EXPECT_TRUE(rows(db).empty());
     // Negative allowed: a stocked item asks first; cancelling adds nothing.
     db.exec(QStringLiteral("update 库存减少模式 set 允许负数='是'"));
@@ -259,6 +260,57 @@ TEST_P(OrderingWindow, StockChecksByMode)
     v.messages.clear();
     o.add("宫保鸡丁", "3");
     EXPECT_TRUE(v.messages.isEmpty());
+}
+
+// An estimate of 1 sells once: the second portion is refused when it is added,
+// whatever the stock switches say, and telling where the estimate is set.
+TEST_P(OrderingWindow, AnEstimateOfOneSellsOnce)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    db.exec(QStringLiteral("update 服务项目 set 当前库存=:n where 项目名称='宫保鸡丁'"), {{QStringLiteral("n"), m("1")}});
+    const auto estimate = [&] {
+        return db.scalarMoney(QStringLiteral("select 当前库存 from 服务项目 where 项目名称='宫保鸡丁'")).toString();
+    };
+    const QString none = QStringLiteral("info:宫保鸡丁估清数量不足（剩余0），请在 库存管理→菜品估清 中设置");
+    {
+        Ordering o(v);
+        o.add("宫保鸡丁");
+        o.add("宫保鸡丁"); // the first is not committed yet, but is counted
+        EXPECT_EQ(v.messages, QStringList{none});
+        EXPECT_EQ(estimate(), QStringLiteral("1"));
+        o.window.BitBtn3Click();
+        EXPECT_FALSE(o.window.isVisible());
+    }
+    EXPECT_EQ(estimate(), QStringLiteral("0"));
+    for (const char* allowNegative : {"是", "否"}) {
+        db.exec(QStringLiteral("update 库存减少模式 set 允许负数=:a"), {{QStringLiteral("a"), QString::fromUtf8(allowNegative)}});
+        v.messages.clear();
+        Ordering o(v, "A1", "A1");
+        o.add("宫保鸡丁");
+        EXPECT_EQ(v.messages, QStringList{none}) << allowNegative;
+    }
+    EXPECT_EQ(rows(db).size(), 1u);
+}
+
+// Another station took the last portion while the window was open: closing it
+// is refused, nothing goes to the kitchen, and the window stays to change the row.
+TEST_P(OrderingWindow, ClosingPastTheEstimateKeepsTheWindowOpen)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    db.exec(QStringLiteral("update 服务项目 set 当前库存=:n where 项目名称='宫保鸡丁'"), {{QStringLiteral("n"), m("1")}});
+    Ordering o(v);
+    o.add("宫保鸡丁");
+    db.exec(QStringLiteral("update 服务项目 set 当前库存=:n where 项目名称='宫保鸡丁'"), {{QStringLiteral("n"), m("0")}});
+    o.window.BitBtn3Click();
+    EXPECT_TRUE(o.window.isVisible());
+    EXPECT_EQ(v.messages, QStringList{QStringLiteral("info:宫保鸡丁估清数量不足（剩余0），请在 库存管理→菜品估清 中设置")});
+    EXPECT_EQ(rows(db).at(0).newOld, QStringLiteral("新单"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from 厨显单")).toInt(), 0);
+    EXPECT_EQ(o.refreshes, 0);
 }
 
 TEST_P(OrderingWindow, AReservedTableBecomesOccupied)

@@ -1,6 +1,7 @@
 // Stock of ordered items and their ingredients, at commit and as a plain step.
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/stock.h"
+#include "biz/reports/dailybills.h"
 #include "support/capture.h"
 #include "support.h"
 
@@ -65,7 +66,7 @@ TEST_P(Stock, ItemsAndReturnsAtCommit)
     commit();
     EXPECT_EQ(stockOf(db(), u"啤酒"), m(u"7"));
     EXPECT_EQ(stockOf(db(), u"啤酒", u"库存总额"), m(u"17.5"));
-    EXPECT_EQ(stockOf(db(), u"水煮鱼"), m(u"5")); // does not count stock
+    EXPECT_EQ(stockOf(db(), u"水煮鱼"), m(u"3")); // counts no stock: its sold-out estimate is used up
     EXPECT_EQ(stockOf(db(), u"水煮鱼", u"库存总额"), m(u"100"));
 
     // A return row gives the stock back; a second commit changes nothing.
@@ -152,6 +153,92 @@ TEST_P(Stock, EmptyStockCountsAsZero)
     stockDeduction(db(), q(u"可乐"), m(u"1.5"), q(fd::dinein::ByName));
     EXPECT_EQ(stockOf(db(), u"可乐"), m(u"-1.5"));
     EXPECT_EQ(stockOf(db(), u"可乐", u"库存总额"), m(u"-3"));
+}
+
+namespace {
+
+// What an order commit may change, to see that a refused one changed nothing.
+QStringList committedState(fd::Db& db)
+{
+    QStringList out;
+    for (const char16_t* sql : {u"select 项目名称, 当前库存, 库存总额 from 服务项目 order by id",
+                                u"select ID, 新老, 消费数量 from 店内消费记录 order by ID",
+                                u"select id, 站点, 类型 from 厨显单 order by id"}) {
+        fd::Sql s(db, q(sql));
+        s.exec();
+        while (s.next())
+            out << s.value(0).toString() + u'|' + s.value(1).toString() + u'|' + s.value(2).toString();
+    }
+    return out;
+}
+
+// A settled bill: dine-in lines carry their table, a takeout line none.
+void addBill(fd::Db& db, const char16_t* no, const char16_t* type,
+             std::initializer_list<std::pair<const char16_t*, const char16_t*>> lines, const char16_t* table)
+{
+    db.exec(q(u"insert into 消费主表 (流水号, 类型, 时间, 交款完毕) values (:流水号, :类型, :时间, :交款)"),
+            {{q(u"流水号"), q(no)}, {q(u"类型"), q(type)}, {q(u"时间"), Ordered}, {q(u"交款"), true}});
+    for (const auto& [item, quantity] : lines)
+        db.exec(q(u"insert into 消费详细 (流水号, 消费项目, 单价, 消费数量, 金额, 手牌号) "
+                  u"values (:流水号, :消费项目, :单价, :数量, :单价, :手牌号)"),
+                {{q(u"流水号"), q(no)},
+                 {q(u"消费项目"), q(item)},
+                 {q(u"单价"), m(u"10")},
+                 {q(u"数量"), m(quantity)},
+                 {q(u"手牌号"), table ? fd::SqlValue(q(table)) : fd::SqlValue()}});
+}
+
+} // namespace
+
+// A dish that counts no stock sells from its sold-out estimate: committed
+// orders use it up, returns and deleted dine-in bills give it back, an
+// unlimited one is never touched, and an order beyond what is left commits
+// nothing at all.
+TEST_P(Stock, SoldOutEstimateCountsDown)
+{
+    addItem(db(), u"凉菜", u"凉菜", u"否", u"0", u"3");
+    addItem(db(), u"米饭", u"热菜"); // unlimited
+    addBill(db(), u"B1", u"堂食结账", {{u"凉菜", u"2"}, {u"凉菜", u"-1"}}, u"A1");
+    addBill(db(), u"T1", u"外卖结账", {{u"凉菜", u"4"}}, nullptr);
+
+    enum class Act { Order, Return, DeleteBill };
+    struct Case {
+        const char16_t* what;
+        Act act;
+        const char16_t* table; // the bill's number for DeleteBill
+        const char16_t* item;
+        const char16_t* quantity;
+        const char16_t* refusal;
+        const char16_t* left; // 凉菜's estimate afterwards
+    } cases[] = {
+        {u"an order uses it up", Act::Order, u"A1", u"凉菜", u"2", u"", u"1"},
+        {u"an unlimited dish", Act::Order, u"A1", u"米饭", u"5", u"", u"1"},
+        {u"the last portion", Act::Order, u"A1", u"凉菜", u"1", u"", u"0"},
+        {u"a return gives it back", Act::Return, u"A1", u"凉菜", u"-1", u"", u"1"},
+        {u"a deleted dine-in bill gives back its net lines", Act::DeleteBill, u"B1", nullptr, nullptr, u"", u"2"},
+        {u"a deleted takeout bill never used it", Act::DeleteBill, u"T1", nullptr, nullptr, u"", u"2"},
+        {u"beyond what is left", Act::Order, u"A2", u"凉菜", u"3",
+         u"凉菜估清数量不足（剩余2），请在 库存管理→菜品估清 中设置", u"2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(q(c.what).toStdString());
+        QString refusal;
+        if (c.act == Act::DeleteBill) {
+            ASSERT_TRUE(fd::reports::deleteBill(v->session(), q(c.table)).ok());
+        } else {
+            addRow(db(), {c.item, c.quantity, u"厨房", u"", c.act == Act::Return}, c.table);
+            const QStringList before = committedState(db());
+            refusal = orderCommit(stepSession(*v), q(c.table), q(c.table), CommitMode::CloseWindow, Now).refusal;
+            if (!refusal.isEmpty()) {
+                EXPECT_EQ(committedState(db()), before);
+            }
+        }
+        EXPECT_EQ(refusal, q(c.refusal));
+        EXPECT_EQ(stockOf(db(), u"凉菜"), m(c.left));
+        EXPECT_EQ(stockOf(db(), u"米饭"), m(u"99999999"));
+    }
+    // The refused line stays new on its table, for the operator to change.
+    EXPECT_EQ(db().scalar(q(u"select count(*) from 店内消费记录 where 手牌号='A2' and 新老='新单'")).toInt(), 1);
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(Stock);

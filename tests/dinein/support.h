@@ -33,9 +33,13 @@ inline void setUpMenu(fd::Db& db)
     db.exec(q(u"insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A2', '占用', 'A2')"));
 }
 
+// Without a stock an item starts as the item editor starts it: no stock, or an
+// unlimited sold-out estimate when it counts none.
 inline void addItem(fd::Db& db, const char16_t* name, const char16_t* category, const char16_t* counts = u"否",
-                    const char16_t* unitCost = u"0", const char16_t* stock = u"0", const char16_t* value = u"0")
+                    const char16_t* unitCost = u"0", const char16_t* stock = nullptr, const char16_t* value = u"0")
 {
+    if (!stock)
+        stock = q(counts) == u"是" ? u"0" : u"99999999";
     db.exec(q(u"insert into 服务项目 (项目名称, 项目编号, 项目类别, 项目价格, 参与库存计算, 单位成本, 当前库存, 库存总额) "
               u"values (:名称, :名称, :类别, :价格, :计算, :成本, :库存, :总额)"),
             {{q(u"名称"), q(name)},

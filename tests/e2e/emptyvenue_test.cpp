@@ -65,7 +65,7 @@ void setUpThroughTheWindows(fd::Session& s)
         click(&editor, "Button1");
     }
     {
-        // New items start sold out (an estimate of 0): "统一估清" lifts the limit.
+        // "统一估清" sets every estimate at once (new items start unlimited already).
         fd::TFquanpin_guqing soldOut(s);
         click(&soldOut, "Button1");
         soldOut.accept();

@@ -56,6 +56,15 @@ TEST_P(HandheldExchange, APacketOrderKeepsEachTerminalsTable)
     EXPECT_EQ(h->ask(8, 255, 50, {{}, q(u"B1")}), refused(50, {q(u"该餐台已经结帐，请重新选台!"), q(u"1"), q(u"0")}));
 }
 
+// 啤酒's estimate of 1: the packet's own table already holds it.
+TEST_P(HandheldExchange, APacketBeyondTheEstimateIsRefused)
+{
+    EXPECT_EQ(h->ask(6, 255, 50, {{}, q(u"A1")}).command, 50);
+    EXPECT_EQ(h->ask(6, 241, 50, {q(u"1"), q(u"003"), q(u"100"), {}, {}}).command, 50);
+    EXPECT_EQ(h->ask(6, 241, 50, {q(u"2"), q(u"003"), q(u"100"), {}, {}}), refused(50, {q(u"点单数量大于估清数量")}));
+    EXPECT_EQ(items(u"A1"), QStringList{q(u"啤酒")});
+}
+
 TEST_P(HandheldExchange, ADishNotOnTheMenu)
 {
     const QStringList dish{q(u"A1"), {}, q(u"鱼头"), q(u"100"), q(u"5800"), {}};

@@ -158,6 +158,30 @@ TEST_P(HandheldTcp, OrdersThatCannotBeTakenWriteNothing)
     EXPECT_TRUE(h->window->logText().contains(q(u"点菜传来的项目编号：999")));
 }
 
+// 啤酒's estimate of 1 is shared by every terminal: a table's own uncommitted
+// lines count against it, and of two tables that both took the last one, the
+// first to end its order has it; the other's order end is refused and changes nothing.
+TEST_P(HandheldTcp, TheLastPortionGoesToOneTable)
+{
+    ASSERT_EQ(open(u"A1").command, 96);
+    ASSERT_EQ(open(u"A2").command, 96);
+    const Answer none = refused(103, {q(u"点单数量大于估清数量")});
+    EXPECT_EQ(order(u"A1", u"003", u"100", u"", 1).command, 103);
+    EXPECT_EQ(order(u"A1", u"003", u"100", u"", 2), none);
+    EXPECT_EQ(order(u"A2", u"003", u"100", u"", 3).command, 103);
+    EXPECT_EQ(stock(u"003"), m(u"1"));
+
+    EXPECT_EQ(h->ask(109, {q(u"A1"), q(u"4")}), (Answer{109, {q(u"A1"), {}}}));
+    EXPECT_EQ(stock(u"003"), m(u"0"));
+    const auto printed = v->capture.documents.size();
+    EXPECT_EQ(h->ask(109, {q(u"A2"), q(u"5")}), refused(109, {q(u"点单数量大于估清数量")}));
+    EXPECT_EQ(stock(u"003"), m(u"0"));
+    EXPECT_EQ(rows(q(u"A2")), QStringList{q(u"啤酒|1||新单|否")});
+    EXPECT_EQ(v->capture.documents.size(), printed);
+    EXPECT_TRUE(h->window->logText().contains(q(u"啤酒估清数量不足（剩余0）")));
+    EXPECT_EQ(order(u"A1", u"003", u"100", u"", 6), none);
+}
+
 TEST_P(HandheldTcp, AReturnStaysWithinWhatCanBeReturned)
 {
     ASSERT_EQ(open(u"A1").command, 96);

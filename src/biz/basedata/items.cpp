@@ -187,9 +187,15 @@ QString checkEditable(const QString& name)
     return name == RoomChargeItem ? QStringLiteral("[房间费]为保留关键字，不能修改") : QString();
 }
 
+bool holdsStock(const Item& stored)
+{
+    // An unlimited estimate has counted nothing: the dish may start keeping stock.
+    return !stored.stock.isZero() && (stored.stocked() || stored.stock < unlimitedSoldOutCount());
+}
+
 QString stockFlagChange(const Item& stored, bool stocked)
 {
-    if (stored.stock.isZero() || stored.stocked() == stocked)
+    if (!holdsStock(stored) || stored.stocked() == stocked)
         return {};
     return stocked ? QStringLiteral("该商品为不参与库存计算商品，并且估清数不等于0，请将估清数量改为0后，才能改变参与库存计算状态")
                    : QStringLiteral("该商品为参与库存计算商品，并且库存数不等于0，请将该商品出库后，才能改变参与库存计算状态");
@@ -228,6 +234,11 @@ Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
         if (stored->stocked() && !stored->stock.isZero() && cost != stored->cost)
             return refused(QStringLiteral("已有库存数量，不能修改成本"));
     }
+    // The count a dish starts with: no stock until a purchase, an unlimited
+    // estimate until the kitchen sets one. A stored row keeps its count unless
+    // its flag changes (allowed only while it holds none).
+    const Money startCount = r.stocked ? Money() : unlimitedSoldOutCount();
+    const Money count = stored && stored->stocked() == r.stocked ? stored->stock : startCount;
 
     const std::initializer_list<std::pair<QString, SqlValue>> values = {
         {QStringLiteral("项目名称"), name},
@@ -241,11 +252,12 @@ Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
         {QStringLiteral("单位成本"), cost},
         {QStringLiteral("id"), r.id},
         {QStringLiteral("原库存"), stored ? stored->stock : Money()},
-        {QStringLiteral("零"), Money()}};
+        {QStringLiteral("零"), Money()},
+        {QStringLiteral("新库存"), count}};
     if (!stored) {
         db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,项目类别,项目价格,项目描述,项目拼音,计量单位,"
                                "参与库存计算,单位成本,提成,当前库存,库存总额) values (:项目名称,:项目编号,:项目类别,"
-                               ":项目价格,:项目描述,:项目拼音,:计量单位,:参与库存计算,:单位成本,:零,:零,:零)"),
+                               ":项目价格,:项目描述,:项目拼音,:计量单位,:参与库存计算,:单位成本,:零,:新库存,:零)"),
                 values);
         id = db.scalar(QStringLiteral("select max(id) from 服务项目 where 项目名称=:项目名称"),
                        {{QStringLiteral("项目名称"), name}})
@@ -255,7 +267,7 @@ Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
         // document in between makes the edit stale.
         if (db.exec(QStringLiteral("update 服务项目 set 项目名称=:项目名称,项目编号=:项目编号,项目类别=:项目类别,"
                                    "项目价格=:项目价格,项目描述=:项目描述,项目拼音=:项目拼音,计量单位=:计量单位,"
-                                   "参与库存计算=:参与库存计算,单位成本=:单位成本 "
+                                   "参与库存计算=:参与库存计算,单位成本=:单位成本,当前库存=:新库存 "
                                    "where id=:id and coalesce(当前库存,:零)=:原库存"),
                     values) != 1)
             return refused(QStringLiteral("该商品的库存刚刚发生了变化，请重新打开后再修改"), Refusal::Code::Stale);
@@ -362,6 +374,8 @@ void removeRecipeLine(Session& s, qlonglong id)
 }
 
 // ---- sold-out counts ----
+
+Money unlimitedSoldOutCount() { return Money::parse(QStringView(UnlimitedSoldOut)); }
 
 std::vector<Item> soldOutItems(Session& s, const QString& search)
 {
@@ -474,6 +488,8 @@ Result<int> importMenu(Session& s, const std::vector<QStringList>& rows)
         parsed.push_back(std::move(p));
     }
 
+    // A dish imported without an estimate can be ordered at once, as one added
+    // in the editor: it starts unlimited. An estimate given (0 too) is kept.
     Transaction tx(db);
     for (const Parsed& p : parsed)
         db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,项目类别,项目价格,项目描述,提成,参与库存计算,单位成本,"
@@ -488,7 +504,8 @@ Result<int> importMenu(Session& s, const std::vector<QStringList>& rows)
                  {QStringLiteral("参与库存计算"), p.text[6]},
                  {QStringLiteral("单位成本"), p.numbers[7]},
                  {QStringLiteral("项目拼音"), p.text[8]},
-                 {QStringLiteral("当前库存"), p.numbers[9]},
+                 {QStringLiteral("当前库存"), p.text[6] != u"是" && p.text[9].isEmpty() ? unlimitedSoldOutCount()
+                                                                                      : p.numbers[9]},
                  {QStringLiteral("库存总额"), p.numbers[10]}});
     tx.commit();
     return int(parsed.size());

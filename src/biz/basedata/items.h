@@ -81,6 +81,9 @@ QString checkEditable(const QString& name);
 
 // Refusal of a tick or untick of "参与库存计算" for the stored row; empty when allowed.
 QString stockFlagChange(const Item& stored, bool stocked);
+// Whether the stored row holds a count that keeps its "参与库存计算" as it is:
+// any stock, or a sold-out estimate other than 0 and the unlimited one.
+bool holdsStock(const Item& stored);
 
 // Item numbers for the handheld terminals.
 void clearItemCodes(Session& s);
@@ -106,6 +109,7 @@ void removeRecipeLine(Session& s, qlonglong id);
 
 // The value "统一估清" offers: unlimited, within the stored numbers' range.
 inline constexpr char16_t UnlimitedSoldOut[] = u"99999999";
+Money unlimitedSoldOutCount();
 
 // Non-stock items other than the room charge, searched by pinyin or number.
 std::vector<Item> soldOutItems(Session& s, const QString& search = {});

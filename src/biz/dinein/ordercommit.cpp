@@ -95,11 +95,13 @@ std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::ve
     return tickets;
 }
 
-// Makes the rows "老单", lowers their stock and writes their screen tickets in
-// one transaction. A row that another workstation committed in the meantime is
-// left out, so neither its stock nor its ticket is done twice.
+// Makes the rows "老单", lowers their stock and sold-out estimates and writes
+// their screen tickets in one transaction. A row that another workstation
+// committed in the meantime is left out, so neither its stock nor its ticket is
+// done twice. A row beyond what is left of its estimate commits nothing at all:
+// `refusal` says which.
 std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const SzSettings& sz,
-                              const QString& tableNo, const QDateTime& now)
+                              const QString& tableNo, const QDateTime& now, QString& refusal)
 {
     std::vector<OrderedRow> claimed;
     if (rows.empty())
@@ -107,8 +109,7 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
     const QString method = sz.ingredientSoldOutMethod;
     Transaction tx(db, Transaction::Immediate);
-    if (deduct)
-        lockStock(db);
+    lockStock(db); // the estimates are counted down whatever the mode
     try {
         for (const OrderedRow& r : rows) {
             const int n = db.exec(s(u"update 店内消费记录 set 新老=:老单 where ID=:ID and 新老=:新单"),
@@ -118,6 +119,18 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
             claimed.push_back(r);
             if (deduct)
                 stockDeduction(db, r.item, r.quantity, method);
+        }
+        // The estimates, returns first: a portion sent back covers one ordered with it.
+        std::vector<const OrderedRow*> byReturn;
+        for (const OrderedRow& r : claimed)
+            byReturn.push_back(&r);
+        std::stable_partition(byReturn.begin(), byReturn.end(),
+                              [](const OrderedRow* r) { return r->quantity < Money(); });
+        for (const OrderedRow* r : byReturn) {
+            if (!soldOutDeduction(db, r->item, r->quantity)) {
+                refusal = soldOutRefusal(r->item, soldOutEstimate(db, r->item).value_or(Money()));
+                return {};
+            }
         }
     } catch (const MoneyError& e) {
         throw DbError(e.text); // an amount out of range stops the commit like a database error
@@ -267,7 +280,9 @@ CommitResult orderCommit(Session& session, const QString& tableNo, const QString
 {
     Db& db = session.venue();
     CommitResult result;
-    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz, tableNo, now);
+    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz, tableNo, now, result.refusal);
+    if (!result.refusal.isEmpty())
+        return result;
     result.newRows = int(rows.size());
     kitchenTicketDispatch(session, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
     if (mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering == u"打印")

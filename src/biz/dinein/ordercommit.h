@@ -35,11 +35,15 @@ struct CommitResult {
     QStringList messages;
     // CloseWindow only: what the console's status bar shows as "未结帐金额：".
     std::optional<Money> unpaidTotal;
+    // Not empty: nothing was committed, because a row goes beyond what is left
+    // of its dish's sold-out estimate; the text names the dish and what is left.
+    QString refusal;
 };
 
 // Commits the table's "新单" rows. Only the rows read here are committed; a row
 // another workstation adds meanwhile stays new for the next commit. Stock is
-// lowered here unless 库存减少模式 says "结帐" (then the checkout does it). The
+// lowered here unless 库存减少模式 says "结帐" (then the checkout does it); the
+// sold-out estimates of non-stock items are lowered here always. The
 // kitchen screens' tickets are written with the rows, in the same transaction.
 // Database errors throw fd::DbError with nothing committed; printing never
 // stops the commit.

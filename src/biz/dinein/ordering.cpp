@@ -1,6 +1,7 @@
 #include "ordering.h"
 #include "biz/session.h"
 #include "data/database.h"
+#include "stock.h"
 
 namespace fd::dinein {
 
@@ -202,7 +203,19 @@ bool reservedToOccupied(Db& db, const QString& tableNo)
 
 } // namespace
 
-Result<AddCheck> checkAdd(Session& session, const QString& itemName, Money quantity)
+namespace {
+
+// A stocked item ordered beyond its stock: how to get past it.
+QString stockRefusal(const QString& item, Money stock)
+{
+    return QStringLiteral("点单数量大于库存数量（%1库存%2），请在 库存管理→商品采购 中入库，"
+                          "或在 基础资料→基础资料设置→报表设置 中勾选“允许为负数”")
+        .arg(item, stock.toString());
+}
+
+} // namespace
+
+Result<AddCheck> checkAdd(Session& session, const QString& tableNo, const QString& itemName, Money quantity)
 {
     Db& db = session.venue();
     auto item = readItem(db, itemName);
@@ -210,9 +223,14 @@ Result<AddCheck> checkAdd(Session& session, const QString& itemName, Money quant
         return refuse(Refusal::Code::NotFound, QString());
     if (item->code.isEmpty())
         return refuse(Refusal::Code::Invalid, QStringLiteral("该项目编号为空"));
-    const StockMode mode = readStockMode(db);
-    if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock)
-        return refuse(Refusal::Code::Conflict, QStringLiteral("点单数量大于库存数量"));
+    if (item->stockTracked) {
+        const StockMode mode = readStockMode(db);
+        if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock)
+            return refuse(Refusal::Code::Conflict, stockRefusal(item->name, item->stock));
+    } else if (const auto left = soldOutLeft(db, item->name, tableNo); left && quantity > *left) {
+        // The estimate is what the kitchen can still make: no switch lets an order past it.
+        return refuse(Refusal::Code::Conflict, soldOutRefusal(item->name, *left));
+    }
     AddCheck c;
     c.needsTechnician = readCategory(db, item->category).needsStaff;
     c.overStock = item->stockTracked && quantity > item->stock;
@@ -226,7 +244,7 @@ Result<AddedRow> addRow(Session& session, const AddRowRequest& r)
     Transaction tx(db);
     // Checked again inside the transaction: the operator may have waited in a
     // chooser while another workstation changed the item or its stock.
-    Result<AddCheck> check = checkAdd(session, r.itemName, r.quantity);
+    Result<AddCheck> check = checkAdd(session, r.tableNo, r.itemName, r.quantity);
     if (!check)
         return check.refusal();
     if (check->needsTechnician && r.technician.isEmpty())

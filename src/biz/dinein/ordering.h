@@ -82,13 +82,15 @@ qlonglong insertRow(Db& db, const NewRow& row);
 
 // What the ordering window asks before adding: the item, whether a technician
 // must be chosen, and whether the quantity goes past a tracked stock estimate
-// (the operator confirms that). A refusal when the item cannot be ordered at all.
+// (the operator confirms that). A refusal when the item cannot be ordered at all:
+// a stocked item beyond its stock when 库存减少模式 allows no negative stock, a
+// non-stock item beyond what is left of its sold-out estimate on the table.
 struct AddCheck {
     ItemInfo item;
     bool needsTechnician = false;
     bool overStock = false;
 };
-Result<AddCheck> checkAdd(Session& session, const QString& itemName, Money quantity);
+Result<AddCheck> checkAdd(Session& session, const QString& tableNo, const QString& itemName, Money quantity);
 
 struct AddRowRequest {
     QString tableNo;

@@ -1,7 +1,9 @@
 #include "stock.h"
 
+#include "biz/basedata/items.h"
 #include "data/database.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -92,7 +94,73 @@ void byName(Db& db, const QString& item, Money quantity)
         lower(db, h.id, quantity, h.unitCost * quantity);
 }
 
+struct Estimate {
+    qlonglong id = 0;
+    Money count;
+};
+
+// The row whose 当前库存 is the item's limited estimate, the same row the
+// stock steps take.
+std::optional<Estimate> limitedEstimate(Db& db, const QString& item)
+{
+    if (item == QStringView(basedata::RoomChargeItem))
+        return std::nullopt;
+    Sql q(db, s(u"select id, 参与库存计算, 当前库存 from 服务项目 where 项目名称=:项目名称 order by id"));
+    q.bind(s(u"项目名称"), item).exec();
+    if (!q.next() || q.text(s(u"参与库存计算")) == u"是")
+        return std::nullopt;
+    const Money count = q.money(s(u"当前库存"));
+    if (unlimitedSoldOut(count))
+        return std::nullopt;
+    return Estimate{q.integer(s(u"id")), count};
+}
+
 } // namespace
+
+bool unlimitedSoldOut(Money estimate)
+{
+    return estimate >= basedata::unlimitedSoldOutCount();
+}
+
+std::optional<Money> soldOutEstimate(Db& db, const QString& item)
+{
+    const auto e = limitedEstimate(db, item);
+    return e ? std::optional<Money>(e->count) : std::nullopt;
+}
+
+std::optional<Money> soldOutLeft(Db& db, const QString& item, const QString& tableNo)
+{
+    const auto estimate = soldOutEstimate(db, item);
+    if (!estimate)
+        return std::nullopt;
+    const Money pending = db.scalarMoney(s(u"select sum(消费数量) from 店内消费记录 where 手牌号=:手牌号 and "
+                                           u"消费项目=:消费项目 and 新老=:新老"),
+                                         {{s(u"手牌号"), tableNo}, {s(u"消费项目"), item}, {s(u"新老"), u"新单"}});
+    return *estimate - pending;
+}
+
+bool soldOutDeduction(Db& db, const QString& item, Money quantity)
+{
+    const auto e = limitedEstimate(db, item);
+    if (!e || quantity.isZero())
+        return true;
+    QString sql = s(u"update 服务项目 set 当前库存=coalesce(当前库存,:零)-:数量 where id=:id and coalesce(当前库存,:零)<:无限");
+    if (quantity > Money())
+        sql += s(u" and coalesce(当前库存,:零)>=:数量");
+    if (db.exec(sql, {{s(u"零"), Money()},
+                      {s(u"数量"), quantity},
+                      {s(u"id"), e->id},
+                      {s(u"无限"), basedata::unlimitedSoldOutCount()}}) == 1)
+        return true;
+    // Made unlimited by another station in between: nothing to count.
+    return !limitedEstimate(db, item);
+}
+
+QString soldOutRefusal(const QString& item, Money left)
+{
+    return s(u"%1估清数量不足（剩余%2），请在 库存管理→菜品估清 中设置")
+        .arg(item, std::max(left, Money()).toString());
+}
 
 Money exactProduct(Money a, Money b, Money c)
 {

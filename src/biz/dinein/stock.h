@@ -4,6 +4,7 @@
 #include "common/money.h"
 
 #include <QString>
+#include <optional>
 
 namespace fd {
 class Db;
@@ -27,6 +28,32 @@ void stockDeduction(Db& db, const QString& item, Money quantity, const QString& 
 // different orders (their rows, the recipes), which deadlocks on the server;
 // SQLite's immediate transactions take turns already.
 void lockStock(Db& db);
+
+// ---- sold-out estimates ----
+// An item that counts no stock (参与库存计算 not "是") carries in its 当前库存 the
+// sold-out estimate ("估清数量"): how many the kitchen can still make. Committed
+// orders use it up and returns give it back; from the value "统一估清" offers
+// upwards it is unlimited and left alone. The room charge has none.
+
+bool unlimitedSoldOut(Money estimate);
+
+// The item's estimate; nothing when no estimate limits the item (it counts
+// stock, is unknown, is the room charge, or its estimate is unlimited).
+std::optional<Money> soldOutEstimate(Db& db, const QString& item);
+
+// What is left of the item's estimate for one more line on the table: the
+// estimate less what the table ordered of it and has not committed yet.
+// Nothing when no estimate limits the item.
+std::optional<Money> soldOutLeft(Db& db, const QString& item, const QString& tableNo);
+
+// Lowers the item's estimate by `quantity` (a negative quantity gives it back)
+// when it has a limited one. The update carries its condition, so two stations
+// never take the same last portion: false, with nothing written, when less than
+// `quantity` is left. Call inside the committing transaction.
+bool soldOutDeduction(Db& db, const QString& item, Money quantity);
+
+// The refusal of a line beyond the estimate, saying where to set it.
+QString soldOutRefusal(const QString& item, Money left);
 
 // a x b x c computed exactly and rounded once to four places, halves to even.
 Money exactProduct(Money a, Money b, Money c);

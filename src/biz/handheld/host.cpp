@@ -4,6 +4,7 @@
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/regroup.h"
+#include "biz/dinein/stock.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
 #include "common/gbk.h"
@@ -74,16 +75,28 @@ struct Item {
     Money price;
     Money stock;
     Money unitCost;
+    bool stocked = false; // 参与库存计算 "是"
 };
 
 std::optional<Item> itemByCode(Db& db, const QString& code)
 {
-    Sql q(db, s(u"select 项目名称,项目价格,项目类别,当前库存,单位成本 from 服务项目 where 项目编号=:项目编号 order by id"));
+    Sql q(db, s(u"select 项目名称,项目价格,项目类别,当前库存,单位成本,参与库存计算 from 服务项目 where 项目编号=:项目编号 "
+                u"order by id"));
     q.bind(s(u"项目编号"), code).exec();
     if (!q.next())
         return std::nullopt;
     return Item{q.text(s(u"项目名称")), q.text(s(u"项目类别")), q.money(s(u"项目价格")), q.money(s(u"当前库存")),
-                q.money(s(u"单位成本"))};
+                q.money(s(u"单位成本")), q.text(s(u"参与库存计算")) == u"是"};
+}
+
+// A line the terminal may not order: beyond a stocked item's stock, or beyond
+// what is left on the table of a non-stock item's sold-out estimate.
+bool beyondEstimate(Db& db, const Item& item, const QString& tableNo, Money quantity)
+{
+    if (item.stocked)
+        return item.stock < quantity;
+    const auto left = dinein::soldOutLeft(db, item.name, tableNo);
+    return left && *left < quantity;
 }
 
 QString tasteText(Db& db, const QString& code)
@@ -320,13 +333,12 @@ Reply Host::order(const Request& r)
         no.log = a.log;
         return no;
     }
-    // 当前库存 is the sold-out estimate, whether or not the item counts stock.
-    if (item->stock < *quantity) {
+    const Table t = tableByName(db, name);
+    if (beyondEstimate(db, *item, t.no, *quantity)) {
         Reply no = refusal(s(u"点单数量大于估清数量"));
         no.log = a.log;
         return no;
     }
-    const Table t = tableByName(db, name);
     if (t.mainTag.isEmpty())
         return refusal(s(Closed));
     const auto id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
@@ -427,6 +439,11 @@ Reply Host::sendOrder(const Request& r)
         no.log = a.log;
         return no;
     }
+    if (beyondEstimate(db, *item, t.no, *quantity)) {
+        Reply no = refusal(s(u"点单数量大于估清数量"));
+        no.log = a.log;
+        return no;
+    }
     const auto id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
                                           item->category, *quantity, tasteText(db, r.line(5))});
     if (!id) {
@@ -452,6 +469,13 @@ Reply Host::orderEnd(const Request& r)
         // one that fails is reported and kept, never printed twice.
         const dinein::CommitResult done =
             dinein::orderCommit(session_, t.no, t.mainTag, dinein::CommitMode::CloseWindow, session_.now());
+        if (!done.refusal.isEmpty()) {
+            // The lines stay new on the table for the counter to change.
+            Reply no = refusal(s(u"点单数量大于估清数量"));
+            no.log << done.refusal;
+            no.errors << s(u"点菜宝即上（") + name + s(u"）：") + done.refusal;
+            return no;
+        }
         for (const QString& m : done.messages) {
             a.log << m;
             a.errors << s(u"点菜宝即上（") + name + s(u"）：") + m;

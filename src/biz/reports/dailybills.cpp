@@ -103,6 +103,19 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     const std::vector<BillLineRow> lines = billDetail(db, dailyNo);
     for (const BillLineRow& l : lines)
         dinein::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
+    {
+        // Lines served at a table used up their dishes' estimates when they
+        // were committed; a takeout line never did. Net per dish: a return line
+        // is no second portion to take.
+        Sql t(db, s(u"select 消费项目,sum(消费数量) as 数量 from 消费详细 where 流水号=:流水号 and 手牌号<>:空 "
+                    u"group by 消费项目"));
+        t.bind(s(u"流水号"), dailyNo).bind(s(u"空"), QStringLiteral("")).exec();
+        std::vector<std::pair<QString, Money>> served;
+        while (t.next())
+            served.emplace_back(t.text(s(u"消费项目")), t.money(s(u"数量")));
+        for (const auto& [item, quantity] : served)
+            dinein::soldOutDeduction(db, item, -quantity);
+    }
     db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}});
     out.lines = int(lines.size());
     tx.commit();

@@ -159,7 +159,7 @@ void TFshangpin_add::load()
     Edit5->setText(item->description);
     Edit6->setText(item->code);
     ComboBox2->setCurrentText(item->unit);
-    showFlag(item->stockFlag, !item->stock.isZero());
+    showFlag(item->stockFlag, bd::holdsStock(*item));
 }
 
 void TFshangpin_add::showFlag(const QString& stored, bool hasStock)

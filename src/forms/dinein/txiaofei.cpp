@@ -455,7 +455,7 @@ void Txiaofei::Button1Click()
 
 bool Txiaofei::addItem(const QString& name, Money quantity)
 {
-    const Result<dinein::AddCheck> check = dinein::checkAdd(session_, name, quantity);
+    const Result<dinein::AddCheck> check = dinein::checkAdd(session_, tableNo, name, quantity);
     if (!check) {
         if (!check.text().isEmpty())
             ui::showMessage(this, check.text());
@@ -574,16 +574,23 @@ void Txiaofei::BitBtn3Click()
     accept();
 }
 
-bool Txiaofei::commit(bool checkout)
+Txiaofei::Commit Txiaofei::commit(bool checkout)
 {
-    return ui::guarded(this, [&] {
+    bool refused = false;
+    const bool ran = ui::guarded(this, [&] {
         const dinein::CommitResult r =
             dinein::orderCommit(session_, tableNo, mainTag,
                                 checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow,
                                 session_.now());
+        if (!r.refusal.isEmpty()) {
+            refused = true;
+            ui::showMessage(this, r.refusal);
+            return;
+        }
         for (const QString& m : r.messages)
             ui::showMessage(this, m);
     });
+    return !ran ? Commit::Failed : refused ? Commit::Refused : Commit::Done;
 }
 
 void Txiaofei::Button2Click()
@@ -591,7 +598,7 @@ void Txiaofei::Button2Click()
     DBGrid2->setCurrentIndex(DBGrid2->currentIndex());
     // A commit that failed keeps the window open: the checkout would settle a
     // bill whose rows were never sent to the kitchen.
-    if (!commit(true))
+    if (commit(true) != Commit::Done)
         return;
     closeMode = QStringLiteral("结帐关闭");
     const QString table = tableNo;
@@ -603,8 +610,13 @@ void Txiaofei::Button2Click()
 void Txiaofei::done(int result)
 {
     if (closeMode == u"点单关闭") {
+        // A row beyond its estimate keeps the window open: the operator lowers
+        // or deletes it, nothing having gone to the kitchen.
         closeMode = QStringLiteral("结帐关闭"); // committed once, whatever closes the window next
-        commit(false);
+        if (commit(false) == Commit::Refused) {
+            closeMode = QStringLiteral("点单关闭");
+            return;
+        }
         emit boardChanged();
     }
     QDialog::done(result);

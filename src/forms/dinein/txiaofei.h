@@ -88,8 +88,10 @@ private:
     void rowChanged();
     void gridItemChanged(QStandardItem* item);
     void focusItems();
-    // Commits the new rows; false when it failed (the error was shown).
-    bool commit(bool toCheckout);
+    enum class Commit { Done, Failed, Refused };
+    // Commits the new rows. Failed: a database error; Refused: a row beyond its
+    // dish's sold-out estimate, nothing committed. Either was shown.
+    Commit commit(bool toCheckout);
 
     Session& session_;
     Tguadan_mima* prompt_;
