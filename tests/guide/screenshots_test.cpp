@@ -49,7 +49,7 @@ TEST(OwnersGuide, EveryWindowItShowsIsGrabbedFromTheRealWindow)
         std::function<std::unique_ptr<QWidget>()> make;
         QSize size; // empty: the window's own size
     } shots[] = {
-        {"first-start.png", [] { return std::make_unique<fd::TFshouci_denglu>(); }, {}},
+        {"first-start.png", [&] { return std::make_unique<fd::TFshouci_denglu>(s); }, {}},
         {"board.png", [&] { return std::make_unique<fd::Tmain>(s); }, {1366, 738}},
         {"basedata.png", [&] { return std::make_unique<fd::Tjichu_ziliao>(s); }, {}},
         {"handheld.png", [&] { return std::make_unique<fd::TFdiancaibao_shezhi>(s); }, {}},
