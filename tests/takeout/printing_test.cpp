@@ -6,6 +6,7 @@
 #include "biz/printing/unprinted.h"
 #include "biz/takeout/payment.h"
 #include "fakeprinter.h"
+#include "forms/common/ui.h"
 #include "forms/print/tfweidayin.h"
 #include "forms/takeout/txiaoshou.h"
 #include "print/templateedit.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -263,5 +265,25 @@ TEST(TakeoutDrawer, OpensForEveryCashTakingWhenSwitchedOn)
         }
         EXPECT_EQ(fdtest::drawerOpenings(printing), c.openings);
         EXPECT_TRUE(printing.message().isEmpty()) << printing.message().toStdString();
+    }
+}
+
+TEST_F(TakeoutPaper, TheTicketWindowOpensWhollyOnTheScreen)
+{
+    // A main window narrower and shorter than the ticket, at the screen's corner.
+    QWidget main;
+    const QRect free = main.screen()->availableGeometry();
+    main.setGeometry(free.left(), free.top(), 1024, 600);
+    main.show();
+    fd::ui::fitDialogsTo(&main);
+    fd::Txiaoshou w(v.session(), &main);
+    const QSize least = w.minimumSizeHint();
+    EXPECT_LE(least.width(), fd::ui::MaxWindowWidth);
+    EXPECT_LE(least.height(), fd::ui::MaxWindowHeight);
+    w.show();
+    EXPECT_GE(w.x(), free.left());
+    EXPECT_GE(w.y(), free.top());
+    if (w.width() <= free.width()) {
+        EXPECT_LE(w.x() + w.width(), free.right() + 1);
     }
 }
