@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     session.printing = {&printers, dm.ADObendi()};
     // Kitchen tickets kept for an ESC/POS printer go out when it answers again.
     fd::printing::KeptTicketRetry keptTickets(session);
+    session.printing.retry = &keptTickets;
     keptTickets.start();
     debug(QStringLiteral("开始创建主窗体和登陆窗口"));
     fd::Controller controller(session);

@@ -15,6 +15,9 @@
 namespace fd::print {
 class Printers;
 }
+namespace fd::printing {
+class KeptTicketRetry;
+}
 
 namespace fd {
 
@@ -23,10 +26,12 @@ class Db;
 // What the steps print with: the printer service (null: the system's printers
 // without a preview) and the workstation's local database that keeps kitchen
 // tickets that did not reach their printer (null: they are not kept). The
-// application sets both; tests install a capture.
+// application sets both; tests install a capture. `retry` prints the kept
+// tickets by itself (null: nothing does); the list of them listens to it.
 struct PrintServices {
     print::Printers* printers = nullptr;
     Db* keepStore = nullptr;
+    printing::KeptTicketRetry* retry = nullptr;
 };
 
 // 酒店设置: what receipts print about the venue.

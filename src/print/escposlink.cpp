@@ -221,6 +221,8 @@ bool escposAnswers(const QString& name, int timeoutMs)
 
 QString EscposLink::send(const QString& name, const QByteArray& bytes)
 {
+    if (held_.count(name))
+        return escposNoAnswerMessage(name);
     if (const auto it = down_.find(name); it != down_.end()) {
         if (Clock::now() < it->second)
             return escposNoAnswerMessage(name);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace fd::print {
 
@@ -57,11 +58,21 @@ public:
 
     QString send(const QString& name, const QByteArray& bytes);
     // Forgets that the printer did not answer (it answered a probe, or the
-    // operator asks for it by hand).
-    void forget(const QString& name) { down_.erase(name); }
+    // operator asks for it by hand), and lets a held printer go.
+    void forget(const QString& name)
+    {
+        down_.erase(name);
+        held_.erase(name);
+    }
+    // Holds the printer: nothing is sent to it (as if it did not answer) until
+    // it is released or forgotten. Tickets kept for it wait there, and a new
+    // one must not overtake them.
+    void hold(const QString& name) { held_.insert(name); }
+    void release(const QString& name) { held_.erase(name); }
 
 private:
     std::map<QString, std::chrono::steady_clock::time_point> down_;
+    std::set<QString> held_;
 };
 
 } // namespace fd::print

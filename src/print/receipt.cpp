@@ -394,18 +394,28 @@ std::vector<Variables> takeoutLineVariables(const TakeoutTicket& t)
     return out;
 }
 
-Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers& printers)
+Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers& printers,
+                           std::vector<Document>* documents)
 {
     const PrintSettings& sz = setup.settings;
     const QString file = documentFileName(s(u"外卖小票-") + t.orderNo, t.printedAt);
     Outcome outcome;
+    auto add = [&](JobOutcome job, Document doc) {
+        outcome.add(std::move(job));
+        if (documents)
+            documents->push_back(std::move(doc));
+    };
     if (sz.takeoutPrintMode == u"自定义") {
         const Output output = outputFor(sz.printAfterOpening);
         const Variables vars = takeoutVariables(t, setup);
         const auto data = takeoutLineVariables(t);
         const double growth = pageGrowthMm(int(t.lines.size()), sz.receiptRowHeight);
         auto slip = [&](const char16_t* base, const QString& printer) {
-            outcome.add(printTemplate(printers, s(base), vars, data, {printer, false, {}, t.copies, output, file}, growth));
+            Document doc;
+            // A slip meant for a printer of its own must not end up elsewhere unnoticed.
+            const Job job{printer, !printer.isEmpty(), {}, t.copies, output, file};
+            JobOutcome printed = printTemplate(printers, s(base), vars, data, job, growth, &doc);
+            add(std::move(printed), std::move(doc));
         };
         if (sz.takeoutCustomerSlip == u"是")
             slip(TakeoutCustomerTemplate, sz.takeoutCustomerPrinter);
@@ -423,18 +433,22 @@ Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers&
         output = Output::Direct;
     else
         return outcome; // "不打印"
-    // The wide receipt widths have no takeout ticket; any other width without a
-    // layout takes the nearest one.
-    if (receiptWidths().contains(sz.receiptWidth) && !takeoutLayout(sz.receiptWidth))
-        return outcome;
+    // The takeout ticket is on a roll: the wide receipt widths take the 76 mm
+    // ticket as they are (no note: they are right for the settled bill); any
+    // other width without a layout takes the nearest one, with a note.
     QStringList widths;
     for (const TakeoutLayout& l : takeoutLayouts)
         widths << s(l.width);
-    QString note;
-    const QString width = nearestWidth(sz.receiptWidth, widths, s(u"76"), s(u"打印幅面"), &note);
-    if (width != sz.receiptWidth)
-        outcome.note(note);
-    outcome.add(print(printers, *takeoutDocument(t, width, setup), {QString(), false, s(u"外卖小票"), t.copies, output, file}));
+    QString width = s(u"76");
+    if (!receiptWidths().contains(sz.receiptWidth) || takeoutLayout(sz.receiptWidth)) {
+        QString note;
+        width = nearestWidth(sz.receiptWidth, widths, s(u"76"), s(u"打印幅面"), &note);
+        if (width != sz.receiptWidth)
+            outcome.note(note);
+    }
+    Document doc = *takeoutDocument(t, width, setup);
+    JobOutcome printed = print(printers, doc, {QString(), false, s(u"外卖小票"), t.copies, output, file});
+    add(std::move(printed), std::move(doc));
     return outcome;
 }
 

@@ -107,11 +107,15 @@ struct TakeoutTicket {
     QString operatorName;   // 制单人: the operator who prints it
 };
 
-// Prints the takeout ticket: the built-in layout of [打印幅面] ("76", "58"; "100"
-// and "120" have none and print nothing, another width the nearest with a note)
-// or, with [外卖打印模式] "自定义", the customer, finance and kitchen templates that
-// their switches turn on, each on its printer.
-Outcome printTakeoutTicket(const TakeoutTicket& ticket, const Setup& setup, Printers& printers);
+// Prints the takeout ticket: the built-in layout of [打印幅面] ("76", "58"; the
+// wide receipt widths "100" and "120" take the 76 mm ticket, another width the
+// nearest with a note) or, with [外卖打印模式] "自定义", the customer, finance and
+// kitchen templates that their switches turn on, each on its printer (a named
+// printer that is not installed is Missing: the default printer prints it).
+// `documents` receives what each job of the outcome printed, in its order (to
+// keep the tickets that did not reach their printer).
+Outcome printTakeoutTicket(const TakeoutTicket& ticket, const Setup& setup, Printers& printers,
+                           std::vector<Document>* documents = nullptr);
 
 std::optional<Document> takeoutDocument(const TakeoutTicket& ticket, const QString& width, const Setup& setup);
 Variables takeoutVariables(const TakeoutTicket& ticket, const Setup& setup);

@@ -340,7 +340,7 @@ std::optional<Document> templateDocument(const QString& baseName, const Variable
 }
 
 JobOutcome printTemplate(Printers& printers, const QString& baseName, const Variables& vars,
-                         const std::vector<Variables>& lines, Job job, double growthMm)
+                         const std::vector<Variables>& lines, Job job, double growthMm, Document* document)
 {
     job.name = baseName;
     const auto doc = templateDocument(baseName, vars, lines, growthMm);
@@ -350,6 +350,8 @@ JobOutcome printTemplate(Printers& printers, const QString& baseName, const Vari
         skipped.asked = job.printer;
         return skipped;
     }
+    if (document)
+        *document = *doc;
     return print(printers, *doc, job);
 }
 

@@ -63,7 +63,9 @@ std::optional<Document> templateDocument(const QString& baseName, const Variable
 
 // Prints a template from the program folder (variables, data lines, page growth
 // in millimetres) as `job`, named after the template. Skipped when the file is missing.
+// `document` receives what was printed (to keep it when it did not reach its printer).
 JobOutcome printTemplate(Printers& printers, const QString& baseName, const Variables& vars,
-                         const std::vector<Variables>& lines, Job job, double growthMm = 0);
+                         const std::vector<Variables>& lines, Job job, double growthMm = 0,
+                         Document* document = nullptr);
 
 } // namespace fd::print

@@ -1,10 +1,13 @@
 // The cash drawer on the ESC/POS receipt printer opens after a bill settled in
 // cash is committed; a printer that does not answer never undoes the bill.
 #include "biz/checkout/posting.h"
+#include "biz/checkout/repayment.h"
+#include "credit_support.h"
 #include "fakeprinter.h"
 #include "print/escpos.h"
 #include "support.h"
 #include "support/capture.h"
+#include "support/drawer.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -100,4 +103,88 @@ TEST(CashDrawer, ReceiptPrinterOfAnotherKindCannotOpenIt)
     const auto p = postCheckout(v.session(), cashRequest(v.db()));
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.printing.message(), q(u"钱箱只能由ESC/POS收银打印机打开，请在[收银打印机]中选择escpos打印机"));
+}
+
+TEST(CashDrawer, OpensForCreditRepaidInCashAndForAJointCheckout)
+{
+    enum class Step { RepayCash, RepayCard, RepayFree, SplitWithCash, SplitWithoutCash, JointWithCash };
+    struct Case {
+        const char* what;
+        Step step;
+        int openings;
+    };
+    const Case cases[] = {
+        {"credit repaid in cash", Step::RepayCash, 1},
+        {"credit repaid from a card", Step::RepayCard, 0},
+        {"credit let off as a free bill", Step::RepayFree, 0},
+        {"credit repaid partly in cash", Step::SplitWithCash, 1},
+        {"credit repaid in vouchers", Step::SplitWithoutCash, 0},
+        {"a table settled jointly with cash", Step::JointWithCash, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        FakePrinter printer(dir.filePath(QStringLiteral("got.bin")));
+        fdtest::Venue v(fd::Engine::SQLite);
+        v.session().sz.receiptPrinter = printer.target();
+        v.session().sz.drawerAfterCheckout = q(u"是");
+        // A1's credit bill of 150 (20 deposit kept), and card 8001 with 500 on it.
+        if (c.step != Step::JointWithCash) {
+            credittest::addCreditBill(v.db(), q(u"202612100001"), 7, q(u"A1"),
+                                      {{u"茶", u"100", u"是"}, {u"啤酒", u"50", u"否"}}, u"20");
+            credittest::addCards(v.db());
+        }
+        fd::checkout::RepaymentRequest r;
+        r.dailyNo = q(u"202612100001");
+        r.amountDue = m(u"150");
+        r.payment = m(u"130");
+        r.now = credittest::Now;
+        fd::checkout::SplitRepaymentRequest split;
+        split.dailyNo = r.dailyNo;
+        split.amountDue = r.amountDue;
+        split.now = r.now;
+        fd::print::Outcome printing;
+        switch (c.step) {
+        case Step::RepayCash:
+        case Step::RepayCard:
+        case Step::RepayFree: {
+            if (c.step == Step::RepayCard) {
+                r.mode = PaymentMode::StoredValue;
+                r.cardNo = q(u"8001");
+                r.terms.cardPays = true;
+            }
+            if (c.step == Step::RepayFree) {
+                r.terms.freeBill = true;
+                r.payment = fd::Money();
+            }
+            const auto repaid = fd::checkout::repayCredit(v.session(), r);
+            ASSERT_TRUE(repaid.ok()) << repaid.text().toStdString();
+            printing = repaid->printing;
+            break;
+        }
+        case Step::SplitWithCash:
+        case Step::SplitWithoutCash: {
+            split.amounts.cashTicked = c.step == Step::SplitWithCash;
+            split.amounts.cash = c.step == Step::SplitWithCash ? m(u"100") : fd::Money();
+            split.amounts.voucher = m(u"130") - split.amounts.cash;
+            const auto repaid = fd::checkout::repayCreditSplit(v.session(), split);
+            ASSERT_TRUE(repaid.ok()) << repaid.text().toStdString();
+            printing = repaid->printing;
+            break;
+        }
+        case Step::JointWithCash: {
+            setUpVenue(v.db());
+            const CheckoutRequest request = cashRequest(v.db());
+            fd::checkout::JointPayment pay;
+            pay.amounts.cashTicked = true;
+            pay.amounts.cash = request.netDue;
+            const auto posted = fd::checkout::postJointCheckout(v.session(), request, pay);
+            ASSERT_TRUE(posted.ok) << posted.message.toStdString();
+            printing = posted.printing;
+            break;
+        }
+        }
+        EXPECT_EQ(fdtest::drawerOpenings(printing), c.openings);
+        EXPECT_TRUE(printing.message().isEmpty()) << printing.message().toStdString();
+    }
 }

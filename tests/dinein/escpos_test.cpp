@@ -125,3 +125,43 @@ TEST_F(EscposKitchen, TicketsKeptWhileThePrinterWasDownArriveOnceEachInOrder)
     EXPECT_EQ(dishes(back.received(), names), names);
     EXPECT_EQ(fd::print::readEscpos(back.received()).cuts, 5);
 }
+
+TEST_F(EscposKitchen, AKeptTicketGoesOutBeforeTheNextOneToItsPrinter)
+{
+    // Every order tries the printer again at once, as it does once the link's
+    // quiet time after a failure is over.
+    cap.escpos.quiet = std::chrono::milliseconds(0);
+    const QStringList names{q(u"水煮鱼"), q(u"米饭"), q(u"啤酒")};
+    int port = 0;
+    QString target;
+    {
+        FakePrinter down(file("down.bin"), FakePrinter::Mode::Refuse);
+        port = down.port();
+        target = down.target();
+        const std::u16string t = target.toStdU16String();
+        addRow(v.db(), {u"水煮鱼", u"1", t.c_str()});
+        EXPECT_EQ(orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).ticketsKept, 1);
+        // Still down: the next ticket is kept behind the first, not before it.
+        addRow(v.db(), {u"米饭", u"1", t.c_str()});
+        EXPECT_EQ(orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(60)).ticketsKept, 1);
+    }
+    ASSERT_EQ(fd::printing::unprintedTickets(v.local()).size(), 2u);
+    EXPECT_TRUE(fd::printing::unprintedTickets(v.local())[0].document.textRows().join(u'\n').contains(q(u"水煮鱼")));
+    EXPECT_TRUE(fd::printing::unprintedTickets(v.local())[1].document.textRows().join(u'\n').contains(q(u"米饭")));
+
+    // Back before the automatic retry got to it: the next order's ticket goes
+    // out after the two kept ones, each once.
+    FakePrinter back(file("back.bin"), FakePrinter::Mode::Answer, port);
+    const std::u16string t = target.toStdU16String();
+    addRow(v.db(), {u"啤酒", u"1", t.c_str()});
+    const auto r = orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(120));
+    EXPECT_EQ(r.ticketsPrinted, 1);
+    EXPECT_EQ(r.ticketsKept, 0);
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(fd::printing::unprintedTickets(v.local()).empty());
+    QDeadlineTimer limit(5000);
+    while (dishes(back.received(), names).size() < 3 && !limit.hasExpired())
+        QThread::msleep(5);
+    EXPECT_EQ(dishes(back.received(), names), names);
+    EXPECT_EQ(fd::print::readEscpos(back.received()).cuts, 3);
+}

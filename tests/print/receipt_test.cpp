@@ -398,8 +398,8 @@ TEST_F(Takeout, PrintRules)
         bool preview;
     };
     const Case cases[] = {
-        {"100 prints no takeout ticket", u"100", u"直接打印", Result::Skipped, false},
-        {"120 neither", u"120", u"打印预览", Result::Skipped, false},
+        {"100 takes the 76 mm ticket", u"100", u"直接打印", Result::Printed, false},
+        {"120 too", u"120", u"打印预览", Result::Previewed, true},
         {"不打印 prints nothing", u"76", u"不打印", Result::Skipped, false},
         {"preview", u"58", u"打印预览", Result::Previewed, true},
         {"direct", u"76", u"直接打印", Result::Printed, false},
@@ -413,6 +413,8 @@ TEST_F(Takeout, PrintRules)
         ASSERT_EQ(cap.documents.size(), c.result == Result::Skipped ? 0u : 1u);
         if (!cap.documents.empty()) {
             EXPECT_EQ(cap.documents[0].preview, c.preview);
+            const QString layout = QStringView(c.width) == u"58" ? q(u"58") : q(u"76");
+            EXPECT_EQ(cap.documents[0].page.widthMm, takeoutDocument(takeout(), layout, setup)->page.widthMm);
         }
     }
 }
@@ -430,10 +432,11 @@ TEST_F(Takeout, CustomTicketsOnTheirPrinters)
     TakeoutTicket t = takeout();
     t.copies = 2;
     {
-        // The kitchen printer is not installed: the default printer, without a word.
+        // The kitchen printer is not installed: the default printer prints its
+        // slip, and the operator is told.
         Capture cap({q(u"收银"), q(u"前台")});
         const Outcome o = printTakeoutTicket(t, setup, cap);
-        EXPECT_EQ(o.overall(), Result::Printed);
+        EXPECT_EQ(o.overall(), Result::Missing);
         ASSERT_EQ(cap.documents.size(), 3u);
         const QStringList jobs{q(TakeoutCustomerTemplate), q(TakeoutFinanceTemplate), q(TakeoutKitchenTemplate)};
         const QStringList printers{q(u"前台"), q(u"收银"), q(u"收银")};
@@ -447,7 +450,7 @@ TEST_F(Takeout, CustomTicketsOnTheirPrinters)
             EXPECT_DOUBLE_EQ(d.page.heightMm, 60 + 6.1); // 1 x 22 x 2.8 = 61.6 tenths
             EXPECT_EQ(d.rows, (QStringList{heads[i], q(u"W0001 5"), q(u"宫保鸡丁\t2"), q(u"米饭\t3")}));
         }
-        EXPECT_TRUE(o.message().isEmpty());
+        EXPECT_EQ(o.message(), missingPrinterMessage(q(u"厨房")));
     }
     // Switches off and a missing file: those tickets are left out silently.
     sz.takeoutCustomerSlip = q(u"否");

@@ -1,15 +1,22 @@
 // The "未打印单据" window over the kept kitchen tickets: listed, printed again on
 // the chosen printer, saved as PDF, deleted.
+#include "biz/printing/retry.h"
 #include "biz/printing/unprinted.h"
 #include "data/schema.h"
 #include "forms/common/ui.h"
 #include "forms/print/tfweidayin.h"
 #include "print/pdfcheck.h"
+#include "support/console.h"
 #include "support/testdb.h"
+#include "fakeprinter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace fd::print;
@@ -121,4 +128,36 @@ TEST_F(UnprintedWindow, DamagedContentIsListedButNotPrinted)
     EXPECT_EQ(r.refusal, q(u"该单据内容已损坏，不能打印"));
     EXPECT_TRUE(cap.documents.empty());
     EXPECT_EQ(fd::printing::unprintedTickets(local.db()).size(), 1u);
+}
+
+TEST(UnprintedList, RefreshesWhenTheRetryPrintsAKeptTicket)
+{
+    fdtest::Venue v(fd::Engine::SQLite);
+    QTemporaryDir dir;
+    fdtools::FakePrinter printer(dir.filePath(QStringLiteral("got.bin")));
+    Document doc;
+    doc.page = {58, 30, 2, 2, 2, 2};
+    doc.add(Row::line(q(u"水煮鱼")));
+    fd::printing::keepUnprinted(v.local(), UnprintedTicket{0, printer.target(), q(u"点菜"), q(u"点菜餐台:A1"),
+                                                           v.clock.now(), q(u"A1"), q(u"没有响应"), doc});
+    fd::printing::KeptTicketRetry retry(v.session());
+    v.session().printing.retry = &retry;
+    fdtest::Console console(v);
+
+    QList<qlonglong> before, after;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (auto* list = qobject_cast<fd::TFweidayin*>(shown)) {
+            before = list->listedIds();
+            retry.check();
+            (void)QTest::qWaitFor([&] { return list->listedIds().isEmpty(); }, 5000);
+            after = list->listedIds();
+        }
+        if (shown)
+            shown->close();
+    });
+    console.main.N65Click();
+    EXPECT_EQ(before.size(), 1);
+    EXPECT_TRUE(after.isEmpty());
+    EXPECT_TRUE(fd::printing::unprintedTickets(v.local()).empty());
 }

@@ -131,7 +131,7 @@ TEST_P(TakeoutMoney, BatchCountsOnlyWhatItCollected)
     f.deliveryDates = {v->clock.today().addDays(1), v->clock.today().addDays(2)};
     EXPECT_TRUE(fd::takeout::unpaidOrders(session(), f).empty());
 
-    EXPECT_EQ(fd::takeout::batchPay(session(), five + QStringList{q(u"X1")}), 3);
+    EXPECT_EQ(fd::takeout::batchPay(session(), five + QStringList{q(u"X1")}).collected, 3);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(column(five[i], u"类型"), q(u"外卖结账"));
         if (i >= 2) {
@@ -140,7 +140,7 @@ TEST_P(TakeoutMoney, BatchCountsOnlyWhatItCollected)
     }
     EXPECT_EQ(money(five[4], u"现金收取"), m(u"70"));
     EXPECT_EQ(column(q(u"X1"), u"类型"), q(u"结帐"));
-    EXPECT_EQ(fd::takeout::batchPay(session(), five), 0);
+    EXPECT_EQ(fd::takeout::batchPay(session(), five).collected, 0);
 }
 
 TEST_P(TakeoutMoney, DeletionLogsTheOrderUnderOneKeyAndGivesStockBack)

@@ -329,19 +329,6 @@ bool tookCash(const CheckoutRequest& req)
     return req.paymentMode == PaymentMode::Cash && !req.credit && !req.freeBill && req.payment > Money();
 }
 
-// The drawer hangs on the receipt printer; only an ESC/POS one can open it.
-print::Outcome openDrawer(const Session& session)
-{
-    print::Outcome o;
-    const QString printer = session.sz.receiptPrinter;
-    if (!print::isEscposName(printer)) {
-        o.note(s(u"钱箱只能由ESC/POS收银打印机打开，请在[收银打印机]中选择escpos打印机"));
-        return o;
-    }
-    o.add(print::openCashDrawer(session.printers(), printer));
-    return o;
-}
-
 } // namespace
 
 BillNumber takeBillNumber(Db& db, const QDate& today)
@@ -417,8 +404,8 @@ PostResult postCheckout(Session& session, const CheckoutRequest& req, const Post
     }
     r.ok = true;
     // After the commit: the printer can no longer undo a settled bill.
-    if (tookCash(req) && session.sz.drawerAfterCheckout == u"是")
-        r.printing.merge(openDrawer(session));
+    if (tookCash(req))
+        r.printing.merge(printing::openDrawerForCash(session, req.payment));
     if (receipt) {
         receipt->receiptSource = s(print::ImmediateCheckout);
         receipt->printedAt = req.now;
@@ -503,10 +490,12 @@ PostResult postJointCheckout(Session& session, const CheckoutRequest& req, const
         return failure(e.text);
     }
     r.ok = true;
+    // After the commit, as for a cash bill: the drawer first, then the receipt.
+    r.printing.merge(printing::openDrawerForCash(session, pay.amounts.cash));
     if (receipt) {
         receipt->receiptSource = s(print::JointCheckout);
         receipt->printedAt = req.now;
-        r.printing = print::printReceipt(*receipt, printing::setupFrom(session), session.printers());
+        r.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
     }
     return r;
 }

@@ -136,6 +136,7 @@ Result<Repaid> repayCredit(Session& session, const RepaymentRequest& req)
 
     Repaid out;
     std::optional<print::Receipt> receipt;
+    Money cashTaken;
     {
         Transaction tx(db, Transaction::Immediate);
         Result<Checked> checked = checkBill(session, req.dailyNo, terms, req.amountDue);
@@ -152,6 +153,8 @@ Result<Repaid> repayCredit(Session& session, const RepaymentRequest& req)
         }
         const Money payment = card ? due.payment : req.payment;
         const Money change = card || req.terms.freeBill ? Money() : payment - due.netDue;
+        if (req.mode == PaymentMode::Cash && !req.terms.freeBill)
+            cashTaken = payment;
         if (!bill.consumption.isZero() && !req.terms.freeBill && change < Money())
             return refused(Refusal::Code::Invalid, u"请输入宾客支付金额或者挂单处理！！");
 
@@ -194,8 +197,9 @@ Result<Repaid> repayCredit(Session& session, const RepaymentRequest& req)
         tx.commit();
     }
     // After the commit: the printer can no longer undo a repaid bill.
+    out.printing = printing::openDrawerForCash(session, cashTaken);
     if (receipt)
-        out.printing = print::printReceipt(*receipt, printing::setupFrom(session), session.printers());
+        out.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
     return out;
 }
 
@@ -268,8 +272,9 @@ Result<Repaid> repayCreditSplit(Session& session, const SplitRepaymentRequest& r
             receipt = storedReceipt(db, bill.dailyNo, req.cashier, print::JointCheckout, req.now);
         tx.commit();
     }
+    out.printing = printing::openDrawerForCash(session, req.amounts.cash);
     if (receipt)
-        out.printing = print::printReceipt(*receipt, printing::setupFrom(session), session.printers());
+        out.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
     return out;
 }
 

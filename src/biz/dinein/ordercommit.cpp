@@ -77,24 +77,6 @@ bool onePerDish(const SzSettings& sz) { return sz.kitchenPrintType != u"多菜�
 
 kitchen::Dish dish(const OrderedRow& r) { return {r.id, r.item, r.quantity, r.taste, r.gift}; }
 
-// The screens' copies of the tickets these rows print as.
-std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::vector<OrderedRow>& rows,
-                                           const SzSettings& sz, const QDateTime& now)
-{
-    std::vector<kitchen::Ticket> tickets;
-    for (const auto& group : ticketGroups(rows, onePerDish(sz))) {
-        kitchen::Ticket t;
-        t.station = group.front()->printer;
-        t.table = tableNo;
-        t.type = group.front()->ticketType();
-        t.orderedAt = now;
-        for (const OrderedRow* r : group)
-            t.dishes.push_back(dish(*r));
-        tickets.push_back(std::move(t));
-    }
-    return tickets;
-}
-
 // Makes the rows "老单", lowers their stock and sold-out estimates and writes
 // their screen tickets in one transaction. A row that another workstation
 // committed in the meantime is left out, so neither its stock nor its ticket is
@@ -192,6 +174,7 @@ void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString
     if (!doc)
         return; // a venue without this layout prints nothing
     print::Outcome outcome;
+    printing::keptTicketsFirst(session, r.printer);
     if (printers.installed().isEmpty() && !print::isEscposName(r.printer)) {
         const QString none = s(u"该电脑未连接打印机，不能进行后厨一菜一单打印");
         outcome.note(none);
@@ -225,18 +208,30 @@ void printNewItemsBill(const Session& session, const QString& tableNo, const std
 // and where their tickets went.
 void sayOnce(CommitResult& result)
 {
-    QStringList lines;
-    if (const QString m = result.printing.message(); !m.isEmpty())
-        lines << m;
-    if (result.ticketsKept > 0)
-        lines << s(printing::KeptMessage);
-    if (!lines.isEmpty())
-        result.messages << lines.join(u'\n');
+    if (const QString m = printing::printingMessage(result.printing, result.ticketsKept); !m.isEmpty())
+        result.messages << m;
 }
 
 } // namespace
 
 QString OrderedRow::ticketType() const { return isReturn ? s(u"退菜") : s(u"点菜"); }
+
+std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::vector<OrderedRow>& rows,
+                                           const SzSettings& sz, const QDateTime& now)
+{
+    std::vector<kitchen::Ticket> tickets;
+    for (const auto& group : ticketGroups(rows, onePerDish(sz))) {
+        kitchen::Ticket t;
+        t.station = group.front()->printer;
+        t.table = tableNo;
+        t.type = group.front()->ticketType();
+        t.orderedAt = now;
+        for (const OrderedRow* r : group)
+            t.dishes.push_back(dish(*r));
+        tickets.push_back(std::move(t));
+    }
+    return tickets;
+}
 
 void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
                            bool builtInOnly, const QDateTime& now, CommitResult& result)
@@ -245,6 +240,7 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
     const SzSettings& sz = session.sz;
     const print::PrintSettings settings = printing::setupFrom(session).settings;
     auto builtIn = [&](const print::KitchenTicket& t) {
+        printing::keptTicketsFirst(session, t.printer);
         print::Document doc;
         const print::Outcome o = print::printKitchenTicket(t, settings, session.printers(), &doc);
         result.ticketsPrinted += o.wentCount();
@@ -345,6 +341,7 @@ HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong r
     print::PrintSettings settings = printing::setupFrom(session).settings;
     settings.kitchenTicketWidth = settings.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
     print::Document doc;
+    printing::keptTicketsFirst(session, printer);
     result.printing = print::printKitchenTicket(t, settings, session.printers(), &doc);
     result.printed = result.printing.overall() == print::Result::Printed;
     int kept = 0;
@@ -353,12 +350,6 @@ HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong r
     return result;
 }
 
-QString HurryResult::message() const
-{
-    QString m = printing.message();
-    if (kept)
-        m += u'\n' + s(printing::KeptMessage);
-    return m;
-}
+QString HurryResult::message() const { return printing::printingMessage(printing, kept ? 1 : 0); }
 
 } // namespace fd::dinein

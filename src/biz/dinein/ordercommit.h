@@ -2,7 +2,9 @@
 // Committing what was ordered on a table: the new rows are made "老单" together
 // with their stock, then their kitchen tickets and the optional new-items bill
 // are printed.
+#include "biz/kitchen/tickets.h"
 #include "common/money.h"
+#include "common/settings.h"
 #include "print/printer.h"
 
 #include <QDateTime>
@@ -66,6 +68,12 @@ struct OrderedRow {
 
     QString ticketType() const; // "退菜" or "点菜"
 };
+
+// The kitchen screens' copies of the tickets these rows print as: one per dish,
+// or one per kitchen printer and ticket type, as [后厨打印类型] says. Rows
+// without a printer get none.
+std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::vector<OrderedRow>& rows,
+                                           const SzSettings& sz, const QDateTime& now);
 
 // The kitchen tickets of these rows by [后厨打印类型]: one per dish, or one per
 // kitchen printer and ticket type. Rows without a printer get none. With

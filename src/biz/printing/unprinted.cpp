@@ -2,6 +2,8 @@
 
 #include "data/database.h"
 
+#include <algorithm>
+
 namespace fd::printing {
 
 namespace {
@@ -112,6 +114,32 @@ int printKeptTickets(Db& local, print::Printers& printers, const QString& printe
             ++went;
     }
     return went;
+}
+
+bool printKeptFirst(Db& local, print::Printers& printers, const QString& printer)
+{
+    if (!print::EscposTarget::parse(printer))
+        return true;
+    // Held only while its kept tickets wait: try them now.
+    printers.escpos.release(printer);
+    printKeptTickets(local, printers, printer);
+    const auto tickets = unprintedTickets(local);
+    const bool waiting = std::any_of(tickets.begin(), tickets.end(), [&](const UnprintedTicket& t) {
+        return t.printer == printer && !t.document.rows.empty();
+    });
+    if (waiting)
+        printers.escpos.hold(printer);
+    return !waiting;
+}
+
+QString printingMessage(const print::Outcome& outcome, int kept)
+{
+    QStringList lines;
+    if (const QString m = outcome.message(); !m.isEmpty())
+        lines << m;
+    if (kept > 0)
+        lines << s(KeptMessage);
+    return lines.join(u'\n');
 }
 
 ReprintResult reprintUnprinted(Db& local, print::Printers& printers, qlonglong id, const QString& printer)

@@ -74,4 +74,15 @@ QStringList keptEscposPrinters(Db& local);
 // order for the next time. Returns how many went.
 int printKeptTickets(Db& local, print::Printers& printers, const QString& printer);
 
+// Before a new ticket goes to the ESC/POS printer `printer`: the tickets kept
+// for it print first, oldest first, each once. True when none is left waiting;
+// when one did not go, the printer is held (nothing is sent to it until the
+// kept tickets went), so the new ticket fails at once and is kept behind them.
+// A spooler printer's kept tickets wait for the operator: true at once.
+bool printKeptFirst(Db& local, print::Printers& printers, const QString& printer);
+
+// The one message about a step's printing: what went wrong, naming the
+// printers, and where the tickets that were kept are. Empty when all went.
+QString printingMessage(const print::Outcome& outcome, int kept);
+
 } // namespace fd::printing

@@ -1,8 +1,12 @@
 #include "order.h"
 
 #include "biz/checkout/posting.h"
+#include "biz/dinein/ordercommit.h"
+#include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
+#include "biz/kitchen/tickets.h"
 #include "biz/printing/printing.h"
+#include "biz/printing/unprinted.h"
 #include "biz/session.h"
 #include "common.h"
 #include "data/database.h"
@@ -124,6 +128,30 @@ std::optional<Refusal> checkTicket(const std::vector<Line>& lines, const Custome
     return std::nullopt;
 }
 
+// The kitchen screens' tickets of a new order: its lines as the dine-in commit
+// sends ordered rows, to their categories' kitchen printers.
+std::vector<kitchen::Ticket> kitchenTickets(Session& session, Db& db, const QString& orderNo,
+                                            const std::vector<Line>& lines, const QDateTime& now)
+{
+    std::vector<dinein::OrderedRow> rows;
+    for (const Line& l : lines) {
+        dinein::OrderedRow r;
+        r.item = l.name;
+        r.quantity = l.quantity;
+        r.price = l.price;
+        r.amount = l.amount();
+        r.taste = l.taste;
+        r.orderedAt = now;
+        if (const auto item = dinein::readItem(db, l.name))
+            r.printer = dinein::readCategory(db, item->category).printer;
+        rows.push_back(std::move(r));
+    }
+    std::vector<kitchen::Ticket> tickets = dinein::screenTickets(orderNo, rows, session.sz, now);
+    for (kitchen::Ticket& t : tickets)
+        t.type = s(KitchenTicketType);
+    return tickets;
+}
+
 Saved saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
 {
     Db& db = session.venue();
@@ -152,6 +180,7 @@ Saved saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
     insertHeader(db, h);
     insertLines(session, db, no.daily, no.running, order.lines, now.date(), deduct,
                 order.byPhone ? SqlValue(Money()) : SqlValue());
+    kitchen::recordTickets(db, kitchenTickets(session, db, no.daily, order.lines, now));
     tx.commit();
     out.orderNo = no.daily;
     out.runningNo = no.running;
@@ -194,7 +223,10 @@ Result<Saved> newOrder(Session& session, const NewOrder& order)
     amounts.afterDiscount(); // a figure out of range stops here, before anything is written
     for (int attempt = 1;; ++attempt) {
         try {
-            return saveNew(session, order, amounts);
+            Saved saved = saveNew(session, order, amounts);
+            if (order.paidInCash && !order.byPhone)
+                saved.printing = printing::openDrawerForCash(session, saved.due);
+            return saved;
         } catch (const DbError& e) {
             if (e.fault != DbFault::Constraint || attempt == SaveAttempts)
                 throw;
@@ -291,7 +323,7 @@ std::optional<StoredOrder> loadOrder(Db& db, const QString& orderNo)
     return o;
 }
 
-print::Outcome printTicket(Session& session, const TicketRequest& r)
+TicketPrinted printTicket(Session& session, const TicketRequest& r)
 {
     print::TakeoutTicket t;
     for (const Line& l : r.lines)
@@ -310,7 +342,23 @@ print::Outcome printTicket(Session& session, const TicketRequest& r)
     t.copies = r.copies;
     t.printedAt = session.now();
     t.operatorName = session.op.name;
-    return print::printTakeoutTicket(t, printing::setupFrom(session), session.printers());
+    print::Setup setup = printing::setupFrom(session);
+    print::PrintSettings& sz = setup.settings;
+    if (sz.printAfterOpening != u"打印预览")
+        sz.printAfterOpening = s(u"直接打印");
+    if (sz.takeoutPrintMode == u"自定义")
+        for (const QString& printer : {sz.takeoutCustomerPrinter, sz.takeoutKitchenPrinter})
+            printing::keptTicketsFirst(session, printer);
+    TicketPrinted out;
+    std::vector<print::Document> documents;
+    out.printing = print::printTakeoutTicket(t, setup, session.printers(), &documents);
+    // A preview is in front of the operator, who prints it where he wants.
+    if (sz.printAfterOpening != u"打印预览")
+        out.kept = printing::keepFailed(session, out.printing, documents, s(KitchenTicketType), r.orderNo,
+                                        t.printedAt);
+    return out;
 }
+
+QString TicketPrinted::message() const { return printing::printingMessage(printing, kept); }
 
 } // namespace fd::takeout

@@ -78,11 +78,18 @@ struct Saved {
     qlonglong runningNo = 0;  // 总流水号
     qlonglong customerId = 0; // the customer's id (a new one's as inserted)
     Money due;                // 应收 (折后金额)
+    print::Outcome printing;  // the cash drawer of an order paid at once, after the commit
 };
+
+// The type of a takeout order's tickets on the kitchen screens; the card's
+// table is the order's 流水号.
+inline constexpr char16_t KitchenTicketType[] = u"外卖";
 
 // "保存(F1)" of the takeout ticket. Refuses an empty cart or phone (and, on
 // the phone, an empty name) before anything is written. The order number is taken inside the transaction;
 // when another workstation took the same number first the save runs again.
+// The order's lines reach the kitchen screens of their categories' kitchen
+// printers with the order, in the same transaction.
 Result<Saved> newOrder(Session& session, const NewOrder& order);
 
 struct Correction {
@@ -135,8 +142,18 @@ struct TicketRequest {
     QString deliveryRemark; // "发货备注"
     int copies = 1;
 };
+struct TicketPrinted {
+    print::Outcome printing;
+    int kept = 0; // tickets that did not reach their printer, kept as "未打印单据"
+    // What the operator is told (empty when everything went as asked).
+    QString message() const;
+};
+
 // "打印": the takeout ticket (or the venue's takeout templates) as the print
-// switches say; now and the operator are the session's.
-print::Outcome printTicket(Session& session, const TicketRequest& ticket);
+// switches say; now and the operator are the session's. The operator asked
+// for it: with [开单后打印] "不打印" (which only stops the print after saving) it
+// prints directly. Tickets kept for a printer go out before this one; a ticket
+// printed directly that did not reach its printer is kept like a kitchen ticket.
+TicketPrinted printTicket(Session& session, const TicketRequest& ticket);
 
 } // namespace fd::takeout

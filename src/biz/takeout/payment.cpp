@@ -1,5 +1,6 @@
 #include "payment.h"
 
+#include "biz/printing/printing.h"
 #include "biz/session.h"
 #include "common.h"
 #include "data/database.h"
@@ -27,7 +28,7 @@ std::optional<PaymentView> paymentView(Session& session, const QString& orderNo)
     return v;
 }
 
-Result<void> payOrder(Session& session, const Payment& p)
+Result<print::Outcome> payOrder(Session& session, const Payment& p)
 {
     Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
@@ -75,7 +76,7 @@ Result<void> payOrder(Session& session, const Payment& p)
     if (changed != 1)
         return refuse(Refusal::Code::Conflict, s(AlreadyPaid)); // rolls the card back
     tx.commit();
-    return {};
+    return printing::openDrawerForCash(session, joint ? p.cash : Money());
 }
 
 std::vector<BatchRow> unpaidOrders(Session& session, const BatchFilter& f)
@@ -102,21 +103,28 @@ std::vector<BatchRow> unpaidOrders(Session& session, const BatchFilter& f)
     return out;
 }
 
-int batchPay(Session& session, const QStringList& orderNos)
+BatchPaid batchPay(Session& session, const QStringList& orderNos)
 {
     Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
-    int changed = 0;
-    for (const QString& no : orderNos)
-        changed += db.exec(s(u"update 消费主表 set 类型=:类型,交款完毕=:交款完毕,实收=应收,现金收取=应收 "
+    BatchPaid out;
+    Money cash;
+    for (const QString& no : orderNos) {
+        const std::optional<PaymentView> order = paymentView(session, no);
+        const int changed = db.exec(s(u"update 消费主表 set 类型=:类型,交款完毕=:交款完毕,实收=应收,现金收取=应收 "
                              u"where 流水号=:流水号 and 交款完毕=:未交 and 手牌号 is null and 类型 like :外卖"),
                            {{s(u"类型"), s(Paid)},
                             {s(u"交款完毕"), true},
                             {s(u"流水号"), no},
                             {s(u"未交"), false},
                             {s(u"外卖"), u"外卖%"}});
+        if (changed == 1 && order)
+            cash += order->due;
+        out.collected += changed;
+    }
     tx.commit();
-    return changed;
+    out.printing = printing::openDrawerForCash(session, cash);
+    return out;
 }
 
 } // namespace fd::takeout

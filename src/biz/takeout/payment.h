@@ -3,6 +3,7 @@
 // or many at once in cash ("成批收款").
 #include "common/money.h"
 #include "common/result.h"
+#include "print/printer.h"
 
 #include <QDate>
 #include <QString>
@@ -54,8 +55,9 @@ struct Payment {
 
 // "收款F5". Only an unpaid order is collected, once: the update carries the
 // condition. A stored-value part is taken from the order's member card, and
-// only while its balance covers it.
-Result<void> payOrder(Session& session, const Payment& payment);
+// only while its balance covers it. A cash part opens the cash drawer after
+// the commit (as [结帐后打开钱箱] says); the outcome is that drawer's.
+Result<print::Outcome> payOrder(Session& session, const Payment& payment);
 
 // The batch list: unpaid bills, optionally of a delivery-date range and of an
 // address containing a text.
@@ -76,8 +78,13 @@ struct BatchRow {
 std::vector<BatchRow> unpaidOrders(Session& session, const BatchFilter& filter);
 
 // "收款" of the batch window: every listed order still unpaid is collected in
-// cash at its 应收, in one transaction. Returns how many were collected; orders
-// paid elsewhere meanwhile are left as they are and not counted.
-int batchPay(Session& session, const QStringList& orderNos);
+// cash at its 应收, in one transaction, then the cash drawer opens (as
+// [结帐后打开钱箱] says). Orders paid elsewhere meanwhile are left as they are
+// and not counted.
+struct BatchPaid {
+    int collected = 0;       // orders collected
+    print::Outcome printing; // the cash drawer
+};
+BatchPaid batchPay(Session& session, const QStringList& orderNos);
 
 } // namespace fd::takeout

@@ -1,5 +1,7 @@
 #include "ui.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -151,6 +154,13 @@ void fitDialog(QWidget* dialog, const QWidget* mainWindow)
     if (mainWindow && mainWindow->isVisible() && mainWindow != dialog) {
         QRect r(QPoint(), dialog->size());
         r.moveCenter(mainWindow->frameGeometry().center());
+        // A dialog wider or taller than a main window that is not maximised
+        // would start off the screen: it stays within the screen's free area.
+        if (const QScreen* screen = mainWindow->screen()) {
+            const QRect free = screen->availableGeometry();
+            r.moveLeft(std::clamp(r.left(), free.left(), std::max(free.left(), free.right() + 1 - r.width())));
+            r.moveTop(std::clamp(r.top(), free.top(), std::max(free.top(), free.bottom() + 1 - r.height())));
+        }
         dialog->move(r.topLeft());
     }
 }

@@ -16,6 +16,7 @@
 #include "forms/dinein/txiaofei.h"
 #include "forms/print/tfweidayin.h"
 #include "biz/printing/printing.h"
+#include "biz/printing/retry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,6 +298,9 @@ void Tmain::N65Click()
         return;
     }
     TFweidayin window(&session_.local(), &session_.printers(), this);
+    // Tickets the automatic retry printed leave the list while it is open.
+    if (printing::KeptTicketRetry* retry = session_.printing.retry)
+        connect(retry, &printing::KeptTicketRetry::printed, &window, &TFweidayin::refresh);
     window.exec();
 }
 

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -238,6 +239,13 @@ void TakeoutEntry::addCurrentItem()
         lines_.push_back({item->name, QString(), item->price, Money::fromInt(1)});
         setLines(lines_);
         DBGrid1->selectRow(int(lines_.size()) - 1);
+        // The next dish is looked for in the whole menu again.
+        if (!Edit4->text().isEmpty()) {
+            const QSignalBlocker quiet(Edit4);
+            Edit4->clear();
+            listItems(takeout::menuItems(session_, QString::fromUtf16(takeout::AllCategories)));
+            Edit4->setFocus();
+        }
     });
 }
 
@@ -391,7 +399,7 @@ void TakeoutEntry::BitBtn2Click()
         t.payment = ComboBox6->currentText();
         t.deliveryRemark = ComboBox4->currentText();
         t.copies = SpinEdit1->value();
-        const print::Outcome o = takeout::printTicket(session_, t);
+        const takeout::TicketPrinted o = takeout::printTicket(session_, t);
         if (const QString m = o.message(); !m.isEmpty())
             ui::showMessage(this, m);
     });

@@ -156,11 +156,14 @@ void TFshoukuan_chengpi::Button2Click()
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
             ticked << ListView1->topLevelItem(i)->text(0);
-    int collected = 0;
-    if (!ui::guarded(this, [&] { collected = takeout::batchPay(session_, ticked); }))
+    takeout::BatchPaid paid;
+    if (!ui::guarded(this, [&] { paid = takeout::batchPay(session_, ticked); }))
         return;
-    ui::showMessage(this, collected == ticked.size() ? QStringLiteral("成批收款完毕")
-                                                     : QStringLiteral("成批收款完毕，共收款%1份订单").arg(collected));
+    QString done = paid.collected == ticked.size() ? QStringLiteral("成批收款完毕")
+                                                   : QStringLiteral("成批收款完毕，共收款%1份订单").arg(paid.collected);
+    if (const QString drawer = paid.printing.message(); !drawer.isEmpty())
+        done += u'\n' + drawer;
+    ui::showMessage(this, done);
     Button1Click();
     emit ordersChanged();
 }

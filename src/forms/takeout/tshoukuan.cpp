@@ -138,14 +138,18 @@ void Tshoukuan::Button1Click()
         return;
     if (!ui::confirm(this, QStringLiteral("确实要收款吗？"), true))
         return;
-    std::optional<Result<void>> r;
+    std::optional<Result<print::Outcome>> r;
     if (!ui::guarded(this, [&] { r = takeout::payOrder(session_, p); }) || !r)
         return;
     if (!r->ok()) {
         ui::showMessage(this, r->text());
         return;
     }
-    ui::showMessage(this, QStringLiteral("收取完毕！！"));
+    // The cash drawer's trouble, if any, with the same message.
+    QString done = QStringLiteral("收取完毕！！");
+    if (const QString drawer = (*r)->message(); !drawer.isEmpty())
+        done += u'\n' + drawer;
+    ui::showMessage(this, done);
     emit ordersChanged();
     accept();
 }

@@ -155,7 +155,10 @@ void Txiaoshou::BitBtn1Click()
     Label1->setText(QString::number(customerId_));
     setOrdering(false);
     emit ordersChanged();
-    ui::showMessage(this, QStringLiteral("订单录入完毕！！"));
+    QString done = QStringLiteral("订单录入完毕！！");
+    if (const QString drawer = (*r)->printing.message(); !drawer.isEmpty())
+        done += u'\n' + drawer;
+    ui::showMessage(this, done);
     if (session_.sz.printAfterOpening != u"不打印")
         BitBtn2Click();
 }
