@@ -43,6 +43,7 @@ TEST(OwnersGuide, EveryWindowItShowsIsGrabbedFromTheRealWindow)
     const QString wanted = qEnvironmentVariable("FRONTDESK_GUIDE_SHOTS");
     QTemporaryDir scratch;
     const QDir out(wanted.isEmpty() ? scratch.path() : wanted);
+    ASSERT_TRUE(out.mkpath(QStringLiteral("."))) << out.path().toStdString();
 
     const struct {
         const char* file;
