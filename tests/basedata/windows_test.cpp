@@ -29,12 +29,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -194,6 +197,74 @@ TEST_P(Windows, NewDishesAreOrderedRightAfterTheyAreAdded)
     EXPECT_FALSE(ordering.isVisible());
     EXPECT_EQ(db.texts(QStringLiteral("select 消费项目 from 店内消费记录 where 新老='老单' order by ID")),
               (QStringList{q(u"宫保鸡丁"), q(u"米饭")}));
+}
+
+// A new owner is told where rates are made; Enter saves a taste or a person.
+TEST_P(Windows, TheSmallEditorsGuideAndSaveOnEnter)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    {
+        fd::Tbaofang_add area(d.ctx, {});
+        auto* hint = child<QLabel>(&area, "Label4");
+        EXPECT_TRUE(hint->isVisibleTo(&area));
+        EXPECT_EQ(hint->text(), q(u"还没有计时标准，请先在 计时设置 中增加费率"));
+    }
+    {
+        fd::TFjishi_add rate(d.ctx, {});
+        type(&rate, "Edit1", q(u"包间计时"));
+        type(&rate, "Edit4", q(u"30"));
+        click(&rate, "Button1");
+        fd::Tbaofang_add area(d.ctx, {});
+        EXPECT_FALSE(child<QLabel>(&area, "Label4")->isVisibleTo(&area));
+    }
+    {
+        fd::Tfkouwei_shezhi tastes(d.ctx);
+        tastes.show();
+        click(&tastes, "Button1");
+        type(&tastes, "Edit1", q(u"微辣"));
+        QTest::keyClick(child<QLineEdit>(&tastes, "Edit1"), Qt::Key_Return);
+        EXPECT_TRUE(child<QPushButton>(&tastes, "Button1")->isEnabled()); // saved: 添加 again
+        EXPECT_TRUE(tastes.isVisible());
+    }
+    {
+        fd::Tfuwuyuan_list staff(d.ctx);
+        staff.show();
+        click(&staff, "Button2");
+        type(&staff, "Edit2", q(u"小王"));
+        child<QLineEdit>(&staff, "Edit2")->setFocus();
+        QTest::keyClick(child<QLineEdit>(&staff, "Edit2"), Qt::Key_Return);
+        EXPECT_EQ(child<QPushButton>(&staff, "Button2")->text(), q(u"添加"));
+        // Enter in the name box searches.
+        type(&staff, "Edit1", q(u"小李"));
+        child<QLineEdit>(&staff, "Edit1")->setFocus();
+        QTest::keyClick(child<QLineEdit>(&staff, "Edit1"), Qt::Key_Return);
+        EXPECT_EQ(child<QTableWidget>(&staff, "DBGrid1")->rowCount(), 0);
+        EXPECT_TRUE(staff.isVisible());
+    }
+    EXPECT_TRUE(d.v.messages.isEmpty()) << d.v.messages.join(u'|').toStdString();
+    EXPECT_EQ(db.texts(QStringLiteral("select 口味 from 口味")), QStringList{q(u"微辣")});
+    EXPECT_EQ(db.texts(QStringLiteral("select 姓名 from 服务员列表")), QStringList{q(u"小王")});
+}
+
+// Every caption of the base-data window's lists reads whole.
+TEST(BaseDataWindow, ColumnCaptionsAreNotCut)
+{
+    Desk d(fd::Engine::SQLite);
+    fd::Tjichu_ziliao w(d.ctx);
+    w.show();
+    const QList<QTableView*> grids = w.findChildren<QTableView*>();
+    ASSERT_FALSE(grids.isEmpty());
+    for (QTableView* g : grids) {
+        QHeaderView* header = g->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
+                << g->objectName().toStdString() << " " << caption.toStdString();
+        }
+    }
 }
 
 TEST_P(Windows, ItemEditorRefusesAndKeepsTheStockFlag)

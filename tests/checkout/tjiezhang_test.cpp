@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -505,6 +507,80 @@ TEST(CheckoutOpening, QuickChooserListsOccupiedTablesAndClosesFirst)
     grid->setCurrentCell(2, 0);
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(chosen, list({"A2/A1", "B1/B1"}));
+}
+
+// "会员消费F3" and "挂单F4": the member and credit choices from the keyboard,
+// wherever the focus is, as a click on their box.
+TEST(CheckoutWindow, MemberAndCreditChoicesFromTheKeyboard)
+{
+    Venue v(fd::Engine::SQLite);
+    setUpVenue(v.db());
+    setUpSession(v);
+    Checkout c(v);
+    c.open("B1");
+    EXPECT_EQ(c.box("CheckBox1")->text(), QStringLiteral("会员消费F3"));
+    EXPECT_EQ(c.box("CheckBox2")->text(), QStringLiteral("挂单F4"));
+    QTest::keyClick(c.edit("Edit7"), Qt::Key_F3);
+    EXPECT_TRUE(c.box("CheckBox1")->isChecked());
+    EXPECT_TRUE(c.w.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->isVisibleTo(&c.w));
+    QTest::keyClick(c.edit("Edit7"), Qt::Key_F3);
+    EXPECT_FALSE(c.box("CheckBox1")->isChecked());
+    QTest::keyClick(c.edit("Edit7"), Qt::Key_F4);
+    EXPECT_TRUE(c.box("CheckBox2")->isChecked());
+    EXPECT_TRUE(c.box("CheckBox4")->isChecked()); // a bill on credit is always printed
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
+}
+
+// F5 on the board brings the chooser up on the table picked there, so Enter
+// settles that bill; with none picked, or a table with no bill, Enter settles
+// nothing and the number is typed.
+TEST(CheckoutOpening, QuickChooserStartsOnTheTablePickedOnTheBoard)
+{
+    const struct {
+        const char* picked;
+        const char* current;
+        const char* settled;
+    } cases[] = {{"B1", "B1", "B1/B1/顾客支付"}, {"A2", "A2", "A2/A1/顾客支付"}, {"A3", "", ""}, {"", "", ""}};
+    for (const auto& c : cases) {
+        Venue v(fd::Engine::SQLite);
+        setUpVenue(v.db());
+        setUpSession(v);
+        fdtest::Console console(v, Now);
+        console.main.ensureSecondaryWindows();
+        console.main.FormShow();
+        const QString picked = QString::fromLatin1(c.picked);
+        if (!picked.isEmpty()) {
+            QListWidget* list = nullptr;
+            QListWidgetItem* item = console.main.findItem(picked, &list);
+            ASSERT_NE(item, nullptr) << c.picked;
+            list->setCurrentItem(item);
+        }
+        QString current = QStringLiteral("?");
+        QString settled;
+        bool focusOnNumber = false;
+        QTimer::singleShot(0, [&] {
+            auto* k = qobject_cast<fd::TFkuaisu_jiezhang*>(QApplication::activeModalWidget());
+            ASSERT_NE(k, nullptr);
+            auto* grid = k->findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+            const QList<QTableWidgetItem*> chosen = grid->selectedItems();
+            current = chosen.isEmpty() ? QString() : grid->item(chosen.first()->row(), 0)->text();
+            focusOnNumber = k->focusWidget() == k->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            QTimer::singleShot(0, [&] {
+                if (auto* w = qobject_cast<fd::Tjiezhang*>(QApplication::activeModalWidget())) {
+                    settled = w->tableNo + u'/' + w->mainTag + u'/' + w->findChild<QLabel*>(QStringLiteral("Label7"))->text();
+                    w->reject();
+                }
+            });
+            QTest::keyClick(grid, Qt::Key_Return);
+            if (k->isVisible())
+                k->reject();
+        });
+        EXPECT_TRUE(console.main.hotKey(Qt::Key_F5));
+        EXPECT_EQ(current, QString::fromLatin1(c.current)) << c.picked;
+        EXPECT_EQ(settled, QString::fromUtf8(c.settled)) << c.picked;
+        EXPECT_EQ(focusOnNumber, current.isEmpty()) << c.picked;
+        EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
+    }
 }
 
 } // namespace

@@ -1,15 +1,24 @@
 #include "data/database.h"
 #include "forms/console/tfgenggai_zhuangtai.h"
+#include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "support/console.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QRegularExpression>
@@ -212,6 +221,82 @@ TEST(ConsoleShell, ClosingAsksFirstAndTheErrorLogIsKept)
     again.FormShow();
     EXPECT_TRUE(again.findChild<QPlainTextEdit*>(QStringLiteral("Memobugrz"))->toPlainText().contains(
         QStringLiteral("磁盘已满")));
+}
+
+// The counter's smallest screen less a title bar and a task bar: the whole
+// window, status bar included, fits it whatever the venue shows, and the
+// selected table's lines show at least five rows there.
+TEST(ConsoleShell, TheWholeWindowFitsTheSmallestScreen)
+{
+    const QSize screen(fd::ui::MaxWindowWidth, fd::ui::MaxWindowHeight - 40);
+    for (fd::VenueType type : {fd::VenueType::Restaurant, fd::VenueType::FootSpa, fd::VenueType::Teahouse}) {
+        Venue v(fd::Engine::SQLite);
+        v.session().sz.venueType = type;
+        Shell s(v);
+        s.main.applyVenue(type);
+        s.main.statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel2"))->setText(
+            QStringLiteral("厨显服务已启动：http://192.168.100.200:8080/ 与服务器的连接已断开，正在重新连接，请稍候……"));
+        const QSize least = s.main.minimumSizeHint().expandedTo(s.main.minimumSize());
+        EXPECT_LE(least.width(), screen.width()) << int(type);
+        EXPECT_LE(least.height(), screen.height()) << int(type);
+
+        s.main.resize(screen);
+        s.main.show();
+        s.main.layout()->activate();
+        EXPECT_LE(s.main.height(), screen.height()) << int(type);
+        const QRect bar = s.main.statusBar()->geometry();
+        EXPECT_TRUE(s.main.statusBar()->isVisible());
+        EXPECT_GT(bar.height(), 0);
+        EXPECT_LE(bar.bottom(), s.main.height() - 1) << int(type);
+        auto* facts = s.main.findChild<QWidget*>(QStringLiteral("GroupBox5"));
+        EXPECT_GE(facts->height(), facts->minimumSizeHint().height()) << int(type);
+        auto* lines = s.main.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        EXPECT_GE(lines->viewport()->height() / lines->verticalHeader()->defaultSectionSize(), 5) << int(type);
+    }
+}
+
+// "更换餐台" and "帐单合并" have keys, shown beside them in the board's pop-up,
+// that work while the pop-up is closed.
+TEST(ConsoleShell, MovingAndMergingBillsFromTheKeyboard)
+{
+    Venue v(fd::Engine::SQLite);
+    Shell s(v);
+    QStringList triggered;
+    for (const char* name : {"N28", "N30"}) {
+        QAction* a = s.main.command(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, &s.main, [&triggered, name] { triggered << QString::fromLatin1(name); });
+    }
+    EXPECT_EQ(s.main.command(QStringLiteral("N28"))->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(s.main.command(QStringLiteral("N30"))->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_TRUE(s.main.findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions().contains(s.main.command(QStringLiteral("N28"))));
+    s.main.show();
+    QApplication::setActiveWindow(&s.main);
+    s.main.listView(0)->setFocus();
+    QTest::keyClick(s.main.listView(0), Qt::Key_F3);
+    QTest::keyClick(s.main.listView(0), Qt::Key_F4);
+    EXPECT_EQ(triggered, (QStringList{QStringLiteral("N28"), QStringLiteral("N30")}));
+}
+
+// Leaving is what the operator just asked for: Enter on the question leaves.
+TEST(ConsoleShell, EnterOnTheLeavingQuestionLeaves)
+{
+    Venue v(fd::Engine::SQLite);
+    Shell s(v);
+    s.main.show();
+    fd::ui::setMessageHook({}); // the real box
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        ASSERT_NE(box, nullptr);
+        preset = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    s.main.close();
+    EXPECT_EQ(preset, QMessageBox::Ok);
+    EXPECT_EQ(s.exits, 1);
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include "forms/dinein/txuanze_jishi.h"
 #include "support/venue.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -426,6 +429,62 @@ TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
     EXPECT_EQ(fd::dinein::hurryRefusal(r[1]), QStringLiteral("新单未结束点菜，不能催单"));
     r[0].returnable = Money();
     EXPECT_EQ(fd::dinein::hurryRefusal(r[0]), QStringLiteral("可退数量为0，不能催单"));
+}
+
+// F3 is "删菜F3" on a new row and "退菜F3" on an ordered one, from anywhere in
+// the window: on the row highlighted in the list.
+TEST_P(OrderingWindow, DeletingAndReturningFromTheKeyboard)
+{
+    Venue v(engine());
+    setUpMenu(v.db());
+    fd::Db& db = v.db();
+    Ordering o(v);
+    o.add("宫保鸡丁", "2");
+    o.add("啤酒", "1");
+    auto* button = o.window.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    auto* search = o.window.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    o.window.selectRow(0);
+    EXPECT_EQ(button->text(), QStringLiteral("删菜F3"));
+    QTest::keyClick(search, Qt::Key_F3);
+    ASSERT_EQ(rows(db).size(), 1u);
+    EXPECT_EQ(rows(db)[0].item, QStringLiteral("啤酒"));
+
+    db.exec(QStringLiteral("update 店内消费记录 set 新老='老单'"));
+    o.window.selectRow(0);
+    EXPECT_EQ(button->text(), QStringLiteral("退菜F3"));
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<fd::TFtuidan_yuanyin*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(QStringLiteral("上错了"));
+        d->Button1Click();
+    });
+    QTest::keyClick(search, Qt::Key_F3);
+    const auto r = rows(db);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].quantity.toString(), QStringLiteral("-1"));
+    EXPECT_EQ(r[1].taste, QStringLiteral("上错了"));
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
+}
+
+// The return reasons read whole, in the box and in its list.
+TEST(ReturnReasonWindow, ReasonsAreReadWhole)
+{
+    Venue v(fd::Engine::SQLite);
+    v.db().exec(QStringLiteral("insert into 退菜原因 (退菜原因) values ('上错'), ('客人等太久不要了，已经和客人确认过')"));
+    fd::TFtuidan_yuanyin d(v.session());
+    d.setLimit(QStringLiteral("2"));
+    d.show();
+    d.layout()->activate(); // what the event loop does next
+    auto* box = d.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_EQ(box->count(), 2);
+    const int longest = box->fontMetrics().horizontalAdvance(box->itemText(1));
+    EXPECT_GE(box->width(), longest);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    for (int r = 0; r < box->count(); ++r)
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(list->model()->index(r, 0)).width()) << r;
+    box->hidePopup();
+    d.reject();
 }
 
 TEST_P(OrderingWindow, RightsForGiftsAndReturnsWithTheAdministratorPrompt)

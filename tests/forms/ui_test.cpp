@@ -1,15 +1,22 @@
 #include "forms/common/ui.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +122,72 @@ TEST(ReadOnlyLook, FollowsTheBoxAsItChanges)
     EXPECT_FALSE(looksReadOnly());
     box->setReadOnly(true);
     EXPECT_TRUE(looksReadOnly());
+}
+
+// The question box up now, if any.
+QMessageBox* shownBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// A confirmation of what the operator just asked for goes on with Enter; any
+// other (a deletion) keeps things as they are. Esc never goes on.
+TEST(Confirmations, EnterTakesTheActionOnlyWhereItWasJustAskedFor)
+{
+    using Ask = bool (*)(QWidget*, const QString&, bool);
+    const struct {
+        Ask ask;
+        bool okCancel;
+        int key;
+        QMessageBox::StandardButton preset;
+        bool answer;
+    } cases[] = {
+        {fd::ui::confirmAction, true, Qt::Key_Return, QMessageBox::Ok, true},
+        {fd::ui::confirmAction, false, Qt::Key_Return, QMessageBox::Yes, true},
+        {fd::ui::confirmAction, true, Qt::Key_Escape, QMessageBox::Ok, false},
+        {fd::ui::confirm, true, Qt::Key_Return, QMessageBox::Cancel, false},
+        {fd::ui::confirm, false, Qt::Key_Return, QMessageBox::No, false},
+    };
+    fd::ui::setMessageHook({});
+    for (const auto& c : cases) {
+        QMessageBox::StandardButton preset = QMessageBox::NoButton;
+        const int key = c.key;
+        QTimer::singleShot(0, [&preset, key] {
+            QMessageBox* box = shownBox();
+            ASSERT_NE(box, nullptr);
+            preset = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        EXPECT_EQ(c.ask(nullptr, QStringLiteral("确实要收款吗？"), c.okCancel), c.answer);
+        EXPECT_EQ(preset, c.preset);
+    }
+}
+
+// A pick list in a narrow grid cell still shows its entries whole.
+TEST(ChoiceList, AsWideAsItsLongestEntry)
+{
+    const QStringList tastes{QStringLiteral("微辣"), QStringLiteral("少盐少油不要香菜多放葱花")};
+    QStandardItemModel model(1, 2);
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegateForColumn(1, new fd::ui::ChoiceDelegate(&tastes, &view));
+    view.setColumnWidth(1, 40);
+    view.resize(300, 200);
+    view.show();
+    view.edit(model.index(0, 1));
+    auto* combo = view.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    for (int r = 0; r < combo->count(); ++r) {
+        const QModelIndex i = list->model()->index(r, 0);
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(i).width())
+            << combo->itemText(r).toStdString();
+    }
+    combo->hidePopup();
 }
 
 } // namespace

@@ -376,6 +376,36 @@ TEST_F(BillQueryWindow, TodayKindsAndPeriodWithTheLinesOfTheSelectedBill)
     EXPECT_EQ(asked, q(u"A"));
 }
 
+// "查询" picks no bill: printing again, editing and deleting wait for the
+// operator's choice, also after he unselects the row he picked.
+TEST_F(BillQueryWindow, NothingActsOnABillTheOperatorDidNotPick)
+{
+    fd::Tdangri_yewu w(v.session());
+    w.show();
+    QString asked;
+    QObject::connect(&w, &fd::Tdangri_yewu::editBillRequested, [&](const QString& no) { asked = no; });
+    auto* grid = child<QTableWidget>(&w, "DBGrid1");
+    const auto pressEach = [&] {
+        for (const char* b : {"Button2", "Button3", "Button4"})
+            child<QPushButton>(&w, b)->click();
+    };
+    w.Button1Click();
+    EXPECT_EQ(listed(w), (QStringList{q(u"A"), q(u"B")}));
+    EXPECT_TRUE(grid->selectedItems().isEmpty());
+    EXPECT_EQ(child<QTableWidget>(&w, "DBGrid2")->rowCount(), 0);
+    pressEach();
+
+    selectRow(grid, q(u"A"));
+    grid->clearSelection(); // the cursor stays on the row
+    pressEach();
+
+    const QString pick = q(u"info:请选择帐单");
+    EXPECT_EQ(v.messages, (QStringList{pick, pick, pick, pick, pick, pick}));
+    EXPECT_TRUE(v.capture.documents.empty());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(count(u"select count(*) from 消费主表"), 3);
+}
+
 TEST_F(BillQueryWindow, DeletingABillAsksTwiceAndGivesBackCardAndStock)
 {
     fd::Tdangri_yewu w(v.session());

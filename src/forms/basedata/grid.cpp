@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace fd::basedata::gridutil {
 
 namespace {
@@ -17,6 +19,10 @@ void setUp(QTableView* g, const char* name)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
     g->horizontalHeader()->setStretchLastSection(true);
+    // Captions are never cut: a column starts as wide as its caption.
+    QHeaderView* header = g->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
 }
 
 } // namespace

@@ -26,7 +26,13 @@ Tbaofang_add::Tbaofang_add(Session& session, const QString& original, QWidget* p
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QString());
-    ComboBox1->addItems(basedata::rateNames(session_));
+    const QStringList rates = basedata::rateNames(session_);
+    ComboBox1->addItems(rates);
+    // A new venue has no rate yet: say where one is made.
+    Label4 = new QLabel(s(u"还没有计时标准，请先在 计时设置 中增加费率"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
+    Label4->setVisible(rates.isEmpty());
     Edit2 = ui::edit(this, "Edit2");
     Label3 = new QLabel(s(u"收取浴资"), this);
     Button1 = ui::button(this, "Button1", s(u"确定"));
@@ -35,6 +41,7 @@ Tbaofang_add::Tbaofang_add(Session& session, const QString& original, QWidget* p
     auto* form = new QFormLayout(this);
     form->addRow(s(u"包房类型"), Edit1);
     form->addRow(s(u"计时标准"), ComboBox1);
+    form->addRow(Label4);
     form->addRow(Label3, Edit2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button1);

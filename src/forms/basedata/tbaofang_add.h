@@ -26,6 +26,7 @@ private:
     QString original_;
     QLineEdit* Edit1;     // 包房类型
     QComboBox* ComboBox1; // 计时标准
+    QLabel* Label4;       // where to make a rate, while there is none
     QLabel* Label3;
     QLineEdit* Edit2;     // 收取浴资
     QPushButton* Button1;

@@ -43,6 +43,11 @@ Tfkouwei_shezhi::Tfkouwei_shezhi(Session& session, QWidget* parent) : QDialog(pa
     connect(Button1, &QPushButton::clicked, this, &Tfkouwei_shezhi::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tfkouwei_shezhi::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &Tfkouwei_shezhi::Button3Click);
+    // Enter in the box saves, as "保存" does.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (Button2->isEnabled())
+            Button2Click();
+    });
     connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, [this] {
         if (!inserting_)
             Edit1->setText(g::currentText(DBGrid1, 1));

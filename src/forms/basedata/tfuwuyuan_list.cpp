@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,22 @@ void Tfuwuyuan_list::setEditing(bool editing, bool adding)
     Button2->setText(editing ? s(u"保存") : s(u"添加"));
     Button3->setText(editing ? s(u"取消") : s(u"编辑"));
     Button4->setEnabled(!editing);
+}
+
+void Tfuwuyuan_list::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in the name box searches; on a button it presses that button;
+    // anywhere else it saves what is being edited, as "保存" does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else if (focusWidget() == Edit1)
+            Button1Click();
+        else if (editing_)
+            Button2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tfuwuyuan_list::fieldTyped()

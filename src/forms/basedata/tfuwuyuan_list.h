@@ -28,6 +28,9 @@ public slots:
     void Button4Click(); // 删除
     void Button5Click(); // 更改状态
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showCurrent();
     void setEditing(bool editing, bool adding);

@@ -28,6 +28,7 @@ TFkuaisu_jiezhang::TFkuaisu_jiezhang(Session& session, QWidget* parent) : QDialo
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("手牌号"), QStringLiteral("主牌")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
     layout->addWidget(DBGrid1, 1);
@@ -48,6 +49,12 @@ TFkuaisu_jiezhang::TFkuaisu_jiezhang(Session& session, QWidget* parent) : QDialo
 
 void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
 {
+    reload();
+    QDialog::showEvent(event);
+}
+
+void TFkuaisu_jiezhang::reload()
+{
     DBGrid1->setRowCount(0);
     try {
         for (const board::TableChoice& t : board::tablesInStates(session_.venue(), {QStringLiteral("占用")})) {
@@ -59,11 +66,17 @@ void TFkuaisu_jiezhang::showEvent(QShowEvent* event)
     } catch (const DbError& e) {
         ui::showDbError(this, e);
     }
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
+    DBGrid1->setCurrentItem(nullptr);
+    for (int r = 0; r < DBGrid1->rowCount(); ++r)
+        if (!boardTable_.isEmpty() && DBGrid1->item(r, 0)->text() == boardTable_)
+            DBGrid1->setCurrentCell(r, 0);
     Edit1->clear();
-    DBGrid1->setFocus();
-    QDialog::showEvent(event);
+    // Nothing picked: the number is typed (a list given the focus makes its
+    // first row current, unselected, and Enter there settles nothing).
+    if (DBGrid1->currentRow() >= 0)
+        DBGrid1->setFocus();
+    else
+        Edit1->setFocus();
 }
 
 bool TFkuaisu_jiezhang::eventFilter(QObject* watched, QEvent* event)
@@ -85,7 +98,8 @@ void TFkuaisu_jiezhang::Button1Click()
 
 void TFkuaisu_jiezhang::gridChosen()
 {
-    QTableWidgetItem* cell = DBGrid1->item(DBGrid1->currentRow(), 0);
+    const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
+    QTableWidgetItem* cell = rows.isEmpty() ? nullptr : DBGrid1->item(rows.first().row(), 0);
     if (cell)
         choose(cell->text());
 }

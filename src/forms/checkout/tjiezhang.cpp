@@ -244,8 +244,8 @@ Tjiezhang::Tjiezhang(Session& session, Tguadan_mima* prompt, QWidget* parent)
     right->addWidget(Panel1);
 
     auto* boxes = new QGridLayout;
-    CheckBox1 = checkBox(this, "CheckBox1", QStringLiteral("会员消费"));
-    CheckBox2 = checkBox(this, "CheckBox2", QStringLiteral("挂单"));
+    CheckBox1 = checkBox(this, "CheckBox1", QStringLiteral("会员消费F3"));
+    CheckBox2 = checkBox(this, "CheckBox2", QStringLiteral("挂单F4"));
     CheckBox3 = checkBox(this, "CheckBox3", QStringLiteral("免单"));
     CheckBox4 = checkBox(this, "CheckBox4", QStringLiteral("打印"));
     CheckBox4->setChecked(true);
@@ -308,6 +308,13 @@ void Tjiezhang::keyPressEvent(QKeyEvent* event)
         Button1Click();
         return;
     }
+    // The member and credit choices from the keyboard, as a click on their box.
+    for (auto [key, box] : {std::pair{Qt::Key_F3, CheckBox1}, std::pair{Qt::Key_F4, CheckBox2}})
+        if (event->key() == key) {
+            if (box->isEnabled())
+                box->click();
+            return;
+        }
     QDialog::keyPressEvent(event);
 }
 
@@ -669,7 +676,7 @@ void Tjiezhang::keepPostingError(const QString& text)
 void Tjiezhang::Button1Click()
 {
     checkout::PostHooks post;
-    post.confirmCredit = [this] { return ui::confirm(this, QStringLiteral("确实要挂帐吗？"), true); };
+    post.confirmCredit = [this] { return ui::confirmAction(this, QStringLiteral("确实要挂帐吗？"), true); };
     checkout::PostResult result;
     try {
         result = checkout::postCheckout(session_, request(), post);

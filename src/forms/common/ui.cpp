@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QWindow>
 
@@ -41,11 +43,15 @@ QString& captionText()
 
 // A message box wide enough that its caption is never cut: a short text would
 // otherwise size the box below its title.
+// `fallback` is the answer when the box is closed without one; `preset` the
+// button Enter presses (the fallback unless said).
 QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback)
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback,
+                                QMessageBox::StandardButton preset = QMessageBox::NoButton)
 {
     QMessageBox b(icon, caption(), text, buttons, parent);
-    b.setDefaultButton(fallback);
+    b.setDefaultButton(preset == QMessageBox::NoButton ? fallback : preset);
+    b.setEscapeButton(fallback);
     const int titleWidth = b.fontMetrics().horizontalAdvance(caption()) + 160;
     if (auto* grid = qobject_cast<QGridLayout*>(b.layout()))
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
@@ -115,13 +121,22 @@ void showDbError(QWidget* parent, const DbError& e)
     showError(parent, said);
 }
 
-bool confirm(QWidget* parent, const QString& text, bool okCancel)
+namespace {
+bool question(QWidget* parent, const QString& text, bool okCancel, bool yesByDefault)
 {
     if (hook())
         return hook()(MessageKind::Confirm, caption(), text);
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
-    return box(parent, QMessageBox::Question, text, yes | no, no) == yes;
+    return box(parent, QMessageBox::Question, text, yes | no, no, yesByDefault ? yes : no) == yes;
+}
+} // namespace
+
+bool confirm(QWidget* parent, const QString& text, bool okCancel) { return question(parent, text, okCancel, false); }
+
+bool confirmAction(QWidget* parent, const QString& text, bool okCancel)
+{
+    return question(parent, text, okCancel, true);
 }
 
 namespace {
@@ -287,11 +302,30 @@ void GridColumnSort::titleClick(int column)
     QApplication::restoreOverrideCursor();
 }
 
+void widenPopup(QComboBox* combo)
+{
+    const auto fit = [combo] {
+        QAbstractItemView* view = combo->view();
+        const int widest = combo->count() > 0 ? view->sizeHintForColumn(combo->modelColumn()) : 0;
+        const int scrollBar = combo->count() > combo->maxVisibleItems()
+                                  ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view)
+                                  : 0;
+        view->setMinimumWidth(widest + scrollBar + 2 * view->frameWidth());
+    };
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
+    fit();
+}
+
 QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
     auto* c = new QComboBox(parent);
     c->setEditable(true);
     c->addItems(*choices_);
+    widenPopup(c);
     return c;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QWidget;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QBoxLayout;
@@ -74,7 +75,11 @@ template <class Step> bool guarded(QWidget* parent, Step&& step)
     return false;
 }
 // Yes/No (or OK/Cancel) captioned shopShortName + venueType + "管理系统".
+// No (Cancel) is the default: Enter keeps things as they are.
 bool confirm(QWidget* parent, const QString& text, bool okCancel = false);
+// The same for the action the operator has just asked for (never a deletion):
+// Yes (OK) is the default, so Enter goes on with it.
+bool confirmAction(QWidget* parent, const QString& text, bool okCancel = false);
 
 // The folder browser: file-system folders only, the current path preselected;
 // empty when cancelled.
@@ -124,7 +129,13 @@ private:
     State state_ = State::None;
 };
 
-// A grid column edited with a list of words (and free text).
+// The pop-up list of a combo box at least as wide as its longest entry: a
+// narrow box (a grid cell) otherwise shows every entry cut to "…". Kept right
+// as entries come and go.
+void widenPopup(QComboBox* combo);
+
+// A grid column edited with a list of words (and free text); its list is as
+// wide as the longest word.
 class ChoiceDelegate : public QStyledItemDelegate {
 public:
     ChoiceDelegate(const QStringList* choices, QObject* parent) : QStyledItemDelegate(parent), choices_(choices) {}

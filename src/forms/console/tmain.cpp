@@ -139,6 +139,14 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
     addCommand(popup_, "N30", QStringLiteral("帐单合并"));
     addCommand(popup_, "N32", QStringLiteral("帐单拆分"));
     addCommand(popup_, "N52", QStringLiteral("先走不结帐"));
+    // Moving and merging bills have keys too (the pop-up shows them): they act
+    // on the table selected on the board, as from the pop-up.
+    for (const auto& [name, key] : {std::pair{"N28", Qt::Key_F3}, std::pair{"N30", Qt::Key_F4}}) {
+        QAction* a = command(QString::fromLatin1(name));
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
 
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -181,6 +189,9 @@ Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(
         statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         statusBar()->addWidget(statusPanels_[i], i == 1 ? 1 : 0);
     }
+    // A long message is cut at the window's edge rather than widening the window
+    // past the screen.
+    statusPanels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 Tmain::~Tmain() = default;

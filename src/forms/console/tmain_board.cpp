@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -196,6 +198,8 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     GroupBox5 = new QGroupBox(QStringLiteral("餐台信息"), parent);
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
     auto* detail = new QVBoxLayout(GroupBox5);
+    detail->setContentsMargins(6, 2, 6, 4);
+    detail->setSpacing(4);
     Label1 = namedLabel(GroupBox5, "Label1", QStringLiteral("餐台名称："));
     Label13 = namedLabel(GroupBox5, "Label13", QString());
     Label2 = namedLabel(GroupBox5, "Label2", QStringLiteral("所属区域："));
@@ -210,25 +214,37 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     Label5 = namedLabel(GroupBox5, "Label5", QStringLiteral("电话："));
     Label7 = namedLabel(GroupBox5, "Label7", QStringLiteral("预抵时间："));
     Label8 = namedLabel(GroupBox5, "Label8", QStringLiteral("保留时间："));
+    // Two facts a line, so the panel leaves the height to the table's lines on
+    // a small screen.
+    auto* facts = new QGridLayout;
+    facts->setVerticalSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(Label1);
     nameRow->addWidget(Label13, 1);
-    detail->addLayout(nameRow);
+    nameRow->addWidget(Label15);
+    facts->addLayout(nameRow, 0, 0);
     auto* stateRow = new QHBoxLayout;
     stateRow->addWidget(Label3);
     stateRow->addWidget(Label14, 1);
-    detail->addLayout(stateRow);
-    for (QLabel* l : {Label2, Label15, Label18, Label17, Label6, Label4, Label5, Label7, Label8})
-        detail->addWidget(l);
+    facts->addLayout(stateRow, 0, 1);
+    QLabel* const pairs[][2] = {{Label2, Label6}, {Label18, Label17}, {Label4, Label5}, {Label7, Label8}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c)
+            facts->addWidget(pairs[r][c], r + 1, c);
+    facts->setColumnStretch(0, 1);
+    facts->setColumnStretch(1, 1);
+    detail->addLayout(facts);
     Memo1 = new QPlainTextEdit(GroupBox5);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setMaximumHeight(60);
+    Memo1->setMaximumHeight(44);
     detail->addWidget(Memo1);
     right->addWidget(GroupBox5);
 
     GroupBox2 = new QGroupBox(QStringLiteral("详细消费项目"), parent);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* lines = new QVBoxLayout(GroupBox2);
+    lines->setContentsMargins(6, 2, 6, 4);
+    lines->setSpacing(4);
     Label12 = namedLabel(GroupBox2, "Label12", QString());
     Label12->setWordWrap(true); // a shared bill's tables can be many
     lines->addWidget(Label12);
@@ -243,12 +259,22 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->setItemDelegateForColumn(1, new ui::ChoiceDelegate(&gridTastes_, DBGrid1));
     connect(gridModel_, &QStandardItemModel::itemChanged, this, &Tmain::gridItemChanged);
+    // Five lines show on the smallest screen, beside a scroll bar for the
+    // columns; the call panel gives way first.
+    DBGrid1->ensurePolished();
+    DBGrid1->horizontalHeader()->ensurePolished();
+    DBGrid1->setMinimumHeight(DBGrid1->horizontalHeader()->sizeHint().height()
+                              + 5 * DBGrid1->verticalHeader()->defaultSectionSize()
+                              + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1)
+                              + 2 * DBGrid1->frameWidth());
     lines->addWidget(DBGrid1, 1);
     right->addWidget(GroupBox2, 1);
 
     GroupBox3 = new QGroupBox(QStringLiteral("来电信息"), parent);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     auto* callPanel = new QVBoxLayout(GroupBox3);
+    callPanel->setContentsMargins(6, 2, 6, 4);
+    callPanel->setSpacing(4);
     callModel_ = new QStandardItemModel(0, 5, this);
     callModel_->setHorizontalHeaderLabels({QStringLiteral("电话号码"), QStringLiteral("联系地址"), QStringLiteral("来电时间"),
                                            QStringLiteral("客户名称"), QStringLiteral("客户编号")});
@@ -259,6 +285,7 @@ void Tmain::buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right)
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->verticalHeader()->setVisible(false);
     DBGridEh2->setMaximumHeight(140);
+    DBGridEh2->setMinimumHeight(60);
     callPanel->addWidget(DBGridEh2);
     auto* calls = new QHBoxLayout;
     callPanel->addLayout(calls);

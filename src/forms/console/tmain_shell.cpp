@@ -73,6 +73,7 @@ void Tmain::buildShell()
     Memobugrz->setObjectName(QStringLiteral("Memobugrz"));
     Memobugrz->setReadOnly(true);
     Memobugrz->setMaximumHeight(80);
+    Memobugrz->setMinimumHeight(40);
     GroupBox3->layout()->addWidget(Memobugrz);
 
     const struct { int key; const char* button; } keys[] = {
@@ -219,10 +220,19 @@ void Tmain::openQuickCheckout(bool modal)
 {
     if (!kuaisuJiezhang_)
         return;
-    if (modal)
+    // The table picked on the board is the one to settle.
+    QListWidget* list = currentList();
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    kuaisuJiezhang_->setBoardTable(item && item->isSelected() ? item->data(TableNoRole).toString() : QString());
+    if (modal) {
         kuaisuJiezhang_->exec();
-    else
+    } else if (kuaisuJiezhang_->isVisible()) {
+        kuaisuJiezhang_->reload();
+        kuaisuJiezhang_->raise();
+        kuaisuJiezhang_->activateWindow();
+    } else {
         kuaisuJiezhang_->show();
+    }
 }
 
 void Tmain::N10Click()
@@ -314,7 +324,7 @@ void Tmain::logError(const QString& text)
 void Tmain::closeEvent(QCloseEvent* event)
 {
     applySkin(false);
-    if (!ui::confirm(this, QStringLiteral("确实要离开吗？"), true)) {
+    if (!ui::confirmAction(this, QStringLiteral("确实要离开吗？"), true)) {
         applySkin(true);
         event->ignore();
         return;

@@ -38,6 +38,9 @@ TFtuidan_yuanyin::TFtuidan_yuanyin(Session& session, QWidget* parent) : QDialog(
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
+    // Reasons are read in full: the box grows to the longest, and so does its list.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui::widenPopup(ComboBox1);
     form->addRow(QStringLiteral("退单原因："), ComboBox1);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -61,14 +64,21 @@ void TFtuidan_yuanyin::showEvent(QShowEvent* event)
     accepted_ = false;
     Label2->setText(limit_);
     Edit1->setText(QStringLiteral("1"));
+    loadReasons();
+    ComboBox1->setCurrentText(QString());
+    QDialog::showEvent(event);
+}
+
+void TFtuidan_yuanyin::loadReasons()
+{
     ComboBox1->clear();
     try {
         ComboBox1->addItems(dinein::returnReasons(session_.venue()));
     } catch (const DbError& e) {
         ui::showDbError(this, e);
     }
-    ComboBox1->setCurrentText(QString());
-    QDialog::showEvent(event);
+    // The box is at least as wide as the longest reason, and the window with it.
+    ComboBox1->setMinimumWidth(ComboBox1->sizeHint().width());
 }
 
 void TFtuidan_yuanyin::editReasons()
@@ -76,12 +86,7 @@ void TFtuidan_yuanyin::editReasons()
     TFtuicai_yuanyin_add editor(session_, this);
     editor.exec();
     const QString typed = ComboBox1->currentText();
-    ComboBox1->clear();
-    try {
-        ComboBox1->addItems(dinein::returnReasons(session_.venue()));
-    } catch (const DbError& e) {
-        ui::showDbError(this, e);
-    }
+    loadReasons();
     ComboBox1->setCurrentText(typed);
 }
 

@@ -26,6 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void loadReasons();
     Session& session_;
     QLabel* Label2;
     QLineEdit* Edit1;

@@ -144,7 +144,7 @@ Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent, Tech
     listLayout->addWidget(new QLabel(QStringLiteral("新点的单可以立即修改数量，老单不能修改数量"), list));
     right->addWidget(list, 1);
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("删菜"));
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("删菜F3"));
     BitBtn2 = button(this, "BitBtn2", QStringLiteral("赠菜"));
     auto* finish = button(this, "BitBtn3", QStringLiteral("结束点菜"));
     auto* checkout = button(this, "Button2", QStringLiteral("结帐F5"));
@@ -395,7 +395,7 @@ void Txiaofei::rowChanged()
     ui::guarded(this, [&] {
         if (const auto row = dinein::readRow(session_.venue(), id)) {
             BitBtn2->setText(row->gift == u"是" ? QStringLiteral("不赠") : QStringLiteral("赠菜"));
-            BitBtn1->setText(row->committed() ? QStringLiteral("退菜") : QStringLiteral("删菜"));
+            BitBtn1->setText(row->committed() ? QStringLiteral("退菜F3") : QStringLiteral("删菜F3"));
         }
     });
 }
@@ -633,6 +633,11 @@ void Txiaofei::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F5) {
         Button2Click();
+        return;
+    }
+    if (event->key() == Qt::Key_F3) {
+        if (BitBtn1->isEnabled())
+            BitBtn1Click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -163,13 +164,23 @@ void Tdangri_yewu::Button1Click()
                          b.storedValue.toString(), b.creditCard.toString(), b.voucher.toString(), b.cardNo,
                          b.memberName});
     grid::fill(DBGrid1, cells);
+    // A fresh list has no bill picked: "补偿打印" and "删除" wait for the
+    // operator's choice rather than act on whichever bill came first.
+    {
+        const QSignalBlocker block(DBGrid1);
+        DBGrid1->clearSelection();
+        DBGrid1->setCurrentItem(nullptr);
+    }
     DBGrid2->setRowCount(0);
     Label1->clear();
 }
 
 QString Tdangri_yewu::selectedBill() const
 {
-    return grid::currentRow(DBGrid1) < 0 ? QString() : grid::currentText(DBGrid1, 0);
+    // The highlighted row only: the cursor stays on a row the operator unselected.
+    const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
+    const QTableWidgetItem* cell = rows.isEmpty() ? nullptr : DBGrid1->item(rows.first().row(), 0);
+    return cell ? cell->text() : QString();
 }
 
 void Tdangri_yewu::DBGrid1CellClick()

@@ -136,7 +136,7 @@ void Tshoukuan::Button1Click()
             p.cheque = Money::parse(Edit8->text());
         }))
         return;
-    if (!ui::confirm(this, QStringLiteral("确实要收款吗？"), true))
+    if (!ui::confirmAction(this, QStringLiteral("确实要收款吗？"), true))
         return;
     std::optional<Result<print::Outcome>> r;
     if (!ui::guarded(this, [&] { r = takeout::payOrder(session_, p); }) || !r)
