@@ -226,7 +226,7 @@ void TFjiaoban_guanli::Button1Click()
     for (const auto& [caption, value] : reports::sheetFields(shown()))
         lines << caption + value;
     question += s(u"确定按以下数字交班吗？\n\n") + lines.join(u'\n');
-    if (!ui::confirm(this, question))
+    if (!ui::confirmAction(this, question))
         return;
     request.confirmed = figures_;
     std::optional<Result<reports::HandedOver>> done;
