@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -264,21 +265,53 @@ bool isNumberCell(const QVariant& v)
     }
 }
 
+// A spreadsheet opening the file runs a cell beginning with one of these as a
+// formula (a name like "=HYPERLINK(...)" becomes a link); a leading ' makes it
+// text. A plain negative number ("-12.5") cannot run and stays a number.
+QString csvSafe(const QString& v)
+{
+    static const QRegularExpression plainNegative(QStringLiteral("^-[0-9]+(\\.[0-9]+)?$"));
+    if (v.isEmpty() || !QStringView(u"=+-@\t\r").contains(v.front()) || plainNegative.match(v).hasMatch())
+        return v;
+    return u'\'' + v;
+}
+
+// The first character of the text GBK has no code for (empty when it has one
+// for every character).
+QString notInGbk(const QString& v)
+{
+    if (fromGbk(toGbk(v)) == v)
+        return {};
+    for (qsizetype i = 0; i < v.size();) {
+        const qsizetype n = v.at(i).isHighSurrogate() && i + 1 < v.size() ? 2 : 1;
+        const QString c = v.mid(i, n);
+        if (fromGbk(toGbk(c)) != c)
+            return c;
+        i += n;
+    }
+    return v;
+}
+
 void writeCsv(const QString& path, const QStringList& header, const std::vector<QVariantList>& rows)
 {
     QString text;
-    auto line = [&text](const QStringList& cells) {
+    // `row` counts the data rows from 1, as the window lists them; 0 is the header.
+    auto line = [&text](const QStringList& cells, std::size_t row) {
         QStringList out;
-        for (const QString& c : cells)
+        for (const QString& c : cells) {
+            if (const QString bad = notInGbk(c); !bad.isEmpty())
+                throw SheetError((row == 0 ? s(u"表头") : s(u"第%1行").arg(row))
+                                 + s(u"含有GBK无法保存的字符“%1”，无法用GBK保存为CSV文件，请改存为xlsx文件").arg(bad));
             out << csvField(c);
+        }
         text += out.join(u',') + QStringLiteral("\r\n");
     };
-    line(header);
-    for (const QVariantList& r : rows) {
+    line(header, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         QStringList cells;
-        for (const QVariant& v : r)
-            cells << cellText(v);
-        line(cells);
+        for (const QVariant& v : rows[i])
+            cells << (isNumberCell(v) ? cellText(v) : csvSafe(cellText(v)));
+        line(cells, i + 1);
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(toGbk(text)) < 0 || !f.commit())

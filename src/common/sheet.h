@@ -30,7 +30,9 @@ Rows read(const QString& path);
 
 // Writes one sheet: a header row, then the rows. A cell holding Money or a
 // number is written as a number, anything else as text; a null cell stays blank.
-// .xlsx by default; a path ending in .csv writes GBK text with quoting.
+// .xlsx by default; a path ending in .csv writes GBK text with quoting, a text
+// cell a spreadsheet would run as a formula (=, +, -, @, tab, CR first) behind a
+// ', and refuses (SheetError naming the row, no file written) text GBK cannot hold.
 void write(const QString& path, const QString& sheetName, const QStringList& header,
            const std::vector<QVariantList>& rows);
 

@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "common/sheet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,6 +79,70 @@ TEST(Sheet, CsvExportIsGbkAndReadsBack)
     const sheet::Rows rows = sheet::read(path);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (QStringList{q(u"多行\n备注"), q(u"12.3456")}));
+}
+
+// What a spreadsheet would run as a formula is written as text; numbers, and
+// text that is a plain negative number, stay as they are.
+TEST(Sheet, CsvCellsASpreadsheetWouldRunAreWrittenAsText)
+{
+    struct Case {
+        QVariant cell;
+        const char16_t* written;
+    };
+    const std::vector<Case> cases = {
+        {q(u"=HYPERLINK(\"http://x\",\"点我\")"), u"\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\""},
+        {q(u"+1+2"), u"'+1+2"},
+        {q(u"-1+2"), u"'-1+2"},
+        {q(u"-"), u"'-"},
+        {q(u"@SUM(A1)"), u"'@SUM(A1)"},
+        {q(u"\tcmd"), u"'\tcmd"},
+        {q(u"\rcmd"), u"\"'\rcmd\""},
+        {q(u"-12.5"), u"-12.5"},
+        {q(u"-3"), u"-3"},
+        {QVariant::fromValue(Money::parse(u"-12.5")), u"-12.5"},
+        {-7, u"-7"},
+        {q(u"张=三"), u"张=三"},
+        {q(u"12.5"), u"12.5"},
+        {QVariant(), u""},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.csv"));
+    for (const Case& c : cases) {
+        sheet::write(path, {}, {q(u"名称")}, {{c.cell}});
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fd::fromGbk(f.readAll()), q(u"名称\r\n") + q(c.written) + q(u"\r\n")) << c.cell.toString().toStdString();
+    }
+}
+
+TEST(Sheet, CsvRefusesTextGbkCannotHoldNamingTheRowAndWritesNothing)
+{
+    struct Case {
+        QStringList header;
+        std::vector<QVariantList> rows;
+        const char16_t* message;
+    };
+    const std::vector<Case> cases = {
+        {{q(u"名称")}, {{q(u"可乐")}, {q(u"咖啡☕")}}, u"第2行含有GBK无法保存的字符“☕”，无法用GBK保存为CSV文件，请改存为xlsx文件"},
+        {{q(u"名称"), q(u"备注")}, {{q(u"甲"), q(u"😀好")}}, u"第1行含有GBK无法保存的字符“😀”，无法用GBK保存为CSV文件，请改存为xlsx文件"},
+        {{q(u"名称🍺")}, {{q(u"甲")}}, u"表头含有GBK无法保存的字符“🍺”，无法用GBK保存为CSV文件，请改存为xlsx文件"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    for (const Case& c : cases) {
+        try {
+            sheet::write(path, {}, c.header, c.rows);
+            ADD_FAILURE() << "written";
+        } catch (const sheet::SheetError& e) {
+            EXPECT_EQ(e.text, q(c.message));
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+    // The same text goes into a workbook untouched.
+    const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
+    sheet::write(xlsx, {}, {q(u"名称")}, {{q(u"咖啡☕")}});
+    EXPECT_EQ(sheet::read(xlsx)[1], QStringList{q(u"咖啡☕")});
 }
 
 TEST(Sheet, CsvParserEdges)
