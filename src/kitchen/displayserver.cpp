@@ -4,6 +4,7 @@
 #include "biz/session.h"
 #include "data/database.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
@@ -13,11 +14,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSqlDriver>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <algorithm>
+#include <list>
+#include <sys/resource.h>
+#include <unistd.h>
 
 // The page's files live in this static library's resource.
 static void registerPage() { Q_INIT_RESOURCE(kitchen); }
@@ -42,10 +50,130 @@ QHttpServerResponse resource(const char* file, const QByteArray& mime)
 
 void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
 
+bool isUpgrade(const QHttpServerRequest& request)
+{
+    for (const auto& [name, value] : request.headers())
+        if (name.compare("upgrade", Qt::CaseInsensitive) == 0 && value.toLower().contains("websocket"))
+            return true;
+    return false;
+}
+
 } // namespace
 
-DisplayServer::DisplayServer(Session& session, DisplaySettings settings, QObject* parent)
-    : QObject(parent), session_(session), settings_(std::move(settings)), http_(std::make_unique<QHttpServer>())
+long long raiseOpenFileLimit()
+{
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return -1;
+    if (r.rlim_cur < r.rlim_max) {
+        rlimit raised = r;
+        raised.rlim_cur = r.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            r = raised;
+    }
+    return r.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(r.rlim_cur);
+}
+
+// The listening socket: accepts a connection only within the limits, and
+// closes one whose request is not complete, or that stays idle, too long.
+// The HTTP server reads and answers the connections it hands on.
+class Gate : public QTcpServer {
+public:
+    Gate(const ConnectionLimits& limits, QObject* parent) : QTcpServer(parent), limits_(limits)
+    {
+        // A burst of connections waits in the queue instead of being turned away.
+        setListenBacklogSize(1024);
+        sweep_ = new QTimer(this);
+        sweep_->setInterval(std::clamp(std::min(limits.headerTimeoutMs, limits.idleTimeoutMs) / 10, 20, 1000));
+        connect(sweep_, &QTimer::timeout, this, [this] { sweep(); });
+        sweep_->start();
+    }
+
+    // The connection became a page's live connection: counted while the
+    // WebSocket lives, no longer timed.
+    void upgraded(const QHostAddress& peer, quint16 port, QObject* webSocket)
+    {
+        for (Conn& c : conns_)
+            if (!c.upgraded && c.socket && c.port == port && c.peer == peer) {
+                c.socket->disconnect(this);
+                c.upgraded = true;
+                c.live = webSocket;
+                return;
+            }
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            ::close(int(handle));
+            return;
+        }
+        prune();
+        const QHostAddress peer = socket->peerAddress();
+        const auto fromPeer = std::count_if(conns_.begin(), conns_.end(), [&peer](const Conn& c) { return c.peer == peer; });
+        if (int(conns_.size()) >= limits_.total || fromPeer >= limits_.perAddress) {
+            socket->abort();
+            delete socket;
+            return;
+        }
+        Conn& c = conns_.emplace_back(Conn{socket, {}, peer, socket->peerPort(), QDeadlineTimer(limits_.idleTimeoutMs)});
+        Conn* conn = &c;
+        // Timed from a request's first bytes to its answer, then idle again.
+        connect(socket, &QTcpSocket::readyRead, this, [this, conn] {
+            if (!conn->busy) {
+                conn->busy = true;
+                conn->deadline.setRemainingTime(limits_.headerTimeoutMs);
+            }
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, conn] {
+            conn->busy = false;
+            conn->deadline.setRemainingTime(limits_.idleTimeoutMs);
+        });
+        addPendingConnection(socket);
+    }
+
+private:
+    struct Conn {
+        QPointer<QTcpSocket> socket;
+        QPointer<QObject> live; // the WebSocket it became
+        QHostAddress peer;
+        quint16 port;
+        QDeadlineTimer deadline;
+        bool busy = false; // a request begun and not yet answered
+        bool upgraded = false;
+    };
+
+    // Forgets the connections gone (their sockets deleted, so nothing of
+    // theirs can reach a forgotten entry).
+    void prune()
+    {
+        conns_.remove_if([](const Conn& c) { return c.upgraded ? c.live.isNull() : c.socket.isNull(); });
+    }
+
+    void sweep()
+    {
+        for (Conn& c : conns_) {
+            if (c.upgraded || !c.socket)
+                continue;
+            if (c.deadline.hasExpired())
+                c.socket->abort();
+            if (c.socket->state() == QAbstractSocket::UnconnectedState)
+                c.socket->deleteLater();
+        }
+        prune();
+    }
+
+    ConnectionLimits limits_;
+    std::list<Conn> conns_;
+    QTimer* sweep_ = nullptr;
+};
+
+DisplayServer::DisplayServer(Session& session, DisplaySettings settings, ConnectionLimits limits, QObject* parent)
+    : QObject(parent), session_(session), settings_(std::move(settings)), limits_(limits),
+      http_(std::make_unique<QHttpServer>())
 {
     registerPage();
     http_->route(QStringLiteral("/"), [this](const QHttpServerRequest& request) {
@@ -60,8 +188,12 @@ DisplayServer::DisplayServer(Session& session, DisplaySettings settings, QObject
     http_->route(QStringLiteral("/app.css"), [] { return resource("app.css", QByteArrayLiteral("text/css; charset=utf-8")); });
     // The pages' live connection. The HTTP server hands an upgrade to the
     // WebSocket side only when a route takes it, and this one answers nothing
-    // itself; the key is checked once the socket is ours (acceptSockets).
-    http_->route(QStringLiteral("/ws"), [](const QHttpServerRequest&, QHttpServerResponder&&) {});
+    // to an upgrade itself; the key is checked once the socket is ours
+    // (acceptSockets). A plain request is answered, not left hanging.
+    http_->route(QStringLiteral("/ws"), [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        if (!isUpgrade(request))
+            responder.write(QHttpServerResponder::StatusCode::BadRequest);
+    });
     connect(http_.get(), &QHttpServer::newWebSocketConnection, this, &DisplayServer::acceptSockets);
 
     pending_ = new QTimer(this);
@@ -85,10 +217,16 @@ quint16 DisplayServer::listen(const QString& address, quint16 port, QString* err
             *error = s(u"厨显地址不是IP地址：") + address;
         return 0;
     }
-    const quint16 got = http_->listen(host, port);
-    if (got == 0 && error)
-        *error = s(u"厨显服务无法在%1端口%2上监听（端口被占用或没有权限）").arg(address).arg(port);
-    return got;
+    auto* gate = new Gate(limits_, nullptr);
+    if (!gate->listen(host, port)) {
+        delete gate;
+        if (error)
+            *error = s(u"厨显服务无法在%1端口%2上监听（端口被占用或没有权限）").arg(address).arg(port);
+        return 0;
+    }
+    http_->bind(gate);
+    gate_ = gate;
+    return gate->serverPort();
 }
 
 int DisplayServer::clientCount() const { return int(clients_.size()); }
@@ -110,6 +248,8 @@ void DisplayServer::acceptSockets()
     while (http_->hasPendingWebSocketConnections()) {
         QWebSocket* socket = http_->nextPendingWebSocketConnection().release();
         socket->setParent(this);
+        if (gate_)
+            gate_->upgraded(socket->peerAddress(), socket->peerPort(), socket);
         const QUrlQuery q(socket->requestUrl());
         const QString station = q.queryItemValue(QStringLiteral("station"), QUrl::FullyDecoded);
         const QString key = q.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);

@@ -24,12 +24,31 @@ class Session;
 
 namespace fd::kitchen {
 
+class Gate;
+
+// What one connection may take: anyone on the venue's network reaches the
+// server, and connections held open and idle, or a request sent a few bytes at
+// a time, would otherwise use up the process's files and shut every kitchen
+// screen out. A page's browser holds a few connections; a socket that became a
+// page's live connection is counted but never timed out.
+struct ConnectionLimits {
+    int headerTimeoutMs = 10000; // a request begun must be complete within this
+    int idleTimeoutMs = 30000;   // between requests
+    int perAddress = 32;
+    int total = 1000;
+};
+
+// Raises the process's soft limit of open files to its hard limit; returns
+// the soft limit now in force.
+long long raiseOpenFileLimit();
+
 class DisplayServer : public QObject {
     Q_OBJECT
 public:
     // The session gives the venue database and the clock; it must outlive the
     // server. The settings give the pages their amber and red thresholds.
-    DisplayServer(Session& session, DisplaySettings settings, QObject* parent = nullptr);
+    DisplayServer(Session& session, DisplaySettings settings, ConnectionLimits limits = {},
+                  QObject* parent = nullptr);
     ~DisplayServer() override;
 
     // Listens on the address and port (0: any free port). Returns the port, or
@@ -68,7 +87,9 @@ private:
 
     Session& session_;
     DisplaySettings settings_;
+    ConnectionLimits limits_;
     std::unique_ptr<QHttpServer> http_;
+    Gate* gate_ = nullptr; // owned by http_ once listening
     std::vector<Client> clients_;
     QHash<QString, QByteArray> lastSent_; // per station, what its pages show
     QTimer* poll_ = nullptr;

@@ -84,6 +84,9 @@ int main(int argc, char* argv[])
         return fail(s(u"连接数据库失败：") + fd::explainDbError(e), 3);
     }
 
+    // Every page's browser holds connections open: the usual limit of 1024
+    // files would be the first thing a busy kitchen (or a flood) runs into.
+    fd::kitchen::raiseOpenFileLimit();
     fd::SystemClock clock;
     fd::Session session(venue.get(), nullptr, clock, sz, kf);
     fd::kitchen::DisplayServer server(session, settings);
