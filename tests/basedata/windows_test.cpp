@@ -338,6 +338,36 @@ TEST_P(Windows, SwitchesAndTheMenuSpreadsheet)
     EXPECT_EQ(child<QTableWidget>(&w, "DBGrid2")->rowCount(), 1);
 }
 
+// A menu a spreadsheet would misread: a name it would run as a formula is
+// written as text; a name GBK cannot hold stops the .csv with the row named,
+// and no file and no "导出完毕" are left behind.
+TEST_P(Windows, MenuAsCsvIsWrittenAsTextOrRefusedWithTheRow)
+{
+    Desk d(engine());
+    fd::Db& db = d.v.db();
+    fd::Tjichu_ziliao w(d.ctx);
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,项目类别,项目价格) values ('=1+2','0001','热菜',:p)"),
+            {{QStringLiteral("p"), Money::parse(u"12.5")}});
+    w.reloadItems();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("menu.csv"));
+    w.exportMenu(path);
+    EXPECT_EQ(d.v.messages, QStringList{q(u"info:导出完毕")});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fd::fromGbk(f.readAll()).contains(q(u"\r\n'=1+2,"))) << path.toStdString();
+    f.close();
+    QFile::remove(path);
+
+    db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,项目类别,项目价格) values (:n,'0002','热菜',:p)"),
+            {{QStringLiteral("n"), q(u"咖啡☕")}, {QStringLiteral("p"), Money::parse(u"18")}});
+    w.reloadItems();
+    d.v.messages.clear();
+    w.exportMenu(path);
+    EXPECT_EQ(d.v.messages, QStringList{q(u"info:第2行含有GBK无法保存的字符“☕”，无法用GBK保存为CSV文件，请改存为xlsx文件")});
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_P(Windows, PrinterChoosersOfferEscposPrintersAndTakeATypedOne)
 {
     Desk d(engine());
