@@ -244,7 +244,9 @@ TEST(Peizhiqi, ShowsKfIniAndSavesOnlyWhatReachesTheServer)
         child<QLineEdit>(&w, "Edit4")->setText(q(u"新库"));
         w.Button3Click();
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(q(u"连接失败"))) << messages[0].toStdString();
+        // What to check first, then the server's own words.
+        EXPECT_TRUE(messages[0].startsWith(q(u"服务器拒绝连接"))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(q(u"服务器返回："))) << messages[0].toStdString();
         EXPECT_EQ(fd::IniFile(kf).read(q(u"数据库名"), q(u"值")), q(u"餐饮"));
 
         // Stand-alone needs no server: saved at once.

@@ -170,9 +170,10 @@ void fitDialog(QWidget* dialog, const QWidget* mainWindow)
         QRect r(QPoint(), dialog->size());
         r.moveCenter(mainWindow->frameGeometry().center());
         // A dialog wider or taller than a main window that is not maximised
-        // would start off the screen: it stays within the screen's free area.
+        // would start off the screen: it stays within the screen's free area
+        // (or the main window's own, where that reaches past the screen).
         if (const QScreen* screen = mainWindow->screen()) {
-            const QRect free = screen->availableGeometry();
+            const QRect free = screen->availableGeometry().united(mainWindow->frameGeometry());
             r.moveLeft(std::clamp(r.left(), free.left(), std::max(free.left(), free.right() + 1 - r.width())));
             r.moveTop(std::clamp(r.top(), free.top(), std::max(free.top(), free.bottom() + 1 - r.height())));
         }
