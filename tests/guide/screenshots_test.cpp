@@ -54,7 +54,14 @@ TEST(OwnersGuide, EveryWindowItShowsIsGrabbedFromTheRealWindow)
         {"board.png", [&] { return std::make_unique<fd::Tmain>(s); }, {1366, 738}},
         {"basedata.png", [&] { return std::make_unique<fd::Tjichu_ziliao>(s); }, {}},
         {"handheld.png", [&] { return std::make_unique<fd::TFdiancaibao_shezhi>(s); }, {}},
-        {"kitchen.png", [&] { return std::make_unique<fd::Tchuxian_shezhi>(s); }, {}},
+        {"kitchen.png",
+         [&] {
+             // A station with its key, so the picture shows the code a tablet scans.
+             auto w = std::make_unique<fd::Tchuxian_shezhi>(s);
+             w->Button2Click();
+             return w;
+         },
+         {}},
         {"backup.png", [&] { return std::make_unique<fd::TFzidong_beifen>(s); }, {}},
         {"peizhiqi.png", [&] { return std::make_unique<fd::Tpeizhiqi>(v.home().file(QStringLiteral("kf.ini"))); },
          {}},
