@@ -1,9 +1,12 @@
 // Terminals against the venue's database over the emulator link (TCP), with
 // padterm's terminal code as the far end.
 #include "support.h"
+#include "biz/dinein/opening.h"
+#include "data/statementhook.h"
 #include "support/testdb.h"
 
 #include <QDate>
+#include <QSignalSpy>
 
 using namespace hhtest;
 
@@ -20,6 +23,7 @@ protected:
         h = std::make_unique<Host>(*v);
         h->openTcp();
     }
+    void TearDown() override { fd::setStatementHook({}); }
     fd::Db& db() { return v->db(); }
 
     // Rows of the table as "item|quantity|taste|新老|退菜" in ID order.
@@ -106,6 +110,46 @@ TEST_P(HandheldTcp, OpeningATableKeepsTodaysReservationOnly)
     EXPECT_EQ(state(u"C1"), q(u"预定"));
 }
 
+// Two terminals open the same free table: the later one is refused with the table's
+// state and the first one's guests stay; the first one's repeat (its reply lost) is
+// still told the table is open. When the counter opens the table between the host's
+// read and its write, the conditional update refuses (the host read it free, so even
+// the same guest count is no repeat of its own).
+TEST_P(HandheldTcp, ATableOpenedMeanwhileIsRefusedAndKeepsItsGuests)
+{
+    auto ask = [&](int terminal, const char16_t* table, const char16_t* guests) {
+        return h->ask(terminal, 255, 96, {q(table), {}, {}, q(guests)});
+    };
+    auto guestsOf = [&](const char16_t* table) {
+        return db().scalarMoney(q(u"select 人数 from 手牌表 where 手牌号=:t"), {{q(u"t"), q(table)}});
+    };
+    const Answer taken = refused(96, {q(u"该餐台目前状态为：占用，无法开餐台")});
+    const Answer openA1{96, {q(u"A1"), q(u"A1"), q(u"A1")}};
+    EXPECT_EQ(ask(6, u"A1", u"2"), openA1);
+    EXPECT_EQ(ask(7, u"A1", u"4"), taken);
+    EXPECT_EQ(ask(6, u"A1", u"2"), openA1);
+    EXPECT_EQ(ask(7, u"A1", u""), openA1); // no guest count to lose
+    EXPECT_EQ(guestsOf(u"A1"), m(u"2"));
+
+    bool counter = false;
+    fd::setStatementHook([&] {
+        if (counter)
+            return;
+        counter = true;
+        fd::dinein::OpenRequest open;
+        open.tableNo = q(u"A2");
+        open.guests = q(u"3");
+        open.now = v->clock.now();
+        ASSERT_TRUE(fd::dinein::openTable(db(), open).ok);
+    });
+    const Answer late = ask(7, u"A2", u"3");
+    fd::setStatementHook({});
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(late, taken);
+    EXPECT_EQ(state(u"A2"), q(u"占用"));
+    EXPECT_EQ(guestsOf(u"A2"), m(u"3"));
+}
+
 TEST_P(HandheldTcp, AnOrderIsCommittedOnceWithItsTicketsAndStock)
 {
     ASSERT_EQ(open(u"A1").command, 96);
@@ -156,6 +200,49 @@ TEST_P(HandheldTcp, OrdersThatCannotBeTakenWriteNothing)
     EXPECT_EQ(h->ask(6, 255, 103, {q(u"A1"), q(u"999"), q(u"100"), {}, {}, {}, q(u"30")}, 400), Answer{});
     EXPECT_EQ(h->count(q(u"select count(*) from 店内消费记录")), 0);
     EXPECT_TRUE(h->window->logText().contains(q(u"点菜传来的项目编号：999")));
+}
+
+// A statement that fails on the database rolls the order back and the terminal is
+// told why in what it can show; the waiter's retry with the same sequence number
+// reaches the host again and orders once, and a repeat of that is answered from the link.
+TEST_P(HandheldTcp, AFailedStatementIsRefusedAndTheRetryOrdersOnce)
+{
+    ASSERT_EQ(open(u"A1").command, 96);
+    QSignalSpy errors(h->window.get(), &fd::TFdiancai_ocx::errorLogged);
+    struct Case {
+        fd::DbFault fault;
+        const char16_t* shown;
+    } cases[] = {
+        {fd::DbFault::Timeout, u"数据库服务器长时间没有响应，这次操作已取消，没有保存。"},
+        {fd::DbFault::Unreachable, u"无法连接数据库服务器，这次操作没有保存。"},
+        {fd::DbFault::Busy, u"其他工作站正在使用这些数据，这次操作没有保存。"},
+        // Without the remark in brackets: a terminal takes 55 bytes.
+        {fd::DbFault::ReadOnly, u"没有写入数据库的权限，数据没有保存。"},
+    };
+    int seq = 0;
+    for (const Case& c : cases) {
+        ++seq;
+        bool failed = false;
+        fd::setStatementHook([&] {
+            if (!failed && db().inTransaction()) {
+                failed = true;
+                throw fd::DbError(c.fault, q(u"injected failure"), {}, q(u"update 手牌表 set 使用状态=:使用状态"));
+            }
+        });
+        const Answer first = order(u"A1", u"002", u"100", u"", seq);
+        fd::setStatementHook({});
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(first, refused(103, {q(c.shown)}));
+        EXPECT_EQ(h->count(q(u"select count(*) from 店内消费记录")), seq - 1);
+
+        const Answer retried = order(u"A1", u"002", u"100", u"", seq);
+        ASSERT_EQ(retried.command, 103) << retried;
+        EXPECT_EQ(retried.lines.value(4), lastId());
+        EXPECT_EQ(order(u"A1", u"002", u"100", u"", seq), retried);
+        EXPECT_EQ(h->count(q(u"select count(*) from 店内消费记录")), seq);
+    }
+    EXPECT_EQ(errors.size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(h->window->logText().count(q(u"点菜宝请求处理失败：injected failure")), qsizetype(std::size(cases)));
 }
 
 // 啤酒's estimate of 1 is shared by every terminal: a table's own uncommitted

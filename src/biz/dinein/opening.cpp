@@ -4,6 +4,11 @@
 
 namespace fd::dinein {
 
+QString stateRefusal(const QString& state)
+{
+    return QStringLiteral("该餐台目前状态为：") + state + QStringLiteral("，无法开餐台");
+}
+
 QStringList freeTables(Db& db, const QString& tableNo)
 {
     return db.texts(QStringLiteral("select 手牌号 from 手牌表 where 使用状态=:使用状态 and 手牌号<>:手牌号 order by id"),
@@ -22,7 +27,7 @@ QString storedState(Db& db, const QString& tableNo)
 OpenResult refuse(Db& db, const QString& tableNo)
 {
     OpenResult r;
-    r.refusal = QStringLiteral("该餐台目前状态为：") + storedState(db, tableNo) + QStringLiteral("，无法开餐台");
+    r.refusal = stateRefusal(storedState(db, tableNo));
     return r;
 }
 

@@ -27,6 +27,9 @@ struct OpenResult {
     QStringList opened;
 };
 
+// The refusal for a table that can no longer be opened, naming its stored state.
+QString stateRefusal(const QString& state);
+
 // Free tables other than `tableNo`, in table order (the group list).
 QStringList freeTables(Db& db, const QString& tableNo);
 

@@ -13,6 +13,8 @@
 #include "common/settings.h"
 #include "data/database.h"
 
+#include <QRegularExpression>
+
 namespace fd::handheld {
 
 namespace {
@@ -47,24 +49,44 @@ Reply silent(const QString& why)
     return r;
 }
 
+// A terminal takes at most 55 bytes of reply data (a 62-byte frame).
+constexpr qsizetype ReplyBytes = 55;
+
+// What a terminal can show of an explanation: its first sentence (what happened)
+// without the remarks in brackets, cut to the reply's length.
+QString forTerminal(const QString& explanation)
+{
+    QString text = explanation;
+    const qsizetype stop = text.indexOf(u'。');
+    if (stop >= 0)
+        text.truncate(stop + 1);
+    static const QRegularExpression remark(QStringLiteral("（[^）]*）"));
+    text.remove(remark);
+    while (gbkLength(text) > ReplyBytes)
+        text.chop(1);
+    return text;
+}
+
 struct Table {
     bool found = false;
     QString no;      // 手牌号
     QString mainTag; // 主牌
     QString state;   // 使用状态
+    Money guests;    // 人数
 };
 
 // Terminals name a table by its display name.
 Table tableByName(Db& db, const QString& name)
 {
     Table t;
-    Sql q(db, s(u"select 手牌号,主牌,使用状态 from 手牌表 where 名称=:名称 order by id"));
+    Sql q(db, s(u"select 手牌号,主牌,使用状态,人数 from 手牌表 where 名称=:名称 order by id"));
     q.bind(s(u"名称"), name).exec();
     if (q.next()) {
         t.found = true;
         t.no = q.text(s(u"手牌号"));
         t.mainTag = q.text(s(u"主牌"));
         t.state = q.text(s(u"使用状态"));
+        t.guests = q.money(s(u"人数"));
     }
     return t;
 }
@@ -218,7 +240,10 @@ Reply Host::handle(Op op, const Request& r)
         default: return download(op, r);
         }
     } catch (const DbError& e) {
-        Reply failed = silent(s(u"点菜宝请求处理失败：") + e.raw);
+        // The statement's transaction rolled back; the waiter sees why and sends the
+        // request again (a refused request is never answered from the link's cache).
+        Reply failed = refusal(forTerminal(explainDbError(e)));
+        failed.log << s(u"点菜宝请求处理失败：") + e.raw;
         failed.errors << e.text;
         return failed;
     } catch (const MoneyError& e) {
@@ -252,6 +277,12 @@ Reply Host::openTable(const Request& r)
         return silent(s(u"点菜宝开台：没有餐台") + name);
     const QString opened = joined({name, name, name});
     if (t.state == u"占用") {
+        // A terminal repeating its own opening (or naming no guests) is told the table
+        // is open. Another guest count means someone else opened it meanwhile: that
+        // waiter is refused rather than having the count dropped.
+        const std::optional<Money> guests = Money::tryParse(r.line(4).trimmed());
+        if (!r.line(4).trimmed().isEmpty() && guests && *guests != t.guests)
+            return refusal(dinein::stateRefusal(t.state));
         Reply a = answer(opened);
         a.boardChanged = true;
         return a;

@@ -3,7 +3,7 @@
 // from the link as plain text lines, is answered from the venue's database with
 // the counter's own steps (opening, table change, the order commit, returns,
 // hurry tickets). A handler never asks the operator anything: whatever goes
-// wrong is logged and the terminal gets a refusal or no reply (it repeats).
+// wrong is logged and the terminal gets a refusal, or no reply (it repeats).
 #include "common/money.h"
 
 #include <QString>
@@ -83,8 +83,9 @@ class Host {
 public:
     explicit Host(Session& session);
 
-    // Answers one request. Database failures and bad numbers are caught here:
-    // they are logged and the terminal gets no reply.
+    // Answers one request. Database failures and bad numbers are caught here and
+    // logged: a database failure is refused with its explanation, a bad number
+    // gets no reply.
     Reply handle(Op op, const Request& request);
 
     // The table of the terminal's send-order exchange (empty when none).
