@@ -191,7 +191,7 @@ void addBill(fd::Db& db, const char16_t* no, const char16_t* type,
 } // namespace
 
 // A dish that counts no stock sells from its sold-out estimate: committed
-// orders use it up, returns and deleted dine-in bills give it back, an
+// orders use it up, returns and deleted bills give it back, an
 // unlimited one is never touched, and an order beyond what is left commits
 // nothing at all.
 TEST_P(Stock, SoldOutEstimateCountsDown)
@@ -216,9 +216,10 @@ TEST_P(Stock, SoldOutEstimateCountsDown)
         {u"the last portion", Act::Order, u"A1", u"凉菜", u"1", u"", u"0"},
         {u"a return gives it back", Act::Return, u"A1", u"凉菜", u"-1", u"", u"1"},
         {u"a deleted dine-in bill gives back its net lines", Act::DeleteBill, u"B1", nullptr, nullptr, u"", u"2"},
-        {u"a deleted takeout bill never used it", Act::DeleteBill, u"T1", nullptr, nullptr, u"", u"2"},
-        {u"beyond what is left", Act::Order, u"A2", u"凉菜", u"3",
-         u"凉菜估清数量不足（剩余2），请在 库存管理→菜品估清 中设置", u"2"},
+        {u"a deleted takeout bill gives back what its order took", Act::DeleteBill, u"T1", nullptr, nullptr, u"",
+         u"6"},
+        {u"beyond what is left", Act::Order, u"A2", u"凉菜", u"7",
+         u"凉菜估清数量不足（剩余6），请在 库存管理→菜品估清 中设置", u"6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(q(c.what).toStdString());

@@ -1,5 +1,6 @@
 #pragma once
 // A venue with a small menu for takeout orders, and what the tests read back.
+#include "biz/basedata/items.h"
 #include "biz/takeout/order.h"
 #include "data/database.h"
 #include "support/printers.h"
@@ -14,7 +15,8 @@ using fdtest::m;
 using fdtest::q;
 
 // 啤酒 counts stock (cost 2.5, 100 in stock); 水煮鱼 uses 2 of the ingredient 鱼
-// (cost 3, 50 in stock) by its recipe; 米饭 counts nothing.
+// (cost 3, 50 in stock) by its recipe; 米饭 counts nothing. The two dishes
+// have the unlimited sold-out estimate of a new dish.
 inline void setUpMenu(fd::Db& db)
 {
     struct Item {
@@ -31,6 +33,8 @@ inline void setUpMenu(fd::Db& db)
                  {q(u"计算"), q(i.counts)}, {q(u"成本"), m(i.cost)}, {q(u"库存"), stock},
                  {q(u"总额"), stock * m(i.cost)}});
     }
+    db.exec(q(u"update 服务项目 set 当前库存=:无限 where 项目名称 in ('水煮鱼','米饭')"),
+            {{q(u"无限"), fd::basedata::unlimitedSoldOutCount()}});
     db.exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('水煮鱼', '鱼', :量)"), {{q(u"量"), m(u"2")}});
     db.exec(q(u"update 库存减少模式 set 模式='点单'"));
 }

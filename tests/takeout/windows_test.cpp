@@ -119,6 +119,22 @@ TEST_F(TakeoutWindows, CommandsOpenTheTakeoutWindows)
     EXPECT_EQ(name, q(u"王五"));
 }
 
+TEST_F(TakeoutWindows, ADishBeyondItsEstimateIsRefusedInTheWindow)
+{
+    db().exec(q(u"update 服务项目 set 当前库存=0 where 项目名称='水煮鱼'"));
+    fd::Txiaoshou w(v.session());
+    w.show();
+    pick(w, q(u"米饭-2元"));
+    pick(w, q(u"水煮鱼-48元"));
+    w.Edit1->setText(q(u"13800001111"));
+    w.Edit2->setText(q(u"张三"));
+    w.BitBtn1Click();
+    EXPECT_EQ(v.messages, QStringList{q(u"info:水煮鱼估清数量不足（剩余0），请在 库存管理→菜品估清 中设置")});
+    EXPECT_EQ(count(db(), q(u"select count(*) from 消费主表")), 0);
+    EXPECT_EQ(count(db(), q(u"select count(*) from 会员卡表")), 0);
+    EXPECT_TRUE(w.BitBtn1->isEnabled()); // the cashier takes the dish off and saves again
+}
+
 TEST_F(TakeoutWindows, ATicketIsSavedFromTheWindowAndPrinted)
 {
     fd::Txiaoshou w(v.session());

@@ -156,6 +156,24 @@ bool soldOutDeduction(Db& db, const QString& item, Money quantity)
     return !limitedEstimate(db, item);
 }
 
+void giveSoldOutBack(Db& db, const QString& dailyNo, bool servedOnly)
+{
+    // Net per dish: a return line is no second portion to give back.
+    QString sql = s(u"select 消费项目,sum(消费数量) as 数量 from 消费详细 where 流水号=:流水号");
+    if (servedOnly)
+        sql += s(u" and 手牌号<>:空");
+    Sql t(db, sql + s(u" group by 消费项目"));
+    t.bind(s(u"流水号"), dailyNo);
+    if (servedOnly)
+        t.bind(s(u"空"), QStringLiteral(""));
+    t.exec();
+    std::vector<std::pair<QString, Money>> lines;
+    while (t.next())
+        lines.emplace_back(t.text(s(u"消费项目")), t.money(s(u"数量")));
+    for (const auto& [item, quantity] : lines)
+        soldOutDeduction(db, item, -quantity);
+}
+
 QString soldOutRefusal(const QString& item, Money left)
 {
     return s(u"%1估清数量不足（剩余%2），请在 库存管理→菜品估清 中设置")

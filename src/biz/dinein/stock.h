@@ -52,6 +52,11 @@ std::optional<Money> soldOutLeft(Db& db, const QString& item, const QString& tab
 // `quantity` is left. Call inside the committing transaction.
 bool soldOutDeduction(Db& db, const QString& item, Money quantity);
 
+// Gives back, net per dish, the estimates the 消费详细 lines of bill `dailyNo`
+// used up. `servedOnly`: only its lines served at a table (a bill's takeout
+// lines come with a takeout order, whose own steps count them).
+void giveSoldOutBack(Db& db, const QString& dailyNo, bool servedOnly);
+
 // The refusal of a line beyond the estimate, saying where to set it.
 QString soldOutRefusal(const QString& item, Money left);
 

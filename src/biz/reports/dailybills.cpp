@@ -83,15 +83,17 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     Db& db = session.venue();
     DeletedBill out;
     out.dailyNo = dailyNo;
+    bool takeoutBill = false;
     Transaction tx(db, Transaction::Immediate);
     dinein::lockStock(db);
     {
-        Sql q(db, s(u"select 会员卡收取,会员卡号 from 消费主表 where 流水号=:流水号"));
+        Sql q(db, s(u"select 会员卡收取,会员卡号,类型,手牌号 from 消费主表 where 流水号=:流水号"));
         q.bind(s(u"流水号"), dailyNo).exec();
         if (!q.next())
             return refuse(Refusal::Code::NotFound, s(u"没有找到流水号") + dailyNo);
         out.refunded = q.money(s(u"会员卡收取"));
         out.cardNo = q.text(s(u"会员卡号"));
+        takeoutBill = q.isNull(s(u"手牌号")) && q.text(s(u"类型")).startsWith(u"外卖");
     }
     // Deleting first: of two stations taking the same bill back, the second
     // finds nothing and gives nothing back.
@@ -103,19 +105,9 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     const std::vector<BillLineRow> lines = billDetail(db, dailyNo);
     for (const BillLineRow& l : lines)
         dinein::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
-    {
-        // Lines served at a table used up their dishes' estimates when they
-        // were committed; a takeout line never did. Net per dish: a return line
-        // is no second portion to take.
-        Sql t(db, s(u"select 消费项目,sum(消费数量) as 数量 from 消费详细 where 流水号=:流水号 and 手牌号<>:空 "
-                    u"group by 消费项目"));
-        t.bind(s(u"流水号"), dailyNo).bind(s(u"空"), QStringLiteral("")).exec();
-        std::vector<std::pair<QString, Money>> served;
-        while (t.next())
-            served.emplace_back(t.text(s(u"消费项目")), t.money(s(u"数量")));
-        for (const auto& [item, quantity] : served)
-            dinein::soldOutDeduction(db, item, -quantity);
-    }
+    // Lines served at a table used up their dishes' estimates when they were
+    // committed, a takeout order's lines when it was entered.
+    dinein::giveSoldOutBack(db, dailyNo, !takeoutBill);
     db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}});
     out.lines = int(lines.size());
     tx.commit();

@@ -30,4 +30,9 @@ void giveStockBack(Session& session, Db& db, const QString& orderNo)
         dinein::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
 }
 
+void giveEstimatesBack(Db& db, const QString& orderNo)
+{
+    dinein::giveSoldOutBack(db, orderNo, false);
+}
+
 } // namespace fd::takeout

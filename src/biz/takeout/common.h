@@ -33,4 +33,9 @@ bool deductsStock(Db& db);
 // their deduction. Call inside the step's transaction, after dinein::lockStock.
 void giveStockBack(Session& session, Db& db, const QString& orderNo);
 
+// Gives back what the order's stored lines used up of their sold-out
+// estimates. Unlike the stock, the estimates are counted whatever 库存减少模式
+// says; call inside the step's transaction, after dinein::lockStock.
+void giveEstimatesBack(Db& db, const QString& orderNo);
+
 } // namespace fd::takeout

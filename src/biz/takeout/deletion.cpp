@@ -57,10 +57,10 @@ Result<Deleted> deleteOrder(Session& session, const Deletion& d)
                 s(u" from 消费详细 where 流水号=:流水号"),
             {{s(u"流水号"), d.orderNo}});
     stamp(u"订单删除明细表");
-    if (deductsStock(db)) {
-        dinein::lockStock(db);
+    dinein::lockStock(db);
+    if (deductsStock(db))
         giveStockBack(session, db, d.orderNo);
-    }
+    giveEstimatesBack(db, d.orderNo);
     db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), d.orderNo}});
     // Only as it was read: a payment or a correction made meanwhile on another
     // workstation leaves the order in place.

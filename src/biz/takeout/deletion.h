@@ -31,8 +31,8 @@ struct Deleted {
 };
 
 // "删除订单": copies the order and its lines into the deletion log stamped with
-// a new deletion number, gives their stock back and deletes them, in one
-// transaction. A paid order needs the right "帐单删除" or a grant.
+// a new deletion number, gives their stock and sold-out estimates back and
+// deletes them, in one transaction. A paid order needs the right "帐单删除" or a grant.
 Result<Deleted> deleteOrder(Session& session, const Deletion& deletion);
 
 struct DeletedOrder {

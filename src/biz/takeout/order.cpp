@@ -12,6 +12,8 @@
 #include "data/database.h"
 #include "print/receipt.h"
 
+#include <algorithm>
+
 namespace fd::takeout {
 
 namespace {
@@ -117,6 +119,27 @@ void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong run
     }
 }
 
+// Lowers the sold-out estimates by the lines, as the dine-in commit does, a
+// dish's lines together: the refusal of the first dish beyond what is left
+// then names what the order could have. The caller commits nothing after a
+// refusal. Inside the step's transaction, after dinein::lockStock.
+std::optional<Refusal> takeEstimates(Db& db, const std::vector<Line>& lines)
+{
+    std::vector<std::pair<QString, Money>> dishes;
+    for (const Line& l : lines) {
+        auto d = std::find_if(dishes.begin(), dishes.end(), [&](const auto& e) { return e.first == l.name; });
+        if (d == dishes.end())
+            dishes.emplace_back(l.name, l.quantity);
+        else
+            d->second += l.quantity;
+    }
+    for (const auto& [item, quantity] : dishes)
+        if (!dinein::soldOutDeduction(db, item, quantity))
+            return refuse(Refusal::Code::Conflict,
+                          dinein::soldOutRefusal(item, dinein::soldOutEstimate(db, item).value_or(Money())));
+    return std::nullopt;
+}
+
 std::optional<Refusal> checkTicket(const std::vector<Line>& lines, const Customer& c, bool nameRequired = false)
 {
     if (lines.empty())
@@ -152,15 +175,16 @@ std::vector<kitchen::Ticket> kitchenTickets(Session& session, Db& db, const QStr
     return tickets;
 }
 
-Saved saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
+Result<Saved> saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
 {
     Db& db = session.venue();
     const QDateTime now = session.now();
     Transaction tx(db, Transaction::Immediate);
     const checkout::BillNumber no = checkout::takeBillNumber(db, now.date());
     const bool deduct = deductsStock(db);
-    if (deduct)
-        dinein::lockStock(db);
+    dinein::lockStock(db); // the estimates are counted down whatever the mode
+    if (auto r = takeEstimates(db, order.lines))
+        return *r;
     Saved out;
     out.customerId = saveCustomer(db, order.customer);
     Header h;
@@ -223,9 +247,9 @@ Result<Saved> newOrder(Session& session, const NewOrder& order)
     amounts.afterDiscount(); // a figure out of range stops here, before anything is written
     for (int attempt = 1;; ++attempt) {
         try {
-            Saved saved = saveNew(session, order, amounts);
-            if (order.paidInCash && !order.byPhone)
-                saved.printing = printing::openDrawerForCash(session, saved.due);
+            Result<Saved> saved = saveNew(session, order, amounts);
+            if (saved && order.paidInCash && !order.byPhone)
+                saved.value().printing = printing::openDrawerForCash(session, saved->due);
             return saved;
         } catch (const DbError& e) {
             if (e.fault != DbFault::Constraint || attempt == SaveAttempts)
@@ -257,10 +281,13 @@ Result<Saved> correctOrder(Session& session, const Correction& c)
     if (!stored)
         return refuse(Refusal::Code::NotFound, s(OrderGone));
     const bool deduct = deductsStock(db);
-    if (deduct) {
-        dinein::lockStock(db);
+    dinein::lockStock(db);
+    if (deduct)
         giveStockBack(session, db, c.orderNo);
-    }
+    // The stored lines' portions come back before the new lines take theirs.
+    giveEstimatesBack(db, c.orderNo);
+    if (auto r = takeEstimates(db, c.lines))
+        return *r;
     db.exec(s(u"delete from 消费主表 where 流水号=:流水号"), {{s(u"流水号"), c.orderNo}});
     db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), c.orderNo}});
     Saved out;

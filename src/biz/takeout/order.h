@@ -89,7 +89,8 @@ inline constexpr char16_t KitchenTicketType[] = u"外卖";
 // the phone, an empty name) before anything is written. The order number is taken inside the transaction;
 // when another workstation took the same number first the save runs again.
 // The order's lines reach the kitchen screens of their categories' kitchen
-// printers with the order, in the same transaction.
+// printers with the order, in the same transaction. The lines use up their
+// dishes' sold-out estimates; a line beyond what is left refuses the whole order.
 Result<Saved> newOrder(Session& session, const NewOrder& order);
 
 struct Correction {
@@ -108,7 +109,9 @@ struct Correction {
 // Writes an unpaid order again from the correction window: the stock of its
 // stored lines is given back, the lines are replaced (and their stock taken),
 // the header rewritten with the same 流水号, 总流水号 and 时间 and today's
-// 结帐日期. A paid or vanished order is refused and nothing changes.
+// 结帐日期. The sold-out estimates likewise: the stored lines give theirs
+// back, the new lines take theirs, and a line beyond what is left refuses the
+// correction. A paid or vanished order is refused and nothing changes.
 Result<Saved> correctOrder(Session& session, const Correction& correction);
 
 // A stored order as the correction window shows it.
