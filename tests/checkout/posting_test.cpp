@@ -1,12 +1,14 @@
 // Posting a settled bill: its numbers, header, lines, the tables and open rows,
 // the member card, the stock, the checks before anything is written, and two
-// workstations at once.
+// workstations at once (one of them paying a takeout order from the same card).
 #include "biz/checkout/posting.h"
+#include "biz/takeout/payment.h"
 #include "support.h"
 
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -569,6 +571,85 @@ TEST_P(Posting, TwoStationsAtOnce)
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), groups + 1);
     EXPECT_EQ(count(db(), u"select count(distinct 流水号) from 消费详细"), groups + 1);
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4);
+}
+
+TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
+{
+    // SQLite lets one writer in at a time; the order in which the two steps take
+    // their locks matters where rows are locked one by one.
+    if (engine() == fd::Engine::SQLite)
+        GTEST_SKIP() << "SQLite serialises writers";
+    struct Case {
+        const char* what;
+        const char16_t* balance;
+        bool bothCovered;
+    };
+    const Case cases[] = {
+        {"the card covers both", u"500", true},
+        {"the card covers either, not both", u"60", false},
+    };
+    const QString order = q(u"WM0001");
+    const QString checkoutShort = q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！");
+    for (const Case& c : cases) {
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(testing::Message() << c.what << ", round " << round);
+            reset();
+            db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(c.balance)}});
+            // An unpaid takeout order of 30, all of it from card 8001.
+            db().exec(q(u"insert into 消费主表 (流水号,类型,应收,会员姓名,会员卡号,交款完毕) "
+                        u"values (:n,'外卖',:due,'王芳','8001',:no)"),
+                      {{q(u"n"), order}, {q(u"due"), m(u"30")}, {q(u"no"), false}});
+            const CheckoutRequest dineIn = storedRequest(db()); // 50 from the card
+            fd::takeout::Payment takeout;
+            takeout.orderNo = order;
+            takeout.card = m(u"30");
+
+            std::latch start(2);
+            PostResult posted;
+            QString paid; // empty when the takeout payment went through
+            std::thread a([&] {
+                auto conn = station();
+                fdtest::DbSession session(*conn);
+                start.arrive_and_wait();
+                posted = postCheckout(session, dineIn);
+            });
+            std::thread b([&] {
+                auto conn = station();
+                fdtest::DbSession session(*conn);
+                start.arrive_and_wait();
+                try {
+                    const auto r = fd::takeout::payOrder(session, takeout);
+                    paid = r.ok() ? QString() : r.text();
+                } catch (const fd::DbError& e) {
+                    paid = e.text;
+                }
+            });
+            a.join();
+            b.join();
+
+            const Money left = Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'")));
+            const qlonglong billed = count(db(), u"select count(*) from 消费主表 where 会员卡号='8001' and 流水号<>'WM0001'");
+            const bool orderPaid = db().scalar(q(u"select 交款完毕 from 消费主表 where 流水号='WM0001'")).toBool();
+            if (c.bothCovered) {
+                EXPECT_TRUE(posted.ok) << posted.message.toStdString();
+                EXPECT_EQ(paid, QString());
+                EXPECT_EQ(left, m(u"420")); // 500 - 50 - 30
+                EXPECT_EQ(billed, 1);
+                EXPECT_TRUE(orderPaid);
+                continue;
+            }
+            EXPECT_EQ(int(posted.ok) + int(paid.isEmpty()), 1) << posted.message.toStdString() << paid.toStdString();
+            if (posted.ok) {
+                EXPECT_EQ(paid, q(u"会员卡支付金额大于会员卡余额"));
+                EXPECT_EQ(left, m(u"10"));
+            } else {
+                EXPECT_EQ(posted.message, checkoutShort);
+                EXPECT_EQ(left, m(u"30"));
+            }
+            EXPECT_EQ(billed, posted.ok ? 1 : 0);
+            EXPECT_EQ(orderPaid, paid.isEmpty());
+        }
+    }
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(Posting);

@@ -41,15 +41,8 @@ Result<print::Outcome> payOrder(Session& session, const Payment& p)
     if (joint && p.cash + p.voucher + p.card + p.creditCard + p.cheque != order->due)
         return refuse(Refusal::Code::Invalid, s(PartsDiffer));
     const Money card = joint ? p.card : Money();
-    if (!card.isZero()) {
-        if (order->cardNo.isEmpty())
-            return refuse(Refusal::Code::Invalid, s(NoCardOnOrder));
-        // Only while the balance still covers it: the card may pay elsewhere too.
-        if (db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,最后消费时间=:今天 "
-                      u"where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
-                    {{s(u"金额"), card}, {s(u"今天"), session.now().date()}, {s(u"卡号"), order->cardNo}}) != 1)
-            return refuse(Refusal::Code::Conflict, s(CardShort));
-    }
+    if (!card.isZero() && order->cardNo.isEmpty())
+        return refuse(Refusal::Code::Invalid, s(NoCardOnOrder));
     int changed = 0;
     if (joint) {
         changed = db.exec(s(u"update 消费主表 set 类型=:类型,交款完毕=:交款完毕,实收=应收,现金收取=:现金收取,"
@@ -74,7 +67,14 @@ Result<print::Outcome> payOrder(Session& session, const Payment& p)
                            {s(u"未交"), false}});
     }
     if (changed != 1)
-        return refuse(Refusal::Code::Conflict, s(AlreadyPaid)); // rolls the card back
+        return refuse(Refusal::Code::Conflict, s(AlreadyPaid));
+    // The order's row before the card, as every money step takes them: the
+    // other order deadlocks against a checkout paying with the same card.
+    if (!card.isZero()
+        && db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,最后消费时间=:今天 "
+                     u"where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
+                   {{s(u"金额"), card}, {s(u"今天"), session.now().date()}, {s(u"卡号"), order->cardNo}}) != 1)
+        return refuse(Refusal::Code::Conflict, s(CardShort)); // rolls the order back
     tx.commit();
     return printing::openDrawerForCash(session, joint ? p.cash : Money());
 }
