@@ -259,6 +259,28 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
     const QString method = session.sz.ingredientSoldOutMethod;
     std::vector<std::pair<QString, Money>> newLines;
     Transaction tx(db, Transaction::Immediate);
+    // The bill's row first, then the stock, then the card: the order every
+    // money step takes them in, so none waits for another in a circle.
+    const int header = db.exec(
+        s(u"update 消费主表 set 类型=:类型,现金收取=:现金收取,优惠=:优惠,消费金额=:消费金额,应收=:应收,实收=:实收,"
+          u"抹零=:抹零,找零=:找零,收现金=:收现金,会员卡收取=:会员卡收取,会员卡号=:会员卡号,代金卷收取=:代金卷收取,"
+          u"信用卡收取=:信用卡收取 where 流水号=:流水号"),
+        {{s(u"类型"), editedType(req.loadedType, req.creditBill, req.freeBill)},
+         {s(u"现金收取"), req.cash - req.change},
+         {s(u"优惠"), req.discount},
+         {s(u"消费金额"), req.consumption},
+         {s(u"应收"), req.due},
+         {s(u"实收"), req.received},
+         {s(u"抹零"), req.writeOff},
+         {s(u"找零"), req.change},
+         {s(u"收现金"), req.cash},
+         {s(u"会员卡收取"), req.stored},
+         {s(u"会员卡号"), req.cardNo},
+         {s(u"代金卷收取"), req.voucher},
+         {s(u"信用卡收取"), req.credit},
+         {s(u"流水号"), req.billNo}});
+    if (header != 1)
+        return refuse(Refusal::Code::NotFound, s(u"没有找到该帐单：") + req.billNo);
     lockStock(db);
 
     // The card first: its old payment back, the new one taken with its points,
@@ -305,26 +327,6 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
         throw DbError(e.text); // an amount out of range stops the commit like a database error
     }
 
-    const int header = db.exec(
-        s(u"update 消费主表 set 类型=:类型,现金收取=:现金收取,优惠=:优惠,消费金额=:消费金额,应收=:应收,实收=:实收,"
-          u"抹零=:抹零,找零=:找零,收现金=:收现金,会员卡收取=:会员卡收取,会员卡号=:会员卡号,代金卷收取=:代金卷收取,"
-          u"信用卡收取=:信用卡收取 where 流水号=:流水号"),
-        {{s(u"类型"), editedType(req.loadedType, req.creditBill, req.freeBill)},
-         {s(u"现金收取"), req.cash - req.change},
-         {s(u"优惠"), req.discount},
-         {s(u"消费金额"), req.consumption},
-         {s(u"应收"), req.due},
-         {s(u"实收"), req.received},
-         {s(u"抹零"), req.writeOff},
-         {s(u"找零"), req.change},
-         {s(u"收现金"), req.cash},
-         {s(u"会员卡收取"), req.stored},
-         {s(u"会员卡号"), req.cardNo},
-         {s(u"代金卷收取"), req.voucher},
-         {s(u"信用卡收取"), req.credit},
-         {s(u"流水号"), req.billNo}});
-    if (header != 1)
-        return refuse(Refusal::Code::NotFound, s(u"没有找到该帐单：") + req.billNo);
     tx.commit();
     return {};
 }

@@ -268,6 +268,8 @@ Result<Recharged> recharge(Session& s, const RechargeRequest& r)
     Db& db = s.venue();
     const QDateTime now = s.now();
     Transaction tx(db, Transaction::Immediate);
+    // The income row in 消费主表 before the card, as every money step takes them.
+    addIncome(s, RechargeIncome, r.paid);
     // Relative to the stored balance, and only while the card found at lookup
     // still carries the number typed.
     const int n = db.exec(q(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)+:入卡金额,"
@@ -275,8 +277,7 @@ Result<Recharged> recharge(Session& s, const RechargeRequest& r)
                           {{q(u"入卡金额"), r.credited}, {q(u"支付金额"), r.paid}, {q(u"id"), r.id},
                            {q(u"卡号"), r.cardNo}});
     if (n != 1)
-        return refuse(Refusal::Code::NotFound, q(CardNotFound));
-    addIncome(s, RechargeIncome, r.paid);
+        return refuse(Refusal::Code::NotFound, q(CardNotFound)); // rolls the income back
     Sql card(db, q(u"select * from 会员卡表 where id=:id"));
     card.bind(q(u"id"), r.id).exec();
     card.next();

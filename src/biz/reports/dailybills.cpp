@@ -85,6 +85,9 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     out.dailyNo = dailyNo;
     bool takeoutBill = false;
     Transaction tx(db, Transaction::Immediate);
+    // The bills before the stock, and both before the card (the order every
+    // money step keeps); the bill read below stays as it is until the commit.
+    db.lockTable(s(u"消费主表"));
     dinein::lockStock(db);
     {
         Sql q(db, s(u"select 会员卡收取,会员卡号,类型,手牌号 from 消费主表 where 流水号=:流水号"));
