@@ -1,7 +1,8 @@
 // Posting a settled bill: its numbers, header, lines, the tables and open rows,
 // the member card, the stock, the checks before anything is written, and two
-// workstations at once (one of them paying a takeout order from the same card).
+// workstations at once (the other paying a takeout order or recharging the same card).
 #include "biz/checkout/posting.h"
+#include "biz/members/customers.h"
 #include "biz/takeout/payment.h"
 #include "support.h"
 
@@ -47,6 +48,22 @@ protected:
         fd::PgParams p = fdtest::pgAdminParams();
         p.database = v->db().location();
         return fd::Db::openPostgres(p);
+    }
+    // Runs two steps at the same moment, each on its own station's connection and session.
+    void atOnce(const std::function<void(fd::Session&)>& first, const std::function<void(fd::Session&)>& second)
+    {
+        std::latch start(2);
+        const auto run = [&](const std::function<void(fd::Session&)>& step) {
+            auto conn = station();
+            fdtest::DbSession session(*conn);
+            session.session.op.rights.fill(QString()); // every right
+            start.arrive_and_wait();
+            step(session);
+        };
+        std::thread a(run, first);
+        std::thread b(run, second);
+        a.join();
+        b.join();
     }
     void setStockMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:m"), {{q(u"m"), q(mode)}}); }
 
@@ -604,28 +621,17 @@ TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
             takeout.orderNo = order;
             takeout.card = m(u"30");
 
-            std::latch start(2);
             PostResult posted;
             QString paid; // empty when the takeout payment went through
-            std::thread a([&] {
-                auto conn = station();
-                fdtest::DbSession session(*conn);
-                start.arrive_and_wait();
-                posted = postCheckout(session, dineIn);
-            });
-            std::thread b([&] {
-                auto conn = station();
-                fdtest::DbSession session(*conn);
-                start.arrive_and_wait();
-                try {
-                    const auto r = fd::takeout::payOrder(session, takeout);
-                    paid = r.ok() ? QString() : r.text();
-                } catch (const fd::DbError& e) {
-                    paid = e.text;
-                }
-            });
-            a.join();
-            b.join();
+            atOnce([&](fd::Session& s) { posted = postCheckout(s, dineIn); },
+                   [&](fd::Session& s) {
+                       try {
+                           const auto r = fd::takeout::payOrder(s, takeout);
+                           paid = r.ok() ? QString() : r.text();
+                       } catch (const fd::DbError& e) {
+                           paid = e.text;
+                       }
+                   });
 
             const Money left = Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'")));
             const qlonglong billed = count(db(), u"select count(*) from 消费主表 where 会员卡号='8001' and 流水号<>'WM0001'");
@@ -649,6 +655,35 @@ TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
             EXPECT_EQ(billed, posted.ok ? 1 : 0);
             EXPECT_EQ(orderPaid, paid.isEmpty());
         }
+    }
+}
+
+TEST_P(Posting, ARechargeAndACheckoutOnOneCardAtOnce)
+{
+    if (engine() == fd::Engine::SQLite)
+        GTEST_SKIP() << "SQLite serialises writers";
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        reset();
+        const CheckoutRequest dineIn = storedRequest(db()); // 50 from the card's 500
+        fd::members::RechargeRequest recharge;
+        recharge.id = db().scalar(q(u"select id from 会员卡表 where 卡号='8001'")).toLongLong();
+        recharge.cardNo = q(u"8001");
+        recharge.paid = recharge.credited = m(u"100");
+        PostResult posted;
+        QString recharged; // empty when the recharge went through
+        atOnce([&](fd::Session& s) { posted = postCheckout(s, dineIn); },
+               [&](fd::Session& s) {
+                   try {
+                       recharged = fd::members::recharge(s, recharge).text();
+                   } catch (const fd::DbError& e) {
+                       recharged = e.text;
+                   }
+               });
+        EXPECT_TRUE(posted.ok) << posted.message.toStdString();
+        EXPECT_EQ(recharged, QString());
+        EXPECT_EQ(Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))), m(u"550"));
+        EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 2); // the bill and the recharge's income
     }
 }
 
