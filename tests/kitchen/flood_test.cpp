@@ -12,8 +12,9 @@
 #include "kitchen/displayserver.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -120,17 +121,33 @@ protected:
     }
 
     // The status of a GET from 127.0.0.1 (0 when no answer came), and its body.
+    // A plain socket: the network access manager's own thread may outlive the
+    // test and be reported as a leak at exit.
     int get(const QString& path, QByteArray* body = nullptr)
     {
-        QNetworkAccessManager net;
-        QNetworkReply* reply = net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path))));
-        spinUntil([reply] { return reply->isFinished(); }, Patience);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray got;
+        qsizetype headEnd = -1;
+        static const QRegularExpression length(QStringLiteral("content-length:\\s*(\\d+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const bool complete = spinUntil(
+            [&] {
+                got += socket.readAll();
+                headEnd = got.indexOf("\r\n\r\n");
+                if (headEnd < 0)
+                    return socket.state() == QAbstractSocket::UnconnectedState;
+                const auto m = length.match(QString::fromLatin1(got.left(headEnd)));
+                return !m.hasMatch() || got.size() >= headEnd + 4 + m.captured(1).toLongLong();
+            },
+            Patience);
+        if (!complete || headEnd < 0)
+            return 0;
         if (body)
-            *body = reply->readAll();
-        reply->abort();
-        delete reply;
-        return status;
+            *body = got.mid(headEnd + 4);
+        const QList<QByteArray> status = got.left(got.indexOf("\r\n")).split(' ');
+        return status.size() > 1 ? status[1].toInt() : 0;
     }
 
     QString pagePath() const
