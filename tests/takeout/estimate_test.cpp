@@ -14,18 +14,8 @@ using fd::takeout::NewOrder;
 
 namespace {
 
-class TakeoutEstimate : public fdtest::BothEngines {
+class TakeoutEstimate : public MenuVenue {
 protected:
-    void SetUp() override
-    {
-        BothEngines::SetUp();
-        if (HasFatalFailure())
-            return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        setUpMenu(db());
-    }
-    fd::Db& db() { return v->db(); }
-    fd::Session& session() { return v->session(); }
     void setEstimate(const char16_t* item, const char16_t* count)
     {
         db().exec(q(u"update 服务项目 set 当前库存=:n where 项目名称=:i"), {{q(u"n"), m(count)}, {q(u"i"), q(item)}});
@@ -47,7 +37,6 @@ protected:
         return r.ok() ? r->orderNo : QString();
     }
 
-    std::unique_ptr<fdtest::Venue> v;
 };
 
 } // namespace

@@ -16,19 +16,9 @@ using fd::takeout::Saved;
 
 namespace {
 
-class TakeoutOrder : public fdtest::BothEngines {
+class TakeoutOrder : public MenuVenue {
 protected:
-    void SetUp() override
-    {
-        BothEngines::SetUp();
-        if (HasFatalFailure())
-            return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        setUpMenu(db());
-    }
     void TearDown() override { fd::setStatementHook({}); }
-    fd::Db& db() { return v->db(); }
-    fd::Session& session() { return v->session(); }
     Saved save(const NewOrder& o)
     {
         auto r = fd::takeout::newOrder(session(), o);
@@ -45,7 +35,6 @@ protected:
         return fd::Db::openPostgres(p);
     }
 
-    std::unique_ptr<fdtest::Venue> v;
 };
 
 } // namespace

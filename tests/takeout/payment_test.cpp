@@ -14,18 +14,8 @@ using fd::takeout::PaymentMode;
 
 namespace {
 
-class TakeoutMoney : public fdtest::BothEngines {
+class TakeoutMoney : public MenuVenue {
 protected:
-    void SetUp() override
-    {
-        BothEngines::SetUp();
-        if (HasFatalFailure())
-            return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        setUpMenu(db());
-    }
-    fd::Db& db() { return v->db(); }
-    fd::Session& session() { return v->session(); }
     // An unpaid order of 70 (or paid in cash).
     QString order(bool paid = false, const char16_t* address = u"幸福路1号")
     {
@@ -45,7 +35,6 @@ protected:
         return Money::fromVariant(db().scalar(q(u"select ") + q(col) + q(u" from 消费主表 where 流水号=:n"), {{q(u"n"), no}}));
     }
 
-    std::unique_ptr<fdtest::Venue> v;
 };
 
 } // namespace

@@ -158,19 +158,16 @@ TEST_F(TakeoutPaper, TheDishListIsWholeAgainAfterAnAdd)
 
 namespace {
 
-class TakeoutScreens : public fdtest::BothEngines {
+class TakeoutScreens : public MenuVenue {
 protected:
     void SetUp() override
     {
-        BothEngines::SetUp();
+        MenuVenue::SetUp();
         if (HasFatalFailure())
             return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        setUpMenu(v->db());
         // 热菜 is cooked in the kitchen, 酒水 poured at the bar, 主食 needs no ticket.
         v->db().exec(q(u"insert into 美容类别 (类别, 后厨打印机) values ('热菜', '厨房'), ('酒水', '吧台'), ('主食', '')"));
     }
-    std::unique_ptr<fdtest::Venue> v;
 };
 
 QStringList cards(const std::vector<fd::kitchen::Ticket>& tickets)

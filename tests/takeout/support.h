@@ -4,10 +4,12 @@
 #include "biz/takeout/order.h"
 #include "data/database.h"
 #include "support/printers.h"
+#include "support/testdb.h"
 #include "support/venue.h"
 
 #include <QSqlRecord>
 #include <QStringList>
+#include <memory>
 
 namespace totest {
 
@@ -89,5 +91,21 @@ inline QStringList dumpAll(fd::Db& db)
         out << q(t) << dump(db, t);
     return out;
 }
+
+// A takeout test on each engine: a fresh venue with the small menu above.
+class MenuVenue : public fdtest::BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        if (HasFatalFailure())
+            return;
+        v = std::make_unique<fdtest::Venue>(engine());
+        setUpMenu(db());
+    }
+    fd::Db& db() { return v->db(); }
+    fd::Session& session() { return v->session(); }
+    std::unique_ptr<fdtest::Venue> v;
+};
 
 } // namespace totest
