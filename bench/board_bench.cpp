@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "data/upgrade.h"
 #include "forms/console/tmain.h"
+#include "painted.h"
 #include "scratchdb.h"
 
 #include <QApplication>
@@ -52,9 +53,7 @@ void fillHistory(fd::Db& db, int rows)
 {
     const QString lunch = QStringLiteral("午市时段：00:00-15:59");
     const QString evening = QStringLiteral("晚市时段：16:00-23:59");
-    // A million rows may take the server longer than a statement of the program may.
-    if (db.engine() == fd::Engine::PostgreSQL)
-        db.execRaw(QStringLiteral("set statement_timeout = 0"));
+    const fdbench::NoStatementTimeout filling(db);
     fd::Transaction tx(db);
     if (db.engine() == fd::Engine::SQLite) {
         db.execRaw(QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i < %1) "
@@ -95,10 +94,9 @@ void fillHistory(fd::Db& db, int rows)
     tx.commit();
     // As a venue's file stands day to day: the write-ahead log folded back (the
     // automatic checkpoint keeps it short), the server's statistics current.
-    if (db.engine() == fd::Engine::PostgreSQL) {
+    if (db.engine() == fd::Engine::PostgreSQL)
         db.execRaw(QStringLiteral("analyze"));
-        db.execRaw(QStringLiteral("set statement_timeout = %1").arg(fd::StatementTimeoutMs));
-    } else
+    else
         db.execRaw(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
 }
 
@@ -169,8 +167,14 @@ void refreshAll(benchmark::State& state, bool postgres, int history = History)
     Setup* s = setup(state, postgres, history);
     if (!s)
         return;
-    for (auto _ : state)
+    fdbench::Painted painted(s->main.get());
+    for (auto _ : state) {
         s->main->shuaxinmain();
+        if (!painted.settle()) {
+            state.SkipWithError("the board was not painted");
+            return;
+        }
+    }
 }
 
 void BM_RefreshAll_SQLite(benchmark::State& state) { refreshAll(state, false); }
@@ -215,8 +219,14 @@ void refreshPage(benchmark::State& state, bool postgres)
         return;
     s->main->shuaxinmain();
     auto* list = s->main->findChild<QListWidget*>(QStringLiteral("ListView1"));
-    for (auto _ : state)
+    fdbench::Painted painted(s->main.get());
+    for (auto _ : state) {
         s->main->tianconglistv(list, QStringLiteral("区域0"));
+        if (!painted.settle()) {
+            state.SkipWithError("the page was not painted");
+            return;
+        }
+    }
 }
 void BM_RefreshPage_SQLite(benchmark::State& state) { refreshPage(state, false); }
 void BM_RefreshPage_PostgreSQL(benchmark::State& state) { refreshPage(state, true); }
@@ -229,9 +239,11 @@ void BM_RefreshOne(benchmark::State& state)
     if (!s)
         return;
     s->main->shuaxinmain();
+    fdbench::Painted painted(s->main.get());
     int i = 0;
     for (auto _ : state) {
         s->main->shuaxindange(QStringLiteral("T0999"), (i++ % 2) ? QStringLiteral("空闲") : QStringLiteral("占用"));
+        painted.settle(); // the table may lie on a page not shown: nothing to paint then
     }
 }
 BENCHMARK(BM_RefreshOne)->Unit(benchmark::kMicrosecond);

@@ -25,6 +25,7 @@ constexpr int DocumentLines = 50;
 // 100 documents a day from 2023-01-01, five lines each, and 1,000 stocked items.
 void fill(fd::Db& db)
 {
+    const fdbench::NoStatementTimeout filling(db);
     fd::Transaction tx(db);
     const QString dayExpr = db.engine() == fd::Engine::SQLite
                                 ? s(u"strftime('%Y%m%d', date('2023-01-01', '+' || (i/100) || ' days'))")

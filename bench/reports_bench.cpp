@@ -7,6 +7,7 @@
 #include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "painted.h"
 #include "scratchdb.h"
 #include "forms/finance/tfeiyong_chaxun.h"
 #include "forms/reports/tdangri_yewu.h"
@@ -79,9 +80,7 @@ void fill(fd::Db& db)
     const QString i = QStringLiteral("i");
     const QString bill = QStringLiteral("(i/") + n(LinesPerBill) + u')';
 
-    // A million rows take longer than the program lets one statement run.
-    if (!lite)
-        db.execRaw(QStringLiteral("set statement_timeout = 0"));
+    const fdbench::NoStatementTimeout filling(db);
     fd::Transaction tx(db);
     db.exec(rowsOf(Bills,
                    QStringLiteral("insert into 消费主表 (流水号,总流水号,类型,手牌号,时间,结帐日期,消费金额,优惠,抹零,应收,"
@@ -139,8 +138,6 @@ void fill(fd::Db& db)
     // The server's autovacuum would have gathered statistics over a year; the
     // program never asks SQLite for any, so none are taken there.
     db.execRaw(lite ? QStringLiteral("pragma wal_checkpoint(TRUNCATE)") : QStringLiteral("analyze"));
-    if (!lite)
-        db.execRaw(QStringLiteral("set statement_timeout = %1").arg(fd::StatementTimeoutMs));
 }
 
 struct Venue {
@@ -215,7 +212,8 @@ template <class Press, class... Args> void warmUp(Press press, Args&... args)
         press(args...);
 }
 
-// Times `press` on a window made once, reporting the rows it showed.
+// Times `press` on a window made once and shown, until what it showed is painted,
+// reporting the rows it showed.
 template <class Window, class Prepare, class Press>
 void run(benchmark::State& state, bool postgres, Prepare prepare, Press press, const char* grid = "DBGrid1")
 {
@@ -224,9 +222,14 @@ void run(benchmark::State& state, bool postgres, Prepare prepare, Press press, c
         return;
     Window w(*v->session);
     prepare(w);
-    warmUp(press, w);
+    fdbench::Painted painted(&w);
+    const auto pressAndPaint = [&](Window& window) {
+        press(window);
+        painted.settle();
+    };
+    warmUp(pressAndPaint, w);
     for (auto _ : state)
-        press(w);
+        pressAndPaint(w);
     state.counters["rows"] = rows(&w, grid);
 }
 

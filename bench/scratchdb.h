@@ -49,4 +49,27 @@ private:
     QString name_;
 };
 
+// Filling a benchmark venue: a million rows take the server longer than the
+// program lets one statement run, and several benchmark programs filling at
+// once stretch it further. Lifted on the server for the filling only; the
+// program's own limit is back before anything is timed.
+class NoStatementTimeout {
+public:
+    explicit NoStatementTimeout(fd::Db& db) : db_(db)
+    {
+        if (db_.engine() == fd::Engine::PostgreSQL)
+            db_.execRaw(QStringLiteral("set statement_timeout = 0"));
+    }
+    ~NoStatementTimeout()
+    {
+        if (db_.engine() == fd::Engine::PostgreSQL)
+            db_.execRaw(QStringLiteral("set statement_timeout = %1").arg(fd::StatementTimeoutMs));
+    }
+    NoStatementTimeout(const NoStatementTimeout&) = delete;
+    NoStatementTimeout& operator=(const NoStatementTimeout&) = delete;
+
+private:
+    fd::Db& db_;
+};
+
 } // namespace fdbench

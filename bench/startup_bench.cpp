@@ -72,8 +72,9 @@ bool copyHome(const QString& from, const QString& to)
     return true;
 }
 
-// Runs the program until its login window is shown; the wall time in seconds,
-// or a negative number when it did not get there.
+// Runs the program until its first window (the login window, or the first-start
+// dialog on a fresh folder) is shown; the wall time in seconds, or a negative
+// number when it did not get there.
 double startToLogin(const QString& home)
 {
     QProcess p;
@@ -135,6 +136,24 @@ void BM_StartToLogin_Upgraded(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartToLogin_Upgraded)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A new owner's first start: an empty data folder, every file made on the way,
+// until the first-start dialog has painted.
+void BM_StartToFirstWindow_FreshFolder(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir fresh;
+        state.ResumeTiming();
+        const double s = startToLogin(fresh.path());
+        if (s < 0) {
+            state.SkipWithError("the program did not show its first window");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_StartToFirstWindow_FreshFolder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_CreateFreshDatabase(benchmark::State& state)
 {

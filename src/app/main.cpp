@@ -17,18 +17,26 @@
 
 namespace {
 
-// FRONTDESK_EXIT_WHEN_SHOWN: leave once the login window has painted, so the
-// start-up benchmark times what a user waits for, windows included.
+// FRONTDESK_EXIT_WHEN_SHOWN: leave once the first window has painted (the login
+// window, or the first-start dialog on a fresh data folder), so the start-up
+// benchmark times what a user waits for, windows included.
 class QuitOnFirstPaint : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow()) {
+            qApp->removeEventFilter(this);
+            // The first-start dialog runs its own loop before the application's
+            // starts: every loop is left as it comes, the application's last.
+            connect(&quit_, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+            quit_.start(0);
         }
         return false;
     }
+
+private:
+    QTimer quit_;
 };
 
 } // namespace
@@ -70,7 +78,7 @@ int main(int argc, char** argv)
     debug(QStringLiteral("结束创建主窗体和登陆窗口"));
     QuitOnFirstPaint quitOnPaint;
     if (qEnvironmentVariableIsSet("FRONTDESK_EXIT_WHEN_SHOWN"))
-        controller.loginWindow().installEventFilter(&quitOnPaint);
+        app.installEventFilter(&quitOnPaint);
     controller.start();
     return QApplication::exec();
 }
