@@ -65,9 +65,9 @@ TFcaipin_guqing::TFcaipin_guqing(Session& session, const QString& itemName, QWid
 void TFcaipin_guqing::Button1Click()
 {
     ui::guarded(this, [&] {
-        const QString refusal = bd::setSoldOut(session_, Label1->text(), Money::parse(Edit1->text())).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = bd::setSoldOut(session_, Label1->text(), Money::parse(Edit1->text()));
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         accept();
@@ -135,17 +135,17 @@ QList<QStringList> SoldOutList::rows() const
 
 bool SoldOutList::post()
 {
-    return ui::guarded(this, [&] {
-        std::vector<std::pair<qlonglong, Money>> counts;
-        for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-            const QString text = DBGrid1->item(r, 4)->text();
-            const auto count = Money::tryParse(text);
-            if (!count)
-                throw MoneyError(QStringLiteral("%1 的当前库存不是数字：%2").arg(DBGrid1->item(r, 0)->text(), text));
-            counts.emplace_back(DBGrid1->item(r, 0)->data(Qt::UserRole).toLongLong(), *count);
+    std::vector<std::pair<qlonglong, Money>> counts;
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        const QString text = DBGrid1->item(r, 4)->text();
+        const auto count = Money::tryParse(text);
+        if (!count) {
+            ui::showMessage(this, QStringLiteral("%1 的当前库存不是数字：%2").arg(DBGrid1->item(r, 0)->text(), text));
+            return false;
         }
-        bd::saveSoldOutCounts(session_, counts);
-    });
+        counts.emplace_back(DBGrid1->item(r, 0)->data(Qt::UserRole).toLongLong(), *count);
+    }
+    return ui::guarded(this, [&] { bd::saveSoldOutCounts(session_, counts); });
 }
 
 void SoldOutList::Button1Click()

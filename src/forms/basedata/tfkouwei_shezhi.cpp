@@ -85,10 +85,10 @@ void Tfkouwei_shezhi::Button1Click()
 void Tfkouwei_shezhi::Button2Click()
 {
     ui::guarded(this, [&] {
-        const QString refusal = inserting_ ? bd::addTaste(session_, Edit1->text()).text()
-                                           : bd::updateTaste(session_, g::currentKey(DBGrid1), Edit1->text()).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = inserting_ ? bd::addTaste(session_, Edit1->text())
+                                             : bd::updateTaste(session_, g::currentKey(DBGrid1), Edit1->text());
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         setInserting(false);
@@ -165,9 +165,9 @@ void TFticheng_shezhi::Button1Click()
 {
     ui::guarded(this, [&] {
         const bd::Commission c{0, item_, ComboBox1->currentText(), g::money(Edit1), g::money(Edit2)};
-        const QString refusal = bd::addCommission(session_, c).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = bd::addCommission(session_, c);
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         reload();

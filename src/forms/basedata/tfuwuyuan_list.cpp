@@ -178,9 +178,9 @@ void Tfuwuyuan_list::Button2Click()
         p.grade = ComboBox2->currentText();
         if (DateEdit1->date() != NoBirthday)
             p.birthday = DateEdit1->date();
-        const QString refusal = bd::saveStaff(session_, p).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = bd::saveStaff(session_, p);
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         const QString name = p.name.trimmed();
@@ -251,9 +251,9 @@ TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(Session& session, const QString& name
 void TFfuwuyuan_zhuangtai::Button1Click()
 {
     ui::guarded(this, [&] {
-        const QString refusal = bd::setStaffState(session_, Label1->text(), ComboBox1->currentText()).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = bd::setStaffState(session_, Label1->text(), ComboBox1->currentText());
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         accept();

@@ -63,9 +63,9 @@ void Tshoupai_add::Button1Click()
 {
     ui::guarded(this, [&] {
         const bd::Table t{id_, Edit1->text(), ComboBox1->currentText(), Edit2->text(), {}};
-        const QString refusal = id_ == 0 ? bd::addTable(session_, t).text() : bd::updateTable(session_, id_, t).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = id_ == 0 ? bd::addTable(session_, t) : bd::updateTable(session_, id_, t);
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         accept();
