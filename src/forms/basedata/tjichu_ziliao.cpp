@@ -13,9 +13,11 @@
 #include "forms/common/ui.h"
 #include "grid.h"
 #include "tbaofang_add.h"
-#include "tfguqing.h"
+#include "tfcaipin_guqing.h"
+#include "tfquanpin_guqing.h"
+#include "tfticheng_shezhi.h"
+#include "tshoupai_piliang.h"
 #include "tfjishi_add.h"
-#include "tfkouwei_shezhi.h"
 #include "tfshangpin_add.h"
 #include "tshoupai_add.h"
 
