@@ -6,9 +6,16 @@
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
-#include "forms/members/followupforms.h"
-#include "forms/members/pointsforms.h"
+#include "forms/members/tfcuncha_add.h"
+#include "forms/members/tfcuncha_guanli.h"
+#include "forms/members/tfhuifang_chaxun.h"
+#include "forms/members/tfjifen_duihuan.h"
+#include "forms/members/tfjifen_duihuan_chaxun.h"
+#include "forms/members/tfkehu_huifang.h"
 #include "forms/members/tkehu_list.h"
+#include "forms/members/tshengri_tixing.h"
+#include "forms/members/ttixing_shezhi.h"
+#include "forms/members/tweixiaofei_tx.h"
 
 #include <QAction>
 #include <QTimer>

@@ -61,15 +61,15 @@ QString templateText(const QString& baseName)
         .arg(baseName, narrow ? QStringLiteral("58") : QStringLiteral("76"));
 }
 
-QString saveTemplateText(const QString& baseName, const QString& text)
+fd::Result<void> saveTemplateText(const QString& baseName, const QString& text)
 {
     QStringEncoder enc("GBK");
     const QByteArray bytes = enc.encode(text);
     if (enc.hasError())
-        return QStringLiteral("模板中有GBK编码不能保存的字符，没有保存");
+        return refuse(Refusal::Code::Invalid, QStringLiteral("模板中有GBK编码不能保存的字符，没有保存"));
     QSaveFile f(templateFile(baseName));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return QStringLiteral("模板文件保存失败：") + f.errorString();
+        return refuse(Refusal::Code::Conflict, QStringLiteral("模板文件保存失败：") + f.errorString());
     return {};
 }
 

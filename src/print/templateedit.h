@@ -2,6 +2,7 @@
 // What the template editor needs: the editable layouts, their text (the file in
 // the program folder, else the shipped sample), sample data for the live
 // preview, and saving.
+#include "common/result.h"
 #include "document.h"
 #include "template.h"
 
@@ -19,9 +20,9 @@ QString templateText(const QString& baseName);
 // The shipped sample; empty when there is none.
 QString sampleTemplateText(const QString& baseName);
 
-// Writes the text as the layout's file (GBK). Returns the refusal text, empty
-// when saved; a character GBK cannot hold is refused and nothing is written.
-QString saveTemplateText(const QString& baseName, const QString& text);
+// Writes the text as the layout's file (GBK); a character GBK cannot hold is
+// refused and nothing is written.
+fd::Result<void> saveTemplateText(const QString& baseName, const QString& text);
 
 struct Preview {
     Document doc;

@@ -193,8 +193,8 @@ TEST_P(Items, StockFlagRules)
         EXPECT_EQ(stored->stock, m(c.storedStock)) << QString::fromUtf16(c.name).toStdString();
     }
     // The tick itself is checked the same way before saving.
-    EXPECT_FALSE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), true).isEmpty());
-    EXPECT_TRUE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), false).isEmpty());
+    EXPECT_EQ(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), true).code(), fd::Refusal::Code::Conflict);
+    EXPECT_TRUE(bd::stockFlagChange(*bd::itemByName(v.session(), q(u"估清菜")), false).ok());
 }
 
 // A new dish can be ordered at once: one that counts no stock starts with the

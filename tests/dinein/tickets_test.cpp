@@ -363,22 +363,24 @@ TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
     // Again on a printer that is not installed: it goes to the default one, and stays listed.
     Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
     auto again = fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"吧台"));
-    EXPECT_FALSE(again.removed);
-    EXPECT_EQ(again.printing.overall(), fd::print::Result::Missing);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->removed);
+    EXPECT_EQ(again->printing.overall(), fd::print::Result::Missing);
     // On the kitchen's printer, exactly as it was laid out; then it leaves the list.
     again = fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"厨房"));
-    EXPECT_TRUE(again.removed);
-    EXPECT_TRUE(again.printing.message().isEmpty());
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(again->removed);
+    EXPECT_TRUE(again->printing.message().isEmpty());
     ASSERT_EQ(cap.documents.size(), 2u);
     EXPECT_EQ(cap.documents[1].printer, q(u"厨房"));
     EXPECT_EQ(cap.documents[1].rows, kept[0].document.textRows());
     EXPECT_DOUBLE_EQ(cap.documents[1].page.heightMm, kept[0].document.page.heightMm);
-    EXPECT_EQ(fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"厨房")).refusal, q(u"该单据已不存在"));
+    EXPECT_EQ(fd::printing::reprintUnprinted(local, cap, kept[0].id, q(u"厨房")).text(), q(u"该单据已不存在"));
 
     // The other as PDF: written, then gone from the list.
     const QString pdf = v.home().file(fd::printing::unprintedPdfName(kept[1]));
     EXPECT_TRUE(pdf.endsWith(q(u".pdf")));
-    EXPECT_TRUE(fd::printing::saveUnprintedAsPdf(local, kept[1].id, pdf).removed);
+    EXPECT_TRUE(fd::printing::saveUnprintedAsPdf(local, kept[1].id, pdf)->removed);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(fd::printing::unprintedTickets(local).empty());
 }

@@ -44,11 +44,12 @@ TEST(TemplateEdit, SaveWritesGbkAndRefusesWhatGbkCannotHold)
 {
     fdtest::TempHome home;
     const QString file = pr::templateFile(q(u"结帐报表"));
-    EXPECT_EQ(pr::saveTemplateText(q(u"结帐报表"), q(u"{center} [小票标题] 😀\n")),
-              q(u"模板中有GBK编码不能保存的字符，没有保存"));
+    const fd::Result<void> refused = pr::saveTemplateText(q(u"结帐报表"), q(u"{center} [小票标题] 😀\n"));
+    EXPECT_EQ(refused.code(), fd::Refusal::Code::Invalid);
+    EXPECT_EQ(refused.text(), q(u"模板中有GBK编码不能保存的字符，没有保存"));
     EXPECT_FALSE(QFile::exists(file));
 
-    ASSERT_EQ(pr::saveTemplateText(q(u"结帐报表"), q(u"{center} [小票标题]帐单\n")), QString());
+    ASSERT_TRUE(pr::saveTemplateText(q(u"结帐报表"), q(u"{center} [小票标题]帐单\n")).ok());
     EXPECT_EQ(fileBytes(file), fd::toGbk(q(u"{center} [小票标题]帐单\n")));
     const auto loaded = pr::loadTemplate(q(u"结帐报表"));
     ASSERT_TRUE(loaded);

@@ -125,7 +125,7 @@ TEST_F(UnprintedWindow, DamagedContentIsListedButNotPrinted)
     EXPECT_EQ(kept[0].reason, q(u"内容已损坏"));
     Capture cap({q(u"厨房")});
     const auto r = fd::printing::reprintUnprinted(local.db(), cap, kept[0].id, q(u"厨房"));
-    EXPECT_EQ(r.refusal, q(u"该单据内容已损坏，不能打印"));
+    EXPECT_EQ(r.text(), q(u"该单据内容已损坏，不能打印"));
     EXPECT_TRUE(cap.documents.empty());
     EXPECT_EQ(fd::printing::unprintedTickets(local.db()).size(), 1u);
 }

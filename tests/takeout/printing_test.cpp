@@ -52,7 +52,7 @@ TEST_F(TakeoutPaper, SlipsForMissingPrintersAreKeptAndPrintedAgain)
     // The venue's own slips: customer to 前台, finance to the default, kitchen to 后厨;
     // only the default printer and 厨房 are installed.
     for (const char16_t* base : {u"外卖客户小票", u"外卖财务小票", u"外卖后厨小票"})
-        ASSERT_TRUE(fd::print::saveTemplateText(q(base), fd::print::sampleTemplateText(q(base))).isEmpty());
+        ASSERT_TRUE(fd::print::saveTemplateText(q(base), fd::print::sampleTemplateText(q(base))).ok());
     fd::SzSettings& sz = v.session().sz;
     sz.takeoutPrintMode = q(u"自定义");
     sz.takeoutCustomerPrinter = q(u"前台");

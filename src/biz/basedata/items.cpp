@@ -182,9 +182,11 @@ std::optional<Item> itemByName(Session& s, const QString& name)
 
 QString nextFreeItemCode(Session& s) { return fourDigits(freeCodeFrom(s.venue(), 1)); }
 
-QString checkEditable(const QString& name)
+Result<void> checkEditable(const QString& name)
 {
-    return name == RoomChargeItem ? QStringLiteral("[房间费]为保留关键字，不能修改") : QString();
+    if (name == RoomChargeItem)
+        return refused(QStringLiteral("[房间费]为保留关键字，不能修改"));
+    return {};
 }
 
 bool holdsStock(const Item& stored)
@@ -193,12 +195,13 @@ bool holdsStock(const Item& stored)
     return !stored.stock.isZero() && (stored.stocked() || stored.stock < unlimitedSoldOutCount());
 }
 
-QString stockFlagChange(const Item& stored, bool stocked)
+Result<void> stockFlagChange(const Item& stored, bool stocked)
 {
     if (!holdsStock(stored) || stored.stocked() == stocked)
         return {};
-    return stocked ? QStringLiteral("该商品为不参与库存计算商品，并且估清数不等于0，请将估清数量改为0后，才能改变参与库存计算状态")
-                   : QStringLiteral("该商品为参与库存计算商品，并且库存数不等于0，请将该商品出库后，才能改变参与库存计算状态");
+    return refused(stocked ? QStringLiteral("该商品为不参与库存计算商品，并且估清数不等于0，请将估清数量改为0后，才能改变参与库存计算状态")
+                           : QStringLiteral("该商品为参与库存计算商品，并且库存数不等于0，请将该商品出库后，才能改变参与库存计算状态"),
+                   Refusal::Code::Conflict);
 }
 
 Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
@@ -229,8 +232,8 @@ Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
 
     Money cost = r.stocked ? r.cost : Money();
     if (stored) {
-        if (const QString refusal = stockFlagChange(*stored, r.stocked); !refusal.isEmpty())
-            return refused(refusal);
+        if (const Result<void> flag = stockFlagChange(*stored, r.stocked); !flag)
+            return flag.refusal();
         if (stored->stocked() && !stored->stock.isZero() && cost != stored->cost)
             return refused(QStringLiteral("已有库存数量，不能修改成本"));
     }

@@ -33,7 +33,6 @@ struct Category {
 std::vector<Category> categories(Session& s);
 QStringList categoryNames(Session& s);
 // Adds (original empty) or rewrites the category named `original`.
-// Returns the refusal text, empty when saved.
 Result<void> saveCategory(Session& s, const QString& original, const Category& c);
 Result<void> deleteCategory(Session& s, const QString& name);
 
@@ -69,18 +68,15 @@ struct ItemRequest {
     bool stocked = false;      // the "参与库存计算" box
     bool refuseRoomCharge = true; // "保存并关闭" refuses the reserved name, "保存并新建" does not
 };
-struct ItemSaved {
-    QString refusal; // empty when saved
-    qlonglong id = 0;
-};
 // Checks the editor's rules and writes the row; the pinyin code follows the name.
 Result<qlonglong> saveItem(Session& s, const ItemRequest& r);
 Result<void> deleteItem(Session& s, qlonglong id);
 // "编辑"/"添加" of the item list refuse the reserved item.
-QString checkEditable(const QString& name);
+Result<void> checkEditable(const QString& name);
 
-// Refusal of a tick or untick of "参与库存计算" for the stored row; empty when allowed.
-QString stockFlagChange(const Item& stored, bool stocked);
+// Whether "参与库存计算" may be ticked or unticked for the stored row: refused
+// while the row holds a count.
+Result<void> stockFlagChange(const Item& stored, bool stocked);
 // Whether the stored row holds a count that keeps its "参与库存计算" as it is:
 // any stock, or a sold-out estimate other than 0 and the unlimited one.
 bool holdsStock(const Item& stored);

@@ -36,12 +36,8 @@ std::optional<UnprintedTicket> findTicket(Db& local, qlonglong id)
     return readTicket(q);
 }
 
-ReprintResult gone()
-{
-    ReprintResult r;
-    r.refusal = s(u"该单据已不存在");
-    return r;
-}
+Refusal gone() { return refuse(Refusal::Code::NotFound, s(u"该单据已不存在")); }
+Refusal damaged() { return refuse(Refusal::Code::Conflict, s(u"该单据内容已损坏，不能打印")); }
 
 } // namespace
 
@@ -142,16 +138,14 @@ QString printingMessage(const print::Outcome& outcome, int kept)
     return lines.join(u'\n');
 }
 
-ReprintResult reprintUnprinted(Db& local, print::Printers& printers, qlonglong id, const QString& printer)
+Result<Reprinted> reprintUnprinted(Db& local, print::Printers& printers, qlonglong id, const QString& printer)
 {
     const auto t = findTicket(local, id);
     if (!t)
         return gone();
-    ReprintResult r;
-    if (t->document.rows.empty()) {
-        r.refusal = s(u"该单据内容已损坏，不能打印");
-        return r;
-    }
+    if (t->document.rows.empty())
+        return damaged();
+    Reprinted r;
     print::Job job{printer, true, t->jobName, 1, print::Output::Direct, {}};
     printers.escpos.forget(printer); // asked for by hand: tried now, even if it just did not answer
     r.printing.add(print::print(printers, t->document, job));
@@ -160,20 +154,16 @@ ReprintResult reprintUnprinted(Db& local, print::Printers& printers, qlonglong i
     return r;
 }
 
-ReprintResult saveUnprintedAsPdf(Db& local, qlonglong id, const QString& file)
+Result<Reprinted> saveUnprintedAsPdf(Db& local, qlonglong id, const QString& file)
 {
     const auto t = findTicket(local, id);
     if (!t)
         return gone();
-    ReprintResult r;
-    if (t->document.rows.empty()) {
-        r.refusal = s(u"该单据内容已损坏，不能打印");
-        return r;
-    }
-    if (!print::printToPdf(t->document, file)) {
-        r.refusal = s(u"不能写入文件：") + file;
-        return r;
-    }
+    if (t->document.rows.empty())
+        return damaged();
+    if (!print::printToPdf(t->document, file))
+        return refuse(Refusal::Code::Invalid, s(u"不能写入文件：") + file);
+    Reprinted r;
     r.removed = deleteUnprinted(local, id);
     return r;
 }

@@ -3,6 +3,7 @@
 // printer at all) are kept in the workstation's local database, listed, printed
 // again on any printer or saved as PDF, and deleted. They are kept exactly as
 // they were laid out, so a reprint shows the order's original time.
+#include "common/result.h"
 #include "print/document.h"
 #include "print/printer.h"
 
@@ -44,18 +45,18 @@ int keepFailedJobs(Db& local, const print::Outcome& outcome, const print::Docume
 // listed with an empty document and the reason "内容已损坏".
 std::vector<UnprintedTicket> unprintedTickets(Db& local);
 
-struct ReprintResult {
+struct Reprinted {
     print::Outcome printing;
-    QString refusal; // "该单据已不存在", ... (nothing was printed)
     bool removed = false; // it went out and is no longer kept
 };
 
 // Prints a kept ticket on `printer` (empty: the default printer). It is removed
-// from the list only when it went out on the printer asked for.
-ReprintResult reprintUnprinted(Db& local, print::Printers& printers, qlonglong id, const QString& printer);
+// from the list only when it went out on the printer asked for. Refused (nothing
+// printed) for a ticket that is gone or whose content cannot be read.
+Result<Reprinted> reprintUnprinted(Db& local, print::Printers& printers, qlonglong id, const QString& printer);
 
 // Saves a kept ticket as a PDF file; removed from the list when the file is written.
-ReprintResult saveUnprintedAsPdf(Db& local, qlonglong id, const QString& file);
+Result<Reprinted> saveUnprintedAsPdf(Db& local, qlonglong id, const QString& file);
 
 // The default PDF name of a kept ticket: its name, table and time, unique per ticket.
 QString unprintedPdfName(const UnprintedTicket& ticket);

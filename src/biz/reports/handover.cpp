@@ -223,7 +223,7 @@ Result<HandedOver> handOver(Session& session, const HandoverRequest& req)
                               {{s(u"计数"), s(Counting)}, {s(u"交班完毕"), s(OpenBill)}});
     addBills(db, s(Counting), f);
     if (f.bills != taken)
-        throw DbError(s(u"交班帐单数目不符，请重新交班"));
+        return refuse(Refusal::Code::Stale, s(u"交班帐单数目不符，请重新交班"));
     // A bill posted or a shift handed over elsewhere since the figures were
     // shown: the operator sees the new figures before any is stored.
     if (f != req.confirmed)

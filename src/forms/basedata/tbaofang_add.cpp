@@ -68,9 +68,9 @@ void Tbaofang_add::Button1Click()
 {
     ui::guarded(this, [&] {
         const basedata::Area a{Edit1->text(), ComboBox1->currentText(), basedata::gridutil::money(Edit2)};
-        const QString refusal = basedata::saveArea(session_, original_, a).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = basedata::saveArea(session_, original_, a);
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         accept();

@@ -127,9 +127,9 @@ void TFjishi_add::Button1Click()
         r.startHour = ComboBox1->currentData().toInt();
         r.endHour = ComboBox2->currentData().toInt();
         r.price = basedata::gridutil::optionalMoney(Edit4);
-        const QString refusal = basedata::saveRate(session_, original_, r).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = basedata::saveRate(session_, original_, r);
+        if (!done) {
+            ui::showMessage(this, done.text());
             if (!r.price)
                 Edit4->setFocus();
             return;

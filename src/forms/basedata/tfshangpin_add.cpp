@@ -184,9 +184,8 @@ void TFshangpin_add::CheckBox1Click()
     bd::Item stored;
     stored.stockFlag = storedFlag_;
     stored.stock = hasStock_ ? Money::fromInt(1) : Money();
-    const QString refusal = bd::stockFlagChange(stored, CheckBox1->isChecked());
-    if (!refusal.isEmpty()) {
-        ui::showMessage(this, refusal);
+    if (const Result<void> flag = bd::stockFlagChange(stored, CheckBox1->isChecked()); !flag) {
+        ui::showMessage(this, flag.text());
         CheckBox1->setChecked(!CheckBox1->isChecked());
         return;
     }
@@ -260,9 +259,9 @@ void TFshangpin_add::loadRecipe()
 void TFshangpin_add::DBGrid1DblClick()
 {
     ui::guarded(this, [&] {
-        const QString refusal = bd::addRecipeLine(session_, Edit1->text().trimmed(), g::currentText(DBGrid1, 0)).text();
-        if (!refusal.isEmpty())
-            ui::showMessage(this, refusal);
+        const Result<void> done = bd::addRecipeLine(session_, Edit1->text().trimmed(), g::currentText(DBGrid1, 0));
+        if (!done)
+            ui::showMessage(this, done.text());
         loadRecipe();
     });
 }

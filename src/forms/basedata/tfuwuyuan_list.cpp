@@ -3,6 +3,7 @@
 #include "biz/session.h"
 #include "forms/common/ui.h"
 #include "grid.h"
+#include "tffuwuyuan_zhuangtai.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -178,9 +179,9 @@ void Tfuwuyuan_list::Button2Click()
         p.grade = ComboBox2->currentText();
         if (DateEdit1->date() != NoBirthday)
             p.birthday = DateEdit1->date();
-        const QString refusal = bd::saveStaff(session_, p).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const Result<void> done = bd::saveStaff(session_, p);
+        if (!done) {
+            ui::showMessage(this, done.text());
             return;
         }
         const QString name = p.name.trimmed();
@@ -218,46 +219,6 @@ void Tfuwuyuan_list::Button5Click()
     TFfuwuyuan_zhuangtai dialog(session_, g::currentText(DBGrid1, 0), g::currentText(DBGrid1, 5), this);
     dialog.exec();
     ui::guarded(this, [&] { reload(); });
-}
-
-// ---- the status dialog ----
-
-TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(Session& session, const QString& name, const QString& state,
-                                           QWidget* parent)
-    : QDialog(parent), session_(session)
-{
-    setObjectName(QStringLiteral("TFfuwuyuan_zhuangtai"));
-    setWindowTitle(s(u"更改服务员状态"));
-    Label1 = new QLabel(name, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->addItems({s(u"闲"), s(u"忙")});
-    ComboBox1->setCurrentText(state);
-    Button1 = ui::button(this, "Button1", s(u"确定"));
-    Button2 = ui::button(this, "Button2", s(u"取消"));
-    auto* form = new QFormLayout(this);
-    form->addRow(s(u"姓名"), Label1);
-    form->addRow(s(u"状态"), ComboBox1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    form->addRow(buttons);
-    connect(Button1, &QPushButton::clicked, this, &TFfuwuyuan_zhuangtai::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFfuwuyuan_zhuangtai::Button1Click()
-{
-    ui::guarded(this, [&] {
-        const QString refusal = bd::setStaffState(session_, Label1->text(), ComboBox1->currentText()).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
-            return;
-        }
-        accept();
-    });
 }
 
 } // namespace fd

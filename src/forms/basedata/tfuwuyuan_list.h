@@ -1,11 +1,10 @@
 #pragma once
-// "员工列表" with its status dialog "更改服务员状态".
+// "员工列表": the staff and their details.
 
 #include <QDialog>
 
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -52,22 +51,6 @@ private:
     QPushButton* Button3;
     QPushButton* Button4;
     QPushButton* Button5;
-};
-
-class TFfuwuyuan_zhuangtai : public QDialog {
-    Q_OBJECT
-public:
-    TFfuwuyuan_zhuangtai(Session& session, const QString& name, const QString& state, QWidget* parent = nullptr);
-
-public slots:
-    void Button1Click(); // 确定
-
-private:
-    Session& session_;
-    QLabel* Label1;       // 姓名
-    QComboBox* ComboBox1; // 状态
-    QPushButton* Button1;
-    QPushButton* Button2;
 };
 
 } // namespace fd

@@ -13,9 +13,11 @@
 #include "forms/common/ui.h"
 #include "grid.h"
 #include "tbaofang_add.h"
-#include "tfguqing.h"
+#include "tfcaipin_guqing.h"
+#include "tfquanpin_guqing.h"
+#include "tfticheng_shezhi.h"
+#include "tshoupai_piliang.h"
 #include "tfjishi_add.h"
-#include "tfkouwei_shezhi.h"
 #include "tfshangpin_add.h"
 #include "tshoupai_add.h"
 
@@ -217,14 +219,14 @@ QWidget* Tjichu_ziliao::buildCategories()
         const QString original = adding ? QString() : g::currentText(DBGrid1, 0);
         const bd::Category c{catName_->text().trimmed(), catDiscount_->currentText(), catPrinter_->currentText(),
                              catWaiter_->currentText()};
-        return applied([&] { return bd::saveCategory(session_, original, c).text(); },
+        return applied([&] { return bd::saveCategory(session_, original, c); },
                        [&] {
                            reloadCategories();
                            g::selectText(DBGrid1, c.name);
                        });
     };
     hooks.remove = [this] {
-        return applied([&] { return bd::deleteCategory(session_, g::currentText(DBGrid1, 0)).text(); },
+        return applied([&] { return bd::deleteCategory(session_, g::currentText(DBGrid1, 0)); },
                        [&] { reloadCategories(); });
     };
     hooks.setFieldsEnabled = [this](bool on) {
@@ -244,19 +246,18 @@ QWidget* Tjichu_ziliao::buildCategories()
     return page;
 }
 
-void Tjichu_ziliao::showRefusal(const QString& text)
+void Tjichu_ziliao::showRefusal(const Result<void>& done)
 {
-    if (!text.isEmpty())
-        ui::showMessage(this, text);
+    if (!done)
+        ui::showMessage(this, done.text());
 }
 
-bool Tjichu_ziliao::applied(const std::function<QString()>& step, const std::function<void()>& then)
+bool Tjichu_ziliao::applied(const std::function<Result<void>()>& step, const std::function<void()>& then)
 {
     bool done = false;
     ui::guarded(this, [&] {
-        const QString refusal = step();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        if (const Result<void> r = step(); !r) {
+            ui::showMessage(this, r.text());
             return;
         }
         done = true;
@@ -325,8 +326,8 @@ QWidget* Tjichu_ziliao::buildItems()
     connect(b[1], &QPushButton::clicked, this, [this] {
         if (currentItemId() == 0)
             return;
-        if (const QString refusal = bd::checkEditable(currentItemName()); !refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        if (const Result<void> editable = bd::checkEditable(currentItemName()); !editable) {
+            ui::showMessage(this, editable.text());
             return;
         }
         TFshangpin_add editor(session_, currentItemId(), {}, this);
@@ -343,8 +344,8 @@ QWidget* Tjichu_ziliao::buildItems()
         if (!ui::confirm(this, s(u"删除该商品后，对应的库存也将被清空，是否删除选中该商品?")))
             return;
         ui::guarded(this, [&] {
-            if (const QString refusal = bd::deleteItem(session_, currentItemId()).text(); !refusal.isEmpty())
-                ui::showMessage(this, refusal);
+            if (const Result<void> deleted = bd::deleteItem(session_, currentItemId()); !deleted)
+                ui::showMessage(this, deleted.text());
             reloadItems();
         });
     });
@@ -527,7 +528,7 @@ QWidget* Tjichu_ziliao::buildPlaces()
         const qlonglong id = g::currentKey(DBGrid4);
         if (id == 0 || !ui::confirm(this, s(u"是否删除选中餐位?")))
             return;
-        applied([&] { return bd::deleteTable(session_, id).text(); },
+        applied([&] { return bd::deleteTable(session_, id); },
                 [&] {
                     reloadPlaces();
                     emit tablesChanged();
@@ -578,7 +579,7 @@ QWidget* Tjichu_ziliao::buildCardTypes()
             [&] {
                 const bd::CardType t{cardName_->text(), cardDescription_->text(), g::money(cardDiscount_),
                                      g::money(cardCommission_)};
-                return bd::saveCardType(session_, adding ? QString() : g::currentText(DBGrid5, 0), t).text();
+                return bd::saveCardType(session_, adding ? QString() : g::currentText(DBGrid5, 0), t);
             },
             [&] { reloadCardTypes(); });
     };
@@ -712,9 +713,9 @@ QWidget* Tjichu_ziliao::buildReports()
         hotelMargin_->setText(QString::number(d.leftMargin));
     });
     connect(RadioButton1, &QRadioButton::clicked, this,
-            [this] { ui::guarded(this, [&] { showRefusal(bd::setStockDecrease(session_, s(u"点单")).text()); }); });
+            [this] { ui::guarded(this, [&] { showRefusal(bd::setStockDecrease(session_, s(u"点单"))); }); });
     connect(RadioButton2, &QRadioButton::clicked, this,
-            [this] { ui::guarded(this, [&] { showRefusal(bd::setStockDecrease(session_, s(u"结帐")).text()); }); });
+            [this] { ui::guarded(this, [&] { showRefusal(bd::setStockDecrease(session_, s(u"结帐"))); }); });
     connect(CheckBox1, &QCheckBox::clicked, this,
             [this](bool on) { ui::guarded(this, [&] { bd::setAllowNegative(session_, on); }); });
     connect(setReceipt, &QPushButton::clicked, this, [this] {
@@ -799,8 +800,8 @@ QWidget* Tjichu_ziliao::buildRates()
                 slot.name = DBGrid7->item(r, 1)->text();
                 slot.start = QTime::fromString(DBGrid7->item(r, 2)->text().trimmed(), QStringLiteral("HH:mm:ss"));
                 slot.end = QTime::fromString(DBGrid7->item(r, 3)->text().trimmed(), QStringLiteral("HH:mm:ss"));
-                if (const QString refusal = bd::saveSlot(session_, slot).text(); !refusal.isEmpty()) {
-                    ui::showMessage(this, s(u"第%1行：").arg(r + 1) + refusal);
+                if (const Result<void> saved = bd::saveSlot(session_, slot); !saved) {
+                    ui::showMessage(this, s(u"第%1行：").arg(r + 1) + saved.text());
                     return;
                 }
             }
@@ -937,10 +938,10 @@ QWidget* Tjichu_ziliao::buildOther()
     layout->addStretch();
     connect(change, &QPushButton::clicked, this, [this] {
         ui::guarded(this, [&] {
-            const QString refusal = bd::changeAdminPassword(
-                session_, {oldPassword_->text(), newPassword_->text(), repeatPassword_->text()}).text();
-            ui::showMessage(this, refusal.isEmpty() ? s(u"密码修改成功！！") : refusal);
-            if (refusal.isEmpty())
+            const Result<void> changed = bd::changeAdminPassword(
+                session_, {oldPassword_->text(), newPassword_->text(), repeatPassword_->text()});
+            ui::showMessage(this, changed ? s(u"密码修改成功！！") : changed.text());
+            if (changed)
                 for (QLineEdit* e : {oldPassword_, newPassword_, repeatPassword_})
                     e->clear();
         });

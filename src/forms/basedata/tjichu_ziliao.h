@@ -2,6 +2,8 @@
 // "基础资料设置": categories, items, tables and areas, card types, printing,
 // time charges and slots, takeout and kitchen, other switches.
 
+#include "common/result.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -93,10 +95,10 @@ private:
     void reloadCardTypes();
     void adaptToVenueType();
     bool readyToClose();
-    void showRefusal(const QString& text);
+    void showRefusal(const Result<void>& done);
     // Runs a step that may refuse: the refusal is said and false given;
     // otherwise `then` follows (the page read again) and true is given.
-    bool applied(const std::function<QString()>& step, const std::function<void()>& then);
+    bool applied(const std::function<Result<void>()>& step, const std::function<void()>& then);
     qlonglong currentItemId() const;
     QString currentItemName() const;
 

@@ -1,6 +1,11 @@
 #pragma once
 // The console: menus, tool bar, the table board with its detail panel, the
-// reservation filter, the incoming-call panel and the status bar.
+// reservation filter, the incoming-call panel and the status bar. Each part is
+// built and run in a file of its own: tmain_menus.cpp (menus, pop-up, tool bar,
+// rights), tmain_board.cpp (the filter and the board), tmain_detail.cpp (the
+// selected table's facts and lines), tmain_calls.cpp (the call panel),
+// tmain_commands.cpp (the table commands) and tmain_shell.cpp (show steps,
+// timers, hot keys, the error log, closing); tmain.cpp puts them together.
 #include "biz/console/board.h"
 #include "common/rights.h"
 
@@ -178,7 +183,10 @@ signals:
 private:
     // The quick chooser's table, sent on by its stored state.
     void openChosenTable(const QString& tableNo, const QString& mainTag, const QString& state);
-    void buildBoard(QWidget* parent, QBoxLayout* left, QBoxLayout* right);
+    void buildMenus();
+    void buildBoard(QWidget* parent, QBoxLayout* left);
+    void buildDetails(QWidget* parent, QBoxLayout* right);
+    void buildCalls(QWidget* parent, QBoxLayout* right);
     void buildShell();
     void applySkin(bool on);
     void fillList(QListWidget* list, const QString& area, bool reservations, const board::Snapshot* snapshot);

@@ -5,7 +5,7 @@
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "data/database.h"
-#include "forms/basedata/tfguqing.h"
+#include "forms/basedata/tfcaipin_guqing.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 #include "forms/dinein/tftuidan_yuanyin.h"

@@ -2,6 +2,7 @@
 
 #include "forms/common/ui.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -40,6 +41,13 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
+{
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
 }
 
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QStandardItemModel* model)

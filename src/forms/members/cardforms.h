@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QCheckBox;
 class QDateEdit;
 class QStandardItemModel;
 class QTableView;
@@ -17,9 +18,10 @@ namespace fd::members {
 // dates without a time of midnight).
 void fillModel(QStandardItemModel* model, const Grid& grid);
 
-// A date picker (year first, with the calendar) and a read-only grid of whole
-// rows over the model, named as the windows' controls.
+// A date picker (year first, with the calendar), a check box and a read-only
+// grid of whole rows over the model, named as the windows' controls.
 QDateEdit* datePicker(QWidget* parent, const char* name);
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text);
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QStandardItemModel* model);
 
 // A typed amount; nothing, after saying so, when the text is not a number.

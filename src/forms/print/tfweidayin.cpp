@@ -128,9 +128,9 @@ void TFweidayin::Button1Click()
     }
     ui::guarded(this, [&] {
         const auto r = printing::reprintUnprinted(*local_, *printers_, id, ComboBox1->currentText());
-        if (!r.refusal.isEmpty())
-            ui::showMessage(this, r.refusal);
-        else if (const QString m = r.printing.message(); !m.isEmpty())
+        if (!r)
+            ui::showMessage(this, r.text());
+        else if (const QString m = r->printing.message(); !m.isEmpty())
             ui::showMessage(this, m);
     });
     refresh();
@@ -162,8 +162,8 @@ void TFweidayin::saveAsPdf(const QString& file)
     }
     ui::guarded(this, [&] {
         const auto r = printing::saveUnprintedAsPdf(*local_, id, file);
-        if (!r.refusal.isEmpty())
-            ui::showMessage(this, r.refusal);
+        if (!r)
+            ui::showMessage(this, r.text());
         else if (printers_)
             printers_->announceSavedPdf(file);
     });

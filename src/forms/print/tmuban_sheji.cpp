@@ -91,8 +91,8 @@ void Tmuban_sheji::refreshPreview()
 
 void Tmuban_sheji::Button1Click()
 {
-    const QString refusal = print::saveTemplateText(baseName_, Memo1->toPlainText());
-    ui::showMessage(this, refusal.isEmpty() ? s(u"模板保存完毕") : refusal);
+    const Result<void> saved = print::saveTemplateText(baseName_, Memo1->toPlainText());
+    ui::showMessage(this, saved ? s(u"模板保存完毕") : saved.text());
 }
 
 void Tmuban_sheji::Button2Click()

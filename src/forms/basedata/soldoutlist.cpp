@@ -1,13 +1,13 @@
-#include "tfguqing.h"
+#include "soldoutlist.h"
 #include "biz/basedata/items.h"
-#include "common/sheet.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
+#include "common/sheet.h"
 #include "grid.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,59 +22,7 @@ namespace g = basedata::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
-
-std::vector<SoldOutRow> toRows(const std::vector<bd::Item>& items)
-{
-    std::vector<SoldOutRow> out;
-    for (const auto& i : items)
-        out.push_back({i.id, i.name, i.code, i.category, i.stockFlag, i.stock});
-    return out;
-}
 } // namespace
-
-// ---- one item ----
-
-TFcaipin_guqing::TFcaipin_guqing(Session& session, const QString& itemName, QWidget* parent)
-    : QDialog(parent), session_(session)
-{
-    setObjectName(QStringLiteral("TFcaipin_guqing"));
-    setWindowTitle(s(u"菜品估清"));
-    Label1 = new QLabel(itemName, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Edit1 = ui::edit(this, "Edit1");
-    Button1 = ui::button(this, "Button1", s(u"确定"));
-    Button2 = ui::button(this, "Button2", s(u"取消"));
-    auto* form = new QFormLayout(this);
-    form->addRow(Label1);
-    form->addRow(s(u"当前数量："), Label2);
-    form->addRow(s(u"估清数量："), Edit1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    form->addRow(buttons);
-    if (const auto item = bd::itemByName(session_, itemName)) {
-        Label2->setText(item->stock.toString());
-        Edit1->setText(item->stock.toString());
-    }
-    connect(Button1, &QPushButton::clicked, this, &TFcaipin_guqing::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFcaipin_guqing::Button1Click()
-{
-    ui::guarded(this, [&] {
-        const QString refusal = bd::setSoldOut(session_, Label1->text(), Money::parse(Edit1->text())).text();
-        if (!refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
-            return;
-        }
-        accept();
-    });
-}
-
-// ---- the lists ----
 
 SoldOutList::SoldOutList(Session& session, const QString& caption, const QString& sheetCaption, QWidget* parent)
     : QDialog(parent), session_(session), sheetCaption_(sheetCaption)
@@ -106,13 +54,13 @@ SoldOutList::SoldOutList(Session& session, const QString& caption, const QString
     connect(Button3, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void SoldOutList::showRows(const std::vector<SoldOutRow>& rows)
+void SoldOutList::showRows(const std::vector<bd::Item>& items)
 {
     std::vector<QStringList> texts;
     QList<qlonglong> keys;
-    for (const auto& r : rows) {
-        texts.push_back({r.name, r.code, r.category, r.flag, r.count.toString()});
-        keys << r.id;
+    for (const auto& i : items) {
+        texts.push_back({i.name, i.code, i.category, i.stockFlag, i.stock.toString()});
+        keys << i.id;
     }
     g::fill(DBGrid1, texts, keys);
     // Only the count is typed in.
@@ -135,17 +83,17 @@ QList<QStringList> SoldOutList::rows() const
 
 bool SoldOutList::post()
 {
-    return ui::guarded(this, [&] {
-        std::vector<std::pair<qlonglong, Money>> counts;
-        for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-            const QString text = DBGrid1->item(r, 4)->text();
-            const auto count = Money::tryParse(text);
-            if (!count)
-                throw MoneyError(QStringLiteral("%1 的当前库存不是数字：%2").arg(DBGrid1->item(r, 0)->text(), text));
-            counts.emplace_back(DBGrid1->item(r, 0)->data(Qt::UserRole).toLongLong(), *count);
+    std::vector<std::pair<qlonglong, Money>> counts;
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        const QString text = DBGrid1->item(r, 4)->text();
+        const auto count = Money::tryParse(text);
+        if (!count) {
+            ui::showMessage(this, QStringLiteral("%1 的当前库存不是数字：%2").arg(DBGrid1->item(r, 0)->text(), text));
+            return false;
         }
-        bd::saveSoldOutCounts(session_, counts);
-    });
+        counts.emplace_back(DBGrid1->item(r, 0)->data(Qt::UserRole).toLongLong(), *count);
+    }
+    return ui::guarded(this, [&] { bd::saveSoldOutCounts(session_, counts); });
 }
 
 void SoldOutList::Button1Click()
@@ -198,32 +146,5 @@ void SoldOutList::done(int r)
         return;
     QDialog::done(r);
 }
-
-TFquanpin_guqing::TFquanpin_guqing(Session& session, QWidget* parent)
-    : SoldOutList(session, s(u"全部不参与库存计算的商品估清修改----您可以手工修改表格中的当前库存"), s(u"菜品估清表"), parent)
-{
-    setObjectName(QStringLiteral("TFquanpin_guqing"));
-    connect(Edit2, &QLineEdit::textChanged, this, [this] {
-        if (post())
-            reload();
-    });
-    reload();
-}
-
-void TFquanpin_guqing::reload() { showRows(toRows(bd::soldOutItems(session_, Edit2->text().trimmed()))); }
-
-void TFquanpin_guqing::uniform(Money count) { bd::uniformSoldOut(session_, count); }
-
-TFpeiliao_guqing::TFpeiliao_guqing(Session& session, QWidget* parent)
-    : SoldOutList(session, s(u"配料估清----您可以手工修改表格中当前库存数量"), s(u"配料估清表"), parent)
-{
-    setObjectName(QStringLiteral("TFpeiliao_guqing"));
-    Edit2->setVisible(false);
-    reload();
-}
-
-void TFpeiliao_guqing::reload() { showRows(toRows(bd::ingredients(session_))); }
-
-void TFpeiliao_guqing::uniform(Money count) { bd::uniformIngredientSoldOut(session_, count); }
 
 } // namespace fd

@@ -1,8 +1,6 @@
 #pragma once
-// "客户回访" and "回访查询"; the reminder settings "登陆后提醒设置" and the two
-// lists they switch on after login, "生日提醒" and "未消费提醒".
+// "客户回访": calls to members recorded, with their outcome.
 #include "biz/members/followups.h"
-#include "querydialogs.h"
 
 #include <QDialog>
 
@@ -11,6 +9,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QRadioButton;
+class QShowEvent;
 class QStandardItemModel;
 class QTableView;
 class QTimeEdit;
@@ -60,57 +59,6 @@ private:
     QComboBox* ComboBox3;
     QLineEdit* Edit3;
     QLineEdit* Edit4;
-};
-
-// The log query with CheckBox2 回访人员 (ComboBox1, the staff) and CheckBox3 被访客户
-// (Edit1).
-class TFhuifang_chaxun : public LogQueryDialog {
-    Q_OBJECT
-public:
-    explicit TFhuifang_chaxun(Session& session, QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    members::Grid rows() override;
-};
-
-// Controls: CheckBox1 生日提醒 with Edit1 days, CheckBox2 未消费提醒 with Edit2
-// days (each edit shown only while its box is ticked), Button1 确定, Button2 退出.
-class Ttixing_shezhi : public QDialog {
-    Q_OBJECT
-public:
-    explicit Ttixing_shezhi(Session& session, QWidget* parent = nullptr);
-    void Button1Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Session& session_;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-};
-
-// "生日提醒" and "未消费提醒": a read-only grid of members, filled on every show
-// with the day count of the settings.
-class Tshengri_tixing : public ReminderListDialog {
-    Q_OBJECT
-public:
-    explicit Tshengri_tixing(Session& session, QWidget* parent = nullptr);
-
-protected:
-    members::Grid rows() override;
-};
-
-class Tweixiaofei_tx : public ReminderListDialog {
-    Q_OBJECT
-public:
-    explicit Tweixiaofei_tx(Session& session, QWidget* parent = nullptr);
-
-protected:
-    members::Grid rows() override;
 };
 
 } // namespace fd

@@ -1,18 +1,14 @@
 #pragma once
-// What the member log queries and the reminder lists share: a query window
-// with its three conditions over a read-only grid, and a list window that
-// fills its grid every time it is shown.
+// What the member log queries share: three conditions over a read-only grid.
 #include "biz/members/customers.h"
 
-#include <QDate>
 #include <QDialog>
-#include <optional>
-#include <utility>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QShowEvent;
 class QStandardItemModel;
 class QTableView;
 
@@ -46,23 +42,6 @@ protected:
     QDateEdit* DateTimePicker2;
     QComboBox* ComboBox1;
     QLineEdit* Edit1;
-    QTableView* DBGrid1;
-    QStandardItemModel* model_;
-};
-
-// A read-only grid of rows read again on every show.
-class ReminderListDialog : public QDialog {
-    Q_OBJECT
-public:
-    void reload();
-    int rowCount() const;
-
-protected:
-    ReminderListDialog(Session& session, const char* objectName, const QString& title, QWidget* parent);
-    void showEvent(QShowEvent* event) override;
-    virtual members::Grid rows() = 0;
-
-    Session& session_;
     QTableView* DBGrid1;
     QStandardItemModel* model_;
 };

@@ -1,4 +1,4 @@
-#include "querydialogs.h"
+#include "logquerydialog.h"
 
 #include "biz/session.h"
 #include "cardforms.h"
@@ -12,22 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace fd {
-
-namespace {
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
-{
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-} // namespace
 
 LogQueryDialog::LogQueryDialog(Session& session, const char* objectName, const QString& title, int width,
                                const QString& secondCaption, const QString& thirdCaption, QWidget* parent)
@@ -39,14 +29,14 @@ LogQueryDialog::LogQueryDialog(Session& session, const char* objectName, const Q
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("查询条件"), this);
     auto* g = new QGridLayout(group);
-    CheckBox1 = checkBox(group, "CheckBox1", QStringLiteral("日期"));
+    CheckBox1 = members::checkBox(group, "CheckBox1", QStringLiteral("日期"));
     DateTimePicker1 = members::datePicker(group, "DateTimePicker1");
     DateTimePicker2 = members::datePicker(group, "DateTimePicker2");
-    CheckBox2 = checkBox(group, "CheckBox2", secondCaption);
+    CheckBox2 = members::checkBox(group, "CheckBox2", secondCaption);
     ComboBox1 = new QComboBox(group);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
-    CheckBox3 = checkBox(group, "CheckBox3", thirdCaption);
+    CheckBox3 = members::checkBox(group, "CheckBox3", thirdCaption);
     Edit1 = ui::edit(group, "Edit1");
     auto* find = ui::button(group, "Button1", QStringLiteral("查询"));
     g->addWidget(CheckBox1, 0, 0);
@@ -85,30 +75,5 @@ void LogQueryDialog::Button1Click()
 }
 
 int LogQueryDialog::rowCount() const { return model_->rowCount(); }
-
-ReminderListDialog::ReminderListDialog(Session& session, const char* objectName, const QString& title,
-                                       QWidget* parent)
-    : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
-{
-    setObjectName(QString::fromLatin1(objectName));
-    setWindowTitle(title);
-    resize(760, 420);
-    auto* layout = new QVBoxLayout(this);
-    DBGrid1 = members::readOnlyGrid(this, "DBGrid1", model_);
-    layout->addWidget(DBGrid1);
-}
-
-void ReminderListDialog::reload()
-{
-    ui::guarded(this, [&] { members::fillModel(model_, rows()); });
-}
-
-void ReminderListDialog::showEvent(QShowEvent* event)
-{
-    reload();
-    QDialog::showEvent(event);
-}
-
-int ReminderListDialog::rowCount() const { return model_->rowCount(); }
 
 } // namespace fd

@@ -1,4 +1,4 @@
-#include "followupforms.h"
+#include "tfkehu_huifang.h"
 
 #include "biz/session.h"
 #include "cardforms.h"
@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
+#include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
@@ -26,14 +27,6 @@ namespace {
 
 QString q(const char16_t* s) { return QString::fromUtf16(s); }
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)
-{
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-
 QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {
     auto* c = new QComboBox(parent);
@@ -42,22 +35,7 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable)
     return c;
 }
 
-
-// A typed whole number of days; nothing, after saying so, when it is none.
-std::optional<int> daysOf(QWidget* parent, const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok || n < 0 || n > 366) {
-        ui::showMessage(parent, q(members::DaysOutOfRange));
-        return std::nullopt;
-    }
-    return n;
-}
-
 } // namespace
-
-// ---- 客户回访
 
 TFkehu_huifang::TFkehu_huifang(Session& session, QWidget* parent)
     : QDialog(parent), session_(session), left_(new QStandardItemModel(this)), right_(new QStandardItemModel(this))
@@ -68,11 +46,11 @@ TFkehu_huifang::TFkehu_huifang(Session& session, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* search = new QGroupBox(QStringLiteral("查询条件"), this);
     auto* s = new QHBoxLayout(search);
-    CheckBox1 = checkBox(search, "CheckBox1", QStringLiteral("会员级别"));
+    CheckBox1 = members::checkBox(search, "CheckBox1", QStringLiteral("会员级别"));
     ComboBox1 = combo(search, "ComboBox1", false);
-    CheckBox2 = checkBox(search, "CheckBox2", QStringLiteral("客户姓名"));
+    CheckBox2 = members::checkBox(search, "CheckBox2", QStringLiteral("客户姓名"));
     Edit1 = ui::edit(search, "Edit1");
-    CheckBox3 = checkBox(search, "CheckBox3", QStringLiteral("会员卡号"));
+    CheckBox3 = members::checkBox(search, "CheckBox3", QStringLiteral("会员卡号"));
     Edit2 = ui::edit(search, "Edit2");
     auto* find = ui::button(search, "Button1", QStringLiteral("查询"));
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, ComboBox1, CheckBox2, Edit1, CheckBox3, Edit2, find})
@@ -199,6 +177,7 @@ void TFkehu_huifang::move(QStandardItemModel* from, QStandardItemModel* to)
 }
 
 void TFkehu_huifang::Button2Click() { move(left_, right_); }
+
 void TFkehu_huifang::Button3Click() { move(right_, left_); }
 
 void TFkehu_huifang::Button4Click()
@@ -214,122 +193,6 @@ void TFkehu_huifang::Button4Click()
         if (done)
             right_->removeRows(0, right_->rowCount());
     });
-}
-
-// ---- 回访查询
-
-TFhuifang_chaxun::TFhuifang_chaxun(Session& session, QWidget* parent)
-    : LogQueryDialog(session, "TFhuifang_chaxun", QStringLiteral("回访查询"), 860, QStringLiteral("回访人员"),
-                     QStringLiteral("被访客户"), parent)
-{
-}
-
-void TFhuifang_chaxun::showEvent(QShowEvent* event)
-{
-    ui::guarded(this, [&] {
-        const QString who = ComboBox1->currentText();
-        ComboBox1->clear();
-        ComboBox1->addItems(members::staffNames(session_.venue()));
-        ComboBox1->setEditText(who);
-    });
-    LogQueryDialog::showEvent(event);
-}
-
-members::Grid TFhuifang_chaxun::rows()
-{
-    members::FollowUpFilter f;
-    f.days = days();
-    if (CheckBox2->isChecked())
-        f.caller = ComboBox1->currentText();
-    if (CheckBox3->isChecked())
-        f.customer = Edit1->text();
-    return members::followUpLog(session_.venue(), f);
-}
-
-// ---- 登陆后提醒设置
-
-Ttixing_shezhi::Ttixing_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
-{
-    setObjectName(QStringLiteral("Ttixing_shezhi"));
-    setWindowTitle(QStringLiteral("登陆后提醒设置"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QGridLayout;
-    CheckBox1 = checkBox(this, "CheckBox1", QStringLiteral("生日提醒"));
-    Edit1 = ui::edit(this, "Edit1");
-    CheckBox2 = checkBox(this, "CheckBox2", QStringLiteral("未消费提醒"));
-    Edit2 = ui::edit(this, "Edit2");
-    form->addWidget(CheckBox1, 0, 0);
-    form->addWidget(Edit1, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("天"), this), 0, 2);
-    form->addWidget(CheckBox2, 1, 0);
-    form->addWidget(Edit2, 1, 1);
-    form->addWidget(new QLabel(QStringLiteral("天"), this), 1, 2);
-    layout->addLayout(form);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* ok = ui::button(this, "Button1", QStringLiteral("确定"));
-    auto* quit = ui::button(this, "Button2", QStringLiteral("退出"));
-    row->addWidget(ok);
-    row->addWidget(quit);
-    layout->addLayout(row);
-    connect(CheckBox1, &QCheckBox::toggled, Edit1, &QWidget::setVisible);
-    connect(CheckBox2, &QCheckBox::toggled, Edit2, &QWidget::setVisible);
-    connect(ok, &QPushButton::clicked, this, &Ttixing_shezhi::Button1Click);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Ttixing_shezhi::showEvent(QShowEvent* event)
-{
-    ui::guarded(this, [&] {
-        const members::ReminderSettings r = members::reminderSettings(session_.venue());
-        CheckBox1->setChecked(r.birthdays);
-        Edit1->setText(QString::number(r.birthdayDays));
-        CheckBox2->setChecked(r.noVisit);
-        Edit2->setText(QString::number(r.noVisitDays));
-    });
-    Edit1->setVisible(CheckBox1->isChecked());
-    Edit2->setVisible(CheckBox2->isChecked());
-    QDialog::showEvent(event);
-}
-
-void Ttixing_shezhi::Button1Click()
-{
-    const auto birthdayDays = daysOf(this, Edit1->text());
-    if (!birthdayDays)
-        return;
-    const auto noVisitDays = daysOf(this, Edit2->text());
-    if (!noVisitDays)
-        return;
-    const members::ReminderSettings r{CheckBox1->isChecked(), *birthdayDays, CheckBox2->isChecked(), *noVisitDays};
-    ui::guarded(this, [&] {
-        const auto done = members::saveReminderSettings(session_, r);
-        ui::showMessage(this, done ? q(members::SettingsDone) : done.text());
-    });
-}
-
-// ---- 生日提醒, 未消费提醒
-
-Tshengri_tixing::Tshengri_tixing(Session& session, QWidget* parent)
-    : ReminderListDialog(session, "Tshengri_tixing", QStringLiteral("生日提醒"), parent)
-{
-}
-
-members::Grid Tshengri_tixing::rows()
-{
-    const int days = members::reminderSettings(session_.venue()).birthdayDays;
-    return members::birthdayList(session_, days);
-}
-
-Tweixiaofei_tx::Tweixiaofei_tx(Session& session, QWidget* parent)
-    : ReminderListDialog(session, "Tweixiaofei_tx", QStringLiteral("未消费提醒"), parent)
-{
-}
-
-members::Grid Tweixiaofei_tx::rows()
-{
-    const int days = members::reminderSettings(session_.venue()).noVisitDays;
-    setWindowTitle(members::noVisitCaption(days));
-    return members::noVisitList(session_, days);
 }
 
 } // namespace fd

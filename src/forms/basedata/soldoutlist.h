@@ -1,13 +1,14 @@
 #pragma once
-// The sold-out windows: "菜品估清" for one item, and the two lists whose
-// 当前库存 column is edited in place (every non-stock item; every ingredient).
+// What the two sold-out lists share: the grid whose 当前库存 column is edited
+// in place, "统一估清", the export and the counts written on leaving.
+#include "biz/basedata/items.h"
 #include "common/money.h"
 
 #include <vector>
 
 #include <QDialog>
 
-class QLabel;
+class QCloseEvent;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -15,29 +16,6 @@ class QTableWidget;
 namespace fd {
 
 class Session;
-
-class TFcaipin_guqing : public QDialog {
-    Q_OBJECT
-public:
-    TFcaipin_guqing(Session& session, const QString& itemName, QWidget* parent = nullptr);
-
-public slots:
-    void Button1Click(); // 确定
-
-private:
-    Session& session_;
-    QLabel* Label1; // the item's name
-    QLabel* Label2; // 当前数量
-    QLineEdit* Edit1; // 估清数量
-    QPushButton* Button1;
-    QPushButton* Button2;
-};
-
-struct SoldOutRow {
-    qlonglong id;
-    QString name, code, category, flag;
-    Money count;
-};
 
 // The grid both list windows share.
 class SoldOutList : public QDialog {
@@ -58,7 +36,7 @@ protected:
     SoldOutList(Session& session, const QString& caption, const QString& sheetCaption, QWidget* parent);
     virtual void reload() = 0;
     virtual void uniform(Money count) = 0;
-    void showRows(const std::vector<SoldOutRow>& rows);
+    void showRows(const std::vector<basedata::Item>& items);
     void closeEvent(QCloseEvent* event) override;
     void done(int r) override;
 
@@ -70,26 +48,6 @@ protected:
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
-};
-
-class TFquanpin_guqing : public SoldOutList {
-    Q_OBJECT
-public:
-    explicit TFquanpin_guqing(Session& session, QWidget* parent = nullptr);
-
-protected:
-    void reload() override;
-    void uniform(Money count) override;
-};
-
-class TFpeiliao_guqing : public SoldOutList {
-    Q_OBJECT
-public:
-    explicit TFpeiliao_guqing(Session& session, QWidget* parent = nullptr);
-
-protected:
-    void reload() override;
-    void uniform(Money count) override;
 };
 
 } // namespace fd
