@@ -26,10 +26,17 @@ Db& Session::local() const
 qint64 Session::tickKey()
 {
     qint64 key = clock_->now().toMSecsSinceEpoch();
-    if (key <= lastTick_)
-        key = lastTick_ + 1;
-    lastTick_ = key;
+    if (key <= *lastTick_)
+        key = *lastTick_ + 1;
+    *lastTick_ = key;
     return key;
+}
+
+Session Session::asOperator(const Operator& other) const
+{
+    Session s = *this;
+    s.op = other;
+    return s;
 }
 
 print::Printers& Session::printers() const

@@ -64,8 +64,12 @@ public:
     QDateTime now() const { return clock_->now(); }
     // A key for a scratch entry or a deletion: the clock's milliseconds since the
     // epoch, raised by one when not above the last key given, so keys stay unique
-    // within the run and across restarts.
+    // within the run and across restarts. A copy of the session shares the last
+    // key given, so the copies' keys stay unique too.
     qint64 tickKey();
+    // The same run acting for another operator (a handheld terminal's waiter):
+    // the connections, clock, settings, printing and tick keys are this session's.
+    Session asOperator(const Operator& other) const;
 
     SzSettings sz;
     KfSettings kf;
@@ -91,7 +95,7 @@ private:
     Db* venue_;
     Db* local_;
     const Clock* clock_;
-    qint64 lastTick_ = 0;
+    std::shared_ptr<qint64> lastTick_ = std::make_shared<qint64>(0);
     mutable std::shared_ptr<print::Printers> systemPrinters_;
 };
 

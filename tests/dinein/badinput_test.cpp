@@ -44,26 +44,29 @@ TEST_P(BadInput, OpeningRefusesBadNumbersAndKeepsTexts)
         {"1e3", "0", u"“1e3”不是有效的数值"},
     };
     for (const auto& c : cases) {
+        // The window reads the texts, the step checks the numbers.
+        const auto numbers = fd::dinein::readOpenNumbers(QString::fromUtf8(c.guests), QString::fromUtf8(c.deposit));
+        if (!numbers) {
+            EXPECT_EQ(numbers.text(), QString::fromUtf16(c.message)) << c.guests << " / " << c.deposit;
+            continue;
+        }
         fd::dinein::OpenRequest r;
         r.tableNo = QStringLiteral("A1");
-        r.guests = QString::fromUtf8(c.guests);
-        r.deposit = QString::fromUtf8(c.deposit);
+        r.guests = numbers->guests;
+        r.deposit = numbers->deposit;
         r.now = Now;
-        try {
-            fd::dinein::openTable(db, r);
-            ADD_FAILURE() << c.guests << " / " << c.deposit;
-        } catch (const fd::MoneyError& e) {
-            EXPECT_EQ(e.text, QString::fromUtf16(c.message));
-        }
+        const auto opened = fd::dinein::openTable(v.session(), r);
+        EXPECT_EQ(opened.code(), fd::Refusal::Code::Invalid) << c.guests << " / " << c.deposit;
+        EXPECT_EQ(opened.text(), QString::fromUtf16(c.message));
     }
     EXPECT_EQ(db.scalar(QStringLiteral("select 使用状态 from 手牌表")).toString(), QStringLiteral("空闲"));
 
     fd::dinein::OpenRequest ok;
     ok.tableNo = QStringLiteral("A1");
-    ok.guests = QStringLiteral("2");
+    ok.guests = Money::fromInt(2);
     ok.note = Nasty;
     ok.now = Now;
-    ASSERT_TRUE(fd::dinein::openTable(db, ok).ok);
+    ASSERT_TRUE(fd::dinein::openTable(v.session(), ok).ok());
     EXPECT_EQ(db.scalar(QStringLiteral("select 备注 from 手牌表 where 手牌号='A1'")).toString(), Nasty);
 }
 

@@ -42,8 +42,8 @@ fd::dinein::OpenRequest request(const char* table, QStringList group = {})
 {
     fd::dinein::OpenRequest r;
     r.tableNo = QString::fromLatin1(table);
-    r.guests = QStringLiteral("4");
-    r.deposit = QStringLiteral("100");
+    r.guests = Money::fromInt(4);
+    r.deposit = Money::fromInt(100);
     r.note = QStringLiteral("生日");
     r.group = std::move(group);
     r.now = Now;
@@ -60,9 +60,9 @@ TEST_P(Opening, AloneAndWithAGroup)
     Venue v(engine());
     fd::Db& db = v.db();
     setUpVenue(db);
-    const auto r = fd::dinein::openTable(db, request("A1", {QStringLiteral("A3"), QStringLiteral("A2")}));
-    ASSERT_TRUE(r.ok) << r.refusal.toStdString();
-    EXPECT_EQ(r.opened, (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A2")}));
+    const auto r = fd::dinein::openTable(v.session(), request("A1", {QStringLiteral("A3"), QStringLiteral("A2")}));
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->opened, (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A2")}));
     fd::Sql q(db, QStringLiteral("select * from 手牌表 where 手牌号 in ('A1','A2','A3') order by 手牌号"));
     q.exec();
     int rows = 0;
@@ -107,7 +107,7 @@ TEST_P(Opening, NoEntryFeeLineForZeroAndNoTimeLineWithoutRate)
         Venue v(engine());
         fd::Db& db = v.db();
         setUpVenue(db, fee, "");
-        ASSERT_TRUE(fd::dinein::openTable(db, request("A1")).ok);
+        ASSERT_TRUE(fd::dinein::openTable(v.session(), request("A1")).ok());
         EXPECT_EQ(count(db, QStringLiteral("select count(*) from 店内消费记录")), 0) << fee;
     }
 }
@@ -124,24 +124,26 @@ TEST_P(Opening, ATableNoLongerFreeIsRefusedAndNothingIsWritten)
                                                       p.database = db.location();
                                                       return p;
                                                   }());
-    ASSERT_TRUE(fd::dinein::openTable(*other, request("A2")).ok);
+    fdtest::DbSession otherSession(*other);
+    ASSERT_TRUE(fd::dinein::openTable(otherSession, request("A2")).ok());
 
-    auto r = fd::dinein::openTable(db, request("A2"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.refusal, QStringLiteral("该餐台目前状态为：占用，无法开餐台"));
+    auto r = fd::dinein::openTable(v.session(), request("A2"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.code(), fd::Refusal::Code::Conflict);
+    EXPECT_EQ(r.text(), QStringLiteral("该餐台目前状态为：占用，无法开餐台"));
     // A group whose second table was taken leaves the main table free too.
-    r = fd::dinein::openTable(db, request("A1", {QStringLiteral("A3"), QStringLiteral("A2")}));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.refusal, QStringLiteral("该餐台目前状态为：占用，无法开餐台"));
+    r = fd::dinein::openTable(v.session(), request("A1", {QStringLiteral("A3"), QStringLiteral("A2")}));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.text(), QStringLiteral("该餐台目前状态为：占用，无法开餐台"));
     EXPECT_EQ(count(db, QStringLiteral("select count(*) from 手牌表 where 使用状态='占用'")), 1);
     EXPECT_EQ(count(db, QStringLiteral("select count(*) from 店内消费记录")), 0);
 
     // A reserved table may be opened; a dirty one may not.
     db.exec(QStringLiteral("update 手牌表 set 使用状态='预定' where 手牌号='A3'"));
     db.exec(QStringLiteral("update 手牌表 set 使用状态='脏台' where 手牌号='A4'"));
-    EXPECT_TRUE(fd::dinein::openTable(db, request("A3")).ok);
-    r = fd::dinein::openTable(db, request("A4"));
-    EXPECT_EQ(r.refusal, QStringLiteral("该餐台目前状态为：脏台，无法开餐台"));
+    EXPECT_TRUE(fd::dinein::openTable(v.session(), request("A3")).ok());
+    r = fd::dinein::openTable(v.session(), request("A4"));
+    EXPECT_EQ(r.text(), QStringLiteral("该餐台目前状态为：脏台，无法开餐台"));
 }
 
 TEST_P(Opening, TextThatIsNotANumberWritesNothing)
@@ -150,14 +152,16 @@ TEST_P(Opening, TextThatIsNotANumberWritesNothing)
     fd::Db& db = v.db();
     setUpVenue(db);
     for (auto [guests, deposit] : {std::pair{"abc", "0"}, std::pair{"2", "abc"}, std::pair{"", "0"}}) {
-        auto req = request("A1");
-        req.guests = QString::fromLatin1(guests);
-        req.deposit = QString::fromLatin1(deposit);
-        EXPECT_THROW(fd::dinein::openTable(db, req), fd::MoneyError);
+        const auto numbers = fd::dinein::readOpenNumbers(QString::fromLatin1(guests), QString::fromLatin1(deposit));
+        EXPECT_EQ(numbers.code(), fd::Refusal::Code::Invalid) << guests << " / " << deposit;
     }
+    // An empty deposit counts as 0.
+    const auto numbers = fd::dinein::readOpenNumbers(QStringLiteral("4"), QString());
+    ASSERT_TRUE(numbers.ok());
+    EXPECT_TRUE(numbers->deposit.isZero());
     auto req = request("A1");
-    req.deposit.clear(); // empty deposit counts as 0
-    EXPECT_TRUE(fd::dinein::openTable(db, req).ok);
+    req.deposit = numbers->deposit;
+    EXPECT_TRUE(fd::dinein::openTable(v.session(), req).ok());
     EXPECT_EQ(count(db, QStringLiteral("select count(*) from 手牌表 where 使用状态='占用'")), 1);
 }
 

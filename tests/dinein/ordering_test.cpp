@@ -395,7 +395,7 @@ TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
     EXPECT_EQ(gift->text(), QStringLiteral("不赠"));
     EXPECT_EQ(o.window.gridModel()->item(0, 1)->text(), QStringLiteral("宫保鸡丁（赠）"));
     // A free row stays free when its quantity changes.
-    EXPECT_EQ(fd::dinein::changeQuantity(db, id, m("4")), QString());
+    EXPECT_TRUE(fd::dinein::changeQuantity(v.session(), {id, m("4")}).ok());
     EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("0"));
     o.window.BitBtn2Click();
     EXPECT_EQ(rows(db)[0].amount.toString(), QStringLiteral("74"));
@@ -409,8 +409,8 @@ TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
 
     // Committed: the quantity is refused, a return of 2 of 5 works, 4 more is refused.
     db.exec(QStringLiteral("update 店内消费记录 set 新老='老单'"));
-    EXPECT_EQ(fd::dinein::changeQuantity(db, id, m("3")), QStringLiteral("历史订单不能修改数量，请进行退单或者重新点菜"));
-    EXPECT_EQ(fd::dinein::returnRow(db, id, m("2"), QStringLiteral("太咸"), Now, 1), QString());
+    EXPECT_EQ(fd::dinein::changeQuantity(v.session(), {id, m("3")}).text(), QStringLiteral("历史订单不能修改数量，请进行退单或者重新点菜"));
+    EXPECT_TRUE(fd::dinein::returnRow(v.session(), {id, m("2"), QStringLiteral("太咸"), Now, 1, {}}).ok());
     auto r = rows(db);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].returnable.toString(), QStringLiteral("3"));
@@ -420,15 +420,15 @@ TEST_P(OrderingWindow, GiftsReturnsAndQuantityEdits)
     EXPECT_EQ(r[1].returned, QStringLiteral("退菜"));
     EXPECT_EQ(r[1].state, QStringLiteral("退菜"));
     EXPECT_EQ(r[1].newOld, QStringLiteral("新单"));
-    EXPECT_EQ(fd::dinein::returnRow(db, id, m("4"), QString(), Now, 1), QStringLiteral("退单数量大于可退数量"));
-    EXPECT_EQ(fd::dinein::changeQuantity(db, r[1].id, m("1")), QStringLiteral("退菜数量不可以修改，因为将影响到原单的可退数量"));
-    EXPECT_EQ(fd::dinein::deleteNewRow(db, r[1].id), QStringLiteral("已经退菜了，不能再退了"));
-    EXPECT_EQ(fd::dinein::returnRow(db, r[1].id, m("1"), QString(), Now, 1), QStringLiteral("已经退菜了，不能再退了"));
+    EXPECT_EQ(fd::dinein::returnRow(v.session(), {id, m("4"), QString(), Now, 1, {}}).text(), QStringLiteral("退单数量大于可退数量"));
+    EXPECT_EQ(fd::dinein::changeQuantity(v.session(), {r[1].id, m("1")}).text(), QStringLiteral("退菜数量不可以修改，因为将影响到原单的可退数量"));
+    EXPECT_EQ(fd::dinein::deleteNewRow(v.session(), r[1].id).text(), QStringLiteral("已经退菜了，不能再退了"));
+    EXPECT_EQ(fd::dinein::returnRow(v.session(), {r[1].id, m("1"), QString(), Now, 1, {}}).text(), QStringLiteral("已经退菜了，不能再退了"));
     EXPECT_EQ(rows(db).size(), 2u);
     // Hurrying: a new row, a row with nothing left to return.
-    EXPECT_EQ(fd::dinein::hurryRefusal(r[1]), QStringLiteral("新单未结束点菜，不能催单"));
+    EXPECT_EQ(fd::dinein::checkHurry(r[1]).text(), QStringLiteral("新单未结束点菜，不能催单"));
     r[0].returnable = Money();
-    EXPECT_EQ(fd::dinein::hurryRefusal(r[0]), QStringLiteral("可退数量为0，不能催单"));
+    EXPECT_EQ(fd::dinein::checkHurry(r[0]).text(), QStringLiteral("可退数量为0，不能催单"));
 }
 
 // F3 is "删菜F3" on a new row and "退菜F3" on an ordered one, from anywhere in

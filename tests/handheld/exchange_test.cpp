@@ -21,6 +21,7 @@ protected:
         v = std::make_unique<fdtest::Venue>(engine());
         h = std::make_unique<Host>(*v);
         h->openTcp();
+        h->logIn({6, 7, 8});
         for (const char16_t* t : {u"A1", u"A2"})
             ASSERT_EQ(h->ask(96, {q(t), {}, {}, q(u"2")}).command, 96);
     }

@@ -22,6 +22,7 @@ protected:
         v = std::make_unique<fdtest::Venue>(engine());
         h = std::make_unique<Host>(*v);
         h->openTcp();
+        h->logIn({6, 7, 8});
     }
     void TearDown() override { fd::setStatementHook({}); }
     fd::Db& db() { return v->db(); }
@@ -138,9 +139,9 @@ TEST_P(HandheldTcp, ATableOpenedMeanwhileIsRefusedAndKeepsItsGuests)
         counter = true;
         fd::dinein::OpenRequest open;
         open.tableNo = q(u"A2");
-        open.guests = q(u"3");
+        open.guests = fd::Money::fromInt(3);
         open.now = v->clock.now();
-        ASSERT_TRUE(fd::dinein::openTable(db(), open).ok);
+        ASSERT_TRUE(fd::dinein::openTable(v->session(), open).ok());
     });
     const Answer late = ask(7, u"A2", u"3");
     fd::setStatementHook({});

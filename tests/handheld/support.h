@@ -94,6 +94,12 @@ public:
         return f ? Answer{f->command, f->lines} : Answer{};
     }
     Answer ask(int command, const QStringList& lines) { return ask(6, 255, command, lines); }
+    // Logs operator 001 in on each terminal: the host serves no bill request before.
+    void logIn(std::initializer_list<int> addresses)
+    {
+        for (int address : addresses)
+            ASSERT_EQ(ask(address, 255, 32, {q(u"001"), q(u"secret"), {}, {}, q(u"10")}), (Answer{32, {q(u"001")}}));
+    }
 
     qlonglong count(const QString& sql) { return venue.db().scalar(sql).toLongLong(); }
     QString text(const QString& sql) { return venue.db().scalar(sql).toString(); }

@@ -119,12 +119,12 @@ TEST_P(TakeoutEstimate, EachDeletionGivesTheEstimateBackOnce)
         if (c.fromBusinessQuery)
             ASSERT_TRUE(fd::reports::deleteBill(session(), no).ok());
         else
-            ASSERT_TRUE(fd::takeout::deleteOrder(session(), {no, false}).ok());
+            ASSERT_TRUE(fd::takeout::deleteOrder(session(), {no, {}}).ok());
         EXPECT_EQ(stockOf(db(), u"米饭"), m(u"5"));
         EXPECT_EQ(stockOf(db(), u"水煮鱼"), fd::basedata::unlimitedSoldOutCount());
         // Deleted again from the other place: gone, nothing given back twice.
         EXPECT_FALSE(fd::reports::deleteBill(session(), no).ok());
-        EXPECT_FALSE(fd::takeout::deleteOrder(session(), {no, false}).ok());
+        EXPECT_FALSE(fd::takeout::deleteOrder(session(), {no, {}}).ok());
         EXPECT_EQ(stockOf(db(), u"米饭"), m(u"5"));
     }
 }

@@ -138,7 +138,7 @@ TEST_P(TakeoutMoney, DeletionLogsTheOrderUnderOneKeyAndGivesStockBack)
     const QString gone = order();
     EXPECT_EQ(stockOf(db(), u"啤酒"), m(u"96"));
     v->clock.set(QDateTime(v->clock.today(), QTime(23, 59, 10)));
-    const auto d = fd::takeout::deleteOrder(session(), {gone, false});
+    const auto d = fd::takeout::deleteOrder(session(), {gone, {}});
     ASSERT_TRUE(d.ok()) << d.text().toStdString();
     EXPECT_EQ(stockOf(db(), u"啤酒"), m(u"98"));
     EXPECT_EQ(stockOf(db(), u"鱼"), m(u"48"));
@@ -157,12 +157,12 @@ TEST_P(TakeoutMoney, DeletionLogsTheOrderUnderOneKeyAndGivesStockBack)
 
     // A log row left without a number is not stamped with the next deletion.
     db().exec(q(u"insert into 订单删除主表 (流水号) values ('stray')"));
-    const auto d2 = fd::takeout::deleteOrder(session(), {kept, false});
+    const auto d2 = fd::takeout::deleteOrder(session(), {kept, {}});
     ASSERT_TRUE(d2.ok());
     EXPECT_NE(d2->deletionNo, d->deletionNo);
     EXPECT_EQ(count(db(), q(u"select count(*) from 订单删除主表 where 删除编号 is null")), 1);
     EXPECT_EQ(count(db(), q(u"select count(*) from 订单删除明细表 where 删除编号=%1").arg(d2->deletionNo)), 3);
-    EXPECT_EQ(fd::takeout::deleteOrder(session(), {kept, false}).code(), fd::Refusal::Code::NotFound);
+    EXPECT_EQ(fd::takeout::deleteOrder(session(), {kept, {}}).code(), fd::Refusal::Code::NotFound);
 }
 
 TEST_P(TakeoutMoney, APaidOrderIsDeletedOnlyWithTheRightOrAGrant)
@@ -170,11 +170,14 @@ TEST_P(TakeoutMoney, APaidOrderIsDeletedOnlyWithTheRightOrAGrant)
     const QString paid = order(true);
     const QString unpaid = order();
     session().op.rights[1] = q(u"1111011111"); // without "帐单删除"
-    EXPECT_TRUE(fd::takeout::deleteOrder(session(), {unpaid, false}).ok());
+    EXPECT_TRUE(fd::takeout::deleteOrder(session(), {unpaid, {}}).ok());
     const QStringList before = dumpAll(db());
-    EXPECT_EQ(fd::takeout::deleteOrder(session(), {paid, false}).code(), fd::Refusal::Code::NoRight);
+    EXPECT_EQ(fd::takeout::deleteOrder(session(), {paid, {}}).code(), fd::Refusal::Code::NoRight);
     EXPECT_EQ(dumpAll(db()), before);
-    EXPECT_TRUE(fd::takeout::deleteOrder(session(), {paid, true}).ok());
+    db().exec(q(u"update 酒店设置 set 高级管理密码='管理'"));
+    EXPECT_EQ(fd::takeout::deleteOrder(session(), {paid, q(u"不对")}).text(), q(u"密码错误！！"));
+    EXPECT_EQ(dumpAll(db()), before);
+    EXPECT_TRUE(fd::takeout::deleteOrder(session(), {paid, q(u"管理")}).ok());
     EXPECT_EQ(count(db(), q(u"select count(*) from 消费主表")), 0);
 }
 

@@ -37,13 +37,14 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
     } else if (step == u"open") {
         fd::dinein::OpenRequest o;
         o.tableNo = target;
-        o.guests = QStringLiteral("3");
-        o.deposit = QStringLiteral("10");
+        o.guests = Money::fromInt(3);
+        o.deposit = Money::fromInt(10);
         o.group = {target + u'b', target + u'c'};
         o.now = Now;
-        const fd::dinein::OpenResult r = fd::dinein::openTable(db, o);
-        if (!r.ok)
-            throw fd::DbError(r.refusal);
+        StationSession at(db);
+        const auto r = fd::dinein::openTable(at.session, o);
+        if (!r)
+            throw fd::DbError(r.text());
     } else if (step == u"order") {
         StationSession at(db);
         fd::dinein::orderCommit(at.session, target, target, fd::dinein::CommitMode::CloseWindow, Now);
@@ -51,9 +52,10 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
         const qlonglong id = db.scalar(QStringLiteral("select min(ID) from 店内消费记录 where 手牌号=:t"),
                                        {{QStringLiteral("t"), target}})
                                  .toLongLong();
-        const QString refused = fd::dinein::returnRow(db, id, Money::fromInt(1), QStringLiteral("上错"), Now, 1);
-        if (!refused.isEmpty())
-            throw fd::DbError(refused);
+        StationSession at(db);
+        const auto returned = fd::dinein::returnRow(at.session, {id, Money::fromInt(1), QStringLiteral("上错"), Now, 1, {}});
+        if (!returned)
+            throw fd::DbError(returned.text());
     } else if (step == u"upgrade") {
         const fd::UpgradeResult r = fd::upgradeSchema(db, testPatches(db), QStringLiteral("bug.txt"), Now);
         if (r.failed)

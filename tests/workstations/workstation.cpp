@@ -96,11 +96,12 @@ void ownTable(fd::Db& db, const QString& table, const QStringList& items, const 
 {
     fd::dinein::OpenRequest o;
     o.tableNo = table;
-    o.guests = QStringLiteral("2");
+    o.guests = Money::fromInt(2);
     o.now = Now;
-    const fd::dinein::OpenResult opened = fd::dinein::openTable(db, o);
-    if (!opened.ok) {
-        say(QStringLiteral("error %1 open: %2").arg(table, opened.refusal));
+    wstest::StationSession station(db);
+    const auto opened = fd::dinein::openTable(station.session, o);
+    if (!opened) {
+        say(QStringLiteral("error %1 open: %2").arg(table, opened.text()));
         return;
     }
     for (const QString& name : items) {

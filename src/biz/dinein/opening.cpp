@@ -1,4 +1,5 @@
 #include "opening.h"
+#include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"
 
@@ -24,25 +25,35 @@ QString storedState(Db& db, const QString& tableNo)
     return q.next() ? q.text(QStringLiteral("使用状态")) : QString();
 }
 
-OpenResult refuse(Db& db, const QString& tableNo)
+Refusal notFree(Db& db, const QString& tableNo)
 {
-    OpenResult r;
-    r.refusal = stateRefusal(storedState(db, tableNo));
-    return r;
+    return fd::refuse(Refusal::Code::Conflict, stateRefusal(storedState(db, tableNo)));
 }
 
 } // namespace
 
-OpenResult openTable(Db& db, const OpenRequest& req)
+Result<OpenNumbers> readOpenNumbers(const QString& guests, const QString& deposit)
 {
-    // Numbers are checked before anything is written.
-    const Money guests = Money::parse(req.guests);
-    const Money deposit = req.deposit.trimmed().isEmpty() ? Money() : Money::parse(req.deposit);
-    if (guests <= Money())
-        throw MoneyError(QStringLiteral("宾客人数必须大于0"));
-    if (deposit < Money())
-        throw MoneyError(QStringLiteral("押金不能为负数"));
+    // Money::parse words the conversion message; only it is taken from the throw.
+    try {
+        return OpenNumbers{Money::parse(guests), deposit.trimmed().isEmpty() ? Money() : Money::parse(deposit)};
+    } catch (const MoneyError& e) {
+        return fd::refuse(Refusal::Code::Invalid, e.text);
+    }
+}
 
+Result<Opened> openTable(Session& session, const OpenRequest& req)
+{
+    if (auto right = checkRight(session, OpenGroup, OpenRight, req.administratorPassword); !right)
+        return right.refusal();
+    const Money guests = req.guests;
+    const Money deposit = req.deposit;
+    if (guests <= Money())
+        return fd::refuse(Refusal::Code::Invalid, QStringLiteral("宾客人数必须大于0"));
+    if (deposit < Money())
+        return fd::refuse(Refusal::Code::Invalid, QStringLiteral("押金不能为负数"));
+
+    Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
     const int changed = db.exec(
         QStringLiteral("update 手牌表 set 使用状态=:使用状态,主牌=:主牌,进店时间=:进店时间,人数=:人数,押金=:押金,备注=:备注 "
@@ -57,7 +68,7 @@ OpenResult openTable(Db& db, const OpenRequest& req)
          {QStringLiteral("空闲"), u"空闲"},
          {QStringLiteral("预定"), u"预定"}});
     if (changed != 1)
-        return refuse(db, req.tableNo);
+        return notFree(db, req.tableNo);
 
     QString rate;
     Money entryFee;
@@ -110,7 +121,7 @@ OpenResult openTable(Db& db, const OpenRequest& req)
                  {QStringLiteral("提成"), Money()},
                  {QStringLiteral("退菜"), u"否"}});
 
-    OpenResult result;
+    Opened result;
     result.opened << req.tableNo;
     for (const QString& t : req.group) {
         const int n = db.exec(QStringLiteral("update 手牌表 set 使用状态=:使用状态,主牌=:主牌,进店时间=:进店时间,人数=:人数,"
@@ -123,11 +134,10 @@ OpenResult openTable(Db& db, const OpenRequest& req)
                                {QStringLiteral("手牌号"), t},
                                {QStringLiteral("空闲"), u"空闲"}});
         if (n != 1)
-            return refuse(db, t); // the transaction rolls back: nothing of the group stays
+            return notFree(db, t); // the transaction rolls back: nothing of the group stays
         result.opened << t;
     }
     tx.commit();
-    result.ok = true;
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "ordering.h"
+#include "biz/rightcheck.h"
 #include "biz/session.h"
 #include "data/database.h"
 #include "stock.h"
@@ -240,6 +241,8 @@ Result<AddCheck> checkAdd(Session& session, const QString& tableNo, const QStrin
 
 Result<AddedRow> addRow(Session& session, const AddRowRequest& r)
 {
+    if (auto right = checkRight(session, OrderGroup, AddRight, r.administratorPassword); !right)
+        return right.refusal();
     Db& db = session.venue();
     Transaction tx(db);
     // Checked again inside the transaction: the operator may have waited in a
@@ -296,53 +299,59 @@ std::optional<OrderRow> readRow(Db& db, qlonglong id)
     return readOrderRow(q);
 }
 
-QString changeQuantity(Db& db, qlonglong id, Money quantity)
+Result<void> changeQuantity(Session& session, const QuantityRequest& r)
 {
-    const auto row = readRow(db, id);
+    Db& db = session.venue();
+    const auto row = readRow(db, r.id);
     if (!row)
         return {};
     if (row->committed())
-        return QStringLiteral("历史订单不能修改数量，请进行退单或者重新点菜");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("历史订单不能修改数量，请进行退单或者重新点菜"));
     if (row->isReturn())
-        return QStringLiteral("退菜数量不可以修改，因为将影响到原单的可退数量");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("退菜数量不可以修改，因为将影响到原单的可退数量"));
     const auto item = readItem(db, row->item);
     const Money unitCost = item ? item->unitCost : Money();
     const Money perUnit = perUnitCommission(db, row->item, row->technician);
-    RowAmounts a = rowAmounts(row->price, quantity, unitCost, perUnit);
+    RowAmounts a = rowAmounts(row->price, r.quantity, unitCost, perUnit);
     // A gift stays free whatever its quantity.
     if (row->gift == u"是")
         a.amount = Money();
     db.exec(QStringLiteral("update 店内消费记录 set 消费数量=:消费数量,金额=:金额,库存金额=:库存金额,可退数量=:可退数量,"
                            "提成=:提成 where ID=:ID"),
-            {{QStringLiteral("消费数量"), quantity},
+            {{QStringLiteral("消费数量"), r.quantity},
              {QStringLiteral("金额"), a.amount},
              {QStringLiteral("库存金额"), a.stockAmount},
-             {QStringLiteral("可退数量"), quantity},
+             {QStringLiteral("可退数量"), r.quantity},
              {QStringLiteral("提成"), a.commission},
-             {QStringLiteral("ID"), id}});
+             {QStringLiteral("ID"), r.id}});
     return {};
 }
 
-QString deleteNewRow(Db& db, qlonglong id)
+Result<void> deleteNewRow(Session& session, qlonglong id)
 {
+    Db& db = session.venue();
     const auto row = readRow(db, id);
     if (!row)
         return {};
     if (row->isReturn())
-        return QStringLiteral("已经退菜了，不能再退了");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("已经退菜了，不能再退了"));
     db.exec(QStringLiteral("delete from 店内消费记录 where ID=:ID"), {{QStringLiteral("ID"), id}});
     return {};
 }
 
-void setGift(Db& db, qlonglong id, bool gift)
+Result<void> setGift(Session& session, const GiftRequest& r)
 {
-    const auto row = readRow(db, id);
+    if (auto right = checkRight(session, OrderGroup, GiftRight, r.administratorPassword); !right)
+        return right;
+    Db& db = session.venue();
+    const auto row = readRow(db, r.id);
     if (!row)
-        return;
+        return {};
     db.exec(QStringLiteral("update 店内消费记录 set 金额=:金额,赠单=:赠单 where ID=:ID"),
-            {{QStringLiteral("金额"), gift ? Money() : row->price * row->quantity},
-             {QStringLiteral("赠单"), gift ? u"是" : u"否"},
-             {QStringLiteral("ID"), id}});
+            {{QStringLiteral("金额"), r.gift ? Money() : row->price * row->quantity},
+             {QStringLiteral("赠单"), r.gift ? u"是" : u"否"},
+             {QStringLiteral("ID"), r.id}});
+    return {};
 }
 
 void setTaste(Db& db, qlonglong id, const QString& taste)
@@ -351,16 +360,21 @@ void setTaste(Db& db, qlonglong id, const QString& taste)
             {{QStringLiteral("口味"), taste}, {QStringLiteral("ID"), id}});
 }
 
-QString returnRow(Db& db, qlonglong id, Money quantity, const QString& reason, const QDateTime& now, qint64 tick)
+Result<void> returnRow(Session& session, const ReturnRequest& r)
 {
+    if (auto right = checkRight(session, OrderGroup, ReturnRight, r.administratorPassword); !right)
+        return right;
+    Db& db = session.venue();
+    const qlonglong id = r.id;
+    const Money quantity = r.quantity;
     Transaction tx(db, Transaction::Immediate);
     const auto row = readRow(db, id);
     if (!row)
         return {};
     if (row->isReturn())
-        return QStringLiteral("已经退菜了，不能再退了");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("已经退菜了，不能再退了"));
     if (quantity > row->returnable)
-        return QStringLiteral("退单数量大于可退数量");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("退单数量大于可退数量"));
     if (quantity <= Money())
         return {};
     QString tableNo;
@@ -403,26 +417,26 @@ QString returnRow(Db& db, qlonglong id, Money quantity, const QString& reason, c
              {QStringLiteral("技师"), row->technician},
              {QStringLiteral("参与打折"), row->discount},
              {QStringLiteral("项目编号"), row->code},
-             {QStringLiteral("口味"), reason},
+             {QStringLiteral("口味"), r.reason},
              {QStringLiteral("退菜"), u"退菜"},
              {QStringLiteral("状态"), u"退菜"},
              {QStringLiteral("新老"), u"新单"},
              {QStringLiteral("打印机"), printer},
              {QStringLiteral("提成"), Money()},
-             {QStringLiteral("消费时间"), now},
+             {QStringLiteral("消费时间"), r.now},
              {QStringLiteral("库存金额"), -(quantity * unitCost)},
-             {QStringLiteral("时间编码"), qlonglong(qint32(tick))},
+             {QStringLiteral("时间编码"), qlonglong(qint32(r.tick))},
              {QStringLiteral("赠单"), row->gift == u"是" ? u"是" : u""}});
     tx.commit();
     return {};
 }
 
-QString hurryRefusal(const OrderRow& row)
+Result<void> checkHurry(const OrderRow& row)
 {
     if (!row.committed())
-        return QStringLiteral("新单未结束点菜，不能催单");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("新单未结束点菜，不能催单"));
     if (row.returnable <= Money())
-        return QStringLiteral("可退数量为0，不能催单");
+        return refuse(Refusal::Code::Conflict, QStringLiteral("可退数量为0，不能催单"));
     return {};
 }
 

@@ -2,6 +2,7 @@
 // The data steps of the ordering window: the item lists, adding a row, changing
 // its quantity, gifts, returns and the checks in front of them. Every amount is
 // Money; quantities typed by the operator are parsed before anything is written.
+#include "biz/rightcheck.h"
 #include "common/money.h"
 #include "common/result.h"
 
@@ -17,6 +18,13 @@ class Session;
 }
 
 namespace fd::dinein {
+
+// The rights of ordering, in the second rights group: adding rows needs "开单",
+// marking a line free "赠单", returning a committed line "退菜".
+inline constexpr int OrderGroup = 2;
+inline constexpr int AddRight = 2;
+inline constexpr int GiftRight = 6;
+inline constexpr int ReturnRight = 7;
 
 struct ItemInfo {
     QString name;     // 项目名称
@@ -99,13 +107,14 @@ struct AddRowRequest {
     Money quantity;
     QString technician;             // empty unless the item's category needs one
     bool overStockConfirmed = false; // the operator accepted going past the stock estimate
+    AdministratorPassword administratorPassword; // grants "开单" to an operator without it
 };
 struct AddedRow {
     qlonglong id = 0;
     bool commissionFound = true; // false: a technician with no commission for the item and grade
     bool tableOccupied = false;  // a reserved table became occupied
 };
-// Checks the request again and, in one transaction, inserts the row, marks the
+// Needs "开单". Checks the request again and, in one transaction, inserts the row, marks the
 // technician busy and turns a reserved table occupied.
 Result<AddedRow> addRow(Session& session, const AddRowRequest& request);
 
@@ -134,18 +143,38 @@ QString shownItem(const QString& item, bool gift);
 std::vector<OrderRow> tableRows(Db& db, const QString& tableNo);
 std::optional<OrderRow> readRow(Db& db, qlonglong id);
 
-// An empty text when done, else the refusal to show.
-QString changeQuantity(Db& db, qlonglong id, Money quantity);
-QString deleteNewRow(Db& db, qlonglong id);
-// Gift on (金额 0, 赠单 "是") or off (金额 = 单价 x 消费数量, 赠单 "否").
-void setGift(Db& db, qlonglong id, bool gift);
+// A new row's quantity (amount, stock amount and commission follow); a committed
+// row or a return row is refused.
+struct QuantityRequest {
+    qlonglong id = 0;
+    Money quantity;
+};
+Result<void> changeQuantity(Session& session, const QuantityRequest& request);
+// Deletes a row not yet committed; a return row is refused.
+Result<void> deleteNewRow(Session& session, qlonglong id);
+
+// Needs "赠单". Gift on (金额 0, 赠单 "是") or off (金额 = 单价 x 消费数量, 赠单 "否").
+struct GiftRequest {
+    qlonglong id = 0;
+    bool gift = true;
+    AdministratorPassword administratorPassword; // grants "赠单" to an operator without it
+};
+Result<void> setGift(Session& session, const GiftRequest& request);
 void setTaste(Db& db, qlonglong id, const QString& taste);
 
-// Returning part of a committed row: one transaction lowers its returnable
-// quantity and appends the negative return row. The refusal text when refused.
-QString returnRow(Db& db, qlonglong id, Money quantity, const QString& reason, const QDateTime& now, qint64 tick);
-// The refusal text for hurrying a row, empty when it may be hurried.
-QString hurryRefusal(const OrderRow& row);
+// Needs "退菜". Returning part of a committed row: one transaction lowers its
+// returnable quantity and appends the negative return row.
+struct ReturnRequest {
+    qlonglong id = 0;
+    Money quantity;
+    QString reason;
+    QDateTime now;
+    qint64 tick = 0;
+    AdministratorPassword administratorPassword; // grants "退菜" to an operator without it
+};
+Result<void> returnRow(Session& session, const ReturnRequest& request);
+// Whether a row may be hurried: only a committed row with something left to return.
+Result<void> checkHurry(const OrderRow& row);
 
 QStringList tastes(Db& db);
 QStringList returnReasons(Db& db);

@@ -1,4 +1,5 @@
 #include "regroup.h"
+#include "biz/noright.h"
 #include "biz/console/board.h"
 #include "biz/dinein/timecharge.h"
 #include "biz/kitchen/tickets.h"
@@ -222,8 +223,8 @@ LeaveParty leaveParty(Db& db, const QString& tableNo)
 
 Result<void> leaveUnpaid(Session& session, const LeaveRequest& req)
 {
-    if (!session.hasRight(2, 3))
-        return refuse(Refusal::Code::NoRight, s(u"该操作员没有该权限"));
+    if (!session.hasRight(LeaveGroup, LeaveRight))
+        return noRight();
     if (req.partner.isEmpty())
         return refuse(Refusal::Code::Invalid, s(u"没有可寄托的主单"));
     Db& db = session.venue();

@@ -60,6 +60,9 @@ bool isMainTable(Db& db, const QString& tableNo);
 Result<void> splitBills(Session& session, const QStringList& tables);
 
 // --- leave unpaid ---
+// Right "结帐" (the 3rd of the second group) covers leaving without settling.
+inline constexpr int LeaveGroup = 2;
+inline constexpr int LeaveRight = 3;
 struct LeaveParty {
     QString mainTag;     // the table's 主牌
     QStringList partners; // the other tables of its group
@@ -69,7 +72,7 @@ struct LeaveRequest {
     QString tableNo;
     QString partner; // a table of the same group that settles later
 };
-// The table's rows and deposit go to the partner, its "房间费" line is charged
+// Needs "结帐". The table's rows and deposit go to the partner, its "房间费" line is charged
 // for the time used and fixed, and the table is freed. When it was the main
 // table the partner becomes the main of the group.
 Result<void> leaveUnpaid(Session& session, const LeaveRequest& request);

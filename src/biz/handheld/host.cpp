@@ -6,6 +6,7 @@
 #include "biz/dinein/regroup.h"
 #include "biz/dinein/stock.h"
 #include "biz/login/login.h"
+#include "biz/rightcheck.h"
 #include "biz/session.h"
 #include "common/gbk.h"
 #include "common/inifile.h"
@@ -154,17 +155,20 @@ struct Line {
 };
 
 // A "新单" row as the counter's ordering inserts it, with the terminal's taste;
-// one transaction. Its kitchen ticket and stock follow at the table's order end.
-// Nothing when the table was settled (or moved) since it was read: the guard
-// update holds the table's row until the line is in.
-std::optional<qlonglong> insertLine(Session& session, const Line& l)
+// one transaction, with the counter's right "开单". Its kitchen ticket and stock
+// follow at the table's order end. Refused (Conflict) when the table was settled
+// (or moved) since it was read: the guard update holds the table's row until the
+// line is in.
+Result<qlonglong> insertLine(Session& session, const Line& l)
 {
+    if (auto right = checkRight(session, dinein::OrderGroup, dinein::AddRight, {}); !right)
+        return right.refusal();
     Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
     const int open = db.exec(s(u"update 手牌表 set 主牌=:主牌 where 手牌号=:手牌号 and 主牌=:主牌 and 使用状态=:占用"),
                              {{s(u"主牌"), l.mainTag}, {s(u"手牌号"), l.tableNo}, {s(u"占用"), s(u"占用")}});
     if (open != 1)
-        return std::nullopt;
+        return refuse(Refusal::Code::Conflict, s(Closed));
     dinein::NewRow row;
     row.tableNo = l.tableNo;
     row.mainTag = l.mainTag;
@@ -226,18 +230,36 @@ Reply Host::handle(Op op, const Request& r)
         switch (op) {
         case Op::Login: return login(r);
         case Op::Config: return config(r);
-        case Op::OpenTable: return openTable(r);
-        case Op::TableChange: return tableChange(r);
-        case Op::Order: return order(r);
-        case Op::OrderItemTemp: return orderItemTemp(r);
-        case Op::SendOrder: return sendOrder(r);
-        case Op::OrderEnd: return orderEnd(r);
-        case Op::PluDelete: return pluDelete(r);
-        case Op::PluPush: return rowNotice(r, true);
-        case Op::SuspendPlu: return rowNotice(r, false);
-        case Op::Note: return note(r);
         case Op::Audit: return audit(r);
+        case Op::OpenTable:
+        case Op::TableChange:
+        case Op::Order:
+        case Op::OrderItemTemp:
+        case Op::SendOrder:
+        case Op::OrderEnd:
+        case Op::PluDelete:
+        case Op::PluPush:
+        case Op::SuspendPlu:
+        case Op::Note: break;
         default: return download(op, r);
+        }
+        // A request that changes a bill runs as the terminal's own operator, with
+        // his rights: never the counter's.
+        const auto who = operators_.find(r.palm);
+        if (who == operators_.end())
+            return refusal(s(u"请先登录"));
+        Session as = session_.asOperator(who->second);
+        switch (op) {
+        case Op::OpenTable: return openTable(as, r);
+        case Op::TableChange: return tableChange(as, r);
+        case Op::Order: return order(as, r);
+        case Op::OrderItemTemp: return orderItemTemp(as, r);
+        case Op::SendOrder: return sendOrder(as, r);
+        case Op::OrderEnd: return orderEnd(as, r);
+        case Op::PluDelete: return pluDelete(as, r);
+        case Op::PluPush: return rowNotice(as, r, true);
+        case Op::SuspendPlu: return rowNotice(as, r, false);
+        default: return note(as, r);
         }
     } catch (const DbError& e) {
         // The statement's transaction rolled back; the waiter sees why and sends the
@@ -254,13 +276,22 @@ Reply Host::handle(Op op, const Request& r)
 Reply Host::login(const Request& r)
 {
     const QString user = r.line(1);
-    // The password is never logged.
-    if (!login::authenticate(session_.venue(), user, r.line(2))) {
+    // The password is never logged. A failed login changes nothing: whoever
+    // logged in on the terminal before stays.
+    const auto row = login::authenticate(session_.venue(), user, r.line(2));
+    if (!row) {
         Reply no = refusal(s(u"密码错误"));
         no.log << s(u"点菜宝登录失败：") + user;
         return no;
     }
+    operators_[r.palm] = Operator{row->user, login::sessionRights(session_.venue(), *row)};
     return answer(user);
+}
+
+QString Host::operatorOf(int palm) const
+{
+    const auto it = operators_.find(palm);
+    return it == operators_.end() ? QString() : it->second.name;
 }
 
 Reply Host::config(const Request&)
@@ -268,9 +299,9 @@ Reply Host::config(const Request&)
     return answer(joined({session_.venueInfo.name.trimmed(), terminalPassword_, s(u"0"), s(u"2")}));
 }
 
-Reply Host::openTable(const Request& r)
+Reply Host::openTable(Session& session, const Request& r)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const QString name = r.line(1);
     const Table t = tableByName(db, name);
     if (!t.found)
@@ -292,8 +323,8 @@ Reply Host::openTable(const Request& r)
 
     // Only a reservation for today's current slot holds the table; one made for
     // another day or slot does not.
-    const QDateTime now = session_.now();
-    const SlotRule rule = session_.sz.reservationSlotRule;
+    const QDateTime now = session.now();
+    const SlotRule rule = session.sz.reservationSlotRule;
     const QStringList slots_ = board::slotTexts(db, rule);
     const int slot = board::currentSlotIndex(db, rule, now.time());
     if (slot >= 0 && slot < slots_.size()) {
@@ -308,30 +339,36 @@ Reply Host::openTable(const Request& r)
             return refusal(s(u"已经预定"));
     }
 
+    // A guest count that is no number gets no reply, like any bad number.
+    const auto numbers = dinein::readOpenNumbers(r.line(4).trimmed().isEmpty() ? s(u"1") : r.line(4).trimmed(), {});
+    if (!numbers)
+        return silent(s(u"点菜宝请求处理失败：") + numbers.text());
     dinein::OpenRequest open;
     open.tableNo = t.no;
-    open.guests = r.line(4).trimmed().isEmpty() ? s(u"1") : r.line(4).trimmed();
+    open.guests = numbers->guests;
     open.now = now;
-    open.tick = session_.tickKey();
-    const dinein::OpenResult done = dinein::openTable(db, open);
-    if (!done.ok)
-        return refusal(done.refusal);
+    open.tick = session.tickKey();
+    const Result<dinein::Opened> done = dinein::openTable(session, open);
+    if (!done && done.code() == Refusal::Code::Invalid)
+        return silent(s(u"点菜宝请求处理失败：") + done.text());
+    if (!done)
+        return refusal(forTerminal(done.text()));
     Reply a = answer(opened);
     a.changedTable = t.no;
     a.boardChanged = true;
     return a;
 }
 
-Reply Host::tableChange(const Request& r)
+Reply Host::tableChange(Session& session, const Request& r)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const Table from = tableByName(db, r.line(1));
     if (!from.found)
         return silent(s(u"点菜宝换台：没有餐台") + r.line(1));
     const Table to = tableByName(db, r.line(2));
     if (!to.found)
         return refusal(s(u"没有餐台") + r.line(2));
-    const Result<void> moved = dinein::changeTable(session_, {from.no, to.no});
+    const Result<void> moved = dinein::changeTable(session, {from.no, to.no});
     if (!moved)
         return refusal(moved.refusal().text);
     // The bill's total now stands under the group's main table.
@@ -344,9 +381,9 @@ Reply Host::tableChange(const Request& r)
     return a;
 }
 
-Reply Host::order(const Request& r)
+Reply Host::order(Session& session, const Request& r)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const QString name = r.line(1);
     const QString code = r.line(2);
     if (code.isEmpty())
@@ -372,21 +409,21 @@ Reply Host::order(const Request& r)
     }
     if (t.mainTag.isEmpty())
         return refusal(s(Closed));
-    const auto id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
+    const auto id = insertLine(session, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
                                           item->category, *quantity, tasteText(db, r.line(5))});
     if (!id)
-        return refusal(s(Closed));
+        return refusal(forTerminal(id.text()));
     Reply done = answer(joined({name, code, item->name, toHundredths(item->price), QString::number(*id)}));
     done.log = a.log;
     done.changedTable = t.no;
     return done;
 }
 
-Reply Host::orderItemTemp(const Request& r)
+Reply Host::orderItemTemp(Session& session, const Request& r)
 {
-    if (session_.sz.handheldTempItems == u"禁用")
+    if (session.sz.handheldTempItems == u"禁用")
         return refusal(s(u"该功能被禁用"));
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const QString name = r.line(1);
     const QString code = r.line(2);
     const QString dish = r.line(3).trimmed();
@@ -408,18 +445,18 @@ Reply Host::orderItemTemp(const Request& r)
     const Table t = tableByName(db, name);
     if (t.mainTag.isEmpty())
         return refusal(s(Closed));
-    const auto id = insertLine(session_, {t.no, t.mainTag, code, dish, *price, Money(), category, *quantity, {}});
+    const auto id = insertLine(session, {t.no, t.mainTag, code, dish, *price, Money(), category, *quantity, {}});
     if (!id)
-        return refusal(s(Closed));
+        return refusal(forTerminal(id.text()));
     Reply done = answer(joined({name, code, dish, r.line(5), QString::number(*id)}));
     done.log << s(u"点菜传来的项目编号：") + code;
     done.changedTable = t.no;
     return done;
 }
 
-Reply Host::sendOrder(const Request& r)
+Reply Host::sendOrder(Session& session, const Request& r)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     if (r.control == OpenList) {
         const QString name = r.line(2);
         Reply a;
@@ -475,10 +512,10 @@ Reply Host::sendOrder(const Request& r)
         no.log = a.log;
         return no;
     }
-    const auto id = insertLine(session_, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
+    const auto id = insertLine(session, {t.no, t.mainTag, code, item->name, item->price, item->unitCost,
                                           item->category, *quantity, tasteText(db, r.line(5))});
     if (!id) {
-        Reply no = refusal(s(Closed));
+        Reply no = refusal(forTerminal(id.text()));
         no.log = a.log;
         return no;
     }
@@ -488,10 +525,10 @@ Reply Host::sendOrder(const Request& r)
     return done;
 }
 
-Reply Host::orderEnd(const Request& r)
+Reply Host::orderEnd(Session& session, const Request& r)
 {
     const QString name = r.line(1);
-    const Table t = tableByName(session_.venue(), name);
+    const Table t = tableByName(session.venue(), name);
     if (!t.found)
         return silent(s(u"点菜宝即上：没有餐台") + name);
     Reply a = answer(name + Crlf);
@@ -499,7 +536,7 @@ Reply Host::orderEnd(const Request& r)
         // Rows and stock are committed first; the tickets print afterwards, and
         // one that fails is reported and kept, never printed twice.
         const dinein::CommitResult done =
-            dinein::orderCommit(session_, t.no, t.mainTag, dinein::CommitMode::CloseWindow, session_.now());
+            dinein::orderCommit(session, t.no, t.mainTag, dinein::CommitMode::CloseWindow, session.now());
         if (!done.refusal.isEmpty()) {
             // The lines stay new on the table for the counter to change.
             Reply no = refusal(s(u"点单数量大于估清数量"));
@@ -517,9 +554,9 @@ Reply Host::orderEnd(const Request& r)
     return a;
 }
 
-Reply Host::pluDelete(const Request& r)
+Reply Host::pluDelete(Session& session, const Request& r)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const QString name = r.line(1);
     const auto quantity = fromHundredths(r.line(3));
     const auto id = rowId(r.line(5));
@@ -541,9 +578,10 @@ Reply Host::pluDelete(const Request& r)
         db.scalar(s(u"select 退菜原因 from 退菜原因 where 退菜编号=:退菜编号"), {{s(u"退菜编号"), r.line(4)}}).toString();
     const QString tableOfRow =
         db.scalar(s(u"select 手牌号 from 店内消费记录 where ID=:ID"), {{s(u"ID"), *id}}).toString();
-    const QString refused = dinein::returnRow(db, *id, *quantity, reason, session_.now(), session_.tickKey());
-    if (!refused.isEmpty())
-        return refusal(refused);
+    const Result<void> returned =
+        dinein::returnRow(session, {*id, *quantity, reason, session.now(), session.tickKey(), {}});
+    if (!returned)
+        return refusal(forTerminal(returned.text()));
     db.exec(s(u"update 店内消费记录 set 退菜原因=:退菜原因 where ID=(select max(ID) from 店内消费记录 "
               u"where 手牌号=:手牌号 and 退菜=:退菜)"),
             {{s(u"退菜原因"), reason}, {s(u"手牌号"), tableOfRow}, {s(u"退菜"), s(u"退菜")}});
@@ -553,9 +591,9 @@ Reply Host::pluDelete(const Request& r)
     return a;
 }
 
-Reply Host::rowNotice(const Request& r, bool hurry)
+Reply Host::rowNotice(Session& session, const Request& r, bool hurry)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const auto id = rowId(r.line(4));
     if (!id)
         return silent(s(u"点菜宝催菜/叫起：没有这一行 ") + r.line(4));
@@ -568,9 +606,9 @@ Reply Host::rowNotice(const Request& r, bool hurry)
     if (hurry) {
         if (row->returnable <= Money())
             return refusal(s(u"可退数量小于零，不能催菜"));
-        done = dinein::printHurryTicket(session_, tableNo, *id, session_.now());
+        done = dinein::printHurryTicket(session, tableNo, *id, session.now());
     } else {
-        done = dinein::printRowNotice(session_, tableNo, *id, s(u"叫起"), session_.now());
+        done = dinein::printRowNotice(session, tableNo, *id, s(u"叫起"), session.now());
     }
     if (!done.refusal.isEmpty())
         return refusal(done.refusal);
@@ -582,9 +620,9 @@ Reply Host::rowNotice(const Request& r, bool hurry)
     return a;
 }
 
-Reply Host::note(const Request& r)
+Reply Host::note(Session& session, const Request& r)
 {
-    Db& db = session_.venue();
+    Db& db = session.venue();
     const auto id = rowId(r.line(4));
     if (!id || !dinein::readRow(db, *id))
         return silent(s(u"点菜宝备注：没有这一行 ") + r.line(4));

@@ -2,9 +2,12 @@
 // The host side of the waiters' handheld terminals: each terminal request, read
 // from the link as plain text lines, is answered from the venue's database with
 // the counter's own steps (opening, table change, the order commit, returns,
-// hurry tickets). A handler never asks the operator anything: whatever goes
-// wrong is logged and the terminal gets a refusal, or no reply (it repeats).
+// hurry tickets). A terminal's waiter logs in first; every request that changes
+// a bill runs as him, with his rights, and is refused ("请先登录") before. A
+// handler never asks the operator anything: whatever goes wrong is logged and
+// the terminal gets a refusal, or no reply (it repeats).
 #include "common/money.h"
+#include "common/rights.h"
 
 #include <QString>
 #include <QStringList>
@@ -90,19 +93,21 @@ public:
 
     // The table of the terminal's send-order exchange (empty when none).
     QString sendOrderTable(int palm) const;
+    // The operator logged in on the terminal (empty when none).
+    QString operatorOf(int palm) const;
 
 private:
     Reply login(const Request& r);
     Reply config(const Request& r);
-    Reply openTable(const Request& r);
-    Reply tableChange(const Request& r);
-    Reply order(const Request& r);
-    Reply orderItemTemp(const Request& r);
-    Reply sendOrder(const Request& r);
-    Reply orderEnd(const Request& r);
-    Reply pluDelete(const Request& r);
-    Reply rowNotice(const Request& r, bool hurry);
-    Reply note(const Request& r);
+    Reply openTable(Session& session, const Request& r);
+    Reply tableChange(Session& session, const Request& r);
+    Reply order(Session& session, const Request& r);
+    Reply orderItemTemp(Session& session, const Request& r);
+    Reply sendOrder(Session& session, const Request& r);
+    Reply orderEnd(Session& session, const Request& r);
+    Reply pluDelete(Session& session, const Request& r);
+    Reply rowNotice(Session& session, const Request& r, bool hurry);
+    Reply note(Session& session, const Request& r);
     Reply audit(const Request& r);
     Reply download(Op op, const Request& r);
 
@@ -112,6 +117,8 @@ private:
     enum List { Items, Index, Tastes, Reasons, Vacants, BillLines, ListCount };
     std::map<int, std::array<std::vector<QStringList>, ListCount>> snapshots_;
     std::map<int, QString> sendOrderTables_;
+    // Per terminal: the operator who logged in on it, with his rights.
+    std::map<int, Operator> operators_;
 };
 
 } // namespace fd::handheld

@@ -39,8 +39,10 @@ Result<Deleted> deleteOrder(Session& session, const Deletion& d)
     if (!head.next())
         return refuse(Refusal::Code::NotFound, s(OrderGone));
     const bool paid = head.boolean(s(u"交款完毕"));
-    if (paid && !d.granted && !session.hasRight(BillDeleteGroup, BillDeleteRight))
-        return refuse(Refusal::Code::NoRight, s(u"该操作员没有该权限"));
+    if (paid) {
+        if (auto right = checkRight(session, BillDeleteGroup, BillDeleteRight, d.administratorPassword); !right)
+            return right.refusal();
+    }
     const Deleted out{session.tickKey(), session.now()};
     const QString header = s(HeaderColumns);
     const QString lines = s(LineColumns);

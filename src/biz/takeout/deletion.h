@@ -1,5 +1,6 @@
 #pragma once
 // Deleting a takeout order into the deletion log, and reading the log.
+#include "biz/rightcheck.h"
 #include "common/money.h"
 #include "common/result.h"
 
@@ -22,8 +23,8 @@ inline constexpr int BillDeleteRight = 5;
 
 struct Deletion {
     QString orderNo;
-    // The administrator password prompt granted the right for this deletion.
-    bool granted = false;
+    // Grants "帐单删除" to an operator without it, for this deletion.
+    AdministratorPassword administratorPassword;
 };
 struct Deleted {
     qint64 deletionNo = 0; // 删除编号
@@ -32,7 +33,7 @@ struct Deleted {
 
 // "删除订单": copies the order and its lines into the deletion log stamped with
 // a new deletion number, gives their stock and sold-out estimates back and
-// deletes them, in one transaction. A paid order needs the right "帐单删除" or a grant.
+// deletes them, in one transaction. A paid order needs the right "帐单删除" or the administrator password.
 Result<Deleted> deleteOrder(Session& session, const Deletion& deletion);
 
 struct DeletedOrder {

@@ -43,6 +43,7 @@ Tguadan_mima::Tguadan_mima(Session& session, QWidget* parent) : QDialog(parent),
 void Tguadan_mima::showEvent(QShowEvent* event)
 {
     grant_ = 0;
+    password_.clear();
     Edit1->clear();
     Edit1->setFocus();
     QDialog::showEvent(event);
@@ -68,18 +69,27 @@ void Tguadan_mima::Button1Click()
         return;
     }
     grant_ = 1;
+    password_ = Edit1->text();
     accept();
 }
 
 bool grantRight(QWidget* parent, const Session& session, Tguadan_mima* prompt, int group, int n)
 {
+    return askRight(parent, session, prompt, group, n).has_value();
+}
+
+std::optional<AdministratorPassword> askRight(QWidget* parent, const Session& session, Tguadan_mima* prompt, int group,
+                                              int n)
+{
     if (session.hasRight(group, n))
-        return true;
+        return AdministratorPassword();
     ui::showMessage(parent, QStringLiteral("该操作员没有该权限"));
     if (!prompt)
-        return false;
+        return std::nullopt;
     prompt->exec();
-    return prompt->grant() == 1;
+    if (prompt->grant() != 1)
+        return std::nullopt;
+    return AdministratorPassword(prompt->password());
 }
 
 } // namespace fd

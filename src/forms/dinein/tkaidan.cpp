@@ -163,37 +163,34 @@ void Tkaidan::moveFromGroup()
 
 void Tkaidan::Button1Click()
 {
-    if (!session_.hasRight(2, 2)) {
-        ui::showMessage(this, QStringLiteral("该操作员没有该权限"));
-        return;
-    }
     if (Edit7->text().trimmed().isEmpty())
         Edit7->setText(QStringLiteral("0"));
+    const auto numbers = dinein::readOpenNumbers(Edit1->text(), Edit7->text());
+    if (!numbers) {
+        ui::showMessage(this, numbers.text());
+        return;
+    }
     dinein::OpenRequest req;
     req.tableNo = tableNo;
-    req.guests = Edit1->text();
-    req.deposit = Edit7->text();
+    req.guests = numbers->guests;
+    req.deposit = numbers->deposit;
     req.note = Edit2->text();
     if (CheckBox1->isChecked())
         for (int i = 0; i < ListBox2->count(); ++i)
             req.group << ListBox2->item(i)->text();
     req.now = session_.now();
     req.tick = session_.clock().tickCount();
-    dinein::OpenResult result;
-    try {
-        result = dinein::openTable(session_.venue(), req);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
+    std::optional<Result<dinein::Opened>> outcome;
+    if (!ui::guarded(this, [&] { outcome = dinein::openTable(session_, req); }))
         return;
-    } catch (const DbError& e) {
-        ui::showDbError(this, e);
-        return;
-    }
-    if (!result.ok) {
-        ui::showMessage(this, result.refusal);
-        emit boardChanged();
+    if (!*outcome) {
+        ui::showMessage(this, outcome->text());
+        // A table another workstation took shows its new state on the board.
+        if (outcome->code() == Refusal::Code::Conflict)
+            emit boardChanged();
         return;
     }
+    const dinein::Opened& result = outcome->value();
     for (const QString& t : result.opened)
         emit tableChanged(t, QStringLiteral("占用"));
     // Copied before the window closes: the ordering window gets its own values.

@@ -418,8 +418,8 @@ void Txiaofei::gridItemChanged(QStandardItem* item)
             ui::showMessage(this, QStringLiteral("“%1”不是有效的数值").arg(typed));
         else if (*quantity <= Money())
             ui::showMessage(this, QStringLiteral("消费数量必须大于0"));
-        else if (const QString refusal = dinein::changeQuantity(session_.venue(), id, *quantity); !refusal.isEmpty())
-            ui::showMessage(this, refusal);
+        else if (const auto changed = dinein::changeQuantity(session_, {id, *quantity}); !changed)
+            ui::showMessage(this, changed.text());
         reloadGrid(false);
     });
 }
@@ -508,12 +508,13 @@ void Txiaofei::BitBtn1Click()
         if (!row)
             return;
         if (!row->committed()) {
-            if (const QString refusal = dinein::deleteNewRow(session_.venue(), id); !refusal.isEmpty())
-                ui::showMessage(this, refusal);
+            if (const auto deleted = dinein::deleteNewRow(session_, id); !deleted)
+                ui::showMessage(this, deleted.text());
             reloadGrid(false);
             return;
         }
-        if (!grantRight(this, session_, prompt_, 2, 7))
+        const auto granted = askRight(this, session_, prompt_, dinein::OrderGroup, dinein::ReturnRight);
+        if (!granted)
             return;
         if (row->isReturn()) {
             ui::showMessage(this, QStringLiteral("已经退菜了，不能再退了"));
@@ -524,9 +525,10 @@ void Txiaofei::BitBtn1Click()
         const Money quantity = Money::tryParse(yuanyin_->quantity()).value_or(Money());
         if (quantity.isZero())
             return;
-        if (const QString refusal = dinein::returnRow(session_.venue(), id, quantity, yuanyin_->reason(), session_.now(), session_.clock().tickCount());
-            !refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        const auto returned = dinein::returnRow(session_, {id, quantity, yuanyin_->reason(), session_.now(),
+                                                           session_.clock().tickCount(), *granted});
+        if (!returned) {
+            ui::showMessage(this, returned.text());
             return;
         }
         reloadGrid(true);
@@ -535,14 +537,16 @@ void Txiaofei::BitBtn1Click()
 
 void Txiaofei::BitBtn2Click()
 {
-    if (!grantRight(this, session_, prompt_, 2, 6))
+    const auto granted = askRight(this, session_, prompt_, dinein::OrderGroup, dinein::GiftRight);
+    if (!granted)
         return;
     const qlonglong id = currentRowId();
     if (!id)
         return;
     const bool makeGift = BitBtn2->text() == u"赠菜";
     ui::guarded(this, [&] {
-        dinein::setGift(session_.venue(), id, makeGift);
+        if (const auto done = dinein::setGift(session_, {id, makeGift, *granted}); !done)
+            ui::showMessage(this, done.text());
         reloadGrid(false);
     });
 }
@@ -556,8 +560,8 @@ void Txiaofei::Button3Click()
         const auto row = dinein::readRow(session_.venue(), id);
         if (!row)
             return;
-        if (const QString refusal = dinein::hurryRefusal(*row); !refusal.isEmpty()) {
-            ui::showMessage(this, refusal);
+        if (const auto hurry = dinein::checkHurry(*row); !hurry) {
+            ui::showMessage(this, hurry.text());
             return;
         }
         const dinein::HurryResult r = dinein::printHurryTicket(session_, tableNo, id, session_.now());

@@ -263,11 +263,12 @@ void TFkuaican_waimai::Button5Click()
         return;
     }
     const takeout::DeskOrder order = *o;
-    bool granted = false;
-    if (order.paid && !session_.hasRight(takeout::BillDeleteGroup, takeout::BillDeleteRight)) {
-        if (!grantRight(this, session_, prompt_, takeout::BillDeleteGroup, takeout::BillDeleteRight))
+    AdministratorPassword granted;
+    if (order.paid) {
+        auto asked = askRight(this, session_, prompt_, takeout::BillDeleteGroup, takeout::BillDeleteRight);
+        if (!asked)
             return;
-        granted = true;
+        granted = *asked;
     }
     if (!ui::confirm(this, QString::fromUtf16(takeout::DeleteQuestion), true))
         return;
