@@ -48,6 +48,8 @@ void Tguadan_mima::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+QString Tguadan_mima::password() const { return grant_ == 1 ? Edit1->text() : QString(); }
+
 bool Tguadan_mima::askAdministrator()
 {
     exec();

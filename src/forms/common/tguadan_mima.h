@@ -25,6 +25,9 @@ public:
 
     // 1 after a correct password, 0 otherwise; reset on every show.
     int grant() const { return grant_; }
+    // The password that granted, for the step that checks it again; empty
+    // when the prompt did not grant.
+    QString password() const;
     // Shown modally; true when the password was correct.
     bool askAdministrator() override;
 
