@@ -900,6 +900,14 @@ TEST_P(Posting, EachRightIsCheckedInItsStepWithTheAdministratorsPasswordAsOverri
              r.freeBill = true;
              waive(r);
          })},
+        {"a whole-bill discount at rate 9", 11, false, false, checkout([](CheckoutRequest& r) {
+             r.rate = m(u"9");
+             r.discount = m(u"10");
+             r.amountDue = m(u"90");
+             r.netDue = m(u"60");
+             r.payment = m(u"90");
+             r.change = m(u"30");
+         })},
         {"repaying a credit bill", 1, false, true, repay(false)},
         {"repaying it as a free bill", 9, true, true, repay(true)},
     };
@@ -922,6 +930,12 @@ TEST_P(Posting, EachRightIsCheckedInItsStepWithTheAdministratorsPasswordAsOverri
         const auto [ok, text] = c.run(q(u"540615"));
         EXPECT_EQ(ok, c.overridable) << c.what << ": " << text.toStdString();
     }
+
+    // The member card's own rate needs no right to discount.
+    reset();
+    v->session().op.rights[1] = q(u"11111111110");
+    const auto byCard = fd::checkout::postCheckout(v->session(), storedRequest(db()));
+    EXPECT_TRUE(byCard.ok()) << byCard.text().toStdString();
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(Posting);

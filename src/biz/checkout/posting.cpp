@@ -32,11 +32,23 @@ QString stockMode(Db& db)
     return q.next() ? q.text(s(u"模式")) : QString();
 }
 
+// The discount rate of the member card the request names (10: none).
+Money cardRate(Db& db, const CheckoutRequest& req)
+{
+    if (!req.member || req.cardNo.isEmpty())
+        return Money::fromInt(10);
+    const CardLookup card = lookUpCard(db, req.cardNo);
+    return card.found ? discountRate(card.rate) : Money::fromInt(10);
+}
+
 // Checks that stop before anything is written.
 std::optional<Refusal> check(Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
     if (!session.hasRight(2, 3) || (req.credit && !rightOrAdministrator(session, 8, req.administratorPassword)) ||
         (req.freeBill && !rightOrAdministrator(session, 9, req.administratorPassword)))
+        return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
+    // A rate other than the member card's own is a discount given at checkout.
+    if (req.rate != Money::fromInt(10) && !session.hasRight(2, 11) && req.rate != cardRate(db, req))
         return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
     if (QString text = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
         !text.isEmpty())

@@ -96,7 +96,8 @@ bool rightOrAdministrator(Session& session, int n, const QString& administratorP
 // due and the change of a cash payment) nothing is written and the request is
 // refused as Stale ("该餐台的消费已经变化，请重新结帐"). Refused before anything is
 // written: no right "结帐", "挂单" or "免单" without its right or the
-// administrator password, amounts amountsRefusal refuses, short stock, a card
+// administrator password, a rate other than the member card's without the
+// right "结账时打折", amounts amountsRefusal refuses, short stock, a card
 // that does not cover the amount due with the deposit, a cash payment short of
 // it; a bill on credit first with NeedsConfirmation ("确实要挂帐吗？") until
 // `creditConfirmed`, then without "打印" ticked. A group another workstation
