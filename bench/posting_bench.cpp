@@ -157,8 +157,8 @@ void posting(benchmark::State& state, bool postgres, int bills = Bills)
         const auto r = request(*v.db, table);
         state.ResumeTiming();
         const auto result = fd::checkout::postCheckout(*v.session, r);
-        if (!result.ok) {
-            state.SkipWithError(result.message.toStdString().c_str());
+        if (!result) {
+            state.SkipWithError(result.text().toStdString().c_str());
             break;
         }
     }
@@ -323,8 +323,8 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
             t.start();
             const auto result = fd::checkout::postCheckout(session, r);
             oursMs.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (!result.ok) {
-                state.SkipWithError(result.message.toStdString().c_str());
+            if (!result) {
+                state.SkipWithError(result.text().toStdString().c_str());
                 failed = true;
             }
         };

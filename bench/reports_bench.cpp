@@ -221,8 +221,8 @@ void run(benchmark::State& state, bool postgres, Prepare prepare, Press press, c
     if (!v)
         return;
     Window w(*v->session);
+    fdbench::Painted painted(&w); // shown first: showing sets a window's own default period
     prepare(w);
-    fdbench::Painted painted(&w);
     const auto pressAndPaint = [&](Window& window) {
         press(window);
         painted.settle();

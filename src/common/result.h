@@ -16,6 +16,7 @@ struct Refusal {
         Conflict, // the stored state forbids it (table already occupied, stock short)
         NotFound, // the row asked for does not exist
         Stale,    // the request rests on figures that changed since they were shown
+        NeedsConfirmation, // the operator must confirm first; the text is the question
     };
     Code code;
     QString text;

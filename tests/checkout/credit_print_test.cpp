@@ -47,11 +47,11 @@ TEST_P(CreditPrint, TheCreditReceiptNamesTheDebtorAndWhatIsOwed)
         CheckoutRequest r = cashRequest(v.db()); // group A1: 100 due, 30 deposit, guest 张三
         r.print = true;
         if (c.credit) {
-            r.credit = true;
+            r.credit = r.creditConfirmed = true;
             waive(r);
         }
-        const fd::checkout::PostResult p = fd::checkout::postCheckout(v.session(), r);
-        ASSERT_TRUE(p.ok) << c.what << ": " << p.message.toStdString();
+        const auto p = fd::checkout::postCheckout(v.session(), r);
+        ASSERT_TRUE(p.ok()) << c.what << ": " << p.text().toStdString();
         ASSERT_EQ(v.capture.documents.size(), 1u) << c.what;
         const QStringList cells = printedCells(v.capture.documents.front());
         EXPECT_EQ(cells.contains(q(u"挂帐人：张三")), c.credit) << c.what;

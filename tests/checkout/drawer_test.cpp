@@ -69,11 +69,11 @@ TEST(CashDrawer, OpensAfterACashBillWhenSwitchedOn)
             r.freeBill = true;
         }
         const auto p = postCheckout(v.session(), r);
-        ASSERT_TRUE(p.ok) << p.message.toStdString();
+        ASSERT_TRUE(p.ok()) << p.text().toStdString();
         EXPECT_EQ(bills(v.db()), 1);
         EXPECT_TRUE(cap.documents.empty());
 
-        const QString message = p.printing.message();
+        const QString message = p->printing.message();
         EXPECT_EQ(message.count(q(u"没有响应")), c.failed ? 1 : 0) << message.toStdString();
         if (c.failed)
             continue;
@@ -101,8 +101,8 @@ TEST(CashDrawer, ReceiptPrinterOfAnotherKindCannotOpenIt)
     v.session().sz.receiptPrinter = q(u"前台");
     v.session().sz.drawerAfterCheckout = q(u"是");
     const auto p = postCheckout(v.session(), cashRequest(v.db()));
-    ASSERT_TRUE(p.ok);
-    EXPECT_EQ(p.printing.message(), q(u"钱箱只能由ESC/POS收银打印机打开，请在[收银打印机]中选择escpos打印机"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p->printing.message(), q(u"钱箱只能由ESC/POS收银打印机打开，请在[收银打印机]中选择escpos打印机"));
 }
 
 TEST(CashDrawer, OpensForCreditRepaidInCashAndForAJointCheckout)
@@ -179,8 +179,8 @@ TEST(CashDrawer, OpensForCreditRepaidInCashAndForAJointCheckout)
             pay.amounts.cashTicked = true;
             pay.amounts.cash = request.netDue;
             const auto posted = fd::checkout::postJointCheckout(v.session(), request, pay);
-            ASSERT_TRUE(posted.ok) << posted.message.toStdString();
-            printing = posted.printing;
+            ASSERT_TRUE(posted.ok()) << posted.text().toStdString();
+            printing = posted->printing;
             break;
         }
         }

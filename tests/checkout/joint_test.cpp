@@ -12,7 +12,7 @@ using namespace credittest;
 using fd::Money;
 using fd::checkout::CheckoutRequest;
 using fd::checkout::JointPayment;
-using fd::checkout::PostResult;
+using fd::Refusal;
 
 namespace {
 
@@ -105,8 +105,8 @@ TEST_P(JointCheckout, OneHeaderCarriesEveryMeans)
     };
     for (const Case& c : cases) {
         reset();
-        const PostResult p = fd::checkout::postJointCheckout(v->session(), request(), c.payment);
-        ASSERT_TRUE(p.ok) << c.what << ": " << p.message.toStdString();
+        const auto p = fd::checkout::postJointCheckout(v->session(), request(), c.payment);
+        ASSERT_TRUE(p.ok()) << c.what << ": " << p.text().toStdString();
         EXPECT_EQ(row(db(), q(u"select * from 消费主表"),
                       {q(u"类型"), q(u"应收"), q(u"实收"), q(u"现金收取"), q(u"收现金"), q(u"找零"), q(u"代金卷收取"),
                        q(u"信用卡收取"), q(u"信用卡号"), q(u"会员卡收取"), q(u"会员卡号"), q(u"支票支付"), q(u"押金"),
@@ -155,10 +155,9 @@ TEST_P(JointCheckout, RefusalsWriteNothing)
         CheckoutRequest r = request();
         c.change(r);
         const QStringList before = snapshot();
-        const PostResult p = fd::checkout::postJointCheckout(v->session(), r, c.payment);
-        EXPECT_FALSE(p.ok) << c.what;
-        EXPECT_FALSE(p.failed) << c.what;
-        EXPECT_EQ(p.message, q(c.message)) << c.what;
+        const auto p = fd::checkout::postJointCheckout(v->session(), r, c.payment);
+        EXPECT_FALSE(p.ok()) << c.what;
+        EXPECT_EQ(p.text(), q(c.message)) << c.what;
         EXPECT_EQ(snapshot(), before) << c.what;
     }
 }
@@ -169,10 +168,10 @@ TEST_P(JointCheckout, NumberedAsTheSingleCheckoutAndPrintedAfterTheCommit)
               {{q(u"y"), QDate(2026, 12, 11)}, {q(u"t"), QDate(2026, 12, 12)}});
     CheckoutRequest r = request();
     r.print = true;
-    const PostResult p = fd::checkout::postJointCheckout(v->session(), r, pay(true, u"100", u"0", u"0", u"30", u"0", u"8001"));
-    ASSERT_TRUE(p.ok) << p.message.toStdString();
-    EXPECT_EQ(p.dailyNo, q(u"202612120005"));
-    EXPECT_EQ(p.runningNo, 43);
+    const auto p = fd::checkout::postJointCheckout(v->session(), r, pay(true, u"100", u"0", u"0", u"30", u"0", u"8001"));
+    ASSERT_TRUE(p.ok()) << p.text().toStdString();
+    EXPECT_EQ(p->dailyNo, q(u"202612120005"));
+    EXPECT_EQ(p->runningNo, 43);
     ASSERT_EQ(v->capture.documents.size(), 1u);
     const QString text = v->capture.documents[0].rows.join(u'\n');
     for (const char16_t* want : {u"流水号：43", u"卡支付：30", u"收款：100", u"应收：150", u"卡号：8001"})
@@ -194,15 +193,18 @@ TEST_P(JointCheckout, AFailureAnywhereRollsEverythingBack)
                 throw fd::DbError(q(u"磁盘已满"));
             }
         });
-        const PostResult p = fd::checkout::postJointCheckout(v->session(), request(),
-                                                             pay(true, u"110", u"0", u"0", u"20", u"0", u"8001"));
-        fd::setStatementHook({});
-        if (!cut) {
-            EXPECT_TRUE(p.ok) << p.message.toStdString();
-            break;
+        QString failed; // the failure's text; empty when the step finished
+        try {
+            const auto p = fd::checkout::postJointCheckout(v->session(), request(),
+                                                           pay(true, u"110", u"0", u"0", u"20", u"0", u"8001"));
+            EXPECT_TRUE(p.ok()) << p.text().toStdString();
+        } catch (const fd::DbError& e) {
+            failed = e.text;
         }
-        EXPECT_TRUE(p.failed) << failAt;
-        EXPECT_EQ(p.message, q(u"结帐信息错误：磁盘已满")) << failAt;
+        fd::setStatementHook({});
+        if (!cut)
+            break;
+        EXPECT_EQ(failed, q(u"磁盘已满")) << failAt;
         // Nothing written or, cut after the commit's own statement, everything.
         if (snapshot() != before)
             break;

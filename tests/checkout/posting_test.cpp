@@ -1,7 +1,12 @@
 // Posting a settled bill: its numbers, header, lines, the tables and open rows,
 // the member card, the stock, the checks before anything is written, and two
 // workstations at once (the other paying a takeout order or recharging the same card).
+// One posting core: the same payment comes to the same figures through the
+// checkout, the joint checkout and the repayment; the credit question comes
+// back before anything is written; each right is checked in its step.
 #include "biz/checkout/posting.h"
+#include "biz/checkout/repayment.h"
+#include "biz/login/login.h"
 #include "biz/members/customers.h"
 #include "biz/takeout/payment.h"
 #include "support.h"
@@ -17,8 +22,9 @@ using namespace posttest;
 using fd::Money;
 using fd::checkout::CheckoutRequest;
 using fd::checkout::PaymentMode;
-using fd::checkout::postCheckout;
-using fd::checkout::PostResult;
+using fd::Refusal;
+using fd::checkout::JointPayment;
+using fd::checkout::SplitAmounts;
 
 namespace {
 
@@ -66,6 +72,43 @@ protected:
         b.join();
     }
     void setStockMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:m"), {{q(u"m"), q(mode)}}); }
+    QStringList snapshot()
+    {
+        QStringList out;
+        for (const char16_t* t : {u"消费主表", u"消费详细", u"手牌表", u"店内消费记录", u"会员卡表"})
+            out << dump(db(), t);
+        return out;
+    }
+    // Group A1 put on credit: the bill a repayment settles. Its 流水号.
+    QString onCredit()
+    {
+        CheckoutRequest r = cashRequest(db());
+        r.credit = r.print = r.creditConfirmed = true;
+        waive(r);
+        const auto p = fd::checkout::postCheckout(v->session(), r);
+        EXPECT_TRUE(p.ok()) << p.text().toStdString();
+        return p ? p->dailyNo : QString();
+    }
+    // What the bill and the cards hold after a payment: 应收,实收,现金收取,收现金,
+    // 会员卡收取,找零 (empty counts as 0) | 8001 | 8002; or the refusal.
+    QString paid(bool ok, const QString& refusal)
+    {
+        if (!ok)
+            return q(u"refused: ") + refusal;
+        fd::Sql s(db(), q(u"select * from 消费主表"));
+        s.exec();
+        if (!s.next())
+            return QStringLiteral("no bill");
+        QStringList figures;
+        for (const char16_t* c : {u"应收", u"实收", u"现金收取", u"收现金", u"会员卡收取", u"找零"})
+            figures << s.money(q(c)).toString();
+        const auto card = [this](const char16_t* no) {
+            fd::Sql k(db(), q(u"select 储值金额, 当前积分 from 会员卡表 where 卡号=:卡号"));
+            k.bind(q(u"卡号"), q(no)).exec();
+            return k.next() ? k.money(q(u"储值金额")).toString() + u'/' + k.money(q(u"当前积分")).toString() : QString();
+        };
+        return figures.join(u',') + u'|' + card(u"8001") + u'|' + card(u"8002");
+    }
 
     std::unique_ptr<fdtest::Venue> v;
 };
@@ -162,8 +205,8 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
     for (const auto& [table, at] : {std::pair{u"A1", Now}, std::pair{u"B1", Now}, std::pair{u"C2", Now.addDays(1)}}) {
         CheckoutRequest r = cashRequest(db(), q(table));
         r.now = at;
-        const PostResult p = postCheckout(v->session(), r);
-        ASSERT_TRUE(p.ok) << p.message.toStdString();
+        const Outcome p = post(v->session(), r);
+        ASSERT_TRUE(p.ok) << p.text.toStdString();
         numbers << p.dailyNo + u'/' + QString::number(p.runningNo);
     }
     EXPECT_EQ(numbers, (QStringList{q(u"202612120001/1"), q(u"202612120002/2"), q(u"202612130001/3")}));
@@ -174,8 +217,8 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
     addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
     CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));
     tenThousandth.now = Now.addDays(1);
-    const PostResult p = postCheckout(v->session(), tenThousandth);
-    ASSERT_TRUE(p.ok) << p.message.toStdString();
+    const Outcome p = post(v->session(), tenThousandth);
+    ASSERT_TRUE(p.ok) << p.text.toStdString();
     EXPECT_EQ(p.dailyNo, q(u"2026121310000"));
     EXPECT_EQ(p.runningNo, 4);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 流水号='202612120002' and 总流水号=2 and 手牌号='B1'"), 1);
@@ -187,7 +230,7 @@ TEST_P(Posting, HeaderAndCardForEachWayOfPaying)
     const auto cash = [](fd::Db& db) { return cashRequest(db); };
     const auto credit = [](fd::Db& db) {
         CheckoutRequest r = cashRequest(db);
-        r.credit = r.print = true;
+        r.credit = r.print = r.creditConfirmed = true;
         r.cardNo = q(u"8002");
         waive(r);
         return r;
@@ -228,8 +271,8 @@ TEST_P(Posting, HeaderAndCardForEachWayOfPaying)
         reset();
         CheckoutRequest r = c.request(db());
         r.invoice = Money::fromInt(50);
-        const PostResult p = postCheckout(v->session(), r);
-        ASSERT_TRUE(p.ok) << c.what << ": " << p.message.toStdString();
+        const Outcome p = post(v->session(), r);
+        ASSERT_TRUE(p.ok) << c.what << ": " << p.text.toStdString();
         EXPECT_EQ(header(db(), {u"类型", u"会员姓名", u"应收", u"实收", u"优惠", u"打折比率", u"会员卡号", u"会员级别",
                                 u"年份", u"月份", u"挂单年份", u"挂单月份", u"现金收取", u"会员卡收取", u"客户单位",
                                 u"收现金", u"找零"}),
@@ -249,7 +292,7 @@ TEST_P(Posting, LinesFreedTablesAndDeletedRows)
     CheckoutRequest r = cashRequest(db());
     r.group.rows[0].technician = q(u"小李"); // chosen in the window's grid
     db().exec(q(u"update 手牌表 set 备注='生日'")); // the freed tables' notes go with their guests
-    ASSERT_TRUE(postCheckout(v->session(), r).ok);
+    ASSERT_TRUE(post(v->session(), r).ok);
 
     fd::Sql lines(db(), q(u"select * from 消费详细"));
     lines.exec();
@@ -282,7 +325,7 @@ TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
     CheckoutRequest r = storedRequest(db());
     r.print = true;
     r.invoice = Money::fromInt(50);
-    ASSERT_TRUE(postCheckout(v->session(), r).ok);
+    ASSERT_TRUE(post(v->session(), r).ok);
     ASSERT_EQ(v->capture.documents.size(), 1u);
     const QString text = v->capture.documents[0].rows.join(u'\n');
     for (const char16_t* want : {u"流水号：1", u"卡支付：50", u"收款：0", u"应收：80", u"优惠：20", u"卡号：8001", u"发票：50",
@@ -293,7 +336,7 @@ TEST_P(Posting, ReceiptPrintedAfterTheCommitFromTheStoredBill)
     db().exec(q(u"delete from 店内消费记录 where 主牌='B1'"));
     CheckoutRequest empty = cashRequest(db(), q(u"B1"));
     empty.print = true;
-    ASSERT_TRUE(postCheckout(v->session(), empty).ok);
+    ASSERT_TRUE(post(v->session(), empty).ok);
     EXPECT_EQ(v->capture.documents.size(), 1u);
     EXPECT_EQ(count(db(), u"select count(*) from 手牌表 where 手牌号='B1' and 使用状态='空闲'"), 1);
 }
@@ -303,9 +346,8 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
     struct Case {
         const char* what;
         std::function<void(CheckoutRequest&, fd::Db&)> set;
-        bool confirm;
+        Refusal::Code code;
         const char16_t* message;
-        int asked; // times the credit question was asked
     };
     const auto lowStock = [this](CheckoutRequest&, fd::Db& db) {
         setStockMode(u"结帐");
@@ -315,46 +357,40 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
                 {{q(u"茶"), m(u"1.5")}, {q(u"果盘"), m(u"5")}});
     };
     const Case cases[] = {
-        {"no right to settle", [this](CheckoutRequest&, fd::Db&) { v->session().op.rights[1] = q(u"1101111111"); }, true,
-         u"该操作员没有该权限", 0},
-        {"a stocked item short", lowStock, true, u"库存数量过低，不能结帐", 0},
+        {"no right to settle", [this](CheckoutRequest&, fd::Db&) { v->session().op.rights[1] = q(u"1101111111"); }, Refusal::Code::NoRight, u"该操作员没有该权限"},
+        {"a stocked item short", lowStock, Refusal::Code::Conflict, u"库存数量过低，不能结帐"},
         {"card short of the amount due",
          [](CheckoutRequest& r, fd::Db& db) {
              r = storedRequest(db);
              r.cardBalance = m(u"49.99"); // + deposit 30 < 80
-         },
-         true, u"卡内余额不足，请使用联合结帐方式！！", 0},
+         }, Refusal::Code::Conflict, u"卡内余额不足，请使用联合结帐方式！！"},
         {"a write-off above the amount due",
          [](CheckoutRequest& r, fd::Db&) {
              r.writeOff = m(u"1000");
              r.amountDue = r.consumption - r.writeOff;
-         },
-         true, u"抹零金额必须在0到100之间", 0},
+         }, Refusal::Code::Invalid, u"抹零金额必须在0到100之间"},
         {"a negative write-off",
          [](CheckoutRequest& r, fd::Db&) {
              r.writeOff = m(u"-50");
              r.amountDue = r.consumption - r.writeOff;
-         },
-         true, u"抹零金额必须在0到100之间", 0},
-        {"a rate above 10", [](CheckoutRequest& r, fd::Db&) { r.rate = m(u"12"); }, true, u"打折比率必须在0到10之间",
-         0},
+         }, Refusal::Code::Invalid, u"抹零金额必须在0到100之间"},
+        {"a rate above 10", [](CheckoutRequest& r, fd::Db&) { r.rate = m(u"12"); }, Refusal::Code::Invalid, u"打折比率必须在0到10之间"},
         {"a negative payment",
          [](CheckoutRequest& r, fd::Db&) {
              r.deposit = m(u"100");
              r.netDue = m(u"0");
              r.payment = m(u"-5");
              r.change = m(u"-5");
-         },
-         true, u"支付金额不能为负数", 0},
-        {"credit declined", [](CheckoutRequest& r, fd::Db&) { r.credit = r.print = true; }, false, u"", 1},
-        {"credit without the receipt", [](CheckoutRequest& r, fd::Db&) { r.credit = true; }, true,
-         u"挂单必须选择打印！！", 1},
+         }, Refusal::Code::Invalid, u"支付金额不能为负数"},
+        // The credit question comes back as a refusal, before anything is written.
+        {"credit not confirmed yet", [](CheckoutRequest& r, fd::Db&) { r.credit = r.print = true; }, Refusal::Code::NeedsConfirmation, u"确实要挂帐吗？"},
+        {"credit confirmed without the receipt",
+         [](CheckoutRequest& r, fd::Db&) { r.credit = r.creditConfirmed = true; }, Refusal::Code::Invalid, u"挂单必须选择打印！！"},
         {"not paid enough",
          [](CheckoutRequest& r, fd::Db&) {
              r.payment = m(u"69.5");
              r.change = m(u"-0.5");
-         },
-         true, u"请输入宾客支付金额或者挂单处理！！", 0},
+         }, Refusal::Code::Invalid, u"请输入宾客支付金额或者挂单处理！！"},
         // The window's figures are computed again from the stored group inside
         // the posting: what the window read earlier, or figures that do not
         // follow from the rows, are refused.
@@ -362,29 +398,25 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
          [](CheckoutRequest& r, fd::Db&) {
              r.group.rows[0].quantity = m(u"1");
              r.group.rows[0].amount = m(u"20");
-         },
-         true, u"该餐台的消费已经变化，请重新结帐", 0},
+         }, Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐"},
         {"a deposit the window read before it changed",
          [](CheckoutRequest& r, fd::Db&) {
              r.deposit = m(u"20");
              r.netDue = r.amountDue - r.deposit;
              r.change = r.payment - r.netDue;
-         },
-         true, u"该餐台的消费已经变化，请重新结帐", 0},
+         }, Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐"},
         {"an amount due the rows do not give",
          [](CheckoutRequest& r, fd::Db&) {
              r.amountDue = m(u"90");
              r.netDue = r.amountDue - r.deposit;
              r.change = r.payment - r.netDue;
-         },
-         true, u"该餐台的消费已经变化，请重新结帐", 0},
+         }, Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐"},
         {"a discount the rate does not give",
          [](CheckoutRequest& r, fd::Db&) {
              r.rate = m(u"9");
-         },
-         true, u"该餐台的消费已经变化，请重新结帐", 0},
+         }, Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐"},
         {"a change that does not follow from the payment",
-         [](CheckoutRequest& r, fd::Db&) { r.change = m(u"5"); }, true, u"该餐台的消费已经变化，请重新结帐", 0},
+         [](CheckoutRequest& r, fd::Db&) { r.change = m(u"5"); }, Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐"},
     };
     for (const Case& c : cases) {
         v->session().op.rights.fill(QString());
@@ -393,15 +425,10 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
         QStringList before;
         for (const char16_t* t : {u"消费主表", u"消费详细", u"手牌表", u"店内消费记录", u"会员卡表", u"服务项目"})
             before << dump(db(), t);
-        int asked = 0;
-        fd::checkout::PostHooks hooks;
-        hooks.confirmCredit = [&] { return ++asked, c.confirm; };
-        const PostResult p = postCheckout(v->session(), r, hooks);
+        const Outcome p = post(v->session(), r);
         EXPECT_FALSE(p.ok) << c.what;
-        EXPECT_TRUE(p.cancelled) << c.what;
-        EXPECT_FALSE(p.failed) << c.what;
-        EXPECT_EQ(p.message, q(c.message)) << c.what;
-        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(p.code, c.code) << c.what;
+        EXPECT_EQ(p.text, q(c.message)) << c.what;
         QStringList after;
         for (const char16_t* t : {u"消费主表", u"消费详细", u"手牌表", u"店内消费记录", u"会员卡表", u"服务项目"})
             after << dump(db(), t);
@@ -413,16 +440,16 @@ TEST_P(Posting, ChecksRefuseBeforeAnythingIsWritten)
     // unpaid free bill, an empty bill.
     CheckoutRequest r = storedRequest(db());
     r.cardBalance = r.payment = m(u"50");
-    EXPECT_TRUE(postCheckout(v->session(), r).ok);
+    EXPECT_TRUE(post(v->session(), r).ok);
     r = cashRequest(db(), q(u"B1"));
     r.freeBill = true;
     r.payment = Money();
     r.change = m(u"-500");
-    EXPECT_TRUE(postCheckout(v->session(), r).ok);
+    EXPECT_TRUE(post(v->session(), r).ok);
     addTable(db(), q(u"C2"), q(u"C2"));
     r = cashRequest(db(), q(u"C2"));
     r.change = m(u"-1");
-    EXPECT_TRUE(postCheckout(v->session(), r).ok);
+    EXPECT_TRUE(post(v->session(), r).ok);
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 3);
 }
 
@@ -442,11 +469,11 @@ TEST_P(Posting, StockLoweredAtCheckoutOnlyInThatMode)
         return out;
     };
     // 点单: the order commit lowered it already.
-    ASSERT_TRUE(postCheckout(v->session(), cashRequest(db(), q(u"B1"))).ok);
+    ASSERT_TRUE(post(v->session(), cashRequest(db(), q(u"B1"))).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,10,20"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
     // 结帐: every line, a return giving back what its order took.
     setStockMode(u"结帐");
-    ASSERT_TRUE(postCheckout(v->session(), cashRequest(db())).ok);
+    ASSERT_TRUE(post(v->session(), cashRequest(db())).ok);
     EXPECT_EQ(stock(), (QStringList{q(u"茶,8,16"), q(u"啤酒,5,15"), q(u"果盘,3,12")}));
 }
 
@@ -480,28 +507,27 @@ TEST_P(Posting, StockCheckAtCheckoutCountsOnlyStockedItems)
         for (const Item& i : c.menu)
             db().exec(q(u"insert into 服务项目 (项目名称,参与库存计算,当前库存) values (:n,:f,:s)"),
                       {{q(u"n"), q(i.name)}, {q(u"f"), q(i.counts)}, {q(u"s"), m(i.stock)}});
-        const PostResult r = postCheckout(v->session(), cashRequest(db()));
-        EXPECT_EQ(r.ok, c.settles) << c.what << ": " << r.message.toStdString();
+        const Outcome r = post(v->session(), cashRequest(db()));
+        EXPECT_EQ(r.ok, c.settles) << c.what << ": " << r.text.toStdString();
         EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), c.settles ? 1 : 0) << c.what;
-        EXPECT_EQ(r.message, c.settles ? QString() : q(u"库存数量过低，不能结帐")) << c.what;
+        EXPECT_EQ(r.text, c.settles ? QString() : q(u"库存数量过低，不能结帐")) << c.what;
     }
 }
 
 TEST_P(Posting, TheSameGroupSettlesOnce)
 {
     const CheckoutRequest r = cashRequest(db());
-    ASSERT_TRUE(postCheckout(v->session(), r).ok);
-    PostResult again = postCheckout(v->session(), r);
-    EXPECT_TRUE(again.failed);
-    EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
-    EXPECT_EQ(again.error, q(u"该餐台已结帐"));
+    ASSERT_TRUE(post(v->session(), r).ok);
+    Outcome again = post(v->session(), r);
+    EXPECT_EQ(again.code, Refusal::Code::Conflict);
+    EXPECT_EQ(again.text, q(u"该餐台已结帐"));
 
     // The table opened again for new guests under the same 主牌: the old window's
     // bill is still refused and the new guests' rows stay.
     db().exec(q(u"update 手牌表 set 使用状态='占用',主牌='A1' where 手牌号='A1'"));
     addRow(db(), {u"A1", u"茶", u"20", u"1"}, q(u"A1"));
-    again = postCheckout(v->session(), r);
-    EXPECT_EQ(again.message, q(u"结帐信息错误：该餐台已结帐"));
+    again = post(v->session(), r);
+    EXPECT_EQ(again.text, q(u"该餐台已结帐"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 1);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 1);
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 4);
@@ -511,13 +537,13 @@ TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
 {
     const CheckoutRequest r = cashRequest(db()); // the window loaded four rows
     addRow(db(), {u"A2", u"果盘", u"60", u"1"}, q(u"A1")); // a handheld orders one more
-    const PostResult result = postCheckout(v->session(), r);
-    EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.message, q(u"结帐信息错误：该餐台有新的消费，请重新结帐"));
+    const Outcome result = post(v->session(), r);
+    EXPECT_EQ(result.code, Refusal::Code::Stale);
+    EXPECT_EQ(result.text, q(u"该餐台有新的消费，请重新结帐"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 5);
     // Loaded again, the bill takes all five.
-    EXPECT_TRUE(postCheckout(v->session(), cashRequest(db())).ok);
+    EXPECT_TRUE(post(v->session(), cashRequest(db())).ok);
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 5);
 }
 
@@ -525,15 +551,15 @@ TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
     db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"40")}});
-    const PostResult result = postCheckout(v->session(), r);
-    EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.message, q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！"));
+    const Outcome result = post(v->session(), r);
+    EXPECT_EQ(result.code, Refusal::Code::Conflict);
+    EXPECT_EQ(result.text, q(u"卡内余额不足，请使用联合结帐方式！！"));
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
     EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 4);
     EXPECT_EQ(fd::Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))).toString(),
               q(u"40"));
     db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(u"50")}});
-    EXPECT_TRUE(postCheckout(v->session(), r).ok); // exactly enough is enough
+    EXPECT_TRUE(post(v->session(), r).ok); // exactly enough is enough
 }
 
 TEST_P(Posting, TwoStationsAtOnce)
@@ -551,14 +577,14 @@ TEST_P(Posting, TwoStationsAtOnce)
     // Both stations also try to settle group A1.
     const CheckoutRequest shared = cashRequest(db());
 
-    std::vector<PostResult> results(groups + 2);
+    std::vector<Outcome> results(groups + 2);
     const auto stationRun = [&](int first, int sharedSlot) {
         auto conn = station();
         fdtest::DbSession session(*conn);
         for (int k = 0; k < groups / 2; ++k) {
             if (k == groups / 4)
-                results[size_t(sharedSlot)] = postCheckout(session, shared);
-            results[size_t(first + 2 * k)] = postCheckout(session, requests[size_t(first + 2 * k)]);
+                results[size_t(sharedSlot)] = post(session, shared);
+            results[size_t(first + 2 * k)] = post(session, requests[size_t(first + 2 * k)]);
         }
     };
     std::thread a(stationRun, 0, groups);
@@ -569,14 +595,14 @@ TEST_P(Posting, TwoStationsAtOnce)
     std::set<QString> daily;
     std::set<qlonglong> running;
     for (int i = 0; i < groups; ++i) {
-        EXPECT_TRUE(results[size_t(i)].ok) << i << ": " << results[size_t(i)].message.toStdString();
+        EXPECT_TRUE(results[size_t(i)].ok) << i << ": " << results[size_t(i)].text.toStdString();
         daily.insert(results[size_t(i)].dailyNo);
         running.insert(results[size_t(i)].runningNo);
     }
-    const PostResult& x = results[groups];
-    const PostResult& y = results[groups + 1];
+    const Outcome& x = results[groups];
+    const Outcome& y = results[groups + 1];
     EXPECT_EQ(int(x.ok) + int(y.ok), 1);
-    EXPECT_EQ((x.ok ? y : x).message, q(u"结帐信息错误：该餐台已结帐"));
+    EXPECT_EQ((x.ok ? y : x).text, q(u"该餐台已结帐"));
     daily.insert((x.ok ? x : y).dailyNo);
     running.insert((x.ok ? x : y).runningNo);
 
@@ -606,7 +632,7 @@ TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
         {"the card covers either, not both", u"60", false},
     };
     const QString order = q(u"WM0001");
-    const QString checkoutShort = q(u"结帐信息错误：卡内余额不足，请使用联合结帐方式！！");
+    const QString checkoutShort = q(u"卡内余额不足，请使用联合结帐方式！！");
     for (const Case& c : cases) {
         for (int round = 0; round < 12; ++round) {
             SCOPED_TRACE(testing::Message() << c.what << ", round " << round);
@@ -621,9 +647,9 @@ TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
             takeout.orderNo = order;
             takeout.card = m(u"30");
 
-            PostResult posted;
+            Outcome posted;
             QString paid; // empty when the takeout payment went through
-            atOnce([&](fd::Session& s) { posted = postCheckout(s, dineIn); },
+            atOnce([&](fd::Session& s) { posted = post(s, dineIn); },
                    [&](fd::Session& s) {
                        try {
                            const auto r = fd::takeout::payOrder(s, takeout);
@@ -637,19 +663,19 @@ TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
             const qlonglong billed = count(db(), u"select count(*) from 消费主表 where 会员卡号='8001' and 流水号<>'WM0001'");
             const bool orderPaid = db().scalar(q(u"select 交款完毕 from 消费主表 where 流水号='WM0001'")).toBool();
             if (c.bothCovered) {
-                EXPECT_TRUE(posted.ok) << posted.message.toStdString();
+                EXPECT_TRUE(posted.ok) << posted.text.toStdString();
                 EXPECT_EQ(paid, QString());
                 EXPECT_EQ(left, m(u"420")); // 500 - 50 - 30
                 EXPECT_EQ(billed, 1);
                 EXPECT_TRUE(orderPaid);
                 continue;
             }
-            EXPECT_EQ(int(posted.ok) + int(paid.isEmpty()), 1) << posted.message.toStdString() << paid.toStdString();
+            EXPECT_EQ(int(posted.ok) + int(paid.isEmpty()), 1) << posted.text.toStdString() << paid.toStdString();
             if (posted.ok) {
                 EXPECT_EQ(paid, q(u"会员卡支付金额大于会员卡余额"));
                 EXPECT_EQ(left, m(u"10"));
             } else {
-                EXPECT_EQ(posted.message, checkoutShort);
+                EXPECT_EQ(posted.text, checkoutShort);
                 EXPECT_EQ(left, m(u"30"));
             }
             EXPECT_EQ(billed, posted.ok ? 1 : 0);
@@ -670,9 +696,9 @@ TEST_P(Posting, ARechargeAndACheckoutOnOneCardAtOnce)
         recharge.id = db().scalar(q(u"select id from 会员卡表 where 卡号='8001'")).toLongLong();
         recharge.cardNo = q(u"8001");
         recharge.paid = recharge.credited = m(u"100");
-        PostResult posted;
+        Outcome posted;
         QString recharged; // empty when the recharge went through
-        atOnce([&](fd::Session& s) { posted = postCheckout(s, dineIn); },
+        atOnce([&](fd::Session& s) { posted = post(s, dineIn); },
                [&](fd::Session& s) {
                    try {
                        recharged = fd::members::recharge(s, recharge).text();
@@ -680,11 +706,236 @@ TEST_P(Posting, ARechargeAndACheckoutOnOneCardAtOnce)
                        recharged = e.text;
                    }
                });
-        EXPECT_TRUE(posted.ok) << posted.message.toStdString();
+        EXPECT_TRUE(posted.ok) << posted.text.toStdString();
         EXPECT_EQ(recharged, QString());
         EXPECT_EQ(Money::fromVariant(db().scalar(q(u"select 储值金额 from 会员卡表 where 卡号='8001'"))), m(u"550"));
         EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 2); // the bill and the recharge's income
     }
+}
+
+namespace {
+
+// One payment of group A1 (100, deposit 30) as each step takes it.
+struct Payment {
+    const char* what;
+    const char16_t* cash = nullptr; // handed over (with change)
+    const char16_t* card = nullptr; // 8001 pays at its rate 8 (应收 80, 50 left after the deposit)
+    bool freeBill = false;          // with card 8002 typed in cash mode
+    SplitAmounts split;             // several means; the member card is 8001
+    bool splitCard = false;
+};
+
+} // namespace
+
+TEST_P(Posting, TheSamePaymentComesToTheSameFiguresThroughEveryStep)
+{
+    SplitAmounts cashOnly;
+    cashOnly.cashTicked = true;
+    cashOnly.cash = m(u"100");
+    SplitAmounts cashAndCard;
+    cashAndCard.cashTicked = true;
+    cashAndCard.cash = m(u"50");
+    cashAndCard.memberCard = m(u"30");
+    struct Case {
+        Payment pay;
+        bool single, joint, repay, repaySplit; // the steps that take this payment
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {{"cash 100 with change 30", u"100"}, true, false, true, false, u"100,100,70,100,0,30|500/10|0/0"},
+        {{"cash 100 as the only means of a split", nullptr, nullptr, false, cashOnly}, false, true, false, true,
+         u"100,100,70,100,0,30|500/10|0/0"},
+        {{"a card covering the 50 left", nullptr, u"500"}, true, false, true, false,
+         u"80,80,0,0,50,0|450/60|0/0"},
+        {{"a card of 40 not covering the 50 left", nullptr, u"40"}, true, false, true, false,
+         u"refused: 卡内余额不足，请使用联合结帐方式！！"},
+        {{"cash 50 and the card's 30, change 10", nullptr, nullptr, false, cashAndCard, true}, false, true, false, true,
+         u"100,100,40,50,30,10|470/110|0/0"},
+        {{"free, card 8002 typed", nullptr, nullptr, true}, true, false, true, false, u"100,0,0,0,0,0|500/10|0/100"},
+    };
+    for (const Case& c : cases) {
+        const Payment& p = c.pay;
+        const auto setCard = [&] {
+            if (p.card)
+                db().exec(q(u"update 会员卡表 set 储值金额=:v where 卡号='8001'"), {{q(u"v"), m(p.card)}});
+        };
+        std::vector<std::pair<const char*, QString>> got;
+        if (c.single) {
+            reset();
+            setCard();
+            CheckoutRequest r = p.card ? storedRequest(db()) : cashRequest(db());
+            if (p.card)
+                r.cardBalance = m(p.card);
+            if (p.cash) {
+                r.payment = m(p.cash);
+                r.change = r.payment - r.netDue;
+            }
+            if (p.freeBill) {
+                r.freeBill = true;
+                r.cardNo = q(u"8002");
+                waive(r);
+            }
+            const auto before = snapshot();
+            const auto posted = fd::checkout::postCheckout(v->session(), r);
+            got.emplace_back("checkout", paid(posted.ok(), posted.text()));
+            if (!posted) {
+                EXPECT_EQ(snapshot(), before) << p.what;
+            }
+        }
+        if (c.joint) {
+            reset();
+            JointPayment pay;
+            pay.amounts = p.split;
+            pay.memberCardNo = p.splitCard ? q(u"8001") : QString();
+            const auto posted = fd::checkout::postJointCheckout(v->session(), cashRequest(db()), pay);
+            got.emplace_back("joint checkout", paid(posted.ok(), posted.text()));
+        }
+        if (c.repay || c.repaySplit) {
+            reset();
+            const QString dailyNo = onCredit();
+            setCard();
+            const auto before = snapshot();
+            fd::Result<fd::checkout::Repaid> repaid = fd::refuse(Refusal::Code::Invalid, QString());
+            if (c.repay) {
+                fd::checkout::RepaymentRequest r;
+                r.dailyNo = dailyNo;
+                r.amountDue = m(u"100");
+                r.now = Now;
+                if (p.cash)
+                    r.payment = m(p.cash);
+                if (p.card) {
+                    r.mode = fd::checkout::PaymentMode::StoredValue;
+                    r.cardNo = q(u"8001");
+                    r.terms.rate = q(u"8");
+                    r.terms.cardPays = true;
+                    r.amountDue = m(u"80");
+                }
+                if (p.freeBill) {
+                    r.terms.freeBill = true;
+                    r.cardNo = q(u"8002");
+                }
+                repaid = fd::checkout::repayCredit(v->session(), r);
+            } else {
+                fd::checkout::SplitRepaymentRequest r;
+                r.dailyNo = dailyNo;
+                r.amountDue = m(u"100");
+                r.amounts = p.split;
+                r.memberCardNo = p.splitCard ? q(u"8001") : QString();
+                r.now = Now;
+                repaid = fd::checkout::repayCreditSplit(v->session(), r);
+            }
+            got.emplace_back("repayment", paid(repaid.ok(), repaid.text()));
+            if (!repaid) {
+                EXPECT_EQ(snapshot(), before) << p.what;
+            }
+        }
+        ASSERT_EQ(got.size(), 2u) << p.what;
+        for (const auto& [step, figures] : got)
+            EXPECT_EQ(figures, q(c.expected)) << p.what << " through the " << step;
+    }
+}
+
+TEST_P(Posting, TheCreditQuestionComesBackBeforeAnythingIsWritten)
+{
+    CheckoutRequest r = cashRequest(db());
+    r.credit = r.print = true;
+    waive(r);
+    const QStringList before = snapshot();
+    const auto asked = fd::checkout::postCheckout(v->session(), r);
+    ASSERT_FALSE(asked.ok());
+    EXPECT_EQ(asked.code(), Refusal::Code::NeedsConfirmation);
+    EXPECT_EQ(asked.text(), q(u"确实要挂帐吗？"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(v->capture.documents.empty());
+
+    // Answered: the same request goes on credit, printed after the commit.
+    r.creditConfirmed = true;
+    const auto posted = fd::checkout::postCheckout(v->session(), r);
+    ASSERT_TRUE(posted.ok()) << posted.text().toStdString();
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表 where 类型='堂食挂单'"), 1);
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 0);
+    EXPECT_EQ(v->capture.documents.size(), 1u);
+}
+
+TEST_P(Posting, EachRightIsCheckedInItsStepWithTheAdministratorsPasswordAsOverride)
+{
+    // A step run with the administrator's password (or none): settled or the refusal.
+    using Run = std::function<std::pair<bool, QString>(const QString& password)>;
+    const auto checkout = [this](std::function<void(CheckoutRequest&)> set) -> Run {
+        return [this, set](const QString& password) {
+            CheckoutRequest r = cashRequest(db());
+            set(r);
+            r.administratorPassword = password;
+            const auto p = fd::checkout::postCheckout(v->session(), r);
+            return std::pair{p.ok(), p.text()};
+        };
+    };
+    const auto repay = [this](bool freeBill) -> Run {
+        return [this, freeBill](const QString& password) {
+            fd::checkout::RepaymentRequest r;
+            r.dailyNo = q(u"202612120001"); // the bill put on credit below
+            r.amountDue = m(u"100");
+            r.payment = m(u"100");
+            r.terms.freeBill = freeBill;
+            r.administratorPassword = password;
+            r.now = Now;
+            const auto p = fd::checkout::repayCredit(v->session(), r);
+            return std::pair{p.ok(), p.text()};
+        };
+    };
+    struct Case {
+        const char* what;
+        int right;          // of group 2, taken from the operator
+        bool overridable;   // the administrator's password stands in for it
+        bool repayment;     // of group A1 put on credit first
+        Run run;
+    };
+    const Case cases[] = {
+        {"settling", 3, false, false, checkout([](CheckoutRequest&) {})},
+        {"on credit", 8, true, false, checkout([](CheckoutRequest& r) {
+             r.credit = r.print = r.creditConfirmed = true;
+             waive(r);
+         })},
+        {"free", 9, true, false, checkout([](CheckoutRequest& r) {
+             r.freeBill = true;
+             waive(r);
+         })},
+        {"a whole-bill discount at rate 9", 11, false, false, checkout([](CheckoutRequest& r) {
+             r.rate = m(u"9");
+             r.discount = m(u"10");
+             r.amountDue = m(u"90");
+             r.netDue = m(u"60");
+             r.payment = m(u"90");
+             r.change = m(u"30");
+         })},
+        {"repaying a credit bill", 1, false, true, repay(false)},
+        {"repaying it as a free bill", 9, true, true, repay(true)},
+    };
+    for (const Case& c : cases) {
+        reset();
+        fd::login::runFixups(db(), q(u"540615")); // the venue's administrator password
+        v->session().op.rights.fill(QString());
+        if (c.repayment)
+            onCredit();
+        QString without(11, u'1');
+        without[c.right - 1] = u'0';
+        v->session().op.rights[1] = without;
+        const QStringList before = snapshot();
+        for (const QString& password : {QString(), q(u"540614")}) {
+            const auto [ok, text] = c.run(password);
+            EXPECT_FALSE(ok) << c.what << " with " << password.toStdString();
+            EXPECT_EQ(text, q(u"该操作员没有该权限")) << c.what;
+            EXPECT_EQ(snapshot(), before) << c.what;
+        }
+        const auto [ok, text] = c.run(q(u"540615"));
+        EXPECT_EQ(ok, c.overridable) << c.what << ": " << text.toStdString();
+    }
+
+    // The member card's own rate needs no right to discount.
+    reset();
+    v->session().op.rights[1] = q(u"11111111110");
+    const auto byCard = fd::checkout::postCheckout(v->session(), storedRequest(db()));
+    EXPECT_TRUE(byCard.ok()) << byCard.text().toStdString();
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(Posting);

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 using namespace posttest;
-using fd::checkout::PostResult;
 
 namespace {
 
@@ -152,7 +151,7 @@ TEST_F(ServerLoss, BetweenTwoStepsTheOperatorIsToldAndTheNextStepWorks)
 
     ASSERT_TRUE(server.start());
     // The next step reconnects by itself.
-    EXPECT_TRUE(fd::checkout::postCheckout(*session, cashRequest(*db)).ok);
+    EXPECT_TRUE(fd::checkout::postCheckout(*session, cashRequest(*db)).ok());
     EXPECT_EQ(events.back(), QString::fromUtf16(fd::ConnectionRestoredText));
     EXPECT_EQ(count(*db, u"select count(*) from 消费主表"), 1);
 
@@ -182,26 +181,25 @@ TEST_F(ServerLoss, APostingCutByTheServerIsAllOrNothing)
             server.stop();
         }
     });
-    PostResult cut;
+    bool settled = false;
+    QString failure; // the DbError's text
     try {
-        cut = fd::checkout::postCheckout(*session, request);
+        settled = fd::checkout::postCheckout(*session, request).ok();
     } catch (const fd::DbError& e) {
-        cut.failed = true;
-        cut.message = e.text;
+        failure = e.text;
     }
     fd::setStatementHook({});
     ASSERT_TRUE(stopped);
-    EXPECT_FALSE(cut.ok);
-    EXPECT_TRUE(cut.failed);
-    EXPECT_FALSE(cut.message.isEmpty());
+    EXPECT_FALSE(settled);
+    EXPECT_FALSE(failure.isEmpty());
 
     ASSERT_TRUE(server.start());
     for (qsizetype i = 0; i < before.size(); ++i)
         EXPECT_EQ(dump(*db, tables[i]), before[i]) << QString::fromUtf16(tables[i]).toStdString();
 
     // The same posting goes through once the server is back.
-    const PostResult again = fd::checkout::postCheckout(*session, request);
-    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    const auto again = fd::checkout::postCheckout(*session, request);
+    ASSERT_TRUE(again.ok()) << again.text().toStdString();
     EXPECT_EQ(count(*db, u"select count(*) from 消费主表"), 1);
     EXPECT_EQ(db->scalarMoney(q(u"select 储值金额 from 会员卡表 where 卡号='8001'")), fd::Money::fromInt(450));
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QString>
+#include <optional>
 #include <ostream>
 
 
@@ -122,6 +123,34 @@ inline fd::checkout::CheckoutRequest storedRequest(fd::Db& db)
     r.payment = fd::Money::fromInt(50);
     r.change = fd::Money();
     return r;
+}
+
+// What a posting came to, as a plain value a test keeps and compares.
+struct Outcome {
+    bool ok = false;
+    std::optional<fd::Refusal::Code> code; // the refusal's
+    QString text;                          // the refusal's
+    QString dailyNo;
+    qlonglong runningNo = 0;
+};
+
+inline Outcome outcome(const fd::Result<fd::checkout::Posted>& r)
+{
+    Outcome o;
+    o.ok = r.ok();
+    if (r) {
+        o.dailyNo = r->dailyNo;
+        o.runningNo = r->runningNo;
+    } else {
+        o.code = r.code();
+        o.text = r.text();
+    }
+    return o;
+}
+
+inline Outcome post(fd::Session& session, const fd::checkout::CheckoutRequest& request)
+{
+    return outcome(fd::checkout::postCheckout(session, request));
 }
 
 // Nothing paid now ("挂单" or "免单").

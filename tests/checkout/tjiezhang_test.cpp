@@ -381,6 +381,25 @@ TEST(CheckoutWindow, CreditAndFreeBillNeedTheirRightsOrThePassword)
                                        QStringLiteral("info:会员卡余额完全可以支付，不能挂单！！")}));
 }
 
+TEST(CheckoutWindow, ACreditGrantedByThePasswordIsCheckedAgainWhenPosted)
+{
+    Venue v(fd::Engine::SQLite);
+    setUpVenue(v.db());
+    setUpSession(v);
+    v.session().op.rights[1] = QStringLiteral("11111110111"); // no "挂单"
+    Checkout c(v);
+    c.open();
+    c.answer(QStringLiteral("540615"));
+    c.box("CheckBox2")->click();
+    ASSERT_TRUE(c.box("CheckBox2")->isChecked());
+    v.messages.clear();
+    v.confirmAnswer = true;
+    c.w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+    EXPECT_EQ(v.messages, (QStringList{QStringLiteral("confirm:确实要挂帐吗？"), QStringLiteral("info:结帐完毕！！")}));
+    EXPECT_EQ(v.db().scalar(QStringLiteral("select count(*) from 消费主表 where 类型='堂食挂单'")).toLongLong(), 1);
+    EXPECT_EQ(c.refreshed, 1);
+}
+
 // Settling itself is tested with the posting.
 TEST(CheckoutWindow, JointCheckoutOpensItsWindowWithTheCheckoutsFigures)
 {

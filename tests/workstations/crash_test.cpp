@@ -280,7 +280,7 @@ TEST_P(CrashSafety, KilledPostingLeavesTheBillWholeOrOpen)
             const auto req = wstest::request(db, mainTable(g), fd::checkout::loadBillGroup(db, mainTable(g)),
                                              wstest::cardOf(db, mainTable(g)));
             const auto p = fd::checkout::postCheckout(parent.session, req);
-            EXPECT_TRUE(p.ok) << "after a kill at " << killAfter << "/" << killAtIo << ": " << p.message.toStdString();
+            EXPECT_TRUE(p.ok()) << "after a kill at " << killAfter << "/" << killAtIo << ": " << p.text().toStdString();
             EXPECT_TRUE(wholeOrNothing(db, g, settled, start));
         }
         ++settled;

@@ -13,7 +13,6 @@ namespace wstest {
 
 using fd::Money;
 using fd::checkout::CheckoutRequest;
-using fd::checkout::PostResult;
 
 // The patches the upgrade step applies: a new table, a column and a row.
 inline std::vector<fd::Patch> testPatches(fd::Db& db)
@@ -31,9 +30,9 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
         CheckoutRequest req = request(db, target, group, cardOf(db, target));
         req.print = true;
         StationSession at(db);
-        const PostResult r = fd::checkout::postCheckout(at.session, req);
-        if (!r.ok)
-            throw fd::DbError(r.message);
+        const auto r = fd::checkout::postCheckout(at.session, req);
+        if (!r)
+            throw fd::DbError(r.text());
     } else if (step == u"open") {
         fd::dinein::OpenRequest o;
         o.tableNo = target;

@@ -47,7 +47,6 @@
 
 using fd::Money;
 using fd::checkout::CheckoutRequest;
-using fd::checkout::PostResult;
 using wstest::cardOf;
 using wstest::Now;
 using wstest::request;
@@ -123,12 +122,12 @@ void ownTable(fd::Db& db, const QString& table, const QStringList& items, const 
     fd::dinein::orderCommit(at.session, table, table, fd::dinein::CommitMode::CloseWindow, Now);
     const auto group = fd::checkout::loadBillGroup(db, table);
     const CheckoutRequest req = request(db, table, group, card);
-    const PostResult r = fd::checkout::postCheckout(at.session, req);
-    if (!r.ok) {
-        say(QStringLiteral("error %1 post: %2").arg(table, oneLine(r.message)));
+    const auto r = fd::checkout::postCheckout(at.session, req);
+    if (!r) {
+        say(QStringLiteral("error %1 post: %2").arg(table, oneLine(r.text())));
         return;
     }
-    say(QStringLiteral("own %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
+    say(QStringLiteral("own %1 %2 %3 %4 %5").arg(table, r->dailyNo).arg(r->runningNo).arg(cardPaid(req)).arg(group.rows.size()));
 }
 
 // Loads the shared bill, waits until the test lets every station go, then posts.
@@ -143,14 +142,22 @@ bool sharedTable(fd::Db& db, const QString& table)
     // see the two postings of one bill in flight at the same time.
     say(QStringLiteral("began %1 %2").arg(table).arg(wallNanos()));
     wstest::StationSession at(db);
-    const PostResult r = fd::checkout::postCheckout(at.session, req);
+    // Lost: another station settled it first (a refusal), or the server
+    // stopped this one (a DbError).
+    std::optional<fd::Result<fd::checkout::Posted>> r;
+    QString failure;
+    try {
+        r = fd::checkout::postCheckout(at.session, req);
+    } catch (const fd::DbError& e) {
+        failure = e.text;
+    }
     say(QStringLiteral("ended %1 %2").arg(table).arg(wallNanos()));
-    if (r.ok)
-        say(QStringLiteral("won %1 %2 %3 %4 %5").arg(table, r.dailyNo).arg(r.runningNo).arg(cardPaid(req)).arg(group.rows.size()));
-    else if (r.failed)
-        say(QStringLiteral("lost %1 %2").arg(table, oneLine(r.error)));
+    if (r && r->ok())
+        say(QStringLiteral("won %1 %2 %3 %4 %5").arg(table, (*r)->dailyNo).arg((*r)->runningNo).arg(cardPaid(req)).arg(group.rows.size()));
+    else if (!r || r->code() == fd::Refusal::Code::Conflict)
+        say(QStringLiteral("lost %1 %2").arg(table, oneLine(r ? r->text() : failure)));
     else
-        say(QStringLiteral("error %1 refused: %2").arg(table, oneLine(r.message)));
+        say(QStringLiteral("error %1 refused: %2").arg(table, oneLine(r->text())));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "amountdue.h"
 
+#include "biz/checkout/payment.h"
 #include "data/database.h"
 
 namespace fd::checkout {
@@ -130,8 +131,14 @@ Due amountDue(const DueInput& in)
     const Money owed = d.netDue < Money() ? Money() : d.netDue;
     const std::optional<Money> card =
         in.cardBalance ? std::optional(*in.cardBalance < Money() ? Money() : *in.cardBalance) : std::nullopt;
-    d.payment = card && d.netDue > *card ? *card : owed;
-    d.change = d.payment - d.netDue;
+    PaymentInput pay;
+    pay.amountDue = d.amountDue;
+    pay.deposit = in.deposit;
+    pay.means = card ? Means::Card : Means::Cash;
+    pay.handed = card && d.netDue > *card ? *card : owed;
+    const PaymentFigures f = paymentFigures(pay);
+    d.payment = f.payment;
+    d.change = f.change;
     return d;
 }
 

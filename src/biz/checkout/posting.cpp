@@ -4,6 +4,7 @@
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/stock.h"
+#include "biz/login/login.h"
 #include "biz/session.h"
 #include "data/database.h"
 #include "biz/printing/printing.h"
@@ -22,13 +23,7 @@ const QString Occupied = QStringLiteral("占用");
 // Empty text, never NULL: a null QString is bound as NULL.
 SqlValue word(const QString& text) { return text.isNull() ? SqlValue(QStringLiteral("")) : SqlValue(text); }
 
-PostResult refusal(const QString& message)
-{
-    PostResult r;
-    r.cancelled = true;
-    r.message = message;
-    return r;
-}
+Refusal refused(Refusal::Code code, const char16_t* text) { return refuse(code, s(text)); }
 
 QString stockMode(Db& db)
 {
@@ -37,14 +32,27 @@ QString stockMode(Db& db)
     return q.next() ? q.text(s(u"模式")) : QString();
 }
 
-// Checks that stop before anything is written; an empty text lets it go on.
-QString check(const Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
+// The discount rate of the member card the request names (10: none).
+Money cardRate(Db& db, const CheckoutRequest& req)
 {
-    if (!session.hasRight(2, 3))
-        return s(u"该操作员没有该权限");
-    if (QString refused = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
-        !refused.isEmpty())
-        return refused;
+    if (!req.member || req.cardNo.isEmpty())
+        return Money::fromInt(10);
+    const CardLookup card = lookUpCard(db, req.cardNo);
+    return card.found ? discountRate(card.rate) : Money::fromInt(10);
+}
+
+// Checks that stop before anything is written.
+std::optional<Refusal> check(Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
+{
+    if (!session.hasRight(2, 3) || (req.credit && !rightOrAdministrator(session, 8, req.administratorPassword)) ||
+        (req.freeBill && !rightOrAdministrator(session, 9, req.administratorPassword)))
+        return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
+    // A rate other than the member card's own is a discount given at checkout.
+    if (req.rate != Money::fromInt(10) && !session.hasRight(2, 11) && req.rate != cardRate(db, req))
+        return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
+    if (QString text = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
+        !text.isEmpty())
+        return refuse(Refusal::Code::Invalid, text);
     if (stockAtCheckout) {
         // Only items that keep stock: a dish without it (its 当前库存 is a
         // sold-out estimate) or a charge not on the menu (房间费) never blocks.
@@ -53,22 +61,12 @@ QString check(const Session& session, Db& db, const CheckoutRequest& req, bool s
         for (const BillRow& row : req.group.rows) {
             q.bind(s(u"项目名称"), row.item).exec();
             if (q.next() && q.text(s(u"参与库存计算")) == u"是" && row.quantity > q.money(s(u"当前库存")))
-                return s(u"库存数量过低，不能结帐");
+                return refused(Refusal::Code::Conflict, u"库存数量过低，不能结帐");
         }
     }
     if (req.paymentMode == PaymentMode::StoredValue && req.amountDue > req.cardBalance + req.deposit)
-        return s(u"卡内余额不足，请使用联合结帐方式！！");
-    return {};
-}
-
-PostResult failure(const QString& text)
-{
-    PostResult r;
-    r.failed = true;
-    // The error log keeps one line per failure; the server's texts run over several.
-    r.error = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').trimmed();
-    r.message = s(u"结帐信息错误：") + text;
-    return r;
+        return refused(Refusal::Code::Conflict, u"卡内余额不足，请使用联合结帐方式！！");
+    return std::nullopt;
 }
 
 SqlValue dateTimeOrNull(const QDateTime& t) { return t.isValid() ? SqlValue(t) : SqlValue(); }
@@ -145,54 +143,29 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
     // A bill on credit or free pays nothing now; an empty bill has no change.
     if (in.waived || req.consumption.isZero())
         return true;
-    return due.netDue == req.netDue &&
-           (req.paymentMode == PaymentMode::StoredValue || req.change == req.payment - due.netDue);
+    return due.netDue == req.netDue && (req.paymentMode == PaymentMode::StoredValue ||
+                                        req.change == paymentFigures(paymentOf(req)).change);
 }
 
 // `joint`: the group is paid over several means (always settled, never on
-// credit or free); the header then carries each means.
-void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const JointPayment* joint = nullptr)
+// credit or free); the header then carries each means. A single payment leaves
+// the columns of the means it does not use empty.
+void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const PaymentFigures& f,
+                  const JointPayment* joint)
 {
     const QDate today = req.now.date();
     const bool stored = req.paymentMode == PaymentMode::StoredValue;
     const QString type = req.credit ? s(CreditBill) : req.freeBill ? s(FreeBill) : s(SettledBill);
     const bool free = !req.credit && req.freeBill;
-
-    SqlValue cashDue;   // 现金收取
-    SqlValue cardPaid;  // 会员卡收取
-    SqlValue unit;      // 客户单位
-    SqlValue cashPaid;  // 收现金
-    if (stored) {
-        cardPaid = req.payment;
-        cashPaid = Money();
-        unit = word(free ? QString() : req.memberUnit);
-        if (!req.credit)
-            cashDue = Money();
-    } else {
-        cashPaid = free ? Money() : req.payment;
-        unit = word(QString());
-        if (!req.credit)
-            cashDue = free ? Money() : req.netDue;
-    }
-    SqlValue cardNo = word(req.credit ? QString() : req.cardNo);
-    SqlValue change = req.change;
-    SqlValue received = req.credit || req.freeBill ? Money() : req.amountDue;
-    SqlValue voucher, creditCard, creditCardNo, cheque;
-    if (joint) {
-        const SplitAmounts& a = joint->amounts;
-        const Money settle = req.amountDue - req.deposit;
-        cashDue = cashKept(settle, a);
-        cardPaid = a.memberCard;
-        unit = word(req.memberUnit);
-        cashPaid = a.cash;
-        cardNo = word(joint->memberCardNo);
-        change = splitFigures(settle, a).change;
-        received = req.amountDue;
-        voucher = a.voucher;
-        creditCard = a.creditCard;
-        creditCardNo = word(joint->creditCardNo);
-        cheque = a.cheque;
-    }
+    const SqlValue none;
+    const SqlValue cashDue = req.credit ? none : SqlValue(f.cashKept); // 现金收取
+    const SqlValue cardPaid = stored || joint ? SqlValue(f.cardPaid) : none; // 会员卡收取
+    const SqlValue unit = word(joint || (stored && !free) ? req.memberUnit : QString()); // 客户单位
+    const SqlValue cardNo = word(joint ? joint->memberCardNo : req.credit ? QString() : req.cardNo);
+    const SqlValue voucher = joint ? SqlValue(joint->amounts.voucher) : none;
+    const SqlValue creditCard = joint ? SqlValue(joint->amounts.creditCard) : none;
+    const SqlValue creditCardNo = joint ? word(joint->creditCardNo) : none;
+    const SqlValue cheque = joint ? SqlValue(joint->amounts.cheque) : none;
     const SqlValue year = today.year(), month = today.month();
 
     Sql q(db, s(u"insert into 消费主表 (流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
@@ -204,7 +177,7 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
     q.bind(s(u"流水号"), no.daily)
         .bind(s(u"会员姓名"), word(req.member ? req.memberName : req.nonMemberName))
         .bind(s(u"应收"), req.amountDue)
-        .bind(s(u"实收"), received)
+        .bind(s(u"实收"), f.received)
         .bind(s(u"会员级别"), word(req.memberLevel))
         .bind(s(u"类型"), type)
         .bind(s(u"会员卡号"), cardNo)
@@ -221,8 +194,8 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
         .bind(s(u"抹零"), req.writeOff)
         .bind(s(u"结帐日期"), today)
         .bind(s(u"消费金额"), req.consumption)
-        .bind(s(u"找零"), change)
-        .bind(s(u"收现金"), cashPaid)
+        .bind(s(u"找零"), f.change)
+        .bind(s(u"收现金"), f.cashPaid)
         .bind(s(u"总流水号"), no.running)
         .bind(s(u"发票金额"), req.invoice)
         .bind(s(u"手牌号"), word(req.tableNo))
@@ -280,27 +253,6 @@ void closeGroup(Db& db, const CheckoutRequest& req)
     db.exec(s(u"delete from 店内消费记录 where 主牌=:主牌"), {{s(u"主牌"), req.mainTag}});
 }
 
-void chargeCard(Db& db, const CheckoutRequest& req)
-{
-    if (req.cardNo.isEmpty())
-        return;
-    // Relative updates: a card used at two stations at once loses nothing.
-    if (req.paymentMode == PaymentMode::StoredValue) {
-        // Only while the balance still covers it: another station may have paid
-        // from the same card since this window read the balance.
-        if (!req.freeBill &&
-            db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,当前积分=coalesce(当前积分,0)+:积分 "
-                      u"where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
-                    {{s(u"金额"), req.payment}, {s(u"积分"), req.payment}, {s(u"卡号"), req.cardNo}}) != 1)
-            throw DbError(s(u"卡内余额不足，请使用联合结帐方式！！"));
-    } else {
-        db.exec(s(u"update 会员卡表 set 当前积分=coalesce(当前积分,0)+:积分 where 卡号=:卡号"),
-                {{s(u"积分"), req.amountDue}, {s(u"卡号"), req.cardNo}});
-    }
-    db.exec(s(u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"),
-            {{s(u"最后消费时间"), req.now.date()}, {s(u"卡号"), req.cardNo}});
-}
-
 print::Receipt requestReceipt(const CheckoutRequest& req)
 {
     print::Receipt r;
@@ -323,13 +275,66 @@ print::Receipt requestReceipt(const CheckoutRequest& req)
     return r;
 }
 
-// Cash went into the drawer: paid in cash, neither on credit nor free.
-bool tookCash(const CheckoutRequest& req)
+// What a posting writes besides the group: the payment, the card it charges,
+// the refusal when that card no longer covers its share, the receipt's source.
+struct Plan {
+    PaymentFigures figures;
+    QString cardNo;
+    const JointPayment* joint = nullptr;
+    const char16_t* cardShort;
+    const char16_t* source;
+};
+
+// The one transaction of a checkout, single or joint: the bill's numbers, the
+// group still open and as shown, the header, lines and stock, the tables freed,
+// the card last; then the drawer and the receipt.
+Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stockAtCheckout, const Plan& plan)
 {
-    return req.paymentMode == PaymentMode::Cash && !req.credit && !req.freeBill && req.payment > Money();
+    Db& db = session.venue();
+    Posted out;
+    std::optional<print::Receipt> receipt;
+    {
+        Transaction tx(db, Transaction::Immediate);
+        const BillNumber no = takeBillNumber(db, req.now.date());
+        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
+        if (!stillOpen(db, req, open))
+            return refused(Refusal::Code::Conflict, u"该餐台已结帐");
+        if (hasUnbilledRows(req, open))
+            return refused(Refusal::Code::Stale, u"该餐台有新的消费，请重新结帐");
+        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
+            return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
+        insertHeader(db, req, no, plan.figures, plan.joint);
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
+        closeGroup(db, req);
+        if (!chargeCard(db, plan.cardNo, plan.figures, req.now.date()))
+            return refused(Refusal::Code::Conflict, plan.cardShort);
+        if (req.print && !req.group.rows.empty()) {
+            receipt = billReceipt(db, no.daily);
+            if (!receipt)
+                throw DbError(s(u"没有找到流水号") + no.daily);
+        }
+        tx.commit();
+        out.dailyNo = no.daily;
+        out.runningNo = no.running;
+    }
+    // After the commit: the printer can no longer undo a settled bill. The
+    // drawer first, then the receipt.
+    out.printing = printing::openDrawerForCash(session, plan.figures.drawer);
+    if (receipt) {
+        receipt->receiptSource = s(plan.source);
+        receipt->printedAt = req.now;
+        out.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
+    }
+    return out;
 }
 
 } // namespace
+
+bool rightOrAdministrator(Session& session, int n, const QString& administratorPassword)
+{
+    return session.hasRight(2, n) ||
+           (!administratorPassword.isEmpty() && login::checkAdministratorPassword(session.venue(), administratorPassword));
+}
 
 BillNumber takeBillNumber(Db& db, const QDate& today)
 {
@@ -358,146 +363,82 @@ BillNumber takeBillNumber(Db& db, const QDate& today)
     return no;
 }
 
-PostResult postCheckout(Session& session, const CheckoutRequest& req, const PostHooks& hooks)
+PaymentInput paymentOf(const CheckoutRequest& req)
+{
+    PaymentInput in;
+    in.amountDue = req.amountDue;
+    in.deposit = req.deposit;
+    in.means = req.paymentMode == PaymentMode::StoredValue ? Means::Card : Means::Cash;
+    in.handed = req.payment;
+    in.credit = req.credit;
+    in.freeBill = req.freeBill;
+    return in;
+}
+
+Result<Posted> postCheckout(Session& session, const CheckoutRequest& req)
 {
     Db& db = session.venue();
     const bool stockAtCheckout = stockMode(db) == u"结帐";
-    if (const QString refused = check(session, db, req, stockAtCheckout); !refused.isEmpty())
-        return refusal(refused);
+    if (std::optional<Refusal> no = check(session, db, req, stockAtCheckout))
+        return *no;
+    const PaymentFigures figures = paymentFigures(paymentOf(req));
     if (req.credit) {
-        if (hooks.confirmCredit && !hooks.confirmCredit())
-            return refusal(QString());
+        if (!req.creditConfirmed)
+            return refused(Refusal::Code::NeedsConfirmation, u"确实要挂帐吗？");
         if (!req.print)
-            return refusal(s(u"挂单必须选择打印！！"));
-    } else if (!req.consumption.isZero() && !req.freeBill && req.change < Money()) {
-        return refusal(s(u"请输入宾客支付金额或者挂单处理！！"));
+            return refused(Refusal::Code::Invalid, u"挂单必须选择打印！！");
+    } else if (!req.consumption.isZero() && !req.freeBill && figures.change < Money()) {
+        return refused(Refusal::Code::Invalid, u"请输入宾客支付金额或者挂单处理！！");
     }
-
-    PostResult r;
-    std::optional<print::Receipt> receipt;
-    try {
-        Transaction tx(db, Transaction::Immediate);
-        const BillNumber no = takeBillNumber(db, req.now.date());
-        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
-        if (!stillOpen(db, req, open))
-            throw DbError(s(u"该餐台已结帐"));
-        if (hasUnbilledRows(req, open))
-            throw DbError(s(u"该餐台有新的消费，请重新结帐"));
-        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
-            return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
-        insertHeader(db, req, no);
-        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
-        closeGroup(db, req);
-        chargeCard(db, req);
-        if (req.print && !req.group.rows.empty()) {
-            receipt = billReceipt(db, no.daily);
-            if (!receipt)
-                throw DbError(s(u"没有找到流水号") + no.daily);
-        }
-        tx.commit();
-        r.dailyNo = no.daily;
-        r.runningNo = no.running;
-    } catch (const DbError& e) {
-        return failure(e.text);
-    } catch (const MoneyError& e) {
-        return failure(e.text);
-    }
-    r.ok = true;
-    // After the commit: the printer can no longer undo a settled bill.
-    if (tookCash(req))
-        r.printing.merge(printing::openDrawerForCash(session, req.payment));
-    if (receipt) {
-        receipt->receiptSource = s(print::ImmediateCheckout);
-        receipt->printedAt = req.now;
-        r.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
-    }
-    return r;
+    return postGroup(session, req, stockAtCheckout,
+                     {figures, req.cardNo, nullptr, u"卡内余额不足，请使用联合结帐方式！！", print::ImmediateCheckout});
 }
 
-PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request)
+std::optional<Refusal> splitPaymentRefusal(Db& db, Money settle, const SplitAmounts& amounts,
+                                           const QString& memberCardNo)
 {
-    PostResult r;
-    r.printing = print::printReceipt(requestReceipt(request), printing::setupFrom(session), session.printers());
-    r.ok = true;
-    return r;
+    if (const QString text = splitRefusal(settle, amounts); !text.isEmpty())
+        return refuse(Refusal::Code::Invalid, text);
+    if (memberCardNo.isEmpty())
+        return amounts.memberCard.isZero() ? std::nullopt
+                                           : std::optional(refused(Refusal::Code::Invalid, u"没有这个卡号！！"));
+    const CardLookup found = lookUpCard(db, memberCardNo);
+    if (!found.found)
+        return refused(Refusal::Code::NotFound, u"没有这个卡号！！");
+    if (amounts.memberCard > found.balance)
+        return refused(Refusal::Code::Conflict, u"会员卡支付金额大于会员卡余额");
+    return std::nullopt;
 }
 
-PostResult postJointCheckout(Session& session, const CheckoutRequest& req, const JointPayment& pay)
+QString failureLine(const QString& error)
+{
+    return QString(error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').trimmed();
+}
+
+print::Outcome printCheckoutReceipt(Session& session, const CheckoutRequest& request)
+{
+    return print::printReceipt(requestReceipt(request), printing::setupFrom(session), session.printers());
+}
+
+Result<Posted> postJointCheckout(Session& session, const CheckoutRequest& req, const JointPayment& pay)
 {
     Db& db = session.venue();
     if (req.credit || req.freeBill)
-        return refusal(s(u"挂单或免单不能联合结帐"));
+        return refused(Refusal::Code::Invalid, u"挂单或免单不能联合结帐");
     const bool stockAtCheckout = stockMode(db) == u"结帐";
     // The card's balance is checked against its own share below, not against the bill.
     CheckoutRequest asCash = req;
     asCash.paymentMode = PaymentMode::Cash;
-    if (const QString refused = check(session, db, asCash, stockAtCheckout); !refused.isEmpty())
-        return refusal(refused);
+    if (std::optional<Refusal> no = check(session, db, asCash, stockAtCheckout))
+        return *no;
     const Money settle = req.amountDue - req.deposit;
-    if (const QString refused = splitRefusal(settle, pay.amounts); !refused.isEmpty())
-        return refusal(refused);
-    const bool card = !pay.memberCardNo.isEmpty();
-    try {
-        if (card) {
-            const CardLookup found = lookUpCard(db, pay.memberCardNo);
-            if (!found.found)
-                return refusal(s(u"没有这个卡号！！"));
-            if (pay.amounts.memberCard > found.balance)
-                return refusal(s(u"会员卡支付金额大于会员卡余额"));
-        } else if (!pay.amounts.memberCard.isZero()) {
-            return refusal(s(u"没有这个卡号！！"));
-        }
-    } catch (const DbError& e) {
-        return failure(e.text);
-    }
-
-    PostResult r;
-    std::optional<print::Receipt> receipt;
-    try {
-        Transaction tx(db, Transaction::Immediate);
-        const BillNumber no = takeBillNumber(db, req.now.date());
-        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
-        if (!stillOpen(db, req, open))
-            throw DbError(s(u"该餐台已结帐"));
-        if (hasUnbilledRows(req, open))
-            throw DbError(s(u"该餐台有新的消费，请重新结帐"));
-        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
-            return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
-        insertHeader(db, req, no, &pay);
-        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
-        closeGroup(db, req);
-        if (card) {
-            // Relative, and only while the balance still covers the card's share.
-            if (db.exec(s(u"update 会员卡表 set 储值金额=coalesce(储值金额,0)-:金额,当前积分=coalesce(当前积分,0)+:积分,"
-                          u"最后消费时间=:最后消费时间 where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
-                        {{s(u"金额"), pay.amounts.memberCard},
-                         {s(u"积分"), req.amountDue},
-                         {s(u"最后消费时间"), req.now.date()},
-                         {s(u"卡号"), pay.memberCardNo}}) != 1)
-                throw DbError(s(u"会员卡支付金额大于会员卡余额"));
-        }
-        if (req.print && !req.group.rows.empty()) {
-            receipt = billReceipt(db, no.daily);
-            if (!receipt)
-                throw DbError(s(u"没有找到流水号") + no.daily);
-        }
-        tx.commit();
-        r.dailyNo = no.daily;
-        r.runningNo = no.running;
-    } catch (const DbError& e) {
-        return failure(e.text);
-    } catch (const MoneyError& e) {
-        return failure(e.text);
-    }
-    r.ok = true;
-    // After the commit, as for a cash bill: the drawer first, then the receipt.
-    r.printing.merge(printing::openDrawerForCash(session, pay.amounts.cash));
-    if (receipt) {
-        receipt->receiptSource = s(print::JointCheckout);
-        receipt->printedAt = req.now;
-        r.printing.merge(print::printReceipt(*receipt, printing::setupFrom(session), session.printers()));
-    }
-    return r;
+    if (std::optional<Refusal> no = splitPaymentRefusal(db, settle, pay.amounts, pay.memberCardNo))
+        return *no;
+    PaymentInput in = paymentOf(asCash);
+    in.means = Means::Split;
+    in.split = pay.amounts;
+    return postGroup(session, req, stockAtCheckout,
+                     {paymentFigures(in), pay.memberCardNo, &pay, u"会员卡支付金额大于会员卡余额", print::JointCheckout});
 }
 
 } // namespace fd::checkout

@@ -2,14 +2,16 @@
 // Settling a bill group: what the checkout window hands over when the operator
 // settles ("立即结帐F5") or prints the receipt before settling ("打印").
 #include "amountdue.h"
+#include "payment.h"
 #include "split.h"
 #include "common/money.h"
+#include "common/result.h"
 #include "print/printer.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <functional>
+#include <optional>
 
 namespace fd {
 class Session;
@@ -52,30 +54,22 @@ struct CheckoutRequest {
     bool credit = false;   // "挂单"
     bool freeBill = false; // "免单"
     bool print = false;    // "打印"
+    // The operator answered "确实要挂帐吗？" with yes: a bill on credit is
+    // refused with Refusal::Code::NeedsConfirmation until he has.
+    bool creditConfirmed = false;
+    // The administrator password typed for an operator without the right of
+    // "挂单" or "免单"; the step checks it.
+    QString administratorPassword;
     QDateTime now;         // when the operator settled
 };
 
-struct PostResult {
-    bool ok = false;
-    // Nothing was written: the operator cancelled the credit question (no
-    // message), or a check refused (`message`).
-    bool cancelled = false;
-    // The posting itself failed and was rolled back: `error` is the cause for the
-    // error log, `message` "结帐信息错误：" + error for the operator.
-    bool failed = false;
-    QString message;
-    QString error;
+// A settled bill: its numbers, and the receipt's print jobs after the commit
+// (printing.message() is what the operator is told about them; the bill stays
+// settled whatever the printer did).
+struct Posted {
     QString dailyNo;         // 流水号 of the bill written
     qlonglong runningNo = 0; // 总流水号
-    // The receipt's print jobs; printing.message() is what the operator is told
-    // about them (the bill stays settled whatever the printer did).
     print::Outcome printing;
-};
-
-struct PostHooks {
-    // "确实要挂帐吗？" for a bill on credit, asked after the checks and before
-    // anything is written; false stops silently. Null: go on.
-    std::function<bool()> confirmCredit;
 };
 
 // The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a counter that
@@ -89,18 +83,30 @@ struct BillNumber {
 };
 BillNumber takeBillNumber(Db& db, const QDate& today);
 
+// True when the operator holds right n of group 2 or `administratorPassword`
+// is the venue's administrator password.
+bool rightOrAdministrator(Session& session, int n, const QString& administratorPassword);
+
 // Checks the request, then writes the settled bill in one transaction: the
 // header in 消费主表, one 消费详细 line per row (and the stock with 库存减少模式
 // "结帐"), the group's tables freed, its open rows deleted, the member card
-// debited and credited with points. Inside the transaction the amounts are
-// computed again from the stored group; when they differ from the request's
-// (rows, deposit, consumption, discount, write-off, amount due, net due and the
-// change of a cash payment) nothing is written and the request is refused
-// ("该餐台的消费已经变化，请重新结帐"). After the commit the receipt is printed when
-// "打印" is ticked; a printing problem is returned in `printing` and
-// leaves the bill settled. A group that another workstation settled meanwhile is
-// refused as a failure ("该餐台已结帐").
-PostResult postCheckout(Session& session, const CheckoutRequest& request, const PostHooks& hooks = {});
+// debited and credited with points (paymentFigures). Inside the transaction the
+// amounts are computed again from the stored group; when they differ from the
+// request's (rows, deposit, consumption, discount, write-off, amount due, net
+// due and the change of a cash payment) nothing is written and the request is
+// refused as Stale ("该餐台的消费已经变化，请重新结帐"). Refused before anything is
+// written: no right "结帐", "挂单" or "免单" without its right or the
+// administrator password, a rate other than the member card's without the
+// right "结账时打折", amounts amountsRefusal refuses, short stock, a card
+// that does not cover the amount due with the deposit, a cash payment short of
+// it; a bill on credit first with NeedsConfirmation ("确实要挂帐吗？") until
+// `creditConfirmed`, then without "打印" ticked. A group another workstation
+// settled meanwhile is a Conflict ("该餐台已结帐"), as are rows ordered on it
+// meanwhile ("该餐台有新的消费，请重新结帐") and a card spent elsewhere meanwhile
+// ("卡内余额不足，请使用联合结帐方式！！"). After the commit the drawer opens for
+// cash and the receipt is printed when "打印" is ticked. Throws DbError when
+// the database fails; the transaction has rolled back by then.
+Result<Posted> postCheckout(Session& session, const CheckoutRequest& request);
 
 // "联合结帐": the group paid over several means at once.
 struct JointPayment {
@@ -118,9 +124,22 @@ struct JointPayment {
 // (splitRefusal), an unknown card ("没有这个卡号！！"), a card share above the
 // balance ("会员卡支付金额大于会员卡余额"), short stock. The receipt names the
 // source "联合结账" and is printed after the commit.
-PostResult postJointCheckout(Session& session, const CheckoutRequest& request, const JointPayment& payment);
+Result<Posted> postJointCheckout(Session& session, const CheckoutRequest& request, const JointPayment& payment);
+
+// Why several means do not settle `settle` from the card `memberCardNo` (none:
+// the member-card amount must be 0): splitRefusal's, "没有这个卡号！！",
+// "会员卡支付金额大于会员卡余额". The card's balance is read as it stands.
+std::optional<Refusal> splitPaymentRefusal(Db& db, Money settle, const SplitAmounts& amounts,
+                                           const QString& memberCardNo);
+
+// The payment a checkout request makes, for paymentFigures.
+PaymentInput paymentOf(const CheckoutRequest& request);
+
+// A posting that failed as the error log keeps it: one line, the server's
+// texts running over several.
+QString failureLine(const QString& error);
 
 // The receipt of the bill before it is settled ("流水号：" 0).
-PostResult printCheckoutReceipt(Session& session, const CheckoutRequest& request);
+print::Outcome printCheckoutReceipt(Session& session, const CheckoutRequest& request);
 
 } // namespace fd::checkout

@@ -48,6 +48,9 @@ struct RepaymentRequest {
     Money invoice;         // 发票金额, printed only
     QString cashier;       // 吧台员, printed only
     bool print = false;    // "打印"
+    // The administrator password typed for an operator without the right of
+    // "免单"; the step checks it.
+    QString administratorPassword;
     QDateTime now;
 };
 
@@ -71,7 +74,8 @@ struct Repaid {
 };
 
 // Settles the credit bill by cash, card or as a free bill. Refusals (nothing
-// written): no right "挂单查看及归还", a bill that is not (or no longer) on
+// written): no right "挂单查看及归还", a free bill without the right "免单" or the
+// administrator password, a bill that is not (or no longer) on
 // credit ("该挂单已经归还"), figures that changed, a card that does not cover
 // the amount due with the deposit ("卡内余额不足，请使用联合结帐方式！！"), a cash
 // payment short of it ("请输入宾客支付金额或者挂单处理！！"). Throws DbError when

@@ -1,6 +1,7 @@
 #include "splitpayment.h"
 
 #include "biz/checkout/member.h"
+#include "biz/checkout/payment.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
 
@@ -96,10 +97,14 @@ SplitPaymentPanel::SplitPaymentPanel(Session& session, QWidget* parent) : QWidge
     connect(Edit8, &QLineEdit::returnPressed, this, &SplitPaymentPanel::cardLookup);
 }
 
-void SplitPaymentPanel::start(Money shown, Money settle, const QString& cardNo, const QString& memberName)
+void SplitPaymentPanel::start(Money amountDue, Money deposit, const QString& cardNo, const QString& memberName)
 {
-    settle_ = settle;
-    Edit1->setText(shown.toString());
+    checkout::PaymentInput bill;
+    bill.amountDue = amountDue;
+    bill.deposit = deposit;
+    bill.means = checkout::Means::Split;
+    settle_ = checkout::paymentFigures(bill).netDue;
+    Edit1->setText(amountDue.toString());
     for (int i = 0; i < 5; ++i) {
         cb[i]->setChecked(false);
         amount_[i]->setText(QStringLiteral("0"));
@@ -124,7 +129,7 @@ void SplitPaymentPanel::tick(QCheckBox* box)
     if (on) {
         Money owed;
         try {
-            owed = settle_ - amounts().sum();
+            owed = checkout::splitFigures(settle_, amounts()).stillDue;
         } catch (const MoneyError&) {
             owed = Money(); // the bad box is said when the figures are made again
         }

@@ -25,10 +25,10 @@ class SplitPaymentPanel : public QWidget {
 public:
     explicit SplitPaymentPanel(Session& session, QWidget* parent = nullptr);
 
-    // `shown` is the bill's amount due (结算金额); the means must cover `settle`,
-    // what is left after the deposit. A card number given by the caller allows
+    // `amountDue` is the bill's amount due (结算金额); the means must cover what
+    // is left after the deposit. A card number given by the caller allows
     // "用会员卡支付".
-    void start(Money shown, Money settle, const QString& cardNo, const QString& memberName);
+    void start(Money amountDue, Money deposit, const QString& cardNo, const QString& memberName);
 
     // The amounts as typed; throws MoneyError for text that is no number.
     checkout::SplitAmounts amounts() const;

@@ -7,6 +7,7 @@
 #include "forms/checkout/tguadan_lianhe_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/tguadan_mima.h"
+#include "forms/checkout/settling.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
@@ -220,6 +221,7 @@ void Tguadan_jiezhang::FormShow()
 {
     const QScopedValueRollback<bool> guard(filling_, true);
     terms_ = checkout::RepayTerms();
+    administratorPassword_.clear();
     terms_.roundingMode = session_.sz.roundingMode;
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
@@ -313,7 +315,18 @@ void Tguadan_jiezhang::Edit12Change()
         Edit12->setText(due_.payment.toString());
         return;
     }
-    Edit13->setText((paid - due_.netDue).toString());
+    Edit13->setText(changeFor(paid).toString());
+}
+
+Money Tguadan_jiezhang::changeFor(Money payment) const
+{
+    checkout::PaymentInput in;
+    in.amountDue = due_.amountDue;
+    in.deposit = bill_.deposit;
+    in.means = mode_ == PaymentMode::StoredValue ? checkout::Means::Card : checkout::Means::Cash;
+    in.handed = payment;
+    in.freeBill = terms_.freeBill;
+    return checkout::paymentFigures(in).change;
 }
 
 void Tguadan_jiezhang::CheckBox1Click()
@@ -390,6 +403,9 @@ void Tguadan_jiezhang::CheckBox2Click()
         CheckBox2->setChecked(false);
         return;
     }
+    // Granted by the administrator's password: the repayment checks it again.
+    const bool byPassword = CheckBox2->isChecked() && !session_.hasRight(2, 9) && prompt_;
+    administratorPassword_ = byPassword ? prompt_->password() : QString();
     terms_.freeBill = CheckBox2->isChecked();
     Edit8->setReadOnly(terms_.freeBill);
     setPaymentMode(mode_);
@@ -409,38 +425,26 @@ void Tguadan_jiezhang::logFailure(const QString& error)
 
 void Tguadan_jiezhang::Button1Click()
 {
-    checkout::RepaymentRequest r;
-    r.dailyNo = bill_.dailyNo;
-    r.terms = terms_;
-    r.mode = mode_;
-    r.cardNo = CheckBox1->isChecked() ? Edit1->text().trimmed() : QString();
-    r.amountDue = due_.amountDue;
-    r.cashier = Edit15->text();
-    r.print = cb2->isChecked();
-    r.now = session_.now();
-    Result<checkout::Repaid> result = refuse(Refusal::Code::Invalid, QString());
-    try {
+    const auto repay = [this] {
+        checkout::RepaymentRequest r;
+        r.dailyNo = bill_.dailyNo;
+        r.terms = terms_;
+        r.mode = mode_;
+        r.cardNo = CheckBox1->isChecked() ? Edit1->text().trimmed() : QString();
+        r.amountDue = due_.amountDue;
+        r.cashier = Edit15->text();
+        r.print = cb2->isChecked();
+        r.administratorPassword = administratorPassword_;
+        r.now = session_.now();
         r.payment = mode_ == PaymentMode::StoredValue ? due_.payment : checkout::paymentAmount(Edit12->text());
         r.invoice = boxMoney(Edit14);
-        result = checkout::repayCredit(session_, r);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        // Rolled back: the window stays open with its values.
-        logFailure(e.text);
-        ui::showMessage(this, QStringLiteral("结帐信息错误！！"));
-        return;
-    }
-    if (!result) {
-        ui::showMessage(this, result.text());
-        return;
-    }
-    emit settled();
-    const QString printing = result->printing.message();
-    ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
-                                             : QStringLiteral("结帐完毕！！\n") + printing);
-    accept();
+        return checkout::repayCredit(session_, r);
+    };
+    // Rolled back: the window stays open with its values.
+    if (settleAndSay(
+            this, repay, [this] { emit settled(); }, [this](const QString& error) { logFailure(error); },
+            FailureText::Plain))
+        accept();
 }
 
 void Tguadan_jiezhang::Button2Click()
@@ -450,7 +454,7 @@ void Tguadan_jiezhang::Button2Click()
     try {
         if (mode_ == PaymentMode::Cash && !Edit12->text().trimmed().isEmpty()) {
             shown.payment = checkout::paymentAmount(Edit12->text());
-            shown.change = shown.payment - shown.netDue;
+            shown.change = changeFor(shown.payment);
         }
         invoice = boxMoney(Edit14);
     } catch (const MoneyError& e) {

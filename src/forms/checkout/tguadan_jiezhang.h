@@ -61,6 +61,9 @@ protected:
 private:
     // The figures from the bill and the terms; false after saying why not.
     bool recompute();
+    // The change of `payment` against the figures shown, as the posting core
+    // figures it.
+    Money changeFor(Money payment) const;
     void setPaymentMode(checkout::PaymentMode mode);
     // A settlement that failed and was rolled back: the console's error log
     // when it listens, else a line in "bug.txt".
@@ -72,6 +75,7 @@ private:
     checkout::RepayTerms terms_;
     checkout::PaymentMode mode_ = checkout::PaymentMode::Cash;
     checkout::Due due_;
+    QString administratorPassword_; // typed when "免单" was granted by it
     bool filling_ = false;
 
     QTableWidget* DBGrid1;

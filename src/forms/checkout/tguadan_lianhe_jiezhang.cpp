@@ -2,7 +2,7 @@
 
 #include "biz/session.h"
 #include "forms/checkout/splitpayment.h"
-#include "forms/common/ui.h"
+#include "forms/checkout/settling.h"
 
 #include <QVBoxLayout>
 
@@ -20,37 +20,26 @@ Tguadan_lianhe_jiezhang::Tguadan_lianhe_jiezhang(Session& session, const checkou
     layout->addWidget(panel_);
     connect(panel_, &SplitPaymentPanel::confirmed, this, &Tguadan_lianhe_jiezhang::Button1Click);
     connect(panel_, &SplitPaymentPanel::cancelled, this, &QDialog::reject);
-    panel_->start(base.amountDue, base.amountDue - deposit, cardNo, memberName);
+    panel_->start(base.amountDue, deposit, cardNo, memberName);
 }
 
 void Tguadan_lianhe_jiezhang::Button1Click()
 {
-    checkout::SplitRepaymentRequest r = base_;
-    Result<checkout::Repaid> result = refuse(Refusal::Code::Invalid, QString());
-    try {
-        r.amounts = panel_->amounts();
-        r.creditCardNo = panel_->creditCardNo();
-        r.memberCardNo = panel_->memberCardNo();
-        r.now = session_.now();
-        result = checkout::repayCreditSplit(session_, r);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
+    const bool done = settleAndSay(
+        this,
+        [this] {
+            checkout::SplitRepaymentRequest r = base_;
+            r.amounts = panel_->amounts();
+            r.creditCardNo = panel_->creditCardNo();
+            r.memberCardNo = panel_->memberCardNo();
+            r.now = session_.now();
+            return checkout::repayCreditSplit(session_, r);
+        },
+        [this] { emit settled(); },
         // Rolled back: both windows stay open with their values.
-        emit postingFailed(e.text);
-        ui::showMessage(this, QStringLiteral("结帐信息错误！！"));
-        return;
-    }
-    if (!result) {
-        ui::showMessage(this, result.text());
-        return;
-    }
-    emit settled();
-    const QString printing = result->printing.message();
-    ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
-                                             : QStringLiteral("结帐完毕！！\n") + printing);
-    accept();
+        [this](const QString& error) { emit postingFailed(error); }, FailureText::Plain);
+    if (done)
+        accept();
 }
 
 } // namespace fd

@@ -12,6 +12,7 @@
 #include "data/upgrade.h"
 #include "forms/checkout/tlianhe_jiezhang.h"
 #include "forms/common/tguadan_mima.h"
+#include "forms/checkout/settling.h"
 #include "forms/common/ui.h"
 #include "forms/common/waiver.h"
 
@@ -333,6 +334,7 @@ void Tjiezhang::FormShow()
     rate_ = QStringLiteral("10");
     writeOff_ = QStringLiteral("0");
     invoice_ = QStringLiteral("0");
+    administratorPassword_.clear();
     ComboBox1->setCurrentIndex(0);
     for (QCheckBox* c : {CheckBox1, CheckBox2, CheckBox3})
         c->setChecked(false);
@@ -470,6 +472,18 @@ void Tjiezhang::Edit3Change()
     }
 }
 
+Money Tjiezhang::changeFor(Money payment, bool waived) const
+{
+    checkout::PaymentInput in;
+    in.amountDue = boxMoney(Edit4);
+    in.deposit = group_.deposit;
+    in.means = mode_ == PaymentMode::StoredValue ? checkout::Means::Card : checkout::Means::Cash;
+    in.handed = payment;
+    in.credit = waived && CheckBox2->isChecked();
+    in.freeBill = waived && CheckBox3->isChecked();
+    return checkout::paymentFigures(in).change;
+}
+
 void Tjiezhang::sayBeside(QLineEdit* box, const QString& text)
 {
     if (QLabel* hint = hints_.value(box))
@@ -482,10 +496,8 @@ void Tjiezhang::Edit7Change()
     if (text.trimmed().isEmpty() || unfinished(text) || Edit4->text().isEmpty())
         return;
     Money paid;
-    Money net;
     try {
         paid = checkout::paymentAmount(text);
-        net = boxMoney(Edit6);
     } catch (const MoneyError& e) {
         sayBeside(Edit7, e.text);
         Edit7->setText(payment_);
@@ -493,7 +505,7 @@ void Tjiezhang::Edit7Change()
     }
     sayBeside(Edit7, QString());
     payment_ = text;
-    Edit8->setText((paid - net).toString());
+    Edit8->setText(changeFor(paid).toString());
 }
 
 void Tjiezhang::CheckBox1Click()
@@ -508,7 +520,7 @@ void Tjiezhang::CheckBox1Click()
         filling_ = false;
         Edit11->setFocus();
         try {
-            Edit8->setText((boxMoney(Edit7) - boxMoney(Edit6)).toString());
+            Edit8->setText(changeFor(boxMoney(Edit7)).toString());
         } catch (const MoneyError& e) {
             ui::showMessage(this, e.text);
         }
@@ -592,8 +604,11 @@ void Tjiezhang::unwaive()
     recompute();
 }
 
-void Tjiezhang::followWaiver(Waiver w)
+void Tjiezhang::followWaiver(Waiver w, int right)
 {
+    // The box ticked by the administrator's password: the posting checks it again.
+    if (w == Waiver::Ticked)
+        administratorPassword_ = session_.hasRight(2, right) || !prompt_ ? QString() : prompt_->password();
     if (w == Waiver::Unticked)
         unwaive();
     else if (w == Waiver::Ticked)
@@ -607,7 +622,7 @@ void Tjiezhang::CheckBox2Click()
         try {
             const Money balance = boxMoney(Edit15);
             if (!balance.isZero() && !group_.deposit.isZero()) {
-                ui::showMessage(this, boxMoney(Edit4) - group_.deposit > balance
+                ui::showMessage(this, changeFor(balance, false) < Money()
                                           ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
                                           : QStringLiteral("会员卡余额完全可以支付，不能挂单！！"));
                 return false;
@@ -621,10 +636,10 @@ void Tjiezhang::CheckBox2Click()
     const Waiver w = tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8, cardCannotPay);
     if (w == Waiver::Ticked)
         CheckBox4->setChecked(true); // a bill on credit is always printed
-    followWaiver(w);
+    followWaiver(w, 8);
 }
 
-void Tjiezhang::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9)); }
+void Tjiezhang::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9), 9); }
 
 void Tjiezhang::CheckBox4Click()
 {
@@ -661,6 +676,7 @@ checkout::CheckoutRequest Tjiezhang::request() const
     r.credit = CheckBox2->isChecked();
     r.freeBill = CheckBox3->isChecked();
     r.print = CheckBox4->isChecked();
+    r.administratorPassword = administratorPassword_;
     r.now = now();
     return r;
 }
@@ -675,43 +691,38 @@ void Tjiezhang::keepPostingError(const QString& text)
 
 void Tjiezhang::Button1Click()
 {
-    checkout::PostHooks post;
-    post.confirmCredit = [this] { return ui::confirmAction(this, QStringLiteral("确实要挂帐吗？"), true); };
-    checkout::PostResult result;
+    checkout::CheckoutRequest r;
     try {
-        result = checkout::postCheckout(session_, request(), post);
+        r = request();
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
-    } catch (const DbError& e) {
-        ui::showDbError(this, e);
-        return;
     }
-    if (result.failed) {
-        // Rolled back: the window stays open with its values.
-        keepPostingError(result.error);
-        ui::showMessage(this, result.message);
-        return;
-    }
-    if (!result.ok) {
-        if (!result.message.isEmpty())
-            ui::showMessage(this, result.message);
-        return;
-    }
-    // Committed (and printed) before anything is said.
-    emit currentSlotWanted();
-    // Settled whatever the printer did; a print problem is said in the same box.
-    const QString printing = result.printing.message();
-    ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
-                                             : QStringLiteral("结帐完毕！！\n") + printing);
-    accept();
+    const auto post = [this, &r] {
+        Result<checkout::Posted> result = checkout::postCheckout(session_, r);
+        // "确实要挂帐吗？": yes asks the step again; no stops silently.
+        if (!result && result.code() == Refusal::Code::NeedsConfirmation) {
+            if (!ui::confirmAction(this, result.text(), true))
+                return Result<checkout::Posted>(refuse(Refusal::Code::NeedsConfirmation, QString()));
+            r.creditConfirmed = true;
+            result = checkout::postCheckout(session_, r);
+        }
+        return result;
+    };
+    // Committed (and printed) before anything is said; a posting rolled back
+    // leaves the window open with its values.
+    if (settleAndSay(
+            this, post, [this] { emit currentSlotWanted(); },
+            [this](const QString& error) { keepPostingError(checkout::failureLine(error)); },
+            FailureText::WithCause))
+        accept();
 }
 
 void Tjiezhang::Button2Click()
 {
-    checkout::PostResult result;
+    print::Outcome printed;
     try {
-        result = checkout::printCheckoutReceipt(session_, request());
+        printed = checkout::printCheckoutReceipt(session_, request());
     } catch (const MoneyError& e) {
         ui::showMessage(this, e.text);
         return;
@@ -719,9 +730,7 @@ void Tjiezhang::Button2Click()
         ui::showDbError(this, e);
         return;
     }
-    if (!result.ok)
-        ui::showMessage(this, result.message);
-    else if (const QString printing = result.printing.message(); !printing.isEmpty())
+    if (const QString printing = printed.message(); !printing.isEmpty())
         ui::showMessage(this, printing);
 }
 

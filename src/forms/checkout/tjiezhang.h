@@ -84,6 +84,10 @@ protected:
 
 private:
     void sayBeside(QLineEdit* box, const QString& text);
+    // The change of `payment` against the amount due shown, as the posting
+    // core figures it; `waived`: with "挂单"/"免单" as ticked (nothing paid).
+    // Throws MoneyError when the amount due is not a number.
+    Money changeFor(Money payment, bool waived = true) const;
     // A posting rolled back: its cause to postingFailed, or straight to bug.txt
     // when nobody listens.
     void keepPostingError(const QString& text);
@@ -94,7 +98,7 @@ private:
     void setPaymentEditable();
     void waive();   // "挂单" or "免单" ticked: nothing paid now
     void unwaive(); // both unticked again
-    void followWaiver(Waiver w);
+    void followWaiver(Waiver w, int right); // right n of group 2 the box needs
     void loadGrid();
     void gridItemChanged(QStandardItem* item);
     QDateTime now() const;
@@ -107,6 +111,7 @@ private:
     QString writeOff_ = QStringLiteral("0"); // the last write-off accepted
     QString invoice_ = QStringLiteral("0");
     QString payment_;
+    QString administratorPassword_; // typed when "挂单" or "免单" was granted by it
     QDateTime arrival_;
     bool filling_ = false;
     bool lookingUp_ = false;

@@ -2,7 +2,7 @@
 
 #include "biz/session.h"
 #include "forms/checkout/splitpayment.h"
-#include "forms/common/ui.h"
+#include "forms/checkout/settling.h"
 
 #include <QVBoxLayout>
 
@@ -19,43 +19,28 @@ Tlianhe_jiezhang::Tlianhe_jiezhang(Session& session, const checkout::CheckoutReq
     connect(panel_, &SplitPaymentPanel::confirmed, this, &Tlianhe_jiezhang::Button1Click);
     connect(panel_, &SplitPaymentPanel::cancelled, this, &QDialog::reject);
     // The means cover what the checkout shows as still to pay after the deposit.
-    panel_->start(checkout.amountDue, checkout.amountDue - checkout.deposit, checkout.cardNo,
+    panel_->start(checkout.amountDue, checkout.deposit, checkout.cardNo,
                   checkout.member ? checkout.memberName : QString());
 }
 
 void Tlianhe_jiezhang::Button1Click()
 {
-    checkout::JointPayment pay;
-    checkout::PostResult result;
-    try {
-        pay.amounts = panel_->amounts();
-        pay.creditCardNo = panel_->creditCardNo();
-        pay.memberCardNo = panel_->memberCardNo();
-        checkout_.now = session_.now();
-        result = checkout::postJointCheckout(session_, checkout_, pay);
-    } catch (const MoneyError& e) {
-        ui::showMessage(this, e.text);
-        return;
-    } catch (const DbError& e) {
-        ui::showDbError(this, e);
-        return;
-    }
-    if (result.failed) {
+    const bool done = settleAndSay(
+        this,
+        [this] {
+            checkout::JointPayment pay;
+            pay.amounts = panel_->amounts();
+            pay.creditCardNo = panel_->creditCardNo();
+            pay.memberCardNo = panel_->memberCardNo();
+            checkout_.now = session_.now();
+            return checkout::postJointCheckout(session_, checkout_, pay);
+        },
+        [this] { emit settled(); },
         // Rolled back: both windows stay open with their values.
-        emit postingFailed(result.error);
-        ui::showMessage(this, QStringLiteral("结帐信息错误！！"));
-        return;
-    }
-    if (!result.ok) {
-        if (!result.message.isEmpty())
-            ui::showMessage(this, result.message);
-        return;
-    }
-    emit settled();
-    const QString printing = result.printing.message();
-    ui::showMessage(this, printing.isEmpty() ? QStringLiteral("结帐完毕！！")
-                                             : QStringLiteral("结帐完毕！！\n") + printing);
-    accept();
+        [this](const QString& error) { emit postingFailed(checkout::failureLine(error)); },
+        FailureText::Plain);
+    if (done)
+        accept();
 }
 
 } // namespace fd
