@@ -8,7 +8,7 @@ Result<void> checkRight(Session& session, int group, int n, const AdministratorP
 {
     if (session.hasRight(group, n))
         return {};
-    if (!password)
+    if (!password || password->isEmpty())
         return noRight();
     if (!login::checkAdministratorPassword(session.venue(), *password))
         return refuse(Refusal::Code::NoRight, QStringLiteral("密码错误！！"));

@@ -16,7 +16,7 @@ class Session;
 using AdministratorPassword = std::optional<QString>;
 
 // Right n of group k held by the session's operator, or granted by `password`.
-// Without a password: noRight(); with a wrong one: "密码错误！！".
+// Without a password (or an empty one): noRight(); with a wrong one: "密码错误！！".
 Result<void> checkRight(Session& session, int group, int n, const AdministratorPassword& password);
 
 } // namespace fd

@@ -924,7 +924,8 @@ TEST_P(Posting, EachRightIsCheckedInItsStepWithTheAdministratorsPasswordAsOverri
         for (const QString& password : {QString(), q(u"540614")}) {
             const auto [ok, text] = c.run(password);
             EXPECT_FALSE(ok) << c.what << " with " << password.toStdString();
-            EXPECT_EQ(text, q(u"该操作员没有该权限")) << c.what;
+            // A password typed for a right it may stand in for is checked.
+            EXPECT_EQ(text, password.isEmpty() || !c.overridable ? q(u"该操作员没有该权限") : q(u"密码错误！！")) << c.what;
             EXPECT_EQ(snapshot(), before) << c.what;
         }
         const auto [ok, text] = c.run(q(u"540615"));

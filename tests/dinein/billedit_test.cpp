@@ -1,4 +1,5 @@
 #include "biz/dinein/billedit.h"
+#include "biz/login/login.h"
 #include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"
@@ -99,6 +100,38 @@ TEST_P(BillEdit, QuantityChangesScaleTheCommission)
         EXPECT_EQ(lines[0].commission.toString(), q8(c.newCommission)) << c.from;
     }
     EXPECT_EQ(de::changeWorkingQuantity(f.s(), f.lineOf("按摩"), Money()).code(), fd::Refusal::Code::Invalid);
+}
+
+TEST_P(BillEdit, PuttingABillOnCreditOrMakingItFreeNeedsThatRightOrTheAdministratorsPassword)
+{
+    const struct {
+        const char* what;
+        int right; // of group 2, taken from the operator
+        bool credit;
+    } cases[] = {{"on credit", 8, true}, {"free", 9, false}};
+    for (const auto& c : cases) {
+        Settled f(engine());
+        fd::login::runFixups(f.db(), q8("540615"));
+        QString rights(11, u'1');
+        rights[c.right - 1] = u'0';
+        f.s().op.rights[1] = rights;
+        auto req = f.request(f.open());
+        req.creditBill = c.credit;
+        req.freeBill = !c.credit;
+        const QStringList before = f.dump();
+        EXPECT_EQ(de::commitBillEdit(f.s(), req).text(), q8("该操作员没有该权限")) << c.what;
+        req.administratorPassword = q8("540614");
+        EXPECT_EQ(de::commitBillEdit(f.s(), req).text(), q8("密码错误！！")) << c.what;
+        EXPECT_EQ(f.dump(), before) << c.what;
+        req.administratorPassword = q8("540615");
+        ASSERT_TRUE(de::commitBillEdit(f.s(), req).ok()) << c.what;
+
+        // Loaded so, it stays so without asking again.
+        auto again = f.request(f.open());
+        again.creditBill = c.credit;
+        again.freeBill = !c.credit;
+        EXPECT_TRUE(de::commitBillEdit(f.s(), again).ok()) << c.what;
+    }
 }
 
 TEST_P(BillEdit, PaymentsMustAddUpToTheDue)

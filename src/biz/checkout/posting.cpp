@@ -44,9 +44,14 @@ Money cardRate(Db& db, const CheckoutRequest& req)
 // Checks that stop before anything is written.
 std::optional<Refusal> check(Session& session, Db& db, const CheckoutRequest& req, bool stockAtCheckout)
 {
-    if (!session.hasRight(2, 3) || (req.credit && !rightOrAdministrator(session, 8, req.administratorPassword)) ||
-        (req.freeBill && !rightOrAdministrator(session, 9, req.administratorPassword)))
-        return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
+    if (!session.hasRight(2, 3))
+        return noRight();
+    if (req.credit)
+        if (auto r = checkRight(session, 2, 8, req.administratorPassword); !r)
+            return r.refusal();
+    if (req.freeBill)
+        if (auto r = checkRight(session, 2, 9, req.administratorPassword); !r)
+            return r.refusal();
     // A rate other than the member card's own is a discount given at checkout.
     if (req.rate != Money::fromInt(10) && !session.hasRight(2, 11) && req.rate != cardRate(db, req))
         return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
@@ -329,12 +334,6 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
 }
 
 } // namespace
-
-bool rightOrAdministrator(Session& session, int n, const QString& administratorPassword)
-{
-    return session.hasRight(2, n) ||
-           (!administratorPassword.isEmpty() && login::checkAdministratorPassword(session.venue(), administratorPassword));
-}
 
 BillNumber takeBillNumber(Db& db, const QDate& today)
 {

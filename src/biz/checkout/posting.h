@@ -4,6 +4,7 @@
 #include "amountdue.h"
 #include "payment.h"
 #include "split.h"
+#include "biz/rightcheck.h"
 #include "common/money.h"
 #include "common/result.h"
 #include "print/printer.h"
@@ -59,7 +60,7 @@ struct CheckoutRequest {
     bool creditConfirmed = false;
     // The administrator password typed for an operator without the right of
     // "挂单" or "免单"; the step checks it.
-    QString administratorPassword;
+    AdministratorPassword administratorPassword;
     QDateTime now;         // when the operator settled
 };
 
@@ -82,10 +83,6 @@ struct BillNumber {
     qlonglong running = 0;
 };
 BillNumber takeBillNumber(Db& db, const QDate& today);
-
-// True when the operator holds right n of group 2 or `administratorPassword`
-// is the venue's administrator password.
-bool rightOrAdministrator(Session& session, int n, const QString& administratorPassword);
 
 // Checks the request, then writes the settled bill in one transaction: the
 // header in 消费主表, one 消费详细 line per row (and the stock with 库存减少模式

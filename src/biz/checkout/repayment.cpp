@@ -187,9 +187,11 @@ Due repaymentDue(const OwedBill& bill, const RepayTerms& terms)
 
 Result<Repaid> repayCredit(Session& session, const RepaymentRequest& req)
 {
-    if (!session.hasRight(2, 1) ||
-        (req.terms.freeBill && !rightOrAdministrator(session, 9, req.administratorPassword)))
-        return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
+    if (!session.hasRight(2, 1))
+        return noRight();
+    if (req.terms.freeBill)
+        if (auto r = checkRight(session, 2, 9, req.administratorPassword); !r)
+            return r.refusal();
     const bool card = req.mode == PaymentMode::StoredValue && !req.terms.freeBill;
     if (!card && req.payment < Money())
         return refused(Refusal::Code::Invalid, u"支付金额不能为负数");

@@ -50,7 +50,7 @@ struct RepaymentRequest {
     bool print = false;    // "打印"
     // The administrator password typed for an operator without the right of
     // "免单"; the step checks it.
-    QString administratorPassword;
+    AdministratorPassword administratorPassword;
     QDateTime now;
 };
 

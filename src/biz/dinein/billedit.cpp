@@ -13,8 +13,6 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-Refusal noRight() { return refuse(Refusal::Code::NoRight, s(u"该操作员没有该权限")); }
-
 // "账单修改".
 bool mayEdit(const Session& session) { return session.hasRight(2, 10); }
 
@@ -251,6 +249,12 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
 {
     if (!mayEdit(session))
         return noRight();
+    if (req.creditBill && !req.loadedType.endsWith(s(u"挂单")))
+        if (auto r = checkRight(session, 2, 8, req.administratorPassword); !r)
+            return r.refusal();
+    if (req.freeBill && !req.loadedType.endsWith(s(u"免单")))
+        if (auto r = checkRight(session, 2, 9, req.administratorPassword); !r)
+            return r.refusal();
     const bool unpaid = req.creditBill || req.freeBill;
     if (!unpaid && req.cash + req.voucher + req.stored + req.credit - req.change - req.deposit != req.due)
         return refuse(Refusal::Code::Invalid, s(u"支付金额不正确"));

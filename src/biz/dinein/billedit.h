@@ -4,6 +4,7 @@
 // and written back in one transaction on the venue's database: the lines, the
 // header, the stock and the member card. The bill itself is unchanged until the
 // commit; a working copy left behind is replaced when the bill is opened again.
+#include "biz/rightcheck.h"
 #include "common/money.h"
 #include "common/result.h"
 #include "print/printer.h"
@@ -98,11 +99,15 @@ struct BillEditRequest {
     Money cash, voucher, stored, credit, change, deposit;
     bool creditBill = false; // 挂单
     bool freeBill = false;   // 免单
+    // Typed when "挂单" or "免单" was granted by the administrator's password.
+    AdministratorPassword administratorPassword;
     QString cardNo;          // written back as it stands
     // What the bill held when it was opened: given back to the card first.
     QString loadedCardNo;
     Money loadedStored;
 };
+// Needs "账单修改"; putting the bill on credit or making it free needs "挂单" or
+// "免单" as well (or the administrator's password), unless it was loaded so.
 // Payments must add up to the due unless the bill is on credit or free. In one
 // transaction: the card gets its old stored-value payment back and the new one
 // taken (with the points), the old lines' stock is given back, the lines are

@@ -190,6 +190,7 @@ bool TFxiugai_zhangdan::prepare(const QString& billNo)
         return false;
     }
     bill_ = r->value();
+    administratorPassword_.clear();
     setWindowTitle(QStringLiteral("修改账单：") + billNo);
     Label2->setText(bill_.tableNo);
     Label4->setText(bill_.arrival.isValid() ? bill_.arrival.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
@@ -318,12 +319,15 @@ void TFxiugai_zhangdan::unwaive()
     Edit3->setReadOnly(false);
 }
 
-void TFxiugai_zhangdan::CheckBox2Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8)); }
+void TFxiugai_zhangdan::CheckBox2Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8), 8); }
 
-void TFxiugai_zhangdan::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9)); }
+void TFxiugai_zhangdan::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9), 9); }
 
-void TFxiugai_zhangdan::followWaiver(Waiver w)
+void TFxiugai_zhangdan::followWaiver(Waiver w, int right)
 {
+    // The box ticked by the administrator's password: the commit checks it again.
+    if (w == Waiver::Ticked)
+        administratorPassword_ = session_.hasRight(2, right) || !prompt_ ? QString() : prompt_->password();
     if (w == Waiver::Unticked)
         unwaive();
     else if (w == Waiver::Ticked)
@@ -340,6 +344,7 @@ void TFxiugai_zhangdan::Button4Click()
     req.loadedType = bill_.type;
     req.creditBill = CheckBox2->isChecked();
     req.freeBill = CheckBox3->isChecked();
+    req.administratorPassword = administratorPassword_;
     req.cardNo = Edit13->text();
     req.loadedCardNo = bill_.cardNo;
     req.loadedStored = bill_.stored;

@@ -51,7 +51,7 @@ private:
     // the write-off as they stand; no rounding.
     void recompute();
     void waive();
-    void followWaiver(Waiver w);
+    void followWaiver(Waiver w, int right);
     void unwaive();
     qlonglong currentLine() const;
 
@@ -60,6 +60,7 @@ private:
     TFzengjia_zhangdan* zengjia_;
     TFxiugai_shuliang* shuliang_;
     dinein::EditedBill bill_;
+    QString administratorPassword_; // typed when "挂单" or "免单" was granted by it
     dinein::WorkingTotals totals_;
 
     QLabel* Label2; // 结帐餐台
