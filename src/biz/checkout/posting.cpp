@@ -135,7 +135,7 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
     in.fixed = stored.fixed;
     in.rate = req.rate.toString();
     in.writeOff = req.writeOff.toString();
-    in.roundingMode = session.sz.roundingMode;
+    in.roundingMode = switchWord(session.sz.roundingMode);
     in.deposit = stored.deposit;
     in.waived = req.credit || req.freeBill;
     const Due due = amountDue(in);
@@ -386,7 +386,7 @@ PostResult postCheckout(Session& session, const CheckoutRequest& req, const Post
         if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
             return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
         insertHeader(db, req, no);
-        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
+        insertLines(db, req, no, stockAtCheckout, switchWord(session.sz.ingredientSoldOutMethod));
         closeGroup(db, req);
         chargeCard(db, req);
         if (req.print && !req.group.rows.empty()) {
@@ -464,7 +464,7 @@ PostResult postJointCheckout(Session& session, const CheckoutRequest& req, const
         if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
             return refusal(s(u"该餐台的消费已经变化，请重新结帐"));
         insertHeader(db, req, no, &pay);
-        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
+        insertLines(db, req, no, stockAtCheckout, switchWord(session.sz.ingredientSoldOutMethod));
         closeGroup(db, req);
         if (card) {
             // Relative, and only while the balance still covers the card's share.

@@ -210,8 +210,7 @@ std::optional<Money> fromHundredths(const QString& text)
 Host::Host(Session& session) : session_(session)
 {
     // Kept in sz.ini ([点菜宝管理密码] 端口), never in code alone.
-    terminalPassword_ = SzSettings::readSwitch(IniFile(programFile(QStringLiteral("sz.ini"))), s(u"点菜宝管理密码"),
-                                               s(u"端口"), s(u"52719306"));
+    terminalPassword_ = session.sz.handheldAdminPassword;
 }
 
 QString Host::sendOrderTable(int palm) const
@@ -384,7 +383,7 @@ Reply Host::order(const Request& r)
 
 Reply Host::orderItemTemp(const Request& r)
 {
-    if (session_.sz.handheldTempItems == u"禁用")
+    if (!session_.sz.handheldTempItems)
         return refusal(s(u"该功能被禁用"));
     Db& db = session_.venue();
     const QString name = r.line(1);
