@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <type_traits>
@@ -271,15 +272,26 @@ SzSettings SzSettings::load(const IniFile& ini)
 
 bool SzSettings::setWord(QStringView section, const QString& word)
 {
-    bool found = false;
+    QList<SzEntry> words = entries();
+    const auto it = std::find_if(words.begin(), words.end(), [&](const SzEntry& e) { return e.section == section; });
+    if (it == words.end() || section == u"公司类型")
+        return false;
+    it->word = word;
+    // Every switch read again from its word over the defaults, so a word the
+    // switch does not take gives its default, as in the file.
+    SzSettings next;
     Reader reader{[&](const char16_t* name, const QString&) {
-        if (section != QStringView(name))
-            return std::optional<QString>();
-        found = true;
-        return std::optional(word);
+        for (const SzEntry& e : words)
+            if (e.section == QStringView(name))
+                return std::optional(e.word);
+        return std::optional<QString>();
     }};
-    eachSwitch(*this, reader);
-    return found;
+    eachSwitch(next, reader);
+    next.venueType = venueType;
+    next.handheldAdminPassword = handheldAdminPassword;
+    next.lastLogin = lastLogin;
+    *this = next;
+    return true;
 }
 
 QList<SzEntry> SzSettings::entries() const

@@ -98,7 +98,7 @@ TEST(Switches, TypedSaveWritesWhatChangedAndKeepsTheSessionInStep)
 {
     fdtest::Venue v(fd::Engine::SQLite, q(u"[公司类型]\r\n类型=餐饮\r\n[计算精度]\r\n类型=取整\r\n"));
     const QString path = v.home().file(QStringLiteral("sz.ini"));
-    v.session().op.rights.fill(QString());
+    v.session().op.rights.fill(QStringLiteral("0000000000"));
     const QByteArray before = bytes(path);
 
     fd::SzSettings wanted = v.session().sz;

@@ -90,10 +90,11 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
           {q(u"冷菜间"), cucumber, {}},
           {q(u"厨房"), chicken, {}}},
          {q(u"[后厨打印幅面]“80”没有对应的打印格式，已按76毫米格式打印")}},
+        // A word that is no number reads as the default width.
         {u"多菜一单", u"x",
          {{q(u"厨房"), fish, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣"), q(u"2\t宫保鸡丁\t")}},
           {q(u"冷菜间"), cucumber, {}}},
-         {q(u"[后厨打印幅面]“x”没有对应的打印格式，已按76毫米格式打印")}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString(q(c.type) + u' ' + q(c.width)).toStdString());
@@ -195,8 +196,9 @@ TEST_F(Tickets, CustomOneDishLayouts)
         {u"自定义58", CommitMode::CloseWindow,
          {{q(u"厨房"), q(fd::print::SingleDishTemplate58), QStringList{q(u"58")} + rows},
           {q(u"厨房"), q(fd::print::SingleDishTemplate58), QStringList{q(u"58")} + returned}}},
+        // A word the switch does not take reads as "默认": the built-in ticket.
         {u"其他", CommitMode::CloseWindow,
-         {{q(u"厨房"), q(fd::print::SingleDishTemplate58), {}}, {q(u"厨房"), q(fd::print::SingleDishTemplate58), {}}}},
+         {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：1.5"), {}}, {q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {}}}},
         // The way to checkout prints the built-in ticket whatever the layout switch says.
         {u"自定义", CommitMode::ToCheckout,
          {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：1.5"), {}}, {q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {}}}},
