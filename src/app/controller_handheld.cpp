@@ -29,7 +29,7 @@ void Controller::wireHandheld()
 {
     connect(main_, &Tmain::firstShown, this, [this] { handheldHost(); });
     connect(main_, &Tmain::shown, this, [this] {
-        if (session_.sz.handheldAutoStart == u"是")
+        if (session_.sz.handheldAutoStart)
             startHandheld();
     });
     connect(main_->takeCommand(QStringLiteral("N50")), &QAction::triggered, this, &Controller::openHandheldSettings);

@@ -152,7 +152,7 @@ Txiaoshou2& Controller::openPhoneOrder(const QString& number, const QDateTime& c
     });
     w->show();
     w->Button6Click();
-    w->openTab(session_.sz.afterCallAction == QStringLiteral("外卖订餐") ? Txiaoshou2::Takeout
+    w->openTab(session_.sz.afterCallAction == AfterCallAction::TakeoutOrder ? Txiaoshou2::Takeout
                                                                           : Txiaoshou2::Reservation);
     return *w;
 }

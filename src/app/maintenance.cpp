@@ -44,7 +44,7 @@ void wireMaintenance(QObject* owner, Session& s, Tmain& main)
 
 void backupOnClose(Session& s, QWidget* parent)
 {
-    if (s.sz.autoBackup != u"是" || !s.connected())
+    if (!s.sz.autoBackup || !s.connected())
         return;
     Result<maint::BackupOutcome> r = refuse(Refusal::Code::Invalid, QString());
     {

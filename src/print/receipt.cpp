@@ -13,9 +13,9 @@ QString stamp(const QDateTime& at, const Setup& setup)
     return at.toString(setup.settings.dateFormat + QStringLiteral(" HH:mm:ss"));
 }
 
-Output outputFor(const QString& printAfterOpening)
+Output outputFor(PrintOutput printAfterOpening)
 {
-    return printAfterOpening == u"打印预览" ? Output::Preview : Output::Direct;
+    return printAfterOpening == PrintOutput::Preview ? Output::Preview : Output::Direct;
 }
 
 // A count switch ("打印份数"): its integer value, none when it is not a number.
@@ -259,11 +259,11 @@ Outcome printReceipt(const Receipt& r, const Setup& setup, Printers& printers)
     // The PDF a preview offers is named after this bill and this moment.
     const QString file = documentFileName(s(u"结帐单-") + (r.dailyNo.isEmpty() ? r.table : r.dailyNo), r.printedAt);
     Outcome outcome;
-    if (sz.dineInPrintMode == u"自定义") {
+    if (sz.dineInPrintMode == PrintLayout::Custom) {
         QString base;
-        if (sz.customReportStyle == u"普通样式")
+        if (sz.customReportStyle == ReportStyle::Plain)
             base = s(BillTemplate);
-        else if (sz.customReportStyle == u"技师样式")
+        else if (sz.customReportStyle == ReportStyle::Technician)
             base = s(TechnicianBillTemplate);
         auto tpl = base.isEmpty() ? std::nullopt : loadTemplate(base);
         if (!tpl)
@@ -405,7 +405,7 @@ Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers&
         if (documents)
             documents->push_back(std::move(doc));
     };
-    if (sz.takeoutPrintMode == u"自定义") {
+    if (sz.takeoutPrintMode == PrintLayout::Custom) {
         const Output output = outputFor(sz.printAfterOpening);
         const Variables vars = takeoutVariables(t, setup);
         const auto data = takeoutLineVariables(t);
@@ -417,19 +417,19 @@ Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers&
             JobOutcome printed = printTemplate(printers, s(base), vars, data, job, growth, &doc);
             add(std::move(printed), std::move(doc));
         };
-        if (sz.takeoutCustomerSlip == u"是")
+        if (sz.takeoutCustomerSlip)
             slip(TakeoutCustomerTemplate, sz.takeoutCustomerPrinter);
-        if (sz.takeoutFinanceSlip == u"是")
+        if (sz.takeoutFinanceSlip)
             slip(TakeoutFinanceTemplate, QString());
-        if (sz.takeoutKitchenSlip == u"是")
+        if (sz.takeoutKitchenSlip)
             slip(TakeoutKitchenTemplate, sz.takeoutKitchenPrinter);
         return outcome;
     }
 
     Output output;
-    if (sz.printAfterOpening == u"打印预览")
+    if (sz.printAfterOpening == PrintOutput::Preview)
         output = Output::Preview;
-    else if (sz.printAfterOpening == u"直接打印")
+    else if (sz.printAfterOpening == PrintOutput::Direct)
         output = Output::Direct;
     else
         return outcome; // "不打印"

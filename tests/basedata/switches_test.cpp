@@ -38,10 +38,10 @@ TEST(Switches, WrittenInGbkKeepingTheRestOfTheFile)
     EXPECT_TRUE(text.contains(q(u"[配料估清方法]\r\n端口=按菜品名称\r\n"))) << text.toStdString();
 
     bd::reloadSwitches(sz, ini);
-    EXPECT_EQ(sz.roundingMode, q(u"取整"));
-    EXPECT_EQ(sz.ingredientSoldOutMethod, q(u"按菜品名称"));
-    EXPECT_EQ(bd::currentSwitch(ini, q(u"计算精度")), q(u"取整"));
-    EXPECT_EQ(bd::currentSwitch(ini, q(u"打印幅面")), q(u"120")); // absent: the default
+    EXPECT_EQ(sz.roundingMode, fd::RoundingMode::Truncate);
+    EXPECT_EQ(sz.ingredientSoldOutMethod, fd::SoldOutMethod::ByName);
+    EXPECT_EQ(bd::currentSwitch(sz, q(u"计算精度")), q(u"取整"));
+    EXPECT_EQ(bd::currentSwitch(sz, q(u"打印幅面")), q(u"120")); // absent: the default
 }
 
 TEST(Switches, PrinterNamesAndTheCashDrawer)
@@ -52,7 +52,7 @@ TEST(Switches, PrinterNamesAndTheCashDrawer)
     fd::IniFile ini(path);
     fd::SzSettings sz = fd::SzSettings::load(ini);
     EXPECT_EQ(sz.receiptPrinter, QString()); // the default printer
-    EXPECT_EQ(sz.drawerAfterCheckout, q(u"否"));
+    EXPECT_FALSE(sz.drawerAfterCheckout);
     ASSERT_EQ(bd::writeSwitch(ini, q(u"收银打印机"), q(u"escpos://192.168.1.50:9100")), QString());
     ASSERT_EQ(bd::writeSwitch(ini, q(u"外卖后厨打印机"), q(u"escpos:/dev/usb/lp0")), QString());
     ASSERT_EQ(bd::writeSwitch(ini, q(u"外卖客户打印机"), q(u"kitchen_hot")), QString());
@@ -61,7 +61,7 @@ TEST(Switches, PrinterNamesAndTheCashDrawer)
     EXPECT_EQ(sz.receiptPrinter, q(u"escpos://192.168.1.50:9100"));
     EXPECT_EQ(sz.takeoutKitchenPrinter, q(u"escpos:/dev/usb/lp0"));
     EXPECT_EQ(sz.takeoutCustomerPrinter, q(u"kitchen_hot"));
-    EXPECT_EQ(sz.drawerAfterCheckout, q(u"是"));
+    EXPECT_TRUE(sz.drawerAfterCheckout);
 }
 
 TEST(Switches, RefusalsWriteNothing)
@@ -89,6 +89,43 @@ TEST(Switches, RefusalsWriteNothing)
     for (const auto& c : cases)
         EXPECT_EQ(bd::writeSwitch(ini, q(c.section), q(c.value)), q(c.refusal));
     EXPECT_EQ(bytes(path), before);
+}
+
+// The typed save writes the words of what changed and puts them into the
+// session; the ordering windows' own choices need no right, the others the
+// base-data right, refused with nothing written.
+TEST(Switches, TypedSaveWritesWhatChangedAndKeepsTheSessionInStep)
+{
+    fdtest::Venue v(fd::Engine::SQLite, q(u"[公司类型]\r\n类型=餐饮\r\n[计算精度]\r\n类型=取整\r\n"));
+    const QString path = v.home().file(QStringLiteral("sz.ini"));
+    v.session().op.rights.fill(QStringLiteral("0000000000"));
+    const QByteArray before = bytes(path);
+
+    fd::SzSettings wanted = v.session().sz;
+    wanted.roundingMode = fd::RoundingMode::Exact;
+    wanted.printBillAfterOrdering = true;
+    const auto refused = bd::saveSettings(v.session(), wanted);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(bytes(path), before);
+    EXPECT_FALSE(v.session().sz.printBillAfterOrdering);
+
+    fd::SzSettings own = v.session().sz;
+    own.printBillAfterOrdering = true;
+    own.itemListView = fd::ItemListView::Icons;
+    ASSERT_TRUE(bd::saveSettings(v.session(), own));
+    EXPECT_EQ(fd::fromGbk(bytes(path)),
+              q(u"[公司类型]\r\n类型=餐饮\r\n[计算精度]\r\n类型=取整\r\n\r\n[图标显示]\r\n类型=大图标\r\n"
+                u"\r\n[点菜结束打印账单]\r\n类型=打印\r\n"));
+    EXPECT_TRUE(v.session().sz.printBillAfterOrdering);
+    EXPECT_EQ(v.session().sz.itemListView, fd::ItemListView::Icons);
+
+    v.session().op.rights.fill(QStringLiteral("1111111111"));
+    ASSERT_TRUE(bd::saveSettings(v.session(), wanted));
+    EXPECT_EQ(v.session().sz.roundingMode, fd::RoundingMode::Exact);
+    const fd::SzSettings reread = fd::SzSettings::load(fd::IniFile(path));
+    EXPECT_EQ(reread.entries().size(), v.session().sz.entries().size());
+    for (qsizetype i = 0; i < reread.entries().size(); ++i)
+        EXPECT_EQ(reread.entries()[i].word, v.session().sz.entries()[i].word) << reread.entries()[i].section.toStdString();
 }
 
 } // namespace

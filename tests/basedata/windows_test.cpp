@@ -62,7 +62,10 @@ void click(QObject* parent, const char* name) { child<QPushButton>(parent, name)
 void type(QObject* parent, const char* name, const QString& text) { child<QLineEdit>(parent, name)->setText(text); }
 
 struct Desk {
-    explicit Desk(fd::Engine engine) : v(engine), ctx(v.session()) { ctx.sz.ingredientSoldOutMethod = q(u"按配料表"); }
+    explicit Desk(fd::Engine engine) : v(engine), ctx(v.session())
+    {
+        ctx.sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByRecipe;
+    }
     Venue v;
     fd::Session& ctx;
 };
@@ -438,7 +441,7 @@ TEST_P(Windows, ASwitchFromTheMenuIsSeenByTheNextCheckout)
     });
     app.mainWindow().command(QStringLiteral("N4"))->trigger();
     EXPECT_TRUE(v.messages.contains(q(u"info:计算精度设置完毕"))) << v.messages.join(u'|').toStdString();
-    EXPECT_EQ(v.session().sz.roundingMode, q(u"取整加一"));
+    EXPECT_EQ(v.session().sz.roundingMode, fd::RoundingMode::RoundUp);
     EXPECT_EQ(due(), q(u"11"));
 }
 

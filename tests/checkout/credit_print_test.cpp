@@ -42,7 +42,7 @@ TEST_P(CreditPrint, TheCreditReceiptNamesTheDebtorAndWhatIsOwed)
                           Case{"credit, 58 mm", true, u"58"}, Case{"cash", false, u"76"}}) {
         fdtest::Venue v(engine());
         v.session().op.rights.fill(QString());
-        v.session().sz.receiptWidth = q(c.width);
+        v.session().sz.setWord(u"打印幅面", q(c.width));
         setUpVenue(v.db());
         CheckoutRequest r = cashRequest(v.db()); // group A1: 100 due, 30 deposit, guest 张三
         r.print = true;

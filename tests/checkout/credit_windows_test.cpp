@@ -38,7 +38,7 @@ protected:
     {
         v.clock.set(Now);
         v.session().op.rights.fill(QString());
-        v.session().sz.roundingMode = q(u"四舍五入");
+        v.session().sz.roundingMode = fd::RoundingMode::HalfUp;
         addCreditBill(db(), q(u"202612100001"), 7, q(u"A1"), {{u"茶", u"100", u"是"}, {u"啤酒", u"50", u"否"}}, u"20");
         addCreditBill(db(), q(u"202405140001"), 8, q(u"C1"), {{u"茶", u"10", u"是"}}, u"0", q(u"李雷"),
                       QDateTime(QDate(2024, 5, 14), QTime(10, 0)));

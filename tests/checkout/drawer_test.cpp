@@ -58,9 +58,9 @@ TEST(CashDrawer, OpensAfterACashBillWhenSwitchedOn)
         cap.escpos.timeoutMs = 300;
         setUpVenue(v.db());
         v.session().sz.receiptPrinter = printer.target();
-        v.session().sz.drawerAfterCheckout = q(c.drawer);
-        v.session().sz.receiptWidth = q(u"58");
-        v.session().sz.printAfterOpening = q(u"直接打印");
+        v.session().sz.setWord(u"结帐后打开钱箱", q(c.drawer));
+        v.session().sz.receiptWidth = 58;
+        v.session().sz.printAfterOpening = fd::PrintOutput::Direct;
         CheckoutRequest r = cashRequest(v.db());
         r.print = c.receipt;
         if (c.pay == Pay::Stored) {
@@ -99,7 +99,7 @@ TEST(CashDrawer, ReceiptPrinterOfAnotherKindCannotOpenIt)
     fdtest::Capture cap(v.session(), {q(u"前台")});
     setUpVenue(v.db());
     v.session().sz.receiptPrinter = q(u"前台");
-    v.session().sz.drawerAfterCheckout = q(u"是");
+    v.session().sz.drawerAfterCheckout = true;
     const auto p = postCheckout(v.session(), cashRequest(v.db()));
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(p->printing.message(), q(u"钱箱只能由ESC/POS收银打印机打开，请在[收银打印机]中选择escpos打印机"));
@@ -127,7 +127,7 @@ TEST(CashDrawer, OpensForCreditRepaidInCashAndForAJointCheckout)
         FakePrinter printer(dir.filePath(QStringLiteral("got.bin")));
         fdtest::Venue v(fd::Engine::SQLite);
         v.session().sz.receiptPrinter = printer.target();
-        v.session().sz.drawerAfterCheckout = q(u"是");
+        v.session().sz.drawerAfterCheckout = true;
         // A1's credit bill of 150 (20 deposit kept), and card 8001 with 500 on it.
         if (c.step != Step::JointWithCash) {
             credittest::addCreditBill(v.db(), q(u"202612100001"), 7, q(u"A1"),

@@ -34,7 +34,7 @@ protected:
         v = std::make_unique<fdtest::Venue>(engine());
         v->clock.set(Now);
         v->session().op.rights.fill(QString()); // every right
-        v->session().sz.roundingMode = q(u"四舍五入");
+        v->session().sz.roundingMode = fd::RoundingMode::HalfUp;
         setUp();
     }
     // A1's bill: D 100, N 50, deposit 20 (应收 150, still to collect 130); a
@@ -343,7 +343,7 @@ TEST_P(Repayment, ReceiptAfterTheCommit)
     RepaymentRequest r = byCard(u"8001", u"8", u"130");
     r.print = true;
     r.cashier = q(u"小王");
-    v->session().sz.receiptWidth = q(u"76");
+    v->session().sz.receiptWidth = 76;
     ASSERT_TRUE(fd::checkout::repayCredit(v->session(), r).ok());
     ASSERT_EQ(v->capture.documents.size(), 1u);
     const QString text = v->capture.documents[0].rows.join(u'\n');
@@ -394,7 +394,7 @@ TEST_P(Repayment, TwoStationsRepayingOneBill)
     const auto stationRun = [&] {
         auto conn = station(db());
         fdtest::DbSession session(*conn);
-        session.session.sz.roundingMode = q(u"四舍五入");
+        session.session.sz.roundingMode = fd::RoundingMode::HalfUp;
         for (int i = 0; i < 5; ++i) {
             auto r = fd::checkout::repayCredit(session, byCard(u"8001", u"8", u"130"));
             const std::lock_guard<std::mutex> g(lock);

@@ -38,9 +38,9 @@ void setUpSession(Venue& v, fd::VenueType venueType = fd::VenueType::Restaurant)
     v.clock.set(Now);
     fd::Session& r = v.session();
     r.sz.venueType = venueType;
-    r.sz.roundingMode = QStringLiteral("四舍五入");
-    r.sz.printAfterOpening = QStringLiteral("打印预览");
-    r.sz.printBillAfterOrdering = QStringLiteral("不打印");
+    r.sz.roundingMode = fd::RoundingMode::HalfUp;
+    r.sz.printAfterOpening = fd::PrintOutput::Preview;
+    r.sz.printBillAfterOrdering = false;
     r.sz.showTechnician = fd::TechnicianColumn::Shown;
     r.op.rights.fill(QString());
 }
@@ -204,8 +204,8 @@ TEST(CheckoutWindow, ShowingLoadsTheGroupWithEachTablesTimeCharge)
     v.session().sz.showTechnician = fd::TechnicianColumn::Hidden;
     v.session().op.rights[1] = QStringLiteral("1111111111");
     for (auto [afterOpening, afterOrdering] : {std::pair{"不打印", "不打印"}, std::pair{"打印预览", "打印"}}) {
-        v.session().sz.printAfterOpening = QString::fromUtf8(afterOpening);
-        v.session().sz.printBillAfterOrdering = QString::fromUtf8(afterOrdering);
+        v.session().sz.setWord(u"开单后打印", QString::fromUtf8(afterOpening));
+        v.session().sz.setWord(u"点菜结束打印账单", QString::fromUtf8(afterOrdering));
         Checkout c(v);
         c.open();
         EXPECT_FALSE(c.edit("Edit5")->isVisibleTo(&c.w));

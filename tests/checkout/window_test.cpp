@@ -26,9 +26,9 @@ protected:
         fd::Session& r = v->session();
         v->clock.set(Now);
         r.sz.venueType = fd::VenueType::Restaurant;
-        r.sz.roundingMode = q(u"四舍五入");
-        r.sz.printAfterOpening = q(u"直接打印");
-        r.sz.printBillAfterOrdering = q(u"不打印");
+        r.sz.roundingMode = fd::RoundingMode::HalfUp;
+        r.sz.printAfterOpening = fd::PrintOutput::Direct;
+        r.sz.printBillAfterOrdering = false;
         setUpVenue(db());
         w = std::make_unique<fd::Tjiezhang>(r);
         QObject::connect(w.get(), &fd::Tjiezhang::currentSlotWanted, w.get(), [this] {

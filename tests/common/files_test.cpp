@@ -194,13 +194,13 @@ TEST(Settings, SwitchDefaultsAndTheWordDefault)
                                 "[点菜宝自动运行]\r\n类型=是\r\n[小票内容]\r\n类型=随便\r\n"));
     const fd::SzSettings s = fd::SzSettings::load(fd::IniFile(sz));
     EXPECT_EQ(s.venueType, fd::VenueType::Restaurant);
-    EXPECT_EQ(s.roundingMode, QStringLiteral("四舍五入"));
+    EXPECT_EQ(s.roundingMode, fd::RoundingMode::HalfUp);
     EXPECT_EQ(s.takeoutKitchenPrinter, QString());
     EXPECT_EQ(s.handheldPort, QStringLiteral("3"));
-    EXPECT_EQ(s.handheldAutoStart, QStringLiteral("否")); // its key is 端口, not 类型
-    EXPECT_EQ(s.receiptHeaderLock, QStringLiteral("锁定"));
-    EXPECT_EQ(s.receiptWidth, QStringLiteral("120"));
-    EXPECT_EQ(s.printAfterOpening, QStringLiteral("打印预览"));
+    EXPECT_FALSE(s.handheldAutoStart); // its key is 端口, not 类型
+    EXPECT_EQ(s.receiptHeaderLock, fd::ReceiptHeaderLock::Locked);
+    EXPECT_EQ(s.receiptWidth, 120);
+    EXPECT_EQ(s.printAfterOpening, fd::PrintOutput::Preview);
     EXPECT_FALSE(s.shopShortName.isEmpty());
 
     const fd::KfSettings none = fd::KfSettings::load(fd::IniFile(dir.filePath(QStringLiteral("kf.ini"))));

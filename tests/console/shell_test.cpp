@@ -95,7 +95,7 @@ TEST(ConsoleShell, VenueRunModeAndEditionShapeTheWindow)
         Venue v(fd::Engine::SQLite);
         v.session().sz.venueType = fd::VenueType::Teahouse;
         v.session().kf.runMode = fd::RunMode::Network;
-        v.session().sz.specialEdition = QStringLiteral("定制");
+        v.session().sz.specialEdition = fd::Edition::Custom;
         Shell s(v);
         EXPECT_EQ(s.main.command(QStringLiteral("N2"))->text(), QStringLiteral("存茶管理"));
         EXPECT_FALSE(s.main.command(QStringLiteral("N50"))->isVisible());

@@ -27,11 +27,11 @@ protected:
     void SetUp() override
     {
         setUpMenu(v.db());
-        v.session().sz.kitchenCopies = q(u"1");
-        v.session().sz.kitchenTicketWidth = q(u"58");
-        v.session().sz.kitchenPrintType = q(u"一菜一单");
-        v.session().sz.kitchenSingleItemLayout = q(u"默认");
-        v.session().sz.printBillAfterOrdering = q(u"不打印");
+        v.session().sz.kitchenCopies = 1;
+        v.session().sz.kitchenTicketWidth = 58;
+        v.session().sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
+        v.session().sz.kitchenSingleItemLayout = fd::SingleDishLayout::BuiltIn;
+        v.session().sz.printBillAfterOrdering = false;
         cap.escpos.timeoutMs = 300;
     }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

@@ -23,8 +23,8 @@ protected:
         v = std::make_unique<fdtest::Venue>(engine());
         cap = std::make_unique<fdtest::Capture>(v->session(), QStringList{q(u"厨房")});
         setUpMenu(db());
-        v->session().sz.kitchenPrintType = q(u"多菜一单");
-        v->session().sz.printBillAfterOrdering = q(u"不打印");
+        v->session().sz.kitchenPrintType = fd::KitchenTicketKind::ManyPerTicket;
+        v->session().sz.printBillAfterOrdering = false;
     }
     fd::Db& db() { return v->db(); }
     void commit() { orderCommit(stepSession(*v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now); }
@@ -86,7 +86,7 @@ TEST_P(Stock, ItemsAndReturnsAtCommit)
 
 TEST_P(Stock, IngredientsByRecipe)
 {
-    v->session().sz.ingredientSoldOutMethod = q(fd::dinein::ByRecipe);
+    v->session().sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByRecipe;
     addItem(db(), u"宫保鸡丁", u"热菜", u"是", u"8", u"20", u"160");
     addItem(db(), u"鸡肉", u"配料", u"否", u"0.5", u"10", u"5");
     addItem(db(), u"花生", u"配料", u"是", u"3", u"2", u"6");
@@ -124,7 +124,7 @@ TEST_P(Stock, IngredientsByRecipe)
 
 TEST_P(Stock, IngredientsByName)
 {
-    v->session().sz.ingredientSoldOutMethod = q(fd::dinein::ByName);
+    v->session().sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByName;
     addItem(db(), u"番茄炒蛋", u"热菜");
     addItem(db(), u"番茄", u"配料", u"否", u"1.5", u"10", u"15");
     addItem(db(), u"蛋", u"配料", u"否", u"0.8", u"30", u"24");

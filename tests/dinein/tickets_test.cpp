@@ -46,8 +46,8 @@ protected:
     void SetUp() override
     {
         setUpMenu(v.db());
-        v.session().sz.kitchenCopies = q(u"1");
-        v.session().sz.printBillAfterOrdering = q(u"不打印");
+        v.session().sz.kitchenCopies = 1;
+        v.session().sz.printBillAfterOrdering = false;
     }
     fdtest::Venue v{fd::Engine::SQLite};
 };
@@ -90,10 +90,11 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
           {q(u"冷菜间"), cucumber, {}},
           {q(u"厨房"), chicken, {}}},
          {q(u"[后厨打印幅面]“80”没有对应的打印格式，已按76毫米格式打印")}},
+        // A word that is no number reads as the default width.
         {u"多菜一单", u"x",
          {{q(u"厨房"), fish, {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t水煮鱼\t微辣"), q(u"2\t宫保鸡丁\t")}},
           {q(u"冷菜间"), cucumber, {}}},
-         {q(u"[后厨打印幅面]“x”没有对应的打印格式，已按76毫米格式打印")}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString(q(c.type) + u' ' + q(c.width)).toStdString());
@@ -102,9 +103,9 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         addRow(v.db(), {u"可乐", u"2", u""});
         addRow(v.db(), {u"拍黄瓜", u"1", u"冷菜间"});
         addRow(v.db(), {u"宫保鸡丁", u"2", u"厨房"});
-        v.session().sz.kitchenPrintType = q(c.type);
-        v.session().sz.kitchenSingleItemLayout = q(u"默认");
-        v.session().sz.kitchenTicketWidth = q(c.width);
+        v.session().sz.setWord(u"后厨打印类型", q(c.type));
+        v.session().sz.kitchenSingleItemLayout = fd::SingleDishLayout::BuiltIn;
+        v.session().sz.setWord(u"后厨打印幅面", q(c.width));
         Capture cap(v.session(), {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
         const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
         expectDocs(cap, c.docs);
@@ -127,9 +128,9 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
 
 TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
 {
-    v.session().sz.kitchenPrintType = q(u"多菜一单");
-    v.session().sz.kitchenTicketWidth = q(u"76");
-    v.session().sz.kitchenCopies = q(u"2");
+    v.session().sz.kitchenPrintType = fd::KitchenTicketKind::ManyPerTicket;
+    v.session().sz.kitchenTicketWidth = 76;
+    v.session().sz.kitchenCopies = 2;
     addRow(v.db(), {u"水煮鱼", u"2", u"厨房", u"", false, u"老单"});
     addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"太辣", true});
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
@@ -153,7 +154,7 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     EXPECT_EQ(newCount(v.db()), 1);
 
     // One dish per ticket: the return row's own type.
-    v.session().sz.kitchenPrintType = q(u"一菜一单");
+    v.session().sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
     addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
     Capture one(v.session(), {q(u"厨房")});
     orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now);
@@ -172,8 +173,8 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
 
 TEST_F(Tickets, CustomOneDishLayouts)
 {
-    v.session().sz.kitchenPrintType = q(u"一菜一单");
-    v.session().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
+    v.session().sz.kitchenTicketWidth = 76;
     const QString body = q(u"@page width=58 height=40\n[类型] [餐台号] [订餐时间]\n[菜品] x [份数] [口味]\n"
                            u"[该账单该菜品总数]/[该账单所有菜品总数]\n");
     fdtest::writeGbkFile(v.home().file(q(fd::print::SingleDishTemplate) + q(fd::print::TemplateExtension)),
@@ -195,15 +196,16 @@ TEST_F(Tickets, CustomOneDishLayouts)
         {u"自定义58", CommitMode::CloseWindow,
          {{q(u"厨房"), q(fd::print::SingleDishTemplate58), QStringList{q(u"58")} + rows},
           {q(u"厨房"), q(fd::print::SingleDishTemplate58), QStringList{q(u"58")} + returned}}},
+        // A word the switch does not take reads as "默认": the built-in ticket.
         {u"其他", CommitMode::CloseWindow,
-         {{q(u"厨房"), q(fd::print::SingleDishTemplate58), {}}, {q(u"厨房"), q(fd::print::SingleDishTemplate58), {}}}},
+         {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：1.5"), {}}, {q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {}}}},
         // The way to checkout prints the built-in ticket whatever the layout switch says.
         {u"自定义", CommitMode::ToCheckout,
          {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：1.5"), {}}, {q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.layout).toStdString());
-        v.session().sz.kitchenSingleItemLayout = q(c.layout);
+        v.session().sz.setWord(u"后厨一菜一单打印类型", q(c.layout));
         v.db().exec(q(u"delete from 店内消费记录"));
         addRow(v.db(), {u"水煮鱼", u"3", u"厨房", u"", false, u"老单"});
         addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
@@ -217,7 +219,7 @@ TEST_F(Tickets, CustomOneDishLayouts)
     }
 
     // No printer installed: each custom ticket is skipped with its message.
-    v.session().sz.kitchenSingleItemLayout = q(u"自定义");
+    v.session().sz.kitchenSingleItemLayout = fd::SingleDishLayout::Custom;
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
     Capture none(v.session(), QStringList{});
@@ -231,12 +233,12 @@ TEST_F(Tickets, CustomOneDishLayouts)
 
 TEST_F(Tickets, NewItemsBill)
 {
-    v.session().sz.kitchenPrintType = q(u"多菜一单");
-    v.session().sz.kitchenTicketWidth = q(u"76");
-    v.session().sz.dineInPrintMode = q(u"默认");
-    v.session().sz.receiptWidth = q(u"58");
-    v.session().sz.receiptCopies = q(u"1");
-    v.session().sz.printAfterOpening = q(u"打印预览");
+    v.session().sz.kitchenPrintType = fd::KitchenTicketKind::ManyPerTicket;
+    v.session().sz.kitchenTicketWidth = 76;
+    v.session().sz.dineInPrintMode = fd::PrintLayout::BuiltIn;
+    v.session().sz.receiptWidth = 58;
+    v.session().sz.receiptCopies = 1;
+    v.session().sz.printAfterOpening = fd::PrintOutput::Preview;
     v.session().venueInfo.name = q(u"好运楼");
     addRow(v.db(), {u"宫保鸡丁", u"9", u"厨房", u"", false, u"老单"});
 
@@ -252,7 +254,7 @@ TEST_F(Tickets, NewItemsBill)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.setting).toStdString() + std::to_string(int(c.mode)));
-        v.session().sz.printBillAfterOrdering = q(c.setting);
+        v.session().sz.setWord(u"点菜结束打印账单", q(c.setting));
         addRow(v.db(), {u"水煮鱼", u"2", u"厨房"});
         addRow(v.db(), {u"可乐", u"1.5", u""});
         Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
@@ -272,15 +274,15 @@ TEST_F(Tickets, NewItemsBill)
     }
 
     // Nothing new: no bill.
-    v.session().sz.printBillAfterOrdering = q(u"打印");
+    v.session().sz.printBillAfterOrdering = true;
     Capture cap(v.session(), {q(u"前台")});
     EXPECT_FALSE(orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
     EXPECT_TRUE(cap.documents.empty());
 
     // The venue's own layout: previewed once by [开单后打印], whatever [打印份数] says.
-    v.session().sz.dineInPrintMode = q(u"自定义");
-    v.session().sz.customReportStyle = q(u"普通样式");
-    v.session().sz.receiptCopies = q(u"2");
+    v.session().sz.dineInPrintMode = fd::PrintLayout::Custom;
+    v.session().sz.customReportStyle = fd::ReportStyle::Plain;
+    v.session().sz.receiptCopies = 2;
     fdtest::writeGbkFile(v.home().file(q(fd::print::BillTemplate) + q(fd::print::TemplateExtension)),
                          q(u"[餐台号] [结账时间]\n{detail} [消费项目]|[金额]\n[消费合计] [应收]\n"));
     addRow(v.db(), {u"水煮鱼", u"2", u""});
@@ -293,7 +295,7 @@ TEST_F(Tickets, NewItemsBill)
 
 TEST_F(Tickets, HurryTicket)
 {
-    v.session().sz.kitchenCopies = q(u"3");
+    v.session().sz.kitchenCopies = 3;
     const qlonglong fresh = addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     const qlonglong done = addRow(v.db(), {u"水煮鱼", u"2", u"旧厨房", u"微辣", false, u"老单"});
     const qlonglong gone = addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房", u"", false, u"老单"});
@@ -325,7 +327,7 @@ TEST_F(Tickets, HurryTicket)
         {u"80", {q(u"餐台：A1\t催菜\t18:30:05"), q(u"2\t水煮鱼\t微辣")}},
     };
     for (const Case& c : cases) {
-        v.session().sz.kitchenTicketWidth = q(c.width);
+        v.session().sz.setWord(u"后厨打印幅面", q(c.width));
         Capture one(v.session(), {q(u"前台"), q(u"厨房")});
         EXPECT_TRUE(fd::dinein::printHurryTicket(stepSession(v), q(u"A1"), done, Now).printed);
         expectDocs(one, {{q(u"厨房"), q(u"催菜餐台:A1,菜品:水煮鱼,份：2"), c.rows}});
@@ -335,8 +337,8 @@ TEST_F(Tickets, HurryTicket)
 
 TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
 {
-    v.session().sz.kitchenPrintType = q(u"多菜一单");
-    v.session().sz.kitchenTicketWidth = q(u"76");
+    v.session().sz.kitchenPrintType = fd::KitchenTicketKind::ManyPerTicket;
+    v.session().sz.kitchenTicketWidth = 76;
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房", u"微辣"});
     addRow(v.db(), {u"拍黄瓜", u"2", u"冷菜间"});
     fd::Db& local = v.local();

@@ -78,7 +78,7 @@ TEST_P(FirstStart, TheOwnerNamesHisVenueAndItsReceiptsCarryIt)
     r.total = r.due = r.cashPaid = fd::Money::fromInt(2);
     r.printedAt = v.clock.now();
     fd::print::Setup setup = fd::printing::setupFrom(v.session());
-    setup.settings.printAfterOpening = q(u"直接打印");
+    setup.settings.printAfterOpening = fd::PrintOutput::Direct;
     for (const QString& width : fd::print::receiptWidths()) {
         setup.settings.receiptWidth = width;
         v.capture.documents.clear();

@@ -69,9 +69,9 @@ TEST_P(HandheldExchange, APacketBeyondTheEstimateIsRefused)
 TEST_P(HandheldExchange, ADishNotOnTheMenu)
 {
     const QStringList dish{q(u"A1"), {}, q(u"鱼头"), q(u"100"), q(u"5800"), {}};
-    v->session().sz.handheldTempItems = q(u"禁用");
+    v->session().sz.handheldTempItems = false;
     EXPECT_EQ(h->ask(112, dish), refused(112, {q(u"该功能被禁用")}));
-    v->session().sz.handheldTempItems = q(u"启用");
+    v->session().sz.handheldTempItems = true;
     EXPECT_EQ(h->ask(112, {q(u"A1"), q(u"777"), q(u"鱼头"), q(u"100"), q(u"5800"), {}}),
               refused(112, {q(u"该编号不存在")}));
     EXPECT_EQ(items(u"A1"), QStringList{});

@@ -72,10 +72,10 @@ TEST(HandheldStartStop, AutoStartAfterEveryShow)
     fdtest::Venue v(fd::Engine::SQLite);
     App a(v);
     v.session().sz.handheldPort = q(u"TCP");
-    v.session().sz.handheldAutoStart = q(u"否");
+    v.session().sz.handheldAutoStart = false;
     a.app.mainWindow().FormShow();
     EXPECT_FALSE(a.active());
-    v.session().sz.handheldAutoStart = q(u"是");
+    v.session().sz.handheldAutoStart = true;
     a.app.mainWindow().FormShow();
     EXPECT_TRUE(a.active());
     EXPECT_EQ(a.status(), q(u"点菜宝打开成功"));
@@ -99,7 +99,7 @@ TEST(HandheldStartStop, TheSettingsWindowStoresTheThreeSwitches)
     EXPECT_EQ(ini.read(q(u"点菜宝"), q(u"端口")), q(u""));
     EXPECT_EQ(ini.read(q(u"点菜宝临时菜"), q(u"端口")), q(u"禁用"));
     EXPECT_EQ(ini.read(q(u"点菜宝自动运行"), q(u"端口")), q(u"是"));
-    EXPECT_EQ(v.session().sz.handheldTempItems, q(u"禁用"));
+    EXPECT_FALSE(v.session().sz.handheldTempItems);
 
     // A port of no known kind is refused and nothing is written.
     const auto refused = fd::handheld::saveSettings(v.session(), {q(u"COM3"), false, false});

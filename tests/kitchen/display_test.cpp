@@ -38,7 +38,7 @@ protected:
         fdtest::BothEngines::SetUp();
         v = std::make_unique<fdtest::Venue>(engine());
         setUpMenu(v->db());
-        v->session().sz.printBillAfterOrdering = q(u"不打印");
+        v->session().sz.printBillAfterOrdering = false;
         kitchenKey = fd::kitchen::renewKey(v->session(), q(u"厨房")).value();
         coldKey = fd::kitchen::renewKey(v->session(), q(u"冷菜间")).value();
         server = std::make_unique<kdtest::DisplayProcess>(QString::fromUtf8(FD_KITCHEN_DISPLAY), v->home().path());

@@ -40,8 +40,8 @@ protected:
         fdtest::BothEngines::SetUp();
         v = std::make_unique<fdtest::Venue>(engine());
         setUpMenu(v->db());
-        v->session().sz.printBillAfterOrdering = q(u"不打印");
-        v->session().sz.kitchenSingleItemLayout = q(u"默认");
+        v->session().sz.printBillAfterOrdering = false;
+        v->session().sz.kitchenSingleItemLayout = fd::SingleDishLayout::BuiltIn;
     }
     fd::Db& db() { return v->db(); }
     fd::Session& session() { return v->session(); }
@@ -78,7 +78,7 @@ TEST_P(KitchenTickets, CommitWritesTheTicketsAsPrinted)
         db().exec(q(u"delete from 店内消费记录"));
         db().exec(q(u"delete from 厨显明细"));
         db().exec(q(u"delete from 厨显单"));
-        session().sz.kitchenPrintType = q(c.mode);
+        session().sz.setWord(u"后厨打印类型", q(c.mode));
         addRow(db(), {u"水煮鱼", u"1", u"厨房", u"微辣"});
         addRow(db(), {u"可乐", u"2", u""});
         addRow(db(), {u"拍黄瓜", u"1", u"冷菜间"});

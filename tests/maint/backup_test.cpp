@@ -194,14 +194,14 @@ TEST_F(Backup, AutoBackupSettingsAreWrittenOnlyForAnExistingFolder)
     EXPECT_EQ(*r, q(u"已经设置为自动备份"));
     EXPECT_EQ(read(u"是否自动备份"), q(u"是"));
     EXPECT_EQ(read(u"自动备份路径"), folder());
-    EXPECT_EQ(v->session().sz.autoBackup, q(u"是"));
+    EXPECT_TRUE(v->session().sz.autoBackup);
     EXPECT_EQ(v->session().sz.autoBackupFolder, folder());
 
     // Switching off needs no folder; the folder stays as it was.
     r = setAutoBackup(v->session(), {false, v->home().file(q(u"没有"))});
     EXPECT_EQ(*r, q(u"取消自动备份"));
     EXPECT_EQ(read(u"是否自动备份"), q(u"否"));
-    EXPECT_EQ(v->session().sz.autoBackup, q(u"否"));
+    EXPECT_FALSE(v->session().sz.autoBackup);
     EXPECT_EQ(read(u"自动备份路径"), folder());
 }
 

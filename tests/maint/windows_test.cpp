@@ -153,7 +153,7 @@ TEST_F(MaintWindows, TheDataManagerBacksUpAndRestores)
 
 TEST_F(MaintWindows, TheAutoBackupWindowShowsAndWritesTheSetting)
 {
-    v.session().sz.autoBackup = q(u"否");
+    v.session().sz.autoBackup = false;
     v.session().sz.autoBackupFolder = q(u"/旧目录");
     AutoBackup w(v.session());
     w.show();

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         totest::setUpMenu(v.db());
-        v.session().sz.printAfterOpening = q(u"不打印");
+        v.session().sz.printAfterOpening = fd::PrintOutput::None;
         v.session().callerId = {q(u"来电登陆"), q(u"一路"), 1, 0};
         v.db().exec(q(u"insert into 会员卡表 (姓名,联系电话,联系地址,客户地区,职位) "
                       u"values ('王五','13800138000','北京路','城东','经理')"));
@@ -64,7 +64,7 @@ protected:
     // The takeout tab of a caller's window, with one line ordered.
     fd::Txiaoshou2* takeoutFor(const char16_t* number)
     {
-        v.session().sz.afterCallAction = q(u"外卖订餐");
+        v.session().sz.afterCallAction = fd::AfterCallAction::TakeoutOrder;
         ring(number);
         fd::Txiaoshou2* w = app.phoneOrder(fd::phone::callerNumber(q(number)));
         if (!w || !w->ticket())
@@ -126,7 +126,7 @@ TEST_F(PhoneOrders, ACallOpensOneWindowPerNumberAndClosingCompletesItsRow)
 
 TEST_F(PhoneOrders, AReservationLandsInTheReservationsAndClosesTheWindow)
 {
-    v.session().sz.afterCallAction = q(u"包厢预定");
+    v.session().sz.afterCallAction = fd::AfterCallAction::RoomReservation;
     ring(u"18900000000");
     fd::Txiaoshou2* w = app.phoneOrder(q(u"18900000000"));
     ASSERT_NE(w, nullptr);
@@ -171,7 +171,7 @@ TEST_F(PhoneOrders, AReservationLandsInTheReservationsAndClosesTheWindow)
 
 TEST_F(PhoneOrders, ATakeoutOrderTakenInTheWindowLandsLikeATicket)
 {
-    v.session().sz.afterCallAction = q(u"外卖订餐");
+    v.session().sz.afterCallAction = fd::AfterCallAction::TakeoutOrder;
     ring(u"13800138000");
     fd::Txiaoshou2* w = app.phoneOrder(q(u"13800138000"));
     ASSERT_NE(w, nullptr);
@@ -264,7 +264,7 @@ TEST_F(PhoneOrders, ASaveIsRefusedInTheOrderOfItsChecksAndWritesNothing)
         {true, u"", u"", u"info:客户电话不能空！！"},
         {true, u"18900000000", u"  ", u"info:客户姓名不能空！！"},
     };
-    v.session().sz.afterCallAction = q(u"外卖订餐");
+    v.session().sz.afterCallAction = fd::AfterCallAction::TakeoutOrder;
     for (const Case& c : cases) {
         ring(u"18900000000");
         fd::Txiaoshou2* w = app.phoneOrder(q(u"18900000000"));
@@ -285,7 +285,7 @@ TEST_F(PhoneOrders, ASaveIsRefusedInTheOrderOfItsChecksAndWritesNothing)
         w->close();
     }
     // Without the takeout tab there is nothing in the cart.
-    v.session().sz.afterCallAction = q(u"包厢预定");
+    v.session().sz.afterCallAction = fd::AfterCallAction::RoomReservation;
     ring(u"18900000000");
     app.phoneOrder(q(u"18900000000"))->saveTakeout();
     EXPECT_EQ(v.messages.takeLast(), q(u"info:购物车不能空！！"));

@@ -29,12 +29,12 @@ protected:
         sz.dateFormat = QStringLiteral("yyyy-MM-dd");
         sz.receiptWidth = q(u"76");
         sz.receiptCopies = q(u"1");
-        sz.printAfterOpening = q(u"直接打印");
-        sz.dineInPrintMode = q(u"默认");
-        sz.takeoutPrintMode = q(u"默认");
-        sz.customReportStyle = q(u"普通样式");
+        sz.printAfterOpening = fd::PrintOutput::Direct;
+        sz.dineInPrintMode = fd::PrintLayout::BuiltIn;
+        sz.takeoutPrintMode = fd::PrintLayout::BuiltIn;
+        sz.customReportStyle = fd::ReportStyle::Plain;
         sz.receiptRowHeight = q(u"22");
-        sz.takeoutCustomerSlip = sz.takeoutFinanceSlip = sz.takeoutKitchenSlip = q(u"是");
+        sz.takeoutCustomerSlip = sz.takeoutFinanceSlip = sz.takeoutKitchenSlip = true;
         sz.takeoutCustomerPrinter = q(u"前台");
         sz.takeoutKitchenPrinter = q(u"厨房");
     }
@@ -231,16 +231,21 @@ TEST_F(Receipts, PrintRules)
         {"custom plain style", u"自定义", u"普通样式", u"80", u"2", u"打印预览", false, Result::Previewed, 2, true, u"结帐报表", 76},
         {"custom technician style", u"自定义", u"技师样式", u"76", u"1", u"不打印", false, Result::Printed, 1, false, u"技师结帐报表", 58},
         {"custom new-items bill once", u"自定义", u"普通样式", u"76", u"3", u"直接打印", true, Result::Printed, 1, false, u"结帐报表", 76},
-        {"custom, another style", u"自定义", u"别的", u"76", u"1", u"直接打印", false, Result::Skipped, 0, false, u"", 0},
+        {"custom, a style word nobody knows reads as the plain one", u"自定义", u"别的", u"76", u"1", u"直接打印", false,
+         Result::Printed, 1, false, u"结帐报表", 76},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto& sz = setup.settings;
-        sz.dineInPrintMode = q(c.mode);
-        sz.customReportStyle = q(c.style);
+        fd::SzSettings read; // the switches as sz.ini's words read
+        read.setWord(u"堂食打印模式", q(c.mode));
+        read.setWord(u"默认自定义打印报表样式", q(c.style));
+        read.setWord(u"开单后打印", q(c.after));
+        sz.dineInPrintMode = read.dineInPrintMode;
+        sz.customReportStyle = read.customReportStyle;
         sz.receiptWidth = q(c.width);
         sz.receiptCopies = q(c.copies);
-        sz.printAfterOpening = q(c.after);
+        sz.printAfterOpening = read.printAfterOpening;
         Receipt r = bill();
         r.newItemsBill = c.newItems;
         Capture cap;
@@ -260,7 +265,7 @@ TEST_F(Receipts, PrintRules)
 TEST_F(Receipts, CustomLayoutFilledGrownOnceAndSkippedWhenMissing)
 {
     auto& sz = setup.settings;
-    sz.dineInPrintMode = q(u"自定义");
+    sz.dineInPrintMode = fd::PrintLayout::Custom;
     sz.receiptCopies = q(u"2");
     {
         Capture cap;
@@ -407,7 +412,9 @@ TEST_F(Takeout, PrintRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setup.settings.receiptWidth = q(c.width);
-        setup.settings.printAfterOpening = q(c.after);
+        fd::SzSettings read; // [开单后打印] as the word reads
+        read.setWord(u"开单后打印", q(c.after));
+        setup.settings.printAfterOpening = read.printAfterOpening;
         Capture cap;
         EXPECT_EQ(printTakeoutTicket(takeout(), setup, cap).overall(), c.result);
         ASSERT_EQ(cap.documents.size(), c.result == Result::Skipped ? 0u : 1u);
@@ -422,9 +429,9 @@ TEST_F(Takeout, PrintRules)
 TEST_F(Takeout, CustomTicketsOnTheirPrinters)
 {
     auto& sz = setup.settings;
-    sz.takeoutPrintMode = q(u"自定义");
+    sz.takeoutPrintMode = fd::PrintLayout::Custom;
     sz.receiptWidth = q(u"100"); // the width does not matter for templates
-    sz.printAfterOpening = q(u"不打印");
+    sz.printAfterOpening = fd::PrintOutput::None;
     const QString body = q(u"@page width=75 height=60\n[订单号码] [合计份数]\n{detail}[产品名称]|[数量]\n");
     writeTemplate(q(TakeoutCustomerTemplate), q(u"客户\n") + body);
     writeTemplate(q(TakeoutFinanceTemplate), q(u"财务\n") + body);
@@ -453,9 +460,9 @@ TEST_F(Takeout, CustomTicketsOnTheirPrinters)
         EXPECT_EQ(o.message(), missingPrinterMessage(q(u"厨房")));
     }
     // Switches off and a missing file: those tickets are left out silently.
-    sz.takeoutCustomerSlip = q(u"否");
+    sz.takeoutCustomerSlip = false;
     QFile::remove(home_.file(q(TakeoutKitchenTemplate) + q(TemplateExtension)));
-    sz.printAfterOpening = q(u"打印预览");
+    sz.printAfterOpening = fd::PrintOutput::Preview;
     Capture cap({q(u"前台")});
     const Outcome o = printTakeoutTicket(t, setup, cap);
     EXPECT_EQ(o.overall(), Result::Previewed);
@@ -506,7 +513,7 @@ TEST_F(Receipts, LongItemNamesWrapInsideOnePage)
 TEST_F(Receipts, EachDocumentOffersItsOwnPdfName)
 {
     // The preview's PDF is named after the bill and the time: never the last one's name.
-    setup.settings.printAfterOpening = q(u"打印预览");
+    setup.settings.printAfterOpening = fd::PrintOutput::Preview;
     Capture cap;
     Receipt first = bill();
     Receipt second = bill();

@@ -81,8 +81,8 @@ TEST_P(DailyBills, LinesOfABill)
 
 TEST_P(DailyBills, ReprintShowsTheStoredBillOnce)
 {
-    v->session().sz.receiptCopies = q(u"3");
-    v->session().sz.printAfterOpening = q(u"直接打印");
+    v->session().sz.receiptCopies = 3;
+    v->session().sz.printAfterOpening = fd::PrintOutput::Direct;
     addBill(db(), {u"A", u"堂食结账", {{q(u"消费金额"), u"101.5"}, {q(u"应收"), u"100"}, {q(u"抹零"), u"1.5"},
                                      {q(u"收现金"), u"100"}}, u"否", QDateTime(Today, QTime(19, 5)), nullptr, 42});
     addLines(db(), u"A", {{u"红烧肉", u"2", u"38"}, {u"啤酒", u"3", u"8.5"}});
@@ -103,7 +103,7 @@ protected:
         DailyBills::SetUp();
         if (HasFatalFailure())
             return;
-        v->session().sz.ingredientSoldOutMethod = q(u"按配料表");
+        v->session().sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByRecipe;
         db().exec(q(u"insert into 服务项目 (项目名称,项目类别,参与库存计算,单位成本,当前库存,库存总额) values "
                     u"('红烧肉','热菜','是',:c1,:n1,:v1),('宫保鸡丁','热菜','否',:zero,:zero,:zero),"
                     u"('鸡肉','配料','是',:c2,:n2,:v2)"),
@@ -154,7 +154,7 @@ TEST_P(BillDeletion, DeletedOnceFromTwoStations)
 {
     auto other = station(db());
     fdtest::DbSession second(*other);
-    second.session.sz.ingredientSoldOutMethod = q(u"按配料表");
+    second.session.sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByRecipe;
     ASSERT_TRUE(fd::reports::deleteBill(v->session(), q(u"A")).ok());
     EXPECT_EQ(fd::reports::deleteBill(second, q(u"A")).code(), fd::Refusal::Code::NotFound);
     EXPECT_EQ(row(db(), q(u"select * from 会员卡表"), {q(u"储值金额")}), q(u"100"));

@@ -54,10 +54,10 @@ TEST_F(TakeoutPaper, SlipsForMissingPrintersAreKeptAndPrintedAgain)
     for (const char16_t* base : {u"外卖客户小票", u"外卖财务小票", u"外卖后厨小票"})
         ASSERT_TRUE(fd::print::saveTemplateText(q(base), fd::print::sampleTemplateText(q(base))).ok());
     fd::SzSettings& sz = v.session().sz;
-    sz.takeoutPrintMode = q(u"自定义");
+    sz.takeoutPrintMode = fd::PrintLayout::Custom;
     sz.takeoutCustomerPrinter = q(u"前台");
     sz.takeoutKitchenPrinter = q(u"后厨");
-    sz.printAfterOpening = q(u"直接打印");
+    sz.printAfterOpening = fd::PrintOutput::Direct;
 
     fd::Txiaoshou w(v.session());
     fill(w);
@@ -98,8 +98,8 @@ TEST_F(TakeoutPaper, SlipsForMissingPrintersAreKeptAndPrintedAgain)
 
 TEST_F(TakeoutPaper, WithNoPrinterAtAllTheTicketIsKept)
 {
-    v.session().sz.receiptWidth = q(u"58");
-    v.session().sz.printAfterOpening = q(u"直接打印");
+    v.session().sz.receiptWidth = 58;
+    v.session().sz.printAfterOpening = fd::PrintOutput::Direct;
     v.capture.printers.clear();
     fd::Txiaoshou w(v.session());
     fill(w);
@@ -127,8 +127,8 @@ TEST_F(TakeoutPaper, PrintButtonPrintsAtEveryWidth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.width).toStdString());
-        v.session().sz.receiptWidth = q(c.width);
-        v.session().sz.printAfterOpening = q(c.after);
+        v.session().sz.setWord(u"打印幅面", q(c.width));
+        v.session().sz.setWord(u"开单后打印", q(c.after));
         v.capture.documents.clear();
         fd::Txiaoshou w(v.session());
         fill(w);
@@ -227,7 +227,7 @@ TEST(TakeoutDrawer, OpensForEveryCashTakingWhenSwitchedOn)
         fdtest::Venue v(fd::Engine::SQLite);
         setUpMenu(v.db());
         v.session().sz.receiptPrinter = printer.target();
-        v.session().sz.drawerAfterCheckout = q(c.drawer);
+        v.session().sz.setWord(u"结帐后打开钱箱", q(c.drawer));
 
         NewOrder o = threeLines();
         o.paidInCash = c.step == Step::PaidAtOnce;

@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         setUpMenu(v.db());
-        v.session().sz.printAfterOpening = q(u"直接打印");
-        v.session().sz.receiptWidth = q(u"76");
+        v.session().sz.printAfterOpening = fd::PrintOutput::Direct;
+        v.session().sz.receiptWidth = 76;
     }
     fd::Db& db() { return v.db(); }
     QString order(bool paid, const char16_t* due)

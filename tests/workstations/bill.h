@@ -19,7 +19,7 @@ inline const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 0));
 struct StationSession {
     explicit StationSession(fd::Db& db) : session(&db, &db, clock)
     {
-        session.sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+        session.sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByRecipe;
         session.printing.printers = &capture;
     }
     fd::ManualClock clock{Now};

@@ -67,12 +67,9 @@ const SwitchDef* findSwitch(const QString& section)
     return nullptr;
 }
 
-QString currentSwitch(const IniFile& ini, const QString& section)
+QString currentSwitch(const SzSettings& sz, const QString& section)
 {
-    const SwitchDef* d = findSwitch(section);
-    if (!d)
-        return {};
-    return SzSettings::readSwitch(ini, d->section, d->key, d->defaultWord);
+    return sz.word(section);
 }
 
 QString writeSwitch(IniFile& ini, const QString& section, const QString& value)
@@ -112,6 +109,48 @@ Result<void> setSwitch(Session& s, const QString& section, const QString& value)
         return refused(refusal);
     reloadSwitches(s.sz, ini);
     return {};
+}
+
+Result<void> saveSettings(Session& s, const SzSettings& wanted)
+{
+    const QList<SzEntry> now = s.sz.entries();
+    const QList<SzEntry> next = wanted.entries();
+    for (qsizetype i = 0; i < next.size(); ++i)
+        if (next[i].word != now[i].word && next[i].section != u"图标显示" && next[i].section != u"点菜结束打印账单"
+            && next[i].section != u"公司类型" && !s.hasRight(1, 1))
+            return noRight();
+    return storeSettings(s, wanted);
+}
+
+Result<void> storeSettings(Session& s, const SzSettings& wanted)
+{
+    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    const QList<SzEntry> now = s.sz.entries();
+    const QList<SzEntry> next = wanted.entries();
+    for (qsizetype i = 0; i < next.size(); ++i)
+        if (next[i].word != now[i].word && next[i].section != u"公司类型"
+            && !ini.write(next[i].section, next[i].key, next[i].word))
+            return refused(QStringLiteral("设置文件写入失败：") + ini.path());
+    const VenueType venue = s.sz.venueType;
+    s.sz = wanted;
+    s.sz.venueType = venue;
+    return {};
+}
+
+Result<void> storeLastLogin(Session& s, const QString& name)
+{
+    SzSettings next = s.sz;
+    next.lastLogin = name;
+    const SzEntry e = next.lastLoginEntry();
+    if (!IniFile(programFile(QStringLiteral("sz.ini"))).write(e.section, e.key, e.word))
+        return refused(QStringLiteral("设置文件写入失败：") + programFile(QStringLiteral("sz.ini")));
+    s.sz.lastLogin = name;
+    return {};
+}
+
+void reloadSettings(Session& s)
+{
+    s.sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
 }
 
 } // namespace fd::basedata

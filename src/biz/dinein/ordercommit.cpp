@@ -73,7 +73,7 @@ std::vector<std::vector<const OrderedRow*>> ticketGroups(const std::vector<Order
     return groups;
 }
 
-bool onePerDish(const SzSettings& sz) { return sz.kitchenPrintType != u"多菜一单"; }
+bool onePerDish(const SzSettings& sz) { return sz.kitchenPrintType == KitchenTicketKind::OnePerDish; }
 
 kitchen::Dish dish(const OrderedRow& r) { return {r.id, r.item, r.quantity, r.taste, r.gift}; }
 
@@ -89,7 +89,7 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
     if (rows.empty())
         return claimed;
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
-    const QString method = sz.ingredientSoldOutMethod;
+    const QString method = switchWord(sz.ingredientSoldOutMethod);
     Transaction tx(db, Transaction::Immediate);
     lockStock(db); // the estimates are counted down whatever the mode
     try {
@@ -168,7 +168,7 @@ void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString
         {s(u"该账单所有菜品总数"), sumQuantity(db, tableNo, nullptr).toString()},
         {s(u"该账单该菜品总数"), sumQuantity(db, tableNo, &r.item).toString()},
     };
-    const QString base = sz.kitchenSingleItemLayout == u"自定义" ? s(print::SingleDishTemplate)
+    const QString base = sz.kitchenSingleItemLayout == SingleDishLayout::Custom ? s(print::SingleDishTemplate)
                                                                       : s(print::SingleDishTemplate58);
     const auto doc = print::templateDocument(base, vars, {});
     if (!doc)
@@ -252,7 +252,7 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
         for (const OrderedRow& r : rows) {
             if (r.printer.isEmpty())
                 continue;
-            if (builtInOnly || sz.kitchenSingleItemLayout == u"默认") {
+            if (builtInOnly || sz.kitchenSingleItemLayout == SingleDishLayout::BuiltIn) {
                 print::KitchenTicket t = ticket(tableNo, r.ticketType(), r.printer, now);
                 t.rows = {{r.item, r.quantity, r.taste}};
                 builtIn(t);
@@ -281,7 +281,7 @@ CommitResult orderCommit(Session& session, const QString& tableNo, const QString
         return result;
     result.newRows = int(rows.size());
     kitchenTicketDispatch(session, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
-    if (mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering == u"打印")
+    if (mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering)
         printNewItemsBill(session, tableNo, rows, now, result);
     sayOnce(result);
     if (mode != CommitMode::CloseWindow)
@@ -339,7 +339,7 @@ HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong r
     t.rows = {{r.item, r.quantity, r.taste}};
     // A hurry ticket is on the 58 mm layout only when asked for, else on 76 mm.
     print::PrintSettings settings = printing::setupFrom(session).settings;
-    settings.kitchenTicketWidth = settings.kitchenTicketWidth == u"58" ? s(u"58") : s(u"76");
+    settings.kitchenTicketWidth = session.sz.kitchenTicketWidth == 58 ? s(u"58") : s(u"76");
     print::Document doc;
     printing::keptTicketsFirst(session, printer);
     result.printing = print::printKitchenTicket(t, settings, session.printers(), &doc);

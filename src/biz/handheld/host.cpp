@@ -214,8 +214,7 @@ std::optional<Money> fromHundredths(const QString& text)
 Host::Host(Session& session) : session_(session)
 {
     // Kept in sz.ini ([点菜宝管理密码] 端口), never in code alone.
-    terminalPassword_ = SzSettings::readSwitch(IniFile(programFile(QStringLiteral("sz.ini"))), s(u"点菜宝管理密码"),
-                                               s(u"端口"), s(u"52719306"));
+    terminalPassword_ = session.sz.handheldAdminPassword;
 }
 
 QString Host::sendOrderTable(int palm) const
@@ -421,7 +420,7 @@ Reply Host::order(Session& session, const Request& r)
 
 Reply Host::orderItemTemp(Session& session, const Request& r)
 {
-    if (session.sz.handheldTempItems == u"禁用")
+    if (!session.sz.handheldTempItems)
         return refusal(s(u"该功能被禁用"));
     Db& db = session.venue();
     const QString name = r.line(1);

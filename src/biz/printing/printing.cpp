@@ -12,21 +12,21 @@ print::Setup setupFrom(const Session& session)
     s.venue = {v.name, v.phone, v.address, v.receiptFooter3, double(v.receiptLeftMargin)};
     const SzSettings& sz = session.sz;
     print::PrintSettings& p = s.settings;
-    p.receiptWidth = sz.receiptWidth;
-    p.receiptCopies = sz.receiptCopies;
+    p.receiptWidth = sz.word(u"打印幅面");
+    p.receiptCopies = sz.word(u"打印份数");
     p.printAfterOpening = sz.printAfterOpening;
     p.dineInPrintMode = sz.dineInPrintMode;
     p.takeoutPrintMode = sz.takeoutPrintMode;
     p.customReportStyle = sz.customReportStyle;
-    p.receiptRowHeight = sz.receiptRowHeight;
+    p.receiptRowHeight = sz.word(u"主项数据高度");
     p.takeoutCustomerSlip = sz.takeoutCustomerSlip;
     p.takeoutFinanceSlip = sz.takeoutFinanceSlip;
     p.takeoutKitchenSlip = sz.takeoutKitchenSlip;
     p.takeoutCustomerPrinter = sz.takeoutCustomerPrinter;
     p.takeoutKitchenPrinter = sz.takeoutKitchenPrinter;
     p.receiptPrinter = sz.receiptPrinter;
-    p.kitchenTicketWidth = sz.kitchenTicketWidth;
-    p.kitchenCopies = sz.kitchenCopies;
+    p.kitchenTicketWidth = sz.word(u"后厨打印幅面");
+    p.kitchenCopies = sz.word(u"后厨打印份数");
     p.dateFormat = session.dateFormat();
     return s;
 }
@@ -55,7 +55,7 @@ int keepFailed(const Session& session, const print::Outcome& outcome, const std:
 print::Outcome openDrawerForCash(const Session& session, Money cash)
 {
     print::Outcome o;
-    if (session.sz.drawerAfterCheckout != u"是" || cash <= Money())
+    if (!session.sz.drawerAfterCheckout || cash <= Money())
         return o;
     // The drawer hangs on the receipt printer; only an ESC/POS one can open it.
     const QString printer = session.sz.receiptPrinter;

@@ -72,7 +72,7 @@ Result<print::Outcome> reprintBill(Session& session, const QString& dailyNo)
                        .toDateTime();
     print::Setup setup = printing::setupFrom(session);
     setup.settings.receiptCopies = QStringLiteral("1");
-    setup.settings.printAfterOpening = QStringLiteral("打印预览");
+    setup.settings.printAfterOpening = PrintOutput::Preview;
     return print::printReceipt(*r, setup, session.printers());
 }
 
@@ -107,7 +107,7 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
                 {{s(u"归还"), out.refunded}, {s(u"卡号"), out.cardNo}});
     const std::vector<BillLineRow> lines = billDetail(db, dailyNo);
     for (const BillLineRow& l : lines)
-        dinein::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
+        dinein::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
     // Lines served at a table used up their dishes' estimates when they were
     // committed, a takeout order's lines when it was entered.
     dinein::giveSoldOutBack(db, dailyNo, !takeoutBill);

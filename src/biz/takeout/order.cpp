@@ -101,7 +101,7 @@ void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong run
 {
     for (const Line& l : lines) {
         if (deduct)
-            dinein::stockDeduction(db, l.name, l.quantity, session.sz.ingredientSoldOutMethod);
+            dinein::stockDeduction(db, l.name, l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
         db.exec(s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,库存金额,口味,提成) "
                   u"values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,:参与打折,:库存金额,:口味,:提成)"),
                 {{s(u"提成"), commission},
@@ -371,16 +371,16 @@ TicketPrinted printTicket(Session& session, const TicketRequest& r)
     t.operatorName = session.op.name;
     print::Setup setup = printing::setupFrom(session);
     print::PrintSettings& sz = setup.settings;
-    if (sz.printAfterOpening != u"打印预览")
-        sz.printAfterOpening = s(u"直接打印");
-    if (sz.takeoutPrintMode == u"自定义")
+    if (sz.printAfterOpening != PrintOutput::Preview)
+        sz.printAfterOpening = PrintOutput::Direct;
+    if (sz.takeoutPrintMode == PrintLayout::Custom)
         for (const QString& printer : {sz.takeoutCustomerPrinter, sz.takeoutKitchenPrinter})
             printing::keptTicketsFirst(session, printer);
     TicketPrinted out;
     std::vector<print::Document> documents;
     out.printing = print::printTakeoutTicket(t, setup, session.printers(), &documents);
     // A preview is in front of the operator, who prints it where he wants.
-    if (sz.printAfterOpening != u"打印预览")
+    if (sz.printAfterOpening != PrintOutput::Preview)
         out.kept = printing::keepFailed(session, out.printing, documents, s(KitchenTicketType), r.orderNo,
                                         t.printedAt);
     return out;

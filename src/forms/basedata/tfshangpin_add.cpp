@@ -83,7 +83,7 @@ TFshangpin_add::TFshangpin_add(Session& session, qlonglong id, const QString& ca
     recipeLayout->addWidget(DBGrid1);
     recipeLayout->addWidget(DBGrid2);
     PageControl1->addTab(recipePage, s(u"配料管理"));
-    PageControl1->setTabVisible(1, session_.sz.ingredientSoldOutMethod == u"按配料表");
+    PageControl1->setTabVisible(1, session_.sz.ingredientSoldOutMethod == SoldOutMethod::ByRecipe);
 
     Button1 = ui::button(this, "Button1", s(u"保存并关闭"));
     Button2 = ui::button(this, "Button2", s(u"保存并新建"));

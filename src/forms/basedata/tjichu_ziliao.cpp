@@ -4,8 +4,6 @@
 #include "biz/basedata/switches.h"
 #include "biz/basedata/venue.h"
 #include "biz/printing/printing.h"
-#include "common/inifile.h"
-#include "common/paths.h"
 #include "common/settings.h"
 #include "common/sheet.h"
 #include "print/printer.h"
@@ -130,7 +128,7 @@ void RecordEditor::set(State st)
 // ---- the window ----
 
 Tjichu_ziliao::Tjichu_ziliao(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), ini_(new IniFile(programFile(QStringLiteral("sz.ini"))))
+    : QDialog(parent), session_(session)
 {
     setObjectName(QStringLiteral("Tjichu_ziliao"));
     setWindowTitle(s(u"基础资料设置"));
@@ -166,7 +164,7 @@ Tjichu_ziliao::Tjichu_ziliao(Session& session, QWidget* parent)
     });
 }
 
-Tjichu_ziliao::~Tjichu_ziliao() { delete ini_; }
+Tjichu_ziliao::~Tjichu_ziliao() = default;
 
 void Tjichu_ziliao::adaptToVenueType()
 {
@@ -183,7 +181,7 @@ void Tjichu_ziliao::adaptToVenueType()
         takeoutGroup_->setVisible(false);
     }
     DBGrid3->setColumnHidden(2, type != u"洗浴");
-    const bool locked = session_.sz.receiptHeaderLock == u"锁定";
+    const bool locked = session_.sz.receiptHeaderLock == ReceiptHeaderLock::Locked;
     hotelName_->setEnabled(!locked);
     hotelName_->setToolTip(locked ? s(u"酒店名称已锁定：sz.ini 中 [小票内容] 类型=开锁 后可以修改") : QString());
 }
@@ -621,7 +619,6 @@ bool Tjichu_ziliao::setSwitch(const QString& section, const QString& value, cons
         ui::showMessage(this, done.text());
         return false;
     }
-    ini_->reload();
     emit switchesChanged();
     if (!confirmation.isEmpty())
         ui::showMessage(this, confirmation);
@@ -636,7 +633,7 @@ QComboBox* Tjichu_ziliao::switchRow(QVBoxLayout* layout, const QString& caption,
     auto* c = combo(page, name, d ? d->words : QStringList());
     if (!d || d->words.isEmpty())
         c->setEditable(true);
-    c->setCurrentText(bd::currentSwitch(*ini_, section));
+    c->setCurrentText(bd::currentSwitch(session_.sz, section));
     auto* set = ui::button(page, (QByteArray(name) + "Set").constData(), s(u"设置"));
     layout->addLayout(row({new QLabel(caption, page), c, set}));
     connect(set, &QPushButton::clicked, this,
@@ -671,7 +668,7 @@ QWidget* Tjichu_ziliao::buildReports()
     hotelFooter_ = ui::edit(receipt, "hotelFooter");
     hotelMargin_ = ui::edit(receipt, "hotelMargin");
     receiptWidth_ = combo(receipt, "receiptWidth", bd::findSwitch(s(u"打印幅面"))->words);
-    receiptWidth_->setCurrentText(bd::currentSwitch(*ini_, s(u"打印幅面")));
+    receiptWidth_->setCurrentText(bd::currentSwitch(session_.sz, s(u"打印幅面")));
     auto* setReceipt = ui::button(receipt, "Button24", s(u"设置"));
     auto* form = new QFormLayout(receipt);
     form->addRow(s(u"酒店名称"), hotelName_);
@@ -762,7 +759,7 @@ QWidget* Tjichu_ziliao::buildRates()
     layout->addLayout(row({addSlot, saveSlots, removeSlot}));
     auto* rule = new QCheckBox(s(u"使用该设置"), page);
     rule->setObjectName(QStringLiteral("CheckBox2"));
-    rule->setChecked(bd::currentSwitch(*ini_, s(u"预定时间段算法")) == u"新");
+    rule->setChecked(session_.sz.reservationSlotRule == SlotRule::New);
     layout->addWidget(rule);
     connect(rule, &QCheckBox::clicked, this,
             [this](bool on) { setSwitch(s(u"预定时间段算法"), on ? s(u"新") : s(u"老"), s(u"设置完毕")); });
@@ -846,14 +843,16 @@ QWidget* Tjichu_ziliao::buildKitchen()
     takeoutGroup_ = new QGroupBox(s(u"外卖打印"), page);
     auto* takeout = new QVBoxLayout(takeoutGroup_);
     auto* mode = combo(takeoutGroup_, "ComboBox6", bd::findSwitch(s(u"外卖打印模式"))->words);
-    mode->setCurrentText(bd::currentSwitch(*ini_, s(u"外卖打印模式")));
+    mode->setCurrentText(bd::currentSwitch(session_.sz, s(u"外卖打印模式")));
     takeout->addLayout(row({new QLabel(s(u"外卖打印模式"), takeoutGroup_), mode}));
     QCheckBox* slips[3];
     const char16_t* slipSections[] = {u"外卖客户小票", u"外卖财务小票", u"外卖后厨小票"};
+    const bool slipOn[] = {session_.sz.takeoutCustomerSlip, session_.sz.takeoutFinanceSlip,
+                           session_.sz.takeoutKitchenSlip};
     for (int i = 0; i < 3; ++i) {
         slips[i] = new QCheckBox(s(slipSections[i]), takeoutGroup_);
         slips[i]->setObjectName(QStringLiteral("CheckBox%1").arg(3 + i));
-        slips[i]->setChecked(bd::currentSwitch(*ini_, s(slipSections[i])) == u"是");
+        slips[i]->setChecked(slipOn[i]);
     }
     takeout->addLayout(row({slips[0], slips[1], slips[2]}));
     QCheckBox* printerBoxes[2];
@@ -862,7 +861,7 @@ QWidget* Tjichu_ziliao::buildKitchen()
     for (int i = 0; i < 2; ++i) {
         printerBoxes[i] = new QCheckBox(s(printerSections[i]), takeoutGroup_);
         printerBoxes[i]->setObjectName(QStringLiteral("CheckBox%1").arg(6 + i));
-        const QString current = bd::currentSwitch(*ini_, s(printerSections[i]));
+        const QString current = bd::currentSwitch(session_.sz, s(printerSections[i]));
         printerCombos[i] = combo(takeoutGroup_, i == 0 ? "ComboBox7" : "ComboBox8",
                                  print::printerChoices(session_.printers(), {current}));
         printerCombos[i]->setEditable(true);

@@ -20,7 +20,6 @@ namespace fd {
 
 class Session;
 
-class IniFile;
 
 // The pattern of the record editors: "添加"/"保存", "编辑"/"取消", "删除".
 class RecordEditor : public QObject {
@@ -103,7 +102,6 @@ private:
     QString currentItemName() const;
 
     Session& session_;
-    IniFile* ini_;
     bool numberedOnClose_ = false;
     QTabWidget* PageControl1;
 

@@ -372,7 +372,7 @@ void Tjiezhang::FormShow()
     loadGrid();
     recompute();
     Edit7->setFocus();
-    CheckBox4->setChecked(!(r.sz.printAfterOpening == u"不打印" || r.sz.printBillAfterOrdering == u"打印"));
+    CheckBox4->setChecked(!(r.sz.printAfterOpening == PrintOutput::None || r.sz.printBillAfterOrdering));
 }
 
 void Tjiezhang::loadGrid()
@@ -415,7 +415,7 @@ bool Tjiezhang::recompute()
     in.fixed = group_.fixed;
     in.rate = rate_;
     in.writeOff = writeOff_;
-    in.roundingMode = session_.sz.roundingMode;
+    in.roundingMode = switchWord(session_.sz.roundingMode);
     in.deposit = group_.deposit;
     in.waived = CheckBox2->isChecked() || CheckBox3->isChecked();
     checkout::Due d;

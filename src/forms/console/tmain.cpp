@@ -106,7 +106,7 @@ void Tmain::applyVenue(VenueType venueType)
     }
 }
 
-void Tmain::applyIconSet(const QString& iconSet)
+void Tmain::applyIconSet(BoardIconSet iconSet)
 {
     // The board's list views take their large icons from this set.
     iconSet_ = iconSet;

@@ -8,6 +8,7 @@
 // timers, hot keys, the error log, closing); tmain.cpp puts them together.
 #include "biz/console/board.h"
 #include "common/rights.h"
+#include "common/settings.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -58,7 +59,7 @@ public:
     void applyRights(const Operator& op);
     // Hides, shows and renames what depends on the venue type.
     void applyVenue(VenueType venueType);
-    void applyIconSet(const QString& iconSet);
+    void applyIconSet(BoardIconSet iconSet);
     void setOperator(const QString& user);
     // The long-lived secondary windows, created once per process.
     void ensureSecondaryWindows();
@@ -119,7 +120,7 @@ public:
     // taken off, so the command does only what the caller connects.
     QAction* takeCommand(const QString& objectName);
     QToolButton* takeToolButton(const QString& objectName);
-    QString iconSet() const { return iconSet_; }
+    BoardIconSet iconSet() const { return iconSet_; }
 
     // --- the table board ---
     // Refresh every page.
@@ -256,7 +257,7 @@ private:
     QTableView* DBGrid1 = nullptr;
     QStandardItemModel* gridModel_ = nullptr;
     bool fillingGrid_ = false;
-    QString iconSet_;
+    BoardIconSet iconSet_ = BoardIconSet::Original;
     int secondaryCreated_ = 0;
     Tguadan_mima* guadanMima_ = nullptr;
     Tkaidan* kaidan_ = nullptr;

@@ -38,10 +38,10 @@ namespace {
 
 // The two icon sets: "原始" rounded tables, "备选" round seats; both carry the
 // same indices.
-QIcon boardIcon(const QString& set, int index)
+QIcon boardIcon(BoardIconSet set, int index)
 {
-    static QHash<QString, QIcon> cache;
-    const QString key = set + QString::number(index);
+    static QHash<int, QIcon> cache;
+    const int key = int(set) * 100 + index;
     if (auto it = cache.constFind(key); it != cache.cend())
         return *it;
     QColor fill;
@@ -59,7 +59,7 @@ QIcon boardIcon(const QString& set, int index)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(fill.darker(140), 2));
     p.setBrush(fill);
-    if (set == u"备选")
+    if (set == BoardIconSet::Alternate)
         p.drawEllipse(QRectF(4, 4, 40, 40));
     else
         p.drawRoundedRect(QRectF(4, 8, 40, 32), 6, 6);

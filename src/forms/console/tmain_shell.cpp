@@ -140,7 +140,7 @@ void Tmain::FormShow()
     const bool network = state.network();
     command(QStringLiteral("N58"))->setVisible(!network);
     command(QStringLiteral("N59"))->setVisible(!network);
-    const bool custom = state.sz.specialEdition == u"定制";
+    const bool custom = state.sz.specialEdition == Edition::Custom;
     if (QAction* holder = findChild<QAction*>(QStringLiteral("ToolButton8Holder")))
         holder->setVisible(!custom);
     command(QStringLiteral("N5"))->setVisible(!custom);

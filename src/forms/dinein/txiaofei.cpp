@@ -2,8 +2,7 @@
 #include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/staff.h"
-#include "common/inifile.h"
-#include "common/paths.h"
+#include "biz/basedata/switches.h"
 #include "data/database.h"
 #include "forms/basedata/tfcaipin_guqing.h"
 #include "forms/common/tguadan_mima.h"
@@ -181,9 +180,9 @@ Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent, Tech
         asIcons->setEnabled(session_.sz.itemListView != ItemListView::Icons);
         QAction* chosen = menu.exec(from->mapToGlobal(pos));
         if (chosen == asList)
-            setViewMode(QStringLiteral("列表"));
+            setViewMode(ItemListView::List);
         else if (chosen == asIcons)
-            setViewMode(QStringLiteral("大图标"));
+            setViewMode(ItemListView::Icons);
         else if (chosen == soldOut && !selectedItem().isEmpty()) {
             const auto item = dinein::readItem(session_.venue(), selectedItem());
             if (item && item->stockTracked) {
@@ -223,12 +222,12 @@ void Txiaofei::FormShow()
     ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
     ui::guarded(this, [&] {
         loadCategories();
-        setViewMode(SzSettings::itemListViewWord(session_.sz.itemListView));
+        setViewMode(session_.sz.itemListView);
         gridTastes_ = dinein::tastes(session_.venue());
         reloadGrid(false);
     });
     DBGrid2->setColumnHidden(ColTech, session_.sz.showTechnician == TechnicianColumn::Hidden);
-    CheckBox1->setChecked(session_.sz.printBillAfterOrdering != u"不打印");
+    CheckBox1->setChecked(session_.sz.printBillAfterOrdering);
     Edit2->setFocus();
 }
 
@@ -253,14 +252,15 @@ void Txiaofei::loadItems(dinein::ItemFilter filter, const QString& text)
     }
 }
 
-void Txiaofei::setViewMode(const QString& mode)
+void Txiaofei::setViewMode(ItemListView view)
 {
-    const ItemListView view = mode == u"大图标" ? ItemListView::Icons : ItemListView::List;
     if (view != session_.sz.itemListView) {
-        session_.sz.itemListView = view;
-        IniFile(programFile(QStringLiteral("sz.ini"))).write(QStringLiteral("图标显示"), QStringLiteral("类型"), mode);
+        SzSettings next = session_.sz;
+        next.itemListView = view;
+        if (const auto r = basedata::saveSettings(session_, next); !r)
+            ui::showMessage(this, r.text());
     }
-    const bool icons = mode == u"大图标";
+    const bool icons = view == ItemListView::Icons;
     ListView1->setVisible(!icons);
     iconList_->setVisible(icons);
     ui::guarded(this, [&] { loadItems(dinein::ItemFilter::Initial, {}); });
@@ -628,9 +628,10 @@ void Txiaofei::done(int result)
 
 void Txiaofei::CheckBox1Click()
 {
-    const QString value = CheckBox1->isChecked() ? QStringLiteral("打印") : QStringLiteral("不打印");
-    session_.sz.printBillAfterOrdering = value;
-    IniFile(programFile(QStringLiteral("sz.ini"))).write(QStringLiteral("点菜结束打印账单"), QStringLiteral("类型"), value);
+    SzSettings next = session_.sz;
+    next.printBillAfterOrdering = CheckBox1->isChecked();
+    if (const auto r = basedata::saveSettings(session_, next); !r)
+        ui::showMessage(this, r.text());
 }
 
 void Txiaofei::keyPressEvent(QKeyEvent* event)

@@ -3,6 +3,7 @@
 // Every item is a row of 店内消费记录 at once; the order is committed when the
 // window closes.
 #include "biz/dinein/ordering.h"
+#include "common/settings.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -68,7 +69,7 @@ public slots:
     void Edit2Change();
     void ComboBox2Change();
     void ListView2Click();
-    void setViewMode(const QString& mode); // "列表" or "大图标"
+    void setViewMode(ItemListView view);
     void CheckBox1Click();
 
 protected:

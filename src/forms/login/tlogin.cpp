@@ -1,8 +1,7 @@
 #include "tlogin.h"
 #include "biz/session.h"
 #include "biz/login/login.h"
-#include "common/inifile.h"
-#include "common/paths.h"
+#include "biz/basedata/switches.h"
 #include "forms/common/ui.h"
 #include "forms/console/tmain.h"
 #include "forms/login/tfshouci_denglu.h"
@@ -21,12 +20,6 @@
 #include <QVBoxLayout>
 
 namespace fd {
-
-namespace {
-// Where the workstation remembers who logged in last.
-const QString LastLoginSection = QStringLiteral("上次登录");
-const QString LastLoginKey = QStringLiteral("用户名");
-} // namespace
 
 namespace {
 
@@ -129,7 +122,7 @@ Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
         }
     }
     // The operator who last logged in on this workstation, while he still is one.
-    const QString last = IniFile(programFile(QStringLiteral("sz.ini"))).read(LastLoginSection, LastLoginKey);
+    const QString last = session_.sz.lastLogin;
     ComboBox1->setCurrentText(ComboBox1->findText(last) >= 0 ? last : QString());
 }
 
@@ -182,7 +175,7 @@ void Tlogin::FormShow()
     cb1Click();
 
     try {
-        state.sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
+        basedata::reloadSettings(state);
     } catch (const SettingsError& e) {
         // The file was changed since the start: the settings read then stay.
         ui::showError(this, e.text);
@@ -271,7 +264,8 @@ void Tlogin::BitBtn1Click()
         ui::showDbError(this, e);
         return;
     }
-    IniFile(programFile(QStringLiteral("sz.ini"))).write(LastLoginSection, LastLoginKey, state.op.name);
+    // A file that cannot be written only loses the hint.
+    static_cast<void>(basedata::storeLastLogin(state, state.op.name));
     loggedIn_ = true;
     emit loggedIn();
     if (main_) {

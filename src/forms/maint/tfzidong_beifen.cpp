@@ -40,7 +40,7 @@ TFzidong_beifen::TFzidong_beifen(Session& session, QWidget* parent) : QDialog(pa
 
 void TFzidong_beifen::showEvent(QShowEvent* event)
 {
-    CheckBox1->setChecked(session_.sz.autoBackup != u"否");
+    CheckBox1->setChecked(session_.sz.autoBackup);
     Edit1->setText(session_.sz.autoBackupFolder);
     QDialog::showEvent(event);
 }

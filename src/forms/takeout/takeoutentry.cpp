@@ -200,7 +200,9 @@ void TakeoutEntry::setListStyle(bool icons)
     const ItemListView view = icons ? ItemListView::Icons : ItemListView::List;
     if (view != session_.sz.itemListView)
         ui::guarded(this, [&] {
-            const auto r = basedata::setSwitch(session_, QStringLiteral("图标显示"), SzSettings::itemListViewWord(view));
+            SzSettings next = session_.sz;
+            next.itemListView = view;
+            const auto r = basedata::saveSettings(session_, next);
             if (!r)
                 ui::showMessage(this, r.text());
         });

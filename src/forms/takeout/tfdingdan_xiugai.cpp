@@ -130,7 +130,7 @@ void TFdingdan_xiugai::BitBtn1Click()
 {
     if (locked_ || !save(false))
         return;
-    if (session_.sz.printAfterOpening != u"不打印")
+    if (session_.sz.printAfterOpening != PrintOutput::None)
         BitBtn2Click();
 }
 

@@ -159,7 +159,7 @@ void Txiaoshou::BitBtn1Click()
     if (const QString drawer = (*r)->printing.message(); !drawer.isEmpty())
         done += u'\n' + drawer;
     ui::showMessage(this, done);
-    if (session_.sz.printAfterOpening != u"不打印")
+    if (session_.sz.printAfterOpening != PrintOutput::None)
         BitBtn2Click();
 }
 
