@@ -1,7 +1,7 @@
 #include "tmain.h"
 #include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
 #include "forms/checkout/tfkuaisu_jiezhang.h"

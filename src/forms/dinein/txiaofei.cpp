@@ -4,7 +4,7 @@
 #include "biz/dinein/staff.h"
 #include "common/inifile.h"
 #include "common/paths.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/basedata/tfguqing.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"
