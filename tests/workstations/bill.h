@@ -3,7 +3,7 @@
 // hands it over: in cash, or from the member card when one is given.
 #include "biz/checkout/amountdue.h"
 #include "biz/checkout/posting.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"
@@ -19,7 +19,7 @@ inline const QDateTime Now(QDate(2026, 12, 12), QTime(20, 0, 0));
 struct StationSession {
     explicit StationSession(fd::Db& db) : session(&db, &db, clock)
     {
-        session.sz.ingredientSoldOutMethod = QString::fromUtf16(fd::dinein::ByRecipe);
+        session.sz.ingredientSoldOutMethod = QString::fromUtf16(fd::stock::ByRecipe);
         session.printing.printers = &capture;
     }
     fd::ManualClock clock{Now};
