@@ -11,7 +11,7 @@
 #include "print/printer.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
-#include "grid.h"
+#include "forms/common/grid.h"
 #include "tbaofang_add.h"
 #include "tfguqing.h"
 #include "tfjishi_add.h"
@@ -41,7 +41,7 @@
 namespace fd {
 
 namespace bd = basedata;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 
