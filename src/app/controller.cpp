@@ -3,6 +3,7 @@
 #include "app/maintenance.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
+#include "data/database.h"
 #include "forms/basedata/tfpeiliao_guqing.h"
 #include "forms/basedata/tfquanpin_guqing.h"
 #include "forms/basedata/tfkouwei_shezhi.h"

@@ -18,16 +18,6 @@ qlonglong parseVersion(const QString& text)
     return ok && v >= 0 ? v : -1;
 }
 
-void appendBugLog(const QString& file, const QDateTime& at, const QString& text)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        return;
-    // As the console's error log shows it: date-time, "：", the error.
-    const QString line = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'：' + text + u'\n';
-    f.write(line.toUtf8());
-}
-
 std::vector<Patch> readPatches(Db& patchDb, const QString& engineWord)
 {
     std::vector<Patch> out;

@@ -1,5 +1,7 @@
 #pragma once
 // The schema upgrade that runs at every start from the patch file buding.db.
+#include "common/buglog.h"
+
 #include <QDateTime>
 #include <QString>
 #include <vector>
@@ -40,8 +42,5 @@ UpgradeResult upgradeSchema(Db& db, const std::vector<Patch>& patches, const QSt
 std::vector<Patch> parsePatchSource(const QString& text);
 // Writes the patch file (table 命令表) from the parsed source.
 void writePatchFile(Db& patchDb, const std::vector<Patch>& patches);
-
-// Appends one line dated `at` (the caller's clock) to the error log file.
-void appendBugLog(const QString& file, const QDateTime& at, const QString& text);
 
 } // namespace fd

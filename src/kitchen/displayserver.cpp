@@ -1,8 +1,9 @@
 #include "displayserver.h"
 
 #include "biz/kitchen/access.h"
+#include "biz/kitchen/changes.h"
 #include "biz/session.h"
-#include "data/database.h"
+#include "common/dberror.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSqlDriver>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -411,46 +411,12 @@ void DisplayServer::schedule()
 
 void DisplayServer::watchChanges()
 {
-    poll_ = new QTimer(this);
-    Db& db = session_.venue();
-    if (db.engine() == Engine::SQLite) {
-        // Another connection's commit raises the file's data version: asking
-        // for it reads no table, so a few times a second costs next to nothing.
-        poll_->setInterval(200);
-        connect(poll_, &QTimer::timeout, this, &DisplayServer::checkDataVersion);
-    } else {
-        QSqlDriver* driver = db.handle().driver();
-        connect(driver, &QSqlDriver::notification, this, &DisplayServer::schedule, Qt::UniqueConnection);
-        // A connection made again after a server restart has lost its
-        // subscription: it is renewed, and what changed meanwhile is sent.
-        poll_->setInterval(3000);
-        connect(poll_, &QTimer::timeout, this, [this] {
-            QSqlDriver* d = session_.venue().handle().driver();
-            if (!d)
-                return;
-            const QString channel = QString::fromLatin1(ChangeChannel);
-            if (!d->subscribedToNotifications().contains(channel)) {
-                d->subscribeToNotification(channel);
-                connect(d, &QSqlDriver::notification, this, &DisplayServer::schedule, Qt::UniqueConnection);
-            }
-            refresh();
-        });
-        driver->subscribeToNotification(QString::fromLatin1(ChangeChannel));
-    }
-    poll_->start();
-}
-
-void DisplayServer::checkDataVersion()
-{
-    try {
-        const qlonglong v = session_.venue().scalar(QStringLiteral("pragma data_version")).toLongLong();
-        if (v != dataVersion_) {
-            dataVersion_ = v;
-            schedule();
-        }
-    } catch (const DbError& e) {
-        complain(s(u"读取数据库版本失败：") + explainDbError(e));
-    }
+    changes_ = new TicketChanges(session_, this);
+    connect(changes_, &TicketChanges::changed, this, &DisplayServer::schedule);
+    connect(changes_, &TicketChanges::due, this, &DisplayServer::refresh);
+    connect(changes_, &TicketChanges::failed, this,
+            [](const QString& text) { complain(s(u"读取数据库版本失败：") + text); });
+    changes_->start();
 }
 
 } // namespace fd::kitchen

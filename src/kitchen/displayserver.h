@@ -25,6 +25,7 @@ class Session;
 namespace fd::kitchen {
 
 class Gate;
+class TicketChanges;
 
 // What one connection may take: anyone on the venue's network reaches the
 // server, and connections held open and idle, or a request sent a few bytes at
@@ -83,7 +84,6 @@ private:
     void schedule();
     bool keyOk(const QString& station, const QString& key) const;
     void watchChanges();
-    void checkDataVersion();
 
     Session& session_;
     DisplaySettings settings_;
@@ -92,9 +92,8 @@ private:
     Gate* gate_ = nullptr; // owned by http_ once listening
     std::vector<Client> clients_;
     QHash<QString, QByteArray> lastSent_; // per station, what its pages show
-    QTimer* poll_ = nullptr;
     QTimer* pending_ = nullptr;
-    qlonglong dataVersion_ = -1;
+    TicketChanges* changes_ = nullptr;
 };
 
 } // namespace fd::kitchen

@@ -10,15 +10,13 @@
 #include "common/inifile.h"
 #include "common/paths.h"
 #include "common/settings.h"
-#include "data/backup.h"
-#include "data/database.h"
-#include "data/schema.h"
+#include "common/dberror.h"
 #include "biz/kitchen/access.h"
+#include "biz/kitchen/venue.h"
 #include "kitchen/displayserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTextStream>
 #include <memory>
 
@@ -67,19 +65,12 @@ int main(int argc, char* argv[])
             return fail(s(u"端口请填写0到65535的整数"), 2);
     }
 
-    std::unique_ptr<fd::Db> venue;
+    std::shared_ptr<fd::Db> venue;
     try {
-        if (kf.network()) {
-            venue = fd::Db::openPostgres(fd::serverParams(kf));
-        } else {
-            // The venue's file is made by frontdesk; an empty one here would
-            // show nothing and hide the mistake.
-            const QString file = fd::programFile(fd::venueDatabaseFile(sz.venueType));
-            if (!QFileInfo::exists(file))
-                return fail(s(u"找不到数据库文件%1，请先在本机启动前台程序").arg(file), 3);
-            venue = fd::Db::openSqlite(file);
-        }
-        fd::ensureSchema(*venue, fd::Store::Venue);
+        auto opened = fd::kitchen::openVenue(sz, kf);
+        if (!opened)
+            return fail(opened.text(), 3);
+        venue = opened.value();
     } catch (const fd::DbError& e) {
         return fail(s(u"连接数据库失败：") + fd::explainDbError(e), 3);
     }

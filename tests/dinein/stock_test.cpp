@@ -1,6 +1,6 @@
 // Stock of ordered items and their ingredients, at commit and as a plain step.
 #include "biz/dinein/ordercommit.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/reports/dailybills.h"
 #include "support/capture.h"
 #include "support.h"
@@ -11,7 +11,7 @@ using namespace octest;
 using fd::Money;
 using fd::dinein::CommitMode;
 using fd::dinein::orderCommit;
-using fd::dinein::stockDeduction;
+using fd::stock::stockDeduction;
 
 namespace {
 
@@ -50,9 +50,9 @@ TEST(StockProduct, ThreeFactorsRoundedOnce)
         {u"9999.9999", u"1000", u"1000", u"9999999900"}, // large, still exact
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fd::dinein::exactProduct(m(c.a), m(c.b), m(c.c)), m(c.want))
+        EXPECT_EQ(fd::stock::exactProduct(m(c.a), m(c.b), m(c.c)), m(c.want))
             << q(c.a).toStdString() << " x " << q(c.b).toStdString() << " x " << q(c.c).toStdString();
-    EXPECT_THROW(fd::dinein::exactProduct(m(u"900000000"), m(u"900000000"), m(u"900000000")), fd::MoneyError);
+    EXPECT_THROW(fd::stock::exactProduct(m(u"900000000"), m(u"900000000"), m(u"900000000")), fd::MoneyError);
 }
 
 TEST_P(Stock, ItemsAndReturnsAtCommit)
@@ -112,8 +112,8 @@ TEST_P(Stock, IngredientsByRecipe)
     EXPECT_EQ(db().scalar(q(u"select count(*) from 服务项目 where 项目名称='辣椒'")).toInt(), 1);
 
     // Giving back row by row what was taken restores every value exactly.
-    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"), q(fd::dinein::ByRecipe));
-    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"), q(fd::dinein::ByRecipe));
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"), q(fd::stock::ByRecipe));
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"), q(fd::stock::ByRecipe));
     EXPECT_EQ(stockOf(db(), u"宫保鸡丁"), m(u"20"));
     EXPECT_EQ(stockOf(db(), u"宫保鸡丁", u"库存总额"), m(u"160"));
     EXPECT_EQ(stockOf(db(), u"鸡肉"), m(u"10"));
@@ -150,7 +150,7 @@ TEST_P(Stock, EmptyStockCountsAsZero)
 {
     addItem(db(), u"可乐", u"酒水", u"是", u"2");
     db().exec(q(u"update 服务项目 set 当前库存=null, 库存总额=null where 项目名称='可乐'"));
-    stockDeduction(db(), q(u"可乐"), m(u"1.5"), q(fd::dinein::ByName));
+    stockDeduction(db(), q(u"可乐"), m(u"1.5"), q(fd::stock::ByName));
     EXPECT_EQ(stockOf(db(), u"可乐"), m(u"-1.5"));
     EXPECT_EQ(stockOf(db(), u"可乐", u"库存总额"), m(u"-3"));
 }

@@ -1,6 +1,6 @@
 // Windows hold no SQL: every statement and transaction lives in a business step
-// under src/biz. This scans the window sources and fails on the first sign of
-// database work.
+// under src/biz. This scans the window sources, the application's and the
+// kitchen display server's, and fails on the first sign of database work.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -57,19 +57,23 @@ TEST(NoSqlInWindows, TheScannerSeesEveryKindOfDatabaseWork)
         EXPECT_EQ(!sqlLines(QString::fromUtf8(c.line)).isEmpty(), c.sql) << c.line;
 }
 
+// The windows, the application around them and the kitchen display server
+// all read and write through the steps.
 TEST(NoSqlInWindows, WindowSourcesHoldNone)
 {
-    QDirIterator it(QStringLiteral(FD_SOURCE_DIR "/src/forms"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    int files = 0;
-    while (it.hasNext()) {
-        QFile f(it.next());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-        ++files;
-        const QStringList hits = sqlLines(QString::fromUtf8(f.readAll()));
-        EXPECT_TRUE(hits.isEmpty()) << f.fileName().toStdString() << "\n" << hits.join(u'\n').toStdString();
+    for (const char* folder : {"forms", "app", "kitchen"}) {
+        QDirIterator it(QStringLiteral(FD_SOURCE_DIR "/src/") + QString::fromUtf8(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            ++files;
+            const QStringList hits = sqlLines(QString::fromUtf8(f.readAll()));
+            EXPECT_TRUE(hits.isEmpty()) << f.fileName().toStdString() << "\n" << hits.join(u'\n').toStdString();
+        }
+        EXPECT_GT(files, 0) << folder;
     }
-    EXPECT_GT(files, 0);
 }
 
 } // namespace

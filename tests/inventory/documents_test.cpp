@@ -1,6 +1,6 @@
 // Purchase, return and loss documents: numbers, stock and cost, refusals,
 // deletion, payments, failures part-way and two stations at once.
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/inventory/printdoc.h"
 #include "biz/inventory/queries.h"
 #include "data/statementhook.h"
@@ -93,7 +93,7 @@ TEST_P(Documents, StockAndCostThroughEveryKindOfMovement)
         {"a sale at order commit",
          [&] {
              fd::Transaction tx(db());
-             fd::dinein::stockDeduction(db(), q(u"啤酒"), m(u"1"), QString::fromUtf16(fd::dinein::ByName));
+             fd::stock::stockDeduction(db(), q(u"啤酒"), m(u"1"), QString::fromUtf16(fd::stock::ByName));
              tx.commit();
          },
          st(u"9", u"31.5", u"3.5")},

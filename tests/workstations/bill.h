@@ -3,7 +3,7 @@
 // hands it over: in cash, or from the member card when one is given.
 #include "biz/checkout/amountdue.h"
 #include "biz/checkout/posting.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "common/money.h"
 #include "data/database.h"

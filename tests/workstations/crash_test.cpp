@@ -6,7 +6,7 @@
 #include "bill.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "data/sample.h"
 #include "data/schema.h"
 #include "station.h"

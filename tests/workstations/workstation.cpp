@@ -29,7 +29,7 @@
 #include "biz/dinein/opening.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "common/money.h"
 #include "data/database.h"
 #include "data/statementhook.h"

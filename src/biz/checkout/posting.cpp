@@ -3,8 +3,8 @@
 #include "biz/checkout/member.h"
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/ordering.h"
-#include "biz/dinein/stock.h"
 #include "biz/login/login.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "data/database.h"
 #include "biz/printing/printing.h"
@@ -238,7 +238,7 @@ void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool 
             .bind(s(u"提成"), row.commission)
             .exec();
         if (stockAtCheckout)
-            dinein::stockDeduction(db, row.item, row.quantity, method);
+            stock::stockDeduction(db, row.item, row.quantity, method);
     }
 }
 

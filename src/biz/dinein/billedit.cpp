@@ -3,7 +3,7 @@
 #include "biz/checkout/receipt.h"
 #include "biz/printing/printing.h"
 #include "biz/dinein/ordering.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "data/database.h"
 
@@ -285,7 +285,7 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
          {s(u"流水号"), req.billNo}});
     if (header != 1)
         return refuse(Refusal::Code::NotFound, s(u"没有找到该帐单：") + req.billNo);
-    lockStock(db);
+    stock::lockStock(db);
 
     // The card first: its old payment back, the new one taken with its points,
     // only while the balance covers it.
@@ -314,7 +314,7 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
             while (old.next())
                 oldLines.emplace_back(old.text(s(u"消费项目")), old.money(s(u"消费数量")));
             for (const auto& [item, quantity] : oldLines)
-                stockDeduction(db, item, Money() - quantity, method);
+                stock::stockDeduction(db, item, Money() - quantity, method);
         }
         db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), req.billNo}});
 
@@ -326,7 +326,7 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
             copyLine(from, to);
         }
         for (const auto& [item, quantity] : newLines)
-            stockDeduction(db, item, quantity, method);
+            stock::stockDeduction(db, item, quantity, method);
     } catch (const MoneyError& e) {
         throw DbError(e.text); // an amount out of range stops the commit like a database error
     }

@@ -7,7 +7,7 @@
 #include "data/database.h"
 #include "print/kitchen.h"
 #include "print/receipt.h"
-#include "stock.h"
+#include "biz/stock/stock.h"
 
 #include <algorithm>
 
@@ -91,7 +91,7 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
     const QString method = switchWord(sz.ingredientSoldOutMethod);
     Transaction tx(db, Transaction::Immediate);
-    lockStock(db); // the estimates are counted down whatever the mode
+    stock::lockStock(db); // the estimates are counted down whatever the mode
     try {
         for (const OrderedRow& r : rows) {
             const int n = db.exec(s(u"update 店内消费记录 set 新老=:老单 where ID=:ID and 新老=:新单"),
@@ -100,7 +100,7 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
                 continue;
             claimed.push_back(r);
             if (deduct)
-                stockDeduction(db, r.item, r.quantity, method);
+                stock::stockDeduction(db, r.item, r.quantity, method);
         }
         // The estimates, returns first: a portion sent back covers one ordered with it.
         std::vector<const OrderedRow*> byReturn;
@@ -109,8 +109,8 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
         std::stable_partition(byReturn.begin(), byReturn.end(),
                               [](const OrderedRow* r) { return r->quantity < Money(); });
         for (const OrderedRow* r : byReturn) {
-            if (!soldOutDeduction(db, r->item, r->quantity)) {
-                refusal = soldOutRefusal(r->item, soldOutEstimate(db, r->item).value_or(Money()));
+            if (!stock::soldOutDeduction(db, r->item, r->quantity)) {
+                refusal = stock::soldOutRefusal(r->item, stock::soldOutEstimate(db, r->item).value_or(Money()));
                 return {};
             }
         }

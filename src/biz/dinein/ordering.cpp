@@ -2,7 +2,7 @@
 #include "biz/rightcheck.h"
 #include "biz/session.h"
 #include "data/database.h"
-#include "stock.h"
+#include "biz/stock/stock.h"
 
 namespace fd::dinein {
 
@@ -228,9 +228,9 @@ Result<AddCheck> checkAdd(Session& session, const QString& tableNo, const QStrin
         const StockMode mode = readStockMode(db);
         if (mode.mode == u"点单" && mode.allowNegative == u"否" && quantity > item->stock)
             return refuse(Refusal::Code::Conflict, stockRefusal(item->name, item->stock));
-    } else if (const auto left = soldOutLeft(db, item->name, tableNo); left && quantity > *left) {
+    } else if (const auto left = stock::soldOutLeft(db, item->name, tableNo); left && quantity > *left) {
         // The estimate is what the kitchen can still make: no switch lets an order past it.
-        return refuse(Refusal::Code::Conflict, soldOutRefusal(item->name, *left));
+        return refuse(Refusal::Code::Conflict, stock::soldOutRefusal(item->name, *left));
     }
     AddCheck c;
     c.needsTechnician = readCategory(db, item->category).needsStaff;

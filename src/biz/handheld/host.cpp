@@ -4,7 +4,7 @@
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
 #include "biz/dinein/regroup.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/login/login.h"
 #include "biz/rightcheck.h"
 #include "biz/session.h"
@@ -118,7 +118,7 @@ bool beyondEstimate(Db& db, const Item& item, const QString& tableNo, Money quan
 {
     if (item.stocked)
         return item.stock < quantity;
-    const auto left = dinein::soldOutLeft(db, item.name, tableNo);
+    const auto left = stock::soldOutLeft(db, item.name, tableNo);
     return left && *left < quantity;
 }
 

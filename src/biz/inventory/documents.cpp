@@ -1,6 +1,6 @@
 #include "documents.h"
 
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "data/database.h"
 
@@ -81,7 +81,7 @@ void lockFor(Db& db, DocKind kind)
     if (kind != DocKind::Loss)
         db.lockTable(q(u"消费主表"));
     db.lockTable(headerTable(kind));
-    dinein::lockStock(db);
+    stock::lockStock(db);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "customers.h"
+#include "querygrid.h"
 
 #include "biz/printing/printing.h"
 #include "biz/noright.h"

@@ -5,7 +5,6 @@
 // transaction; refusals come back in the system's words and write nothing.
 #include "common/money.h"
 #include "common/result.h"
-#include "data/database.h"
 #include "print/printer.h"
 
 #include <QDate>
@@ -17,6 +16,7 @@
 #include <vector>
 
 namespace fd {
+class Db;
 class Session;
 }
 
@@ -117,11 +117,6 @@ struct NamesAndPhones {
     QStringList phones;
 };
 NamesAndPhones namesAndPhones(Db& db);
-
-// The rows of a query over one table, money as Money and date-times as
-// QDateTime whatever the engine hands back.
-using Params = std::vector<std::pair<QString, SqlValue>>;
-Grid queryGrid(Db& db, const QString& table, const QString& text, const Params& params = {});
 
 std::optional<Customer> customerById(Db& db, qlonglong id);
 // The customer holding the card, found by exact number.

@@ -1,4 +1,5 @@
 #include "points.h"
+#include "querygrid.h"
 
 #include "biz/session.h"
 #include "data/database.h"

@@ -1,7 +1,7 @@
 #include "dailybills.h"
 
 #include "biz/checkout/receipt.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/printing/printing.h"
 #include "biz/session.h"
 #include "data/database.h"
@@ -88,7 +88,7 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     // The bills before the stock, and both before the card (the order every
     // money step keeps); the bill read below stays as it is until the commit.
     db.lockTable(s(u"消费主表"));
-    dinein::lockStock(db);
+    stock::lockStock(db);
     {
         Sql q(db, s(u"select 会员卡收取,会员卡号,类型,手牌号 from 消费主表 where 流水号=:流水号"));
         q.bind(s(u"流水号"), dailyNo).exec();
@@ -107,10 +107,10 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
                 {{s(u"归还"), out.refunded}, {s(u"卡号"), out.cardNo}});
     const std::vector<BillLineRow> lines = billDetail(db, dailyNo);
     for (const BillLineRow& l : lines)
-        dinein::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
+        stock::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
     // Lines served at a table used up their dishes' estimates when they were
     // committed, a takeout order's lines when it was entered.
-    dinein::giveSoldOutBack(db, dailyNo, !takeoutBill);
+    stock::giveSoldOutBack(db, dailyNo, !takeoutBill);
     db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}});
     out.lines = int(lines.size());
     tx.commit();

@@ -1,6 +1,6 @@
 #include "common.h"
 
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "data/database.h"
 
@@ -27,12 +27,12 @@ bool deductsStock(Db& db)
 void giveStockBack(Session& session, Db& db, const QString& orderNo)
 {
     for (const StoredLine& l : storedLines(db, orderNo))
-        dinein::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
+        stock::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
 }
 
 void giveEstimatesBack(Db& db, const QString& orderNo)
 {
-    dinein::giveSoldOutBack(db, orderNo, false);
+    stock::giveSoldOutBack(db, orderNo, false);
 }
 
 } // namespace fd::takeout

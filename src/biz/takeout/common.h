@@ -30,12 +30,12 @@ std::vector<StoredLine> storedLines(Db& db, const QString& orderNo);
 bool deductsStock(Db& db);
 
 // Gives back the stock the order's stored lines took: the exact inverse of
-// their deduction. Call inside the step's transaction, after dinein::lockStock.
+// their deduction. Call inside the step's transaction, after stock::lockStock.
 void giveStockBack(Session& session, Db& db, const QString& orderNo);
 
 // Gives back what the order's stored lines used up of their sold-out
 // estimates. Unlike the stock, the estimates are counted whatever 库存减少模式
-// says; call inside the step's transaction, after dinein::lockStock.
+// says; call inside the step's transaction, after stock::lockStock.
 void giveEstimatesBack(Db& db, const QString& orderNo);
 
 } // namespace fd::takeout

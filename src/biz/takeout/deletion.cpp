@@ -1,6 +1,6 @@
 #include "deletion.h"
 
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "common.h"
 #include "data/database.h"
@@ -59,7 +59,7 @@ Result<Deleted> deleteOrder(Session& session, const Deletion& d)
                 s(u" from 消费详细 where 流水号=:流水号"),
             {{s(u"流水号"), d.orderNo}});
     stamp(u"订单删除明细表");
-    dinein::lockStock(db);
+    stock::lockStock(db);
     if (deductsStock(db))
         giveStockBack(session, db, d.orderNo);
     giveEstimatesBack(db, d.orderNo);

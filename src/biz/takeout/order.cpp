@@ -3,7 +3,7 @@
 #include "biz/checkout/posting.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
-#include "biz/dinein/stock.h"
+#include "biz/stock/stock.h"
 #include "biz/kitchen/tickets.h"
 #include "biz/printing/printing.h"
 #include "biz/printing/unprinted.h"
@@ -101,7 +101,7 @@ void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong run
 {
     for (const Line& l : lines) {
         if (deduct)
-            dinein::stockDeduction(db, l.name, l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
+            stock::stockDeduction(db, l.name, l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
         db.exec(s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,库存金额,口味,提成) "
                   u"values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,:参与打折,:库存金额,:口味,:提成)"),
                 {{s(u"提成"), commission},
@@ -122,7 +122,7 @@ void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong run
 // Lowers the sold-out estimates by the lines, as the dine-in commit does, a
 // dish's lines together: the refusal of the first dish beyond what is left
 // then names what the order could have. The caller commits nothing after a
-// refusal. Inside the step's transaction, after dinein::lockStock.
+// refusal. Inside the step's transaction, after stock::lockStock.
 std::optional<Refusal> takeEstimates(Db& db, const std::vector<Line>& lines)
 {
     std::vector<std::pair<QString, Money>> dishes;
@@ -134,9 +134,9 @@ std::optional<Refusal> takeEstimates(Db& db, const std::vector<Line>& lines)
             d->second += l.quantity;
     }
     for (const auto& [item, quantity] : dishes)
-        if (!dinein::soldOutDeduction(db, item, quantity))
+        if (!stock::soldOutDeduction(db, item, quantity))
             return refuse(Refusal::Code::Conflict,
-                          dinein::soldOutRefusal(item, dinein::soldOutEstimate(db, item).value_or(Money())));
+                          stock::soldOutRefusal(item, stock::soldOutEstimate(db, item).value_or(Money())));
     return std::nullopt;
 }
 
@@ -182,7 +182,7 @@ Result<Saved> saveNew(Session& session, const NewOrder& order, const Amounts& am
     Transaction tx(db, Transaction::Immediate);
     const checkout::BillNumber no = checkout::takeBillNumber(db, now.date());
     const bool deduct = deductsStock(db);
-    dinein::lockStock(db); // the estimates are counted down whatever the mode
+    stock::lockStock(db); // the estimates are counted down whatever the mode
     if (auto r = takeEstimates(db, order.lines))
         return *r;
     Saved out;
@@ -281,7 +281,7 @@ Result<Saved> correctOrder(Session& session, const Correction& c)
     if (!stored)
         return refuse(Refusal::Code::NotFound, s(OrderGone));
     const bool deduct = deductsStock(db);
-    dinein::lockStock(db);
+    stock::lockStock(db);
     if (deduct)
         giveStockBack(session, db, c.orderNo);
     // The stored lines' portions come back before the new lines take theirs.

@@ -2,7 +2,7 @@
 #include "biz/basedata/places.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
-#include "grid.h"
+#include "forms/common/grid.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -67,7 +67,7 @@ Tbaofang_add::Tbaofang_add(Session& session, const QString& original, QWidget* p
 void Tbaofang_add::Button1Click()
 {
     ui::guarded(this, [&] {
-        const basedata::Area a{Edit1->text(), ComboBox1->currentText(), basedata::gridutil::money(Edit2)};
+        const basedata::Area a{Edit1->text(), ComboBox1->currentText(), ui::gridutil::money(Edit2)};
         const Result<void> done = basedata::saveArea(session_, original_, a);
         if (!done) {
             ui::showMessage(this, done.text());

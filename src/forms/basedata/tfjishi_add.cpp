@@ -2,7 +2,7 @@
 #include "biz/basedata/places.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
-#include "grid.h"
+#include "forms/common/grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,7 +126,7 @@ void TFjishi_add::Button1Click()
         r.halfHourAsHalf = CheckBox1->isChecked();
         r.startHour = ComboBox1->currentData().toInt();
         r.endHour = ComboBox2->currentData().toInt();
-        r.price = basedata::gridutil::optionalMoney(Edit4);
+        r.price = ui::gridutil::optionalMoney(Edit4);
         const Result<void> done = basedata::saveRate(session_, original_, r);
         if (!done) {
             ui::showMessage(this, done.text());

@@ -2,7 +2,7 @@
 #include "biz/basedata/people.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
-#include "grid.h"
+#include "forms/common/grid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@
 namespace fd {
 
 namespace bd = basedata;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }

@@ -3,7 +3,7 @@
 #include "common/pinyin.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
-#include "grid.h"
+#include "forms/common/grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +19,7 @@
 namespace fd {
 
 namespace bd = basedata;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }

@@ -1,8 +1,8 @@
 #include "tfticheng_shezhi.h"
 #include "biz/basedata/people.h"
 #include "biz/session.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
-#include "grid.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,7 +16,7 @@
 namespace fd {
 
 namespace bd = basedata;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }

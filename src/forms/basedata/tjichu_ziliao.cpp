@@ -9,7 +9,7 @@
 #include "print/printer.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
-#include "grid.h"
+#include "forms/common/grid.h"
 #include "tbaofang_add.h"
 #include "tfcaipin_guqing.h"
 #include "tfquanpin_guqing.h"
@@ -41,7 +41,7 @@
 namespace fd {
 
 namespace bd = basedata;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 

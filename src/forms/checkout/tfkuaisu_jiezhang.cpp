@@ -2,7 +2,7 @@
 #include "biz/session.h"
 #include "biz/console/board.h"
 #include "biz/console/tablestate.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "biz/checkout/member.h"
 #include "biz/session.h"
 #include "common/paths.h"
-#include "data/upgrade.h"
+#include "common/buglog.h"
 #include "forms/checkout/tguadan_lianhe_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/tguadan_mima.h"

@@ -1,7 +1,7 @@
 #include "tguadan_mima.h"
 #include "biz/session.h"
 #include "biz/login/login.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QHBoxLayout>

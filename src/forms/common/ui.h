@@ -3,7 +3,7 @@
 // confirmations captioned with the system title, the folder chooser and the
 // sortable grid columns.
 #include "common/money.h"
-#include "data/database.h"
+#include "common/dberror.h"
 
 #include <QObject>
 #include <QStyledItemDelegate>

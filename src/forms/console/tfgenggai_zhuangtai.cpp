@@ -1,7 +1,7 @@
 #include "tfgenggai_zhuangtai.h"
 #include "biz/session.h"
 #include "biz/console/tablestate.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QFormLayout>

@@ -2,6 +2,8 @@
 // it opens, and what changes with the operator, the venue and the icon set.
 #include "tmain.h"
 #include "biz/session.h"
+#include "biz/dinein/ordercommit.h"
+#include "common/dberror.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/dinein/tfkuaisu_xuantai.h"

@@ -3,7 +3,7 @@
 #include "biz/session.h"
 #include "biz/dinein/ordering.h"
 #include "common/money.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "biz/console/board.h"
 #include "biz/dinein/opening.h"
 #include "common/money.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>

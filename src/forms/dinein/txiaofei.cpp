@@ -3,7 +3,7 @@
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/staff.h"
 #include "biz/basedata/switches.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/basedata/tfcaipin_guqing.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/common/ui.h"

@@ -1,7 +1,7 @@
 #include "txuanze_jishi.h"
 #include "biz/session.h"
 #include "biz/dinein/staff.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QHBoxLayout>

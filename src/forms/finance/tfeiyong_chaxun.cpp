@@ -2,7 +2,7 @@
 
 #include "biz/finance/register.h"
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "forms/finance/tfeiyong_dengji.h"
 #include "forms/finance/tzhichu_dengji.h"
@@ -21,7 +21,7 @@
 
 namespace fd {
 
-namespace grid = basedata::gridutil;
+namespace grid = ui::gridutil;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "biz/inventory/queries.h"
 #include "biz/inventory/editing.h"
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "linesgrid.h"
 
@@ -23,7 +23,7 @@
 namespace fd {
 
 namespace inv = inventory;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tfgonghuoshang_xinxi.h"
 #include "biz/inventory/queries.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "tfgonghuoshang_add.h"
 
@@ -14,7 +14,7 @@
 namespace fd {
 
 namespace inv = inventory;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }

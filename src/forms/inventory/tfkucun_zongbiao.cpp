@@ -1,6 +1,6 @@
 #include "tfkucun_zongbiao.h"
 #include "biz/basedata/items.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
@@ -17,7 +17,7 @@
 namespace fd {
 
 namespace inv = inventory;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }

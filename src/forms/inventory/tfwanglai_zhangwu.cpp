@@ -3,7 +3,7 @@
 #include "biz/inventory/printdoc.h"
 #include "biz/inventory/queries.h"
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "tfdanjv_fukuan.h"
 
@@ -20,7 +20,7 @@
 namespace fd {
 
 namespace inv = inventory;
-namespace g = basedata::gridutil;
+namespace g = ui::gridutil;
 
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }

@@ -1,7 +1,7 @@
 #include "tdangri_yewu.h"
 
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 
 namespace fd {
 
-namespace grid = basedata::gridutil;
+namespace grid = ui::gridutil;
 
 namespace {
 

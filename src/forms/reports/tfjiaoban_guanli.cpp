@@ -2,7 +2,7 @@
 
 #include "biz/login/operators.h"
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 
 namespace fd {
 
-namespace grid = basedata::gridutil;
+namespace grid = ui::gridutil;
 
 namespace {
 

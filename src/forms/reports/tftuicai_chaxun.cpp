@@ -2,7 +2,7 @@
 
 #include "biz/reports/sales.h"
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "forms/reports/periodchoice.h"
 #include "forms/reports/queryparts.h"
@@ -14,7 +14,7 @@
 
 namespace fd {
 
-namespace grid = basedata::gridutil;
+namespace grid = ui::gridutil;
 
 TFtuicai_chaxun::TFtuicai_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {

@@ -2,7 +2,7 @@
 
 #include "biz/reports/sales.h"
 #include "biz/session.h"
-#include "forms/basedata/grid.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "forms/reports/itemfilter.h"
 #include "forms/reports/periodchoice.h"
@@ -15,7 +15,7 @@
 
 namespace fd {
 
-namespace grid = basedata::gridutil;
+namespace grid = ui::gridutil;
 
 namespace {
 

@@ -10,7 +10,7 @@ namespace fd {
 class Db;
 }
 
-namespace fd::dinein {
+namespace fd::stock {
 
 inline constexpr char16_t ByRecipe[] = u"按配料表";
 inline constexpr char16_t ByName[] = u"按菜品名称";
@@ -63,4 +63,4 @@ QString soldOutRefusal(const QString& item, Money left);
 // a x b x c computed exactly and rounded once to four places, halves to even.
 Money exactProduct(Money a, Money b, Money c);
 
-} // namespace fd::dinein
+} // namespace fd::stock

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace fd::basedata::gridutil {
+namespace fd::ui::gridutil {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::optional<Money> optionalMoney(const QLineEdit* edit)
 
 Money money(const QLineEdit* edit) { return optionalMoney(edit).value_or(Money()); }
 
-} // namespace fd::basedata::gridutil
+} // namespace fd::ui::gridutil

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace fd::dinein {
+namespace fd::stock {
 
 namespace {
 
@@ -207,4 +207,4 @@ void stockDeduction(Db& db, const QString& item, Money quantity, const QString& 
         byName(db, item, quantity);
 }
 
-} // namespace fd::dinein
+} // namespace fd::stock

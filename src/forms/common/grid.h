@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers the base-data windows share: a read-only grid filled from rows
-// of texts, the selected row, and money typed into an edit.
+// Small helpers the list windows share (base data, inventory, reports,
+// finance): a read-only grid filled from rows of texts, the selected row, and
+// money typed into an edit.
 #include "common/money.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ class QTableView;
 class QTableWidget;
 class QWidget;
 
-namespace fd::basedata::gridutil {
+namespace fd::ui::gridutil {
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& header);
 // The same grid over a model, for lists too long for an item per cell.
@@ -33,4 +34,4 @@ void selectText(QTableWidget* grid, const QString& text);
 std::optional<Money> optionalMoney(const QLineEdit* edit);
 Money money(const QLineEdit* edit); // empty is 0
 
-} // namespace fd::basedata::gridutil
+} // namespace fd::ui::gridutil
