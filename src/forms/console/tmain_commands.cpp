@@ -6,7 +6,7 @@
 #include "biz/console/tablestate.h"
 #include "biz/printing/retry.h"
 #include "biz/session.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/ui.h"

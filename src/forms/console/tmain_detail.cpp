@@ -6,7 +6,7 @@
 #include "biz/dinein/timecharge.h"
 #include "biz/kitchen/tickets.h"
 #include "biz/session.h"
-#include "data/database.h"
+#include "common/dberror.h"
 #include "forms/common/ui.h"
 
 #include <QDateEdit>
