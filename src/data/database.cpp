@@ -1,6 +1,5 @@
 #include "database.h"
 #include "common/gbk.h"
-#include "statementhook.h"
 
 #include <QAtomicInteger>
 #include <QLoggingCategory>
@@ -147,17 +146,6 @@ PgParams PgParams::fromKeywords(const QString& text)
     }
     return p;
 }
-
-namespace {
-std::function<void()> statementHook;
-void statementDone()
-{
-    if (statementHook)
-        statementHook();
-}
-} // namespace
-
-void setStatementHook(std::function<void()> hook) { statementHook = std::move(hook); }
 
 // --- Sql -------------------------------------------------------------------
 
@@ -315,7 +303,7 @@ Sql& Sql::exec()
             p_->kindsKnown = true;
         }
     }
-    statementDone();
+    db_.statementDone();
     return *this;
 }
 

@@ -214,6 +214,10 @@ public:
     void setConnectionListener(std::function<void(const ConnectionEvent&)> listener);
     void setReconnectPolicy(const ReconnectPolicy& policy) { policy_ = policy; }
     bool inTransaction() const { return txDepth_ > 0; }
+    // Runs after every statement of this connection that succeeded. Fault-injection
+    // tests set it to stop between two statements and prove that a posting is
+    // all-or-nothing; the program never does. An empty function clears it.
+    void setStatementHook(std::function<void()> hook) { statementHook_ = std::move(hook); }
 
     // Closes and opens the connection again; open transactions are lost (the
     // engine rolls them back). Throws DbError when it cannot be opened.
@@ -235,6 +239,11 @@ private:
     bool reconnect();
     bool connectionLost(const QSqlError& e) const;
     void notify(ConnectionEvent::Kind kind, const QString& message);
+    void statementDone() const
+    {
+        if (statementHook_)
+            statementHook_();
+    }
     QVariant toEngine(const QVariant& v) const;
     friend class Transaction;
     friend class Sql;
@@ -253,6 +262,7 @@ private:
     bool broken_ = false;
     ReconnectPolicy policy_;
     std::function<void(const ConnectionEvent&)> listener_;
+    std::function<void()> statementHook_;
     QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 

@@ -4,13 +4,13 @@
 #include "app/controller.h"
 #include "biz/checkout/amountdue.h"
 #include "credit_support.h"
-#include "data/statementhook.h"
 #include "forms/checkout/splitpayment.h"
 #include "forms/checkout/tguadan_chaxun.h"
 #include "forms/checkout/tguadan_jiezhang.h"
 #include "forms/checkout/tguadan_lianhe_jiezhang.h"
 #include "forms/checkout/tlianhe_jiezhang.h"
 #include "forms/console/tmain.h"
+#include "support/statementcut.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,14 +177,11 @@ TEST_F(CreditWindows, AFailedRepaymentIsLoggedOnceAndTheWindowStays)
     w.dailyNo = q(u"202612100001");
     w.show();
     const QStringList before = dump(db(), {u"消费主表", u"会员卡表"});
-    int statements = 0;
-    fd::setStatementHook([&] {
-        if (db().inTransaction() && ++statements == 3)
-            throw fd::DbError(q(u"磁盘已满"));
-    });
     v.messages.clear();
-    child<QPushButton>(&w, "Button1")->click();
-    fd::setStatementHook({});
+    {
+        fdtest::FailAtStatement cut(db(), 3);
+        child<QPushButton>(&w, "Button1")->click();
+    }
     EXPECT_EQ(v.messages, QStringList{q(u"info:结帐信息错误！！")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(dump(db(), {u"消费主表", u"会员卡表"}), before);
@@ -196,13 +193,10 @@ TEST_F(CreditWindows, AFailedRepaymentIsLoggedOnceAndTheWindowStays)
     // With the console listening the line goes there instead.
     QStringList logged;
     QObject::connect(&w, &fd::Tguadan_jiezhang::postingFailed, [&](const QString& e) { logged << e; });
-    statements = 0;
-    fd::setStatementHook([&] {
-        if (db().inTransaction() && ++statements == 3)
-            throw fd::DbError(q(u"磁盘已满"));
-    });
-    child<QPushButton>(&w, "Button1")->click();
-    fd::setStatementHook({});
+    {
+        fdtest::FailAtStatement cut(db(), 3);
+        child<QPushButton>(&w, "Button1")->click();
+    }
     EXPECT_EQ(logged, QStringList{q(u"磁盘已满")});
     EXPECT_EQ(bugLog().size(), 1);
 

@@ -3,7 +3,7 @@
 // nothing and the numbering shared with the single checkout.
 #include "biz/checkout/posting.h"
 #include "credit_support.h"
-#include "data/statementhook.h"
+#include "support/statementcut.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -185,14 +185,7 @@ TEST_P(JointCheckout, AFailureAnywhereRollsEverythingBack)
     int failAt = 1;
     for (; cut; ++failAt) {
         ASSERT_LT(failAt, 60) << "the step never finished";
-        int statements = 0;
-        cut = false;
-        fd::setStatementHook([&] {
-            if (db().inTransaction() && ++statements == failAt) {
-                cut = true;
-                throw fd::DbError(q(u"磁盘已满"));
-            }
-        });
+        fdtest::FailAtStatement failure(db(), failAt);
         QString failed; // the failure's text; empty when the step finished
         try {
             const auto p = fd::checkout::postJointCheckout(v->session(), request(),
@@ -201,7 +194,7 @@ TEST_P(JointCheckout, AFailureAnywhereRollsEverythingBack)
         } catch (const fd::DbError& e) {
             failed = e.text;
         }
-        fd::setStatementHook({});
+        cut = failure.cut();
         if (!cut)
             break;
         EXPECT_EQ(failed, q(u"磁盘已满")) << failAt;

@@ -4,7 +4,7 @@
 #include "biz/checkout/creditbills.h"
 #include "biz/checkout/repayment.h"
 #include "credit_support.h"
-#include "data/statementhook.h"
+#include "support/statementcut.h"
 
 #include <functional>
 #include <mutex>
@@ -359,24 +359,17 @@ TEST_P(Repayment, AFailureAnywhereRollsEverythingBack)
     int failAt = 1;
     for (; cut; ++failAt) {
         ASSERT_LT(failAt, 50) << "the step never finished";
-        int statements = 0;
-        cut = false;
-        fd::setStatementHook([&] {
-            if (db().inTransaction() && ++statements == failAt) {
-                cut = true;
-                throw fd::DbError(q(u"磁盘已满"));
-            }
-        });
+        fdtest::FailAtStatement failure(db(), failAt);
         try {
             RepaymentRequest r = byCard(u"8001", u"8", u"130");
             r.print = true;
             const auto result = fd::checkout::repayCredit(v->session(), r);
             EXPECT_TRUE(result.ok()) << result.text().toStdString();
         } catch (const fd::DbError& e) {
-            EXPECT_TRUE(cut);
+            EXPECT_TRUE(failure.cut());
             EXPECT_EQ(e.text, q(u"磁盘已满"));
         }
-        fd::setStatementHook({});
+        cut = failure.cut();
         // A cut finds nothing written or, after the commit's own statement,
         // everything: never a part.
         if (cut && snapshot() != before)

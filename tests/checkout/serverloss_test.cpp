@@ -6,7 +6,6 @@
 #include "common/clock.h"
 #include "support/venue.h"
 #include "data/schema.h"
-#include "data/statementhook.h"
 #include "support.h"
 
 #include <QDir>
@@ -125,7 +124,6 @@ protected:
         setUpVenue(*db);
         session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
     }
-    void TearDown() override { fd::setStatementHook({}); }
 
     Server server;
     std::unique_ptr<fd::Db> db;
@@ -175,7 +173,7 @@ TEST_F(ServerLoss, APostingCutByTheServerIsAllOrNothing)
     // The server stops after the posting's third statement inside its transaction.
     int statements = 0;
     bool stopped = false;
-    fd::setStatementHook([&] {
+    db->setStatementHook([&] {
         if (db->inTransaction() && ++statements == 3 && !stopped) {
             stopped = true;
             server.stop();
@@ -188,7 +186,7 @@ TEST_F(ServerLoss, APostingCutByTheServerIsAllOrNothing)
     } catch (const fd::DbError& e) {
         failure = e.text;
     }
-    fd::setStatementHook({});
+    db->setStatementHook({});
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(settled);
     EXPECT_FALSE(failure.isEmpty());

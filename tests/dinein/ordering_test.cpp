@@ -1,11 +1,11 @@
 #include "biz/dinein/ordering.h"
 #include "common/money.h"
 #include "data/database.h"
-#include "data/statementhook.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/dinein/tftuidan_yuanyin.h"
 #include "forms/dinein/txiaofei.h"
 #include "forms/dinein/txuanze_jishi.h"
+#include "support/statementcut.h"
 #include "support/venue.h"
 
 #include <QAbstractItemView>
@@ -353,21 +353,14 @@ TEST_P(OrderingWindow, AddingIsAllOrNothing)
     bool cut = true;
     for (int failAt = 1; cut; ++failAt) {
         ASSERT_LT(failAt, 50) << "the step never finished";
-        int statements = 0;
-        cut = false;
-        fd::setStatementHook([&] {
-            if (db.inTransaction() && ++statements == failAt) {
-                cut = true;
-                throw fd::DbError(QStringLiteral("磁盘已满"));
-            }
-        });
+        fdtest::FailAtStatement failure(db, failAt);
         try {
             const auto added = fd::dinein::addRow(v.session(), request);
             EXPECT_TRUE(added.ok()) << added.text().toStdString();
         } catch (const fd::DbError&) {
-            EXPECT_TRUE(cut);
+            EXPECT_TRUE(failure.cut());
         }
-        fd::setStatementHook({});
+        cut = failure.cut();
         // A cut finds nothing written, or, after the commit's own statement,
         // everything: never a part.
         if (cut && state() != before) {
@@ -555,9 +548,9 @@ TEST_P(OrderingWindow, NoCheckoutAfterAFailedCommit)
                      [&](const QString& t, const QString& mtag) { handed << t + u'/' + mtag; });
     o.add("宫保鸡丁");
     v.messages.clear();
-    fd::setStatementHook([] { throw fd::DbError(QStringLiteral("磁盘已满")); });
+    v.db().setStatementHook([] { throw fd::DbError(QStringLiteral("磁盘已满")); });
     o.window.Button2Click();
-    fd::setStatementHook({});
+    v.db().setStatementHook({});
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_TRUE(o.window.isVisible());
     ASSERT_EQ(v.messages.size(), 1);

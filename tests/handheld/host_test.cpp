@@ -2,7 +2,6 @@
 // padterm's terminal code as the far end.
 #include "support.h"
 #include "biz/dinein/opening.h"
-#include "data/statementhook.h"
 #include "support/testdb.h"
 
 #include <QDate>
@@ -24,7 +23,6 @@ protected:
         h->openTcp();
         h->logIn({6, 7, 8});
     }
-    void TearDown() override { fd::setStatementHook({}); }
     fd::Db& db() { return v->db(); }
 
     // Rows of the table as "item|quantity|taste|新老|退菜" in ID order.
@@ -133,7 +131,7 @@ TEST_P(HandheldTcp, ATableOpenedMeanwhileIsRefusedAndKeepsItsGuests)
     EXPECT_EQ(guestsOf(u"A1"), m(u"2"));
 
     bool counter = false;
-    fd::setStatementHook([&] {
+    db().setStatementHook([&] {
         if (counter)
             return;
         counter = true;
@@ -144,7 +142,7 @@ TEST_P(HandheldTcp, ATableOpenedMeanwhileIsRefusedAndKeepsItsGuests)
         ASSERT_TRUE(fd::dinein::openTable(v->session(), open).ok());
     });
     const Answer late = ask(7, u"A2", u"3");
-    fd::setStatementHook({});
+    db().setStatementHook({});
     ASSERT_TRUE(counter);
     EXPECT_EQ(late, taken);
     EXPECT_EQ(state(u"A2"), q(u"占用"));
@@ -224,14 +222,14 @@ TEST_P(HandheldTcp, AFailedStatementIsRefusedAndTheRetryOrdersOnce)
     for (const Case& c : cases) {
         ++seq;
         bool failed = false;
-        fd::setStatementHook([&] {
+        db().setStatementHook([&] {
             if (!failed && db().inTransaction()) {
                 failed = true;
                 throw fd::DbError(c.fault, q(u"injected failure"), {}, q(u"update 手牌表 set 使用状态=:使用状态"));
             }
         });
         const Answer first = order(u"A1", u"002", u"100", u"", seq);
-        fd::setStatementHook({});
+        db().setStatementHook({});
         ASSERT_TRUE(failed);
         EXPECT_EQ(first, refused(103, {q(c.shown)}));
         EXPECT_EQ(h->count(q(u"select count(*) from 店内消费记录")), seq - 1);

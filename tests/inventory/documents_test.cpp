@@ -3,7 +3,7 @@
 #include "biz/stock/stock.h"
 #include "biz/inventory/printdoc.h"
 #include "biz/inventory/queries.h"
-#include "data/statementhook.h"
+#include "support/statementcut.h"
 #include "support.h"
 
 #include <QSqlRecord>
@@ -275,23 +275,15 @@ TEST_P(Documents, AFailureAtAnyStatementLeavesAllOrNothing)
         bool finished = false;
         for (int failAt = 1; !finished; ++failAt) {
             ASSERT_LT(failAt, 60) << "the step never finished";
-            int statements = 0;
-            bool cut = false;
-            fd::setStatementHook([&] {
-                if (db().inTransaction() && ++statements == failAt) {
-                    cut = true;
-                    throw fd::DbError(QStringLiteral("磁盘已满"));
-                }
-            });
+            fdtest::FailAtStatement failure(db(), failAt);
             try {
                 const bool ok = deleting ? fd::inventory::deleteDocument(session(), number).ok()
                                          : fd::inventory::saveDocument(session(), request).ok();
                 EXPECT_TRUE(ok);
             } catch (const fd::DbError&) {
-                EXPECT_TRUE(cut);
+                EXPECT_TRUE(failure.cut());
             }
-            fd::setStatementHook({});
-            if (!cut) {
+            if (!failure.cut()) {
                 finished = true;
             } else if (dump() != before) {
                 // Cut after the commit's own statement: all of it is there.

@@ -2,7 +2,6 @@
 #include "biz/members/exchange.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "data/statementhook.h"
 #include "support/printers.h"
 #include "support/testdb.h"
 #include "support/venue.h"
@@ -284,9 +283,9 @@ TEST_P(Cards, RechargeFailingAtAnyStatementLeavesBothUnchanged)
     const qlonglong id = create(u"8001", u"500", u"600");
     const qlonglong other = create(u"8002", u"0", u"0");
     int statements = 0;
-    fd::setStatementHook([&statements] { ++statements; });
+    db().setStatementHook([&statements] { ++statements; });
     ASSERT_TRUE(mb::recharge(ctx(), {other, q(u"8002"), m(u"1"), m(u"1")}).ok());
-    fd::setStatementHook({});
+    db().setStatementHook({});
     const qlonglong incomeBefore = incomeRows(mb::RechargeIncome);
     ASSERT_GE(statements, 4); // begin, the balance, the income row, ..., commit
 
@@ -294,12 +293,12 @@ TEST_P(Cards, RechargeFailingAtAnyStatementLeavesBothUnchanged)
     // to undo); the last is the commit, and a failure after it is no failure.
     for (int failAt = 2; failAt < statements; ++failAt) {
         int seen = 0;
-        fd::setStatementHook([&seen, failAt] {
+        db().setStatementHook([&seen, failAt] {
             if (++seen == failAt)
                 throw fd::DbError(QStringLiteral("injected"));
         });
         EXPECT_THROW((void)mb::recharge(ctx(), {id, q(u"8001"), m(u"100"), m(u"120")}), fd::DbError) << failAt;
-        fd::setStatementHook({});
+        db().setStatementHook({});
         EXPECT_EQ(balance(id), m(u"600")) << failAt;
         EXPECT_EQ(paidIn(id), m(u"500")) << failAt;
         EXPECT_EQ(incomeRows(mb::RechargeIncome), incomeBefore) << failAt;
@@ -411,7 +410,7 @@ TEST(CardRace, NumberTakenMeanwhileIsRefusedLikeTheCheck)
 
     int statements = 0;
     bool inHook = false;
-    fd::setStatementHook([&] {
+    tdb.db().setStatementHook([&] {
         if (inHook || ++statements != 2) // 2: the check has just run
             return;
         inHook = true;
@@ -420,7 +419,7 @@ TEST(CardRace, NumberTakenMeanwhileIsRefusedLikeTheCheck)
     });
     fdtest::DbSession session(tdb.db());
     const auto r = mb::createCustomer(session, {c, m(u"100"), m(u"100")});
-    fd::setStatementHook({});
+    tdb.db().setStatementHook({});
     EXPECT_EQ(r.text(), q(mb::CardExists));
     EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 会员卡表")).toLongLong(), 1);
     EXPECT_EQ(tdb.db().scalar(q(u"select count(*) from 会员卡明细表")).toLongLong(), 0);

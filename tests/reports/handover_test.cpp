@@ -2,7 +2,7 @@
 // the bills it closes (and those it leaves), a bill posted by another
 // workstation while it runs, all-or-nothing, and its printouts.
 #include "biz/reports/handover.h"
-#include "data/statementhook.h"
+#include "support/statementcut.h"
 #include "reports_support.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +207,7 @@ TEST_P(Handover, ABillPostedMeanwhileIsNeitherCountedNorClosed)
     std::thread posting;
     bool posted = false;
     bool looking = false;
-    fd::setStatementHook([&] {
+    db().setStatementHook([&] {
         // Right after the handover took its bills, another workstation posts one.
         if (posted || looking || !db().inTransaction())
             return;
@@ -226,7 +226,7 @@ TEST_P(Handover, ABillPostedMeanwhileIsNeitherCountedNorClosed)
             posting.join();
     });
     const auto done = fd::reports::handOver(v->session(), request(u"0", u"0"));
-    fd::setStatementHook({});
+    db().setStatementHook({});
     if (posting.joinable())
         posting.join();
     ASSERT_TRUE(posted);
@@ -244,20 +244,13 @@ TEST_P(Handover, AFailureAnywhereLeavesTheShiftOpen)
     int failAt = 1;
     for (bool cut = true; cut; ++failAt) {
         ASSERT_LT(failAt, 30) << "the step never finished";
-        int statements = 0;
-        cut = false;
-        fd::setStatementHook([&] {
-            if (db().inTransaction() && ++statements == failAt) {
-                cut = true;
-                throw fd::DbError(q(u"磁盘已满"));
-            }
-        });
+        fdtest::FailAtStatement failure(db(), failAt);
         try {
             EXPECT_TRUE(fd::reports::handOver(v->session(), request(u"0", u"0")).ok());
         } catch (const fd::DbError& e) {
             EXPECT_EQ(e.text, q(u"磁盘已满"));
         }
-        fd::setStatementHook({});
+        cut = failure.cut();
         // Cut anywhere, nothing is written; cut after the commit's own
         // statement, everything is.
         if (cut && dump(db(), {u"消费主表", u"交班管理"}) != before)

@@ -1,7 +1,7 @@
 // Entering and correcting takeout orders: the order written whole with its
 // customer and stock, the numbers two workstations take, corrections.
 #include "biz/takeout/order.h"
-#include "data/statementhook.h"
+#include "support/statementcut.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@ namespace {
 
 class TakeoutOrder : public MenuVenue {
 protected:
-    void TearDown() override { fd::setStatementHook({}); }
     Saved save(const NewOrder& o)
     {
         auto r = fd::takeout::newOrder(session(), o);
@@ -152,25 +151,20 @@ TEST_P(TakeoutOrder, AnOrderIsWrittenWholeOrNotAtAll)
 {
     // Count the statements of a save, then fail the last one before the commit
     // (the third line) on a second save.
-    int statements = 0;
-    fd::setStatementHook([&] {
-        if (db().inTransaction())
-            ++statements;
-    });
     NewOrder o = threeLines();
-    o.customer.id = save(o).customerId;
-    fd::setStatementHook({});
-    const int last = statements - 1; // the commit is the last one counted
+    int last = 0;
+    {
+        fdtest::FailAtStatement count(db(), 0);
+        o.customer.id = save(o).customerId;
+        last = count.statements() - 1; // the commit is the last one counted
+    }
     ASSERT_GT(last, 3);
 
     const QStringList before = dumpAll(db());
-    statements = 0;
-    fd::setStatementHook([&] {
-        if (db().inTransaction() && ++statements == last)
-            throw fd::DbError(q(u"断电"));
-    });
-    EXPECT_THROW((void)fd::takeout::newOrder(session(), o), fd::DbError);
-    fd::setStatementHook({});
+    {
+        fdtest::FailAtStatement cut(db(), last, q(u"断电"));
+        EXPECT_THROW((void)fd::takeout::newOrder(session(), o), fd::DbError);
+    }
     EXPECT_EQ(dumpAll(db()), before);
     EXPECT_EQ(save(o).orderNo, today() + q(u"0002")); // the number was not used up
 }

@@ -32,7 +32,6 @@
 #include "biz/stock/stock.h"
 #include "common/money.h"
 #include "data/database.h"
-#include "data/statementhook.h"
 #include "data/upgrade.h"
 #include "print/printer.h"
 
@@ -234,14 +233,14 @@ int step(fd::Db& db, const QString& step, const QString& target, int killAfter, 
         killInsideServerCommit(qEnvironmentVariable("FD_WS_DB"), backend);
     }
     int statements = 0;
-    fd::setStatementHook([&statements, killAfter] {
+    db.setStatementHook([&statements, killAfter] {
         if (++statements == killAfter)
             std::raise(SIGKILL);
     });
     if (db.engine() == fd::Engine::SQLite)
         wstest::armKillVfs(killAtIo);
     wstest::runStep(db, step, target);
-    fd::setStatementHook({});
+    db.setStatementHook({});
     const wstest::IoTrace io = wstest::ioTrace();
     say(QStringLiteral("done %1 %2 %3").arg(statements).arg(io.ops).arg(io.lastSync > io.lastWrite ? 1 : 0));
     return 0;
