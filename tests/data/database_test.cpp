@@ -400,6 +400,25 @@ TEST_P(Database, KeptStatementRecoversAfterAnotherConnectionAddsAColumn)
     EXPECT_EQ(note, QStringLiteral("新"));
 }
 
+// A fault-injection hook stops only the connection it was set on: the other
+// workstation's statements, and the program's own second connection, run on.
+TEST_P(Database, AStatementHookWatchesItsOwnConnection)
+{
+    TestDb t(engine());
+    t->execRaw(QStringLiteral("create table t (n integer)"));
+    auto other = t.reopen();
+    int seen = 0;
+    t->setStatementHook([&seen] { ++seen; });
+    other->exec(QStringLiteral("insert into t (n) values (1)"));
+    EXPECT_EQ(seen, 0);
+    t->exec(QStringLiteral("insert into t (n) values (2)"));
+    EXPECT_EQ(t->scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    EXPECT_EQ(seen, 2);
+    t->setStatementHook({});
+    t->exec(QStringLiteral("insert into t (n) values (3)"));
+    EXPECT_EQ(seen, 2);
+}
+
 FD_INSTANTIATE_BOTH_ENGINES(Database);
 
 } // namespace
