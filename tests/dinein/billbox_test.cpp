@@ -94,7 +94,9 @@ TEST_P(BillBox, TickingItSavesTheSwitch)
 {
     Venue v(engine(), q(u"[公司类型]\r\n类型=餐饮\r\n[点菜结束打印账单]\r\n类型=不打印\r\n"));
     setUpTable(v.db());
+    // Only "开单": he may order, and the box is his to tick without the base-data right.
     v.session().op.rights.fill(QStringLiteral("0000000000"));
+    v.session().op.rights[1] = QStringLiteral("0100000000");
     const Closed first = orderAndClose(v, true);
     EXPECT_FALSE(first.ticked);
     EXPECT_EQ(first.bills, 1);

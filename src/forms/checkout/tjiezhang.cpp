@@ -604,11 +604,8 @@ void Tjiezhang::unwaive()
     recompute();
 }
 
-void Tjiezhang::followWaiver(Waiver w, int right)
+void Tjiezhang::followWaiver(Waiver w)
 {
-    // The box ticked by the administrator's password: the posting checks it again.
-    if (w == Waiver::Ticked)
-        administratorPassword_ = session_.hasRight(2, right) || !prompt_ ? QString() : prompt_->password();
     if (w == Waiver::Unticked)
         unwaive();
     else if (w == Waiver::Ticked)
@@ -633,13 +630,16 @@ void Tjiezhang::CheckBox2Click()
         }
         return true;
     };
-    const Waiver w = tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8, cardCannotPay);
+    const Waiver w = tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8, administratorPassword_, cardCannotPay);
     if (w == Waiver::Ticked)
         CheckBox4->setChecked(true); // a bill on credit is always printed
-    followWaiver(w, 8);
+    followWaiver(w);
 }
 
-void Tjiezhang::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9), 9); }
+void Tjiezhang::CheckBox3Click()
+{
+    followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9, administratorPassword_));
+}
 
 void Tjiezhang::CheckBox4Click()
 {

@@ -98,7 +98,7 @@ private:
     void setPaymentEditable();
     void waive();   // "挂单" or "免单" ticked: nothing paid now
     void unwaive(); // both unticked again
-    void followWaiver(Waiver w, int right); // right n of group 2 the box needs
+    void followWaiver(Waiver w);
     void loadGrid();
     void gridItemChanged(QStandardItem* item);
     QDateTime now() const;

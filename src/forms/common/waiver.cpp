@@ -1,12 +1,13 @@
 #include "waiver.h"
 #include "tguadan_mima.h"
+#include "biz/session.h"
 
 #include <QCheckBox>
 
 namespace fd {
 
 Waiver tickWaiver(QWidget* parent, const Session& session, Tguadan_mima* prompt, QCheckBox* box, QCheckBox* other,
-                  int right, const std::function<bool()>& allowed)
+                  int right, QString& administratorPassword, const std::function<bool()>& allowed)
 {
     if (!box->isChecked())
         return Waiver::Unticked;
@@ -15,6 +16,7 @@ Waiver tickWaiver(QWidget* parent, const Session& session, Tguadan_mima* prompt,
         return Waiver::Refused;
     }
     other->setChecked(false);
+    administratorPassword = session.hasRight(2, right) || !prompt ? QString() : prompt->password();
     return Waiver::Ticked;
 }
 

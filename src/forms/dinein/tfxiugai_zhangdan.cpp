@@ -319,15 +319,18 @@ void TFxiugai_zhangdan::unwaive()
     Edit3->setReadOnly(false);
 }
 
-void TFxiugai_zhangdan::CheckBox2Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8), 8); }
-
-void TFxiugai_zhangdan::CheckBox3Click() { followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9), 9); }
-
-void TFxiugai_zhangdan::followWaiver(Waiver w, int right)
+void TFxiugai_zhangdan::CheckBox2Click()
 {
-    // The box ticked by the administrator's password: the commit checks it again.
-    if (w == Waiver::Ticked)
-        administratorPassword_ = session_.hasRight(2, right) || !prompt_ ? QString() : prompt_->password();
+    followWaiver(tickWaiver(this, session_, prompt_, CheckBox2, CheckBox3, 8, administratorPassword_));
+}
+
+void TFxiugai_zhangdan::CheckBox3Click()
+{
+    followWaiver(tickWaiver(this, session_, prompt_, CheckBox3, CheckBox2, 9, administratorPassword_));
+}
+
+void TFxiugai_zhangdan::followWaiver(Waiver w)
+{
     if (w == Waiver::Unticked)
         unwaive();
     else if (w == Waiver::Ticked)

@@ -51,7 +51,7 @@ private:
     // the write-off as they stand; no rounding.
     void recompute();
     void waive();
-    void followWaiver(Waiver w, int right);
+    void followWaiver(Waiver w);
     void unwaive();
     qlonglong currentLine() const;
 
