@@ -5,15 +5,19 @@
 
 namespace fd::checkout {
 
-Money applyRounding(Money amount, const QString& mode)
+Money applyRounding(Money amount, RoundingMode mode)
 {
-    if (mode == RoundHalfEven)
-        return amount.roundedTo(0);
     const Money cut = amount < Money() ? amount.ceil() : amount.floor();
-    if (mode == RoundDown)
+    switch (mode) {
+    case RoundingMode::HalfUp:
+        return amount.roundedTo(0);
+    case RoundingMode::Truncate:
         return cut;
-    if (mode == RoundUp)
+    case RoundingMode::RoundUp:
         return cut == amount ? cut : cut + Money::fromInt(1);
+    case RoundingMode::Exact:
+        break;
+    }
     return amount;
 }
 

@@ -138,7 +138,7 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
     in.fixed = stored.fixed;
     in.rate = req.rate.toString();
     in.writeOff = req.writeOff.toString();
-    in.roundingMode = switchWord(session.sz.roundingMode);
+    in.roundingMode = session.sz.roundingMode;
     in.deposit = stored.deposit;
     in.waived = req.credit || req.freeBill;
     const Due due = amountDue(in);
@@ -216,7 +216,7 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
 }
 
 void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout,
-                 const QString& method)
+                 SoldOutMethod method)
 {
     Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
                 u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
@@ -309,7 +309,7 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
         if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
             return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
         insertHeader(db, req, no, plan.figures, plan.joint);
-        insertLines(db, req, no, stockAtCheckout, switchWord(session.sz.ingredientSoldOutMethod));
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         closeGroup(db, req);
         if (!chargeCard(db, plan.cardNo, plan.figures, req.now.date()))
             return refused(Refusal::Code::Conflict, plan.cardShort);

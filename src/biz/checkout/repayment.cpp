@@ -35,7 +35,7 @@ Result<Checked> checkBill(Session& session, const QString& dailyNo, RepayTerms t
         return refuse(Refusal::Code::NotFound, s(u"没有找到流水号") + dailyNo);
     if (!bill->stillCredit())
         return refused(Refusal::Code::Conflict, u"该挂单已经归还");
-    terms.roundingMode = switchWord(session.sz.roundingMode);
+    terms.roundingMode = session.sz.roundingMode;
     Checked c{std::move(*bill), {}};
     try {
         c.due = repaymentDue(c.bill, terms);
