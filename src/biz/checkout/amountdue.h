@@ -4,6 +4,7 @@
 // discount, the write-off, the venue's rounding and the deposit, with the
 // payment and change that go with it.
 #include "common/money.h"
+#include "common/result.h"
 #include "common/settings.h"
 
 #include <QDateTime>
@@ -63,10 +64,10 @@ Money discountRate(const QString& text);
 // a number, lies outside the stored range or is negative.
 Money paymentAmount(const QString& text);
 
-// Why these amounts of a bill make no sense, or empty when they do: a rate
+// Why these amounts of a bill make no sense (Invalid), none when they do: a rate
 // outside 0 to 10, a write-off below 0 or above what is due before it
 // (consumption − discount), a negative payment.
-QString amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment);
+std::optional<Refusal> amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment);
 
 // discountable × (10 − rate) / 10.
 Money memberDiscount(Money discountable, Money rate);

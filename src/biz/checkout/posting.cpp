@@ -55,9 +55,8 @@ std::optional<Refusal> check(Session& session, Db& db, const CheckoutRequest& re
     // A rate other than the member card's own is a discount given at checkout.
     if (req.rate != Money::fromInt(10) && !session.hasRight(2, 11) && req.rate != cardRate(db, req))
         return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
-    if (QString text = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
-        !text.isEmpty())
-        return refuse(Refusal::Code::Invalid, text);
+    if (auto bad = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment))
+        return *bad;
     if (stockAtCheckout) {
         // Only items that keep stock: a dish without it (its 当前库存 is a
         // sold-out estimate) or a charge not on the menu (房间费) never blocks.
@@ -396,8 +395,8 @@ Result<Posted> postCheckout(Session& session, const CheckoutRequest& req)
 std::optional<Refusal> splitPaymentRefusal(Db& db, Money settle, const SplitAmounts& amounts,
                                            const QString& memberCardNo)
 {
-    if (const QString text = splitRefusal(settle, amounts); !text.isEmpty())
-        return refuse(Refusal::Code::Invalid, text);
+    if (auto bad = splitRefusal(settle, amounts))
+        return bad;
     if (memberCardNo.isEmpty())
         return amounts.memberCard.isZero() ? std::nullopt
                                            : std::optional(refused(Refusal::Code::Invalid, u"没有这个卡号！！"));

@@ -167,8 +167,8 @@ Due repaymentDue(const OwedBill& bill, const RepayTerms& terms)
         if (!terms.freeBill)
             d.writeOff = terms.writeOff ? (terms.writeOff->trimmed().isEmpty() ? Money() : Money::parse(*terms.writeOff))
                                         : bill.writeOff;
-        if (const QString r = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money()); !r.isEmpty())
-            throw MoneyError(r);
+        if (const auto r = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money()))
+            throw MoneyError(r->text);
         d.amountDue = applyRounding(d.consumption - d.discount - d.writeOff, terms.roundingMode);
     }
     if (terms.freeBill)
