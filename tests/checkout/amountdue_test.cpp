@@ -12,6 +12,14 @@ namespace {
 
 Money m(const char* text) { return Money::parse(QString::fromUtf8(text)); }
 
+// [计算精度] as sz.ini spells it, read the way the program reads it.
+fd::RoundingMode rounding(const char* word)
+{
+    fd::SzSettings sz;
+    sz.setWord(u"计算精度", QString::fromUtf8(word));
+    return sz.roundingMode;
+}
+
 TEST(ApplyRounding, ByMode)
 {
     const struct {
@@ -23,10 +31,12 @@ TEST(ApplyRounding, ByMode)
         {"13.5", "四舍五入", "14"},  {"12.51", "四舍五入", "13"}, {"-2.5", "四舍五入", "-2"},
         {"12.99", "取整", "12"},     {"-12.7", "取整", "-12"},    {"12.3", "取整加一", "13"},
         {"12", "取整加一", "12"},    {"0.0001", "取整加一", "1"}, {"-12.3", "取整加一", "-11"},
-        {"12.34", "含角分", "12.34"}, {"12.34", "", "12.34"},     {"12.34", "别的", "12.34"},
+        {"12.34", "含角分", "12.34"},
+        // A word the switch does not take reads as its default, "四舍五入".
+        {"12.34", "", "12"},          {"12.34", "别的", "12"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(applyRounding(m(c.amount), QString::fromUtf8(c.mode)).toString().toStdString(), c.rounded)
+        EXPECT_EQ(applyRounding(m(c.amount), rounding(c.mode)).toString().toStdString(), c.rounded)
             << c.amount << " " << c.mode;
 }
 
@@ -69,7 +79,7 @@ TEST(AmountDue, Cases)
         in.fixed = m(c.fixed);
         in.rate = QString::fromUtf8(c.rate);
         in.writeOff = QString::fromUtf8(c.writeOff);
-        in.roundingMode = QString::fromUtf8(c.mode);
+        in.roundingMode = rounding(c.mode);
         in.deposit = m(c.deposit);
         if (c.balance)
             in.cardBalance = m(c.balance);
@@ -130,7 +140,7 @@ TEST(AmountDue, AmountsThatMakeNoSenseAreRefused)
         in.fixed = m(c.fixed);
         in.rate = QString::fromUtf8(c.rate);
         in.writeOff = QString::fromUtf8(c.writeOff);
-        in.roundingMode = QStringLiteral("含角分");
+        in.roundingMode = fd::RoundingMode::Exact;
         if (c.balance)
             in.cardBalance = m(c.balance);
         try {

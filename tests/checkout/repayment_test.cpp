@@ -107,7 +107,7 @@ TEST_P(Repayment, FiguresFollowTheTerms)
     };
     for (const Case& c : cases) {
         fd::checkout::RepayTerms t;
-        t.roundingMode = q(u"四舍五入");
+        t.roundingMode = fd::RoundingMode::HalfUp;
         c.terms(t);
         const fd::checkout::Due d = fd::checkout::repaymentDue(*bill, t);
         EXPECT_EQ(QStringList({d.discount.toString(), d.writeOff.toString(), d.amountDue.toString(), d.netDue.toString(),

@@ -55,6 +55,10 @@ TEST(SplitPayment, FiguresAndTheTotalCheck)
         EXPECT_EQ(f.stillDue.toString(), q(c.stillDue)) << c.what;
         EXPECT_EQ(f.change.toString(), q(c.change)) << c.what;
         EXPECT_EQ(fd::checkout::cashKept(m(c.settle), a).toString(), q(c.kept)) << c.what;
-        EXPECT_EQ(fd::checkout::splitRefusal(m(c.settle), a), q(c.refusal)) << c.what;
+        const auto refused = fd::checkout::splitRefusal(m(c.settle), a);
+        EXPECT_EQ(refused ? refused->text : QString(), q(c.refusal)) << c.what;
+        if (refused) {
+            EXPECT_EQ(refused->code, fd::Refusal::Code::Invalid) << c.what;
+        }
     }
 }

@@ -201,7 +201,7 @@ TEST(BillEditFigures, WholeBillDiscountRoundsTheDue)
         const char* due;
     } cases[] = {{"0.5", "90"}, {"1.5", "88"}};
     for (const auto& c : cases) {
-        const auto f = de::wholeBillDiscount({m("100"), Money()}, m("9"), m(c.writeOff), q8("四舍五入"));
+        const auto f = de::wholeBillDiscount({m("100"), Money()}, m("9"), m(c.writeOff), fd::RoundingMode::HalfUp);
         EXPECT_EQ(f.discount.toString(), q8("10"));
         EXPECT_EQ(f.due.toString(), q8(c.due)) << c.writeOff;
     }

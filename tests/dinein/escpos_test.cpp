@@ -60,13 +60,14 @@ TEST_F(EscposKitchen, PrinterThatNeverAnswersCostsTheTimeoutAndTheOrderCommits)
     FakePrinter off(file("off.bin"), FakePrinter::Mode::Silent);
     const std::u16string printer = off.target().toStdU16String();
     addRow(v.db(), {u"水煮鱼", u"1", printer.c_str()});
-    const auto r = orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
-    EXPECT_EQ(r.newRows, 1);
+    const auto r = orderCommit(v.session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->newRows, 1);
     EXPECT_EQ(newRows(), 0);
-    EXPECT_EQ(r.ticketsPrinted, 0);
-    EXPECT_EQ(r.ticketsKept, 1);
-    ASSERT_EQ(r.messages.size(), 1);
-    EXPECT_TRUE(r.messages[0].contains(q(u"打印机") + off.target() + q(u"没有响应"))) << r.messages[0].toStdString();
+    EXPECT_EQ(r->ticketsPrinted, 0);
+    EXPECT_EQ(r->ticketsKept, 1);
+    ASSERT_EQ(r->messages.size(), 1);
+    EXPECT_TRUE(r->messages[0].contains(q(u"打印机") + off.target() + q(u"没有响应"))) << r->messages[0].toStdString();
     EXPECT_TRUE(cap.documents.empty());
 }
 
@@ -86,13 +87,14 @@ TEST_F(EscposKitchen, TicketsKeptWhileThePrinterWasDownArriveOnceEachInOrder)
         // Two orders, three tickets then two, while the printer refuses.
         for (int i = 0; i < 3; ++i)
             addRow(v.db(), {dishNames[i], u"1", t.c_str()});
-        const auto first = orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
-        EXPECT_EQ(first.ticketsKept, 3);
-        ASSERT_EQ(first.messages.size(), 1);
-        EXPECT_EQ(first.messages[0].count(q(u"没有响应")), 1) << "a refusing printer is reported once";
+        const auto first = orderCommit(v.session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+        ASSERT_TRUE(first.ok()) << first.text().toStdString();
+        EXPECT_EQ(first->ticketsKept, 3);
+        ASSERT_EQ(first->messages.size(), 1);
+        EXPECT_EQ(first->messages[0].count(q(u"没有响应")), 1) << "a refusing printer is reported once";
         for (int i = 3; i < 5; ++i)
             addRow(v.db(), {dishNames[i], u"1", t.c_str()});
-        EXPECT_EQ(orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(60)).ticketsKept, 2);
+        EXPECT_EQ(orderCommit(v.session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(60)})->ticketsKept, 2);
     }
     EXPECT_EQ(newRows(), 0);
     ASSERT_EQ(fd::printing::keptEscposPrinters(v.local()), QStringList{target});
@@ -140,10 +142,10 @@ TEST_F(EscposKitchen, AKeptTicketGoesOutBeforeTheNextOneToItsPrinter)
         target = down.target();
         const std::u16string t = target.toStdU16String();
         addRow(v.db(), {u"水煮鱼", u"1", t.c_str()});
-        EXPECT_EQ(orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).ticketsKept, 1);
+        EXPECT_EQ(orderCommit(v.session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now})->ticketsKept, 1);
         // Still down: the next ticket is kept behind the first, not before it.
         addRow(v.db(), {u"米饭", u"1", t.c_str()});
-        EXPECT_EQ(orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(60)).ticketsKept, 1);
+        EXPECT_EQ(orderCommit(v.session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(60)})->ticketsKept, 1);
     }
     ASSERT_EQ(fd::printing::unprintedTickets(v.local()).size(), 2u);
     EXPECT_TRUE(fd::printing::unprintedTickets(v.local())[0].document.textRows().join(u'\n').contains(q(u"水煮鱼")));
@@ -154,10 +156,11 @@ TEST_F(EscposKitchen, AKeptTicketGoesOutBeforeTheNextOneToItsPrinter)
     FakePrinter back(file("back.bin"), FakePrinter::Mode::Answer, port);
     const std::u16string t = target.toStdU16String();
     addRow(v.db(), {u"啤酒", u"1", t.c_str()});
-    const auto r = orderCommit(v.session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(120));
-    EXPECT_EQ(r.ticketsPrinted, 1);
-    EXPECT_EQ(r.ticketsKept, 0);
-    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(u'\n').toStdString();
+    const auto r = orderCommit(v.session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now.addSecs(120)});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->ticketsPrinted, 1);
+    EXPECT_EQ(r->ticketsKept, 0);
+    EXPECT_TRUE(r->messages.isEmpty()) << r->messages.join(u'\n').toStdString();
     EXPECT_TRUE(fd::printing::unprintedTickets(v.local()).empty());
     QDeadlineTimer limit(5000);
     while (dishes(back.received(), names).size() < 3 && !limit.hasExpired())

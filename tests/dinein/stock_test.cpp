@@ -27,7 +27,7 @@ protected:
         v->session().sz.printBillAfterOrdering = false;
     }
     fd::Db& db() { return v->db(); }
-    void commit() { orderCommit(stepSession(*v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now); }
+    void commit() { ASSERT_TRUE(orderCommit(stepSession(*v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now}).ok()); }
     void setMode(const char16_t* mode) { db().exec(q(u"update 库存减少模式 set 模式=:模式"), {{q(u"模式"), q(mode)}}); }
 
     std::unique_ptr<fdtest::Venue> v;
@@ -112,8 +112,8 @@ TEST_P(Stock, IngredientsByRecipe)
     EXPECT_EQ(db().scalar(q(u"select count(*) from 服务项目 where 项目名称='辣椒'")).toInt(), 1);
 
     // Giving back row by row what was taken restores every value exactly.
-    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"), q(fd::stock::ByRecipe));
-    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"), q(fd::stock::ByRecipe));
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-0.5"), fd::SoldOutMethod::ByRecipe);
+    stockDeduction(db(), q(u"宫保鸡丁"), m(u"-3"), fd::SoldOutMethod::ByRecipe);
     EXPECT_EQ(stockOf(db(), u"宫保鸡丁"), m(u"20"));
     EXPECT_EQ(stockOf(db(), u"宫保鸡丁", u"库存总额"), m(u"160"));
     EXPECT_EQ(stockOf(db(), u"鸡肉"), m(u"10"));
@@ -150,7 +150,7 @@ TEST_P(Stock, EmptyStockCountsAsZero)
 {
     addItem(db(), u"可乐", u"酒水", u"是", u"2");
     db().exec(q(u"update 服务项目 set 当前库存=null, 库存总额=null where 项目名称='可乐'"));
-    stockDeduction(db(), q(u"可乐"), m(u"1.5"), q(fd::stock::ByName));
+    stockDeduction(db(), q(u"可乐"), m(u"1.5"), fd::SoldOutMethod::ByName);
     EXPECT_EQ(stockOf(db(), u"可乐"), m(u"-1.5"));
     EXPECT_EQ(stockOf(db(), u"可乐", u"库存总额"), m(u"-3"));
 }
@@ -229,7 +229,7 @@ TEST_P(Stock, SoldOutEstimateCountsDown)
         } else {
             addRow(db(), {c.item, c.quantity, u"厨房", u"", c.act == Act::Return}, c.table);
             const QStringList before = committedState(db());
-            refusal = orderCommit(stepSession(*v), q(c.table), q(c.table), CommitMode::CloseWindow, Now).refusal;
+            refusal = orderCommit(stepSession(*v), {q(c.table), q(c.table), CommitMode::CloseWindow, Now}).text();
             if (!refusal.isEmpty()) {
                 EXPECT_EQ(committedState(db()), before);
             }

@@ -107,21 +107,23 @@ TEST_F(Tickets, ByTicketTypeLayoutAndWidth)
         v.session().sz.kitchenSingleItemLayout = fd::SingleDishLayout::BuiltIn;
         v.session().sz.setWord(u"后厨打印幅面", q(c.width));
         Capture cap(v.session(), {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
-        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+        const auto r = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+        ASSERT_TRUE(r.ok()) << r.text().toStdString();
         expectDocs(cap, c.docs);
         for (const auto& d : cap.documents)
             EXPECT_FALSE(d.preview);
-        EXPECT_EQ(r.newRows, 4);
-        EXPECT_EQ(r.ticketsPrinted, int(c.docs.size()));
-        EXPECT_EQ(r.messages, c.messages);
-        EXPECT_EQ(r.ticketsKept, 0);
+        EXPECT_EQ(r->newRows, 4);
+        EXPECT_EQ(r->ticketsPrinted, int(c.docs.size()));
+        EXPECT_EQ(r->messages, c.messages);
+        EXPECT_EQ(r->ticketsKept, 0);
         EXPECT_EQ(newCount(v.db()), 0);
         // Status bar: every open table's amount.
-        EXPECT_EQ(r.unpaidTotal, fd::Money::fromInt(60));
+        EXPECT_EQ(r->unpaidTotal, fd::Money::fromInt(60));
 
         // Nothing new: a second close prints nothing.
-        const auto again = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
-        EXPECT_EQ(again.newRows, 0);
+        const auto again = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+        ASSERT_TRUE(again.ok()) << again.text().toStdString();
+        EXPECT_EQ(again->newRows, 0);
         EXPECT_EQ(cap.documents.size(), c.docs.size());
     }
 }
@@ -138,7 +140,8 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     addRow(v.db(), {u"拍黄瓜", u"3", u"冷菜间"}, u"A2"); // another table's order waits for its own commit
 
     Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
-    const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    const auto r = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
     // The return and the new order on one printer go out as two tickets, each of its type.
     expectDocs(cap, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t太辣")}},
                      {q(u"厨房"), q(u"点菜餐台:A1,菜品:宫保鸡丁,份：1"), {q(u"餐台：A1\t点菜\t18:30:05"), q(u"1\t宫保鸡丁\t")}},
@@ -146,28 +149,29 @@ TEST_F(Tickets, ReturnsMissingPrinterCopiesAndOtherTables)
     for (const auto& d : cap.documents)
         EXPECT_EQ(d.copies, 2);
     // One message for the order, naming the printer; its ticket is kept for the kitchen.
-    EXPECT_EQ(r.messages, QStringList{q(u"该打印机后厨2没有找到，请检查是否有该打印机，现在以默认打印机打印\n") +
+    EXPECT_EQ(r->messages, QStringList{q(u"该打印机后厨2没有找到，请检查是否有该打印机，现在以默认打印机打印\n") +
                                       q(fd::printing::KeptMessage)});
-    EXPECT_EQ(r.ticketsPrinted, 3);
-    EXPECT_EQ(r.ticketsKept, 1);
-    EXPECT_EQ(r.newRows, 3);
+    EXPECT_EQ(r->ticketsPrinted, 3);
+    EXPECT_EQ(r->ticketsKept, 1);
+    EXPECT_EQ(r->newRows, 3);
     EXPECT_EQ(newCount(v.db()), 1);
 
     // One dish per ticket: the return row's own type.
     v.session().sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
     addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
     Capture one(v.session(), {q(u"厨房")});
-    orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now);
+    ASSERT_TRUE(orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::ToCheckout, Now}).ok());
     expectDocs(one, {{q(u"厨房"), q(u"点菜餐台:A1,菜品:水煮鱼,份：-1"), {q(u"餐台：A1\t退菜\t18:30:05"), q(u"-1\t水煮鱼\t")}}});
 
     // No printer on the machine: the printing layer says so; the rows are committed.
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
     Capture none(v.session(), QStringList{});
-    const auto r2 = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    const auto r2 = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+    ASSERT_TRUE(r2.ok()) << r2.text().toStdString();
     EXPECT_TRUE(none.documents.empty());
-    EXPECT_EQ(r2.ticketsPrinted, 0);
-    EXPECT_EQ(r2.messages, QStringList{q(u"没有找到打印机，没有打印：厨房\n") + q(fd::printing::KeptMessage)});
-    EXPECT_EQ(r2.ticketsKept, 1);
+    EXPECT_EQ(r2->ticketsPrinted, 0);
+    EXPECT_EQ(r2->messages, QStringList{q(u"没有找到打印机，没有打印：厨房\n") + q(fd::printing::KeptMessage)});
+    EXPECT_EQ(r2->ticketsKept, 1);
     EXPECT_EQ(newCount(v.db()), 1);
 }
 
@@ -212,10 +216,11 @@ TEST_F(Tickets, CustomOneDishLayouts)
         addRow(v.db(), {u"水煮鱼", u"1.5", u"厨房", u"微辣"});
         addRow(v.db(), {u"水煮鱼", u"-1", u"厨房", u"", true});
         Capture cap(v.session(), {q(u"厨房")});
-        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), c.mode, Now);
+        const auto r = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), c.mode, Now});
+        ASSERT_TRUE(r.ok()) << r.text().toStdString();
         expectDocs(cap, c.docs);
-        EXPECT_EQ(r.ticketsPrinted, 2);
-        EXPECT_TRUE(r.messages.isEmpty());
+        EXPECT_EQ(r->ticketsPrinted, 2);
+        EXPECT_TRUE(r->messages.isEmpty());
     }
 
     // No printer installed: each custom ticket is skipped with its message.
@@ -223,11 +228,12 @@ TEST_F(Tickets, CustomOneDishLayouts)
     addRow(v.db(), {u"水煮鱼", u"1", u"厨房"});
     addRow(v.db(), {u"宫保鸡丁", u"1", u"厨房"});
     Capture none(v.session(), QStringList{});
-    const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
+    const auto r = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
     EXPECT_TRUE(none.documents.empty());
-    EXPECT_EQ(r.messages, QStringList{q(u"该电脑未连接打印机，不能进行后厨一菜一单打印\n没有找到打印机，没有打印：厨房\n") +
+    EXPECT_EQ(r->messages, QStringList{q(u"该电脑未连接打印机，不能进行后厨一菜一单打印\n没有找到打印机，没有打印：厨房\n") +
                                       q(fd::printing::KeptMessage)});
-    EXPECT_EQ(r.ticketsKept, 2);
+    EXPECT_EQ(r->ticketsKept, 2);
     EXPECT_EQ(newCount(v.db()), 0);
 }
 
@@ -258,8 +264,9 @@ TEST_F(Tickets, NewItemsBill)
         addRow(v.db(), {u"水煮鱼", u"2", u"厨房"});
         addRow(v.db(), {u"可乐", u"1.5", u""});
         Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
-        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), c.mode, Now);
-        EXPECT_EQ(r.billPrinted, c.bill);
+        const auto r = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), c.mode, Now});
+        ASSERT_TRUE(r.ok()) << r.text().toStdString();
+        EXPECT_EQ(r->billPrinted, c.bill);
         ASSERT_EQ(cap.documents.size(), c.bill ? 2u : 1u);
         if (!c.bill)
             continue;
@@ -276,7 +283,7 @@ TEST_F(Tickets, NewItemsBill)
     // Nothing new: no bill.
     v.session().sz.printBillAfterOrdering = true;
     Capture cap(v.session(), {q(u"前台")});
-    EXPECT_FALSE(orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
+    EXPECT_FALSE(orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now})->billPrinted);
     EXPECT_TRUE(cap.documents.empty());
 
     // The venue's own layout: previewed once by [开单后打印], whatever [打印份数] says.
@@ -287,7 +294,7 @@ TEST_F(Tickets, NewItemsBill)
                          q(u"[餐台号] [结账时间]\n{detail} [消费项目]|[金额]\n[消费合计] [应收]\n"));
     addRow(v.db(), {u"水煮鱼", u"2", u""});
     addRow(v.db(), {u"可乐", u"1.5", u""});
-    EXPECT_TRUE(orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now).billPrinted);
+    EXPECT_TRUE(orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now})->billPrinted);
     expectDocs(cap, {{q(u"前台"), q(fd::print::BillTemplate),
                       {q(u"A1 2026-12-12 18:30:05"), q(u"水煮鱼\t20"), q(u"可乐\t15"), q(u"35 35")}}});
     EXPECT_TRUE(cap.documents[0].preview);
@@ -303,16 +310,20 @@ TEST_F(Tickets, HurryTicket)
     addItem(v.db(), u"水煮鱼", u"热菜");
 
     Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
+    using Code = fd::Refusal::Code;
     struct Refusal {
         qlonglong id;
         const char16_t* table;
+        Code code;
         const char16_t* text;
     };
-    for (const Refusal& c : {Refusal{fresh, u"A1", u"新单未结束点菜，不能催单"},
-                             Refusal{gone, u"A1", u"可退数量为0，不能催单"}, Refusal{done, u"A2", u""}}) {
-        const auto r = fd::dinein::printHurryTicket(stepSession(v), q(c.table), c.id, Now);
-        EXPECT_FALSE(r.printed);
-        EXPECT_EQ(r.refusal, q(c.text));
+    for (const Refusal& c : {Refusal{fresh, u"A1", Code::Conflict, u"新单未结束点菜，不能催单"},
+                             Refusal{gone, u"A1", Code::Conflict, u"可退数量为0，不能催单"},
+                             Refusal{done, u"A2", Code::NotFound, u"该菜品不是此餐台点的"}}) {
+        const auto r = fd::dinein::printHurryTicket(stepSession(v), {q(c.table), c.id, Now});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.code(), c.code);
+        EXPECT_EQ(r.text(), q(c.text));
     }
     EXPECT_TRUE(cap.documents.empty());
 
@@ -329,7 +340,7 @@ TEST_F(Tickets, HurryTicket)
     for (const Case& c : cases) {
         v.session().sz.setWord(u"后厨打印幅面", q(c.width));
         Capture one(v.session(), {q(u"前台"), q(u"厨房")});
-        EXPECT_TRUE(fd::dinein::printHurryTicket(stepSession(v), q(u"A1"), done, Now).printed);
+        EXPECT_TRUE(fd::dinein::printHurryTicket(stepSession(v), {q(u"A1"), done, Now})->printed);
         expectDocs(one, {{q(u"厨房"), q(u"催菜餐台:A1,菜品:水煮鱼,份：2"), c.rows}});
         EXPECT_EQ(one.documents[0].copies, 3);
     }
@@ -346,11 +357,12 @@ TEST_F(Tickets, TicketThatMissedItsPrinterIsKeptListedAndPrintedAgain)
         // "冷菜间" is not installed, "厨房" jams: both kept, nothing printed on the kitchen's behalf lost.
         Capture cap(v.session(), {q(u"前台"), q(u"厨房")});
         cap.failing = {q(u"厨房")};
-        const auto r = orderCommit(stepSession(v), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now);
-        EXPECT_EQ(r.ticketsKept, 2);
-        ASSERT_EQ(r.messages.size(), 1);
-        EXPECT_TRUE(r.messages[0].contains(q(u"厨房（打印机出错，没有打印）"))) << r.messages[0].toStdString();
-        EXPECT_TRUE(r.messages[0].contains(q(u"该打印机冷菜间没有找到"))) << r.messages[0].toStdString();
+        const auto r = orderCommit(stepSession(v), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now});
+        ASSERT_TRUE(r.ok()) << r.text().toStdString();
+        EXPECT_EQ(r->ticketsKept, 2);
+        ASSERT_EQ(r->messages.size(), 1);
+        EXPECT_TRUE(r->messages[0].contains(q(u"厨房（打印机出错，没有打印）"))) << r->messages[0].toStdString();
+        EXPECT_TRUE(r->messages[0].contains(q(u"该打印机冷菜间没有找到"))) << r->messages[0].toStdString();
     }
     auto kept = fd::printing::unprintedTickets(local);
     ASSERT_EQ(kept.size(), 2u);

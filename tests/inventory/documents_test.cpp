@@ -93,7 +93,7 @@ TEST_P(Documents, StockAndCostThroughEveryKindOfMovement)
         {"a sale at order commit",
          [&] {
              fd::Transaction tx(db());
-             fd::stock::stockDeduction(db(), q(u"啤酒"), m(u"1"), QString::fromUtf16(fd::stock::ByName));
+             fd::stock::stockDeduction(db(), q(u"啤酒"), m(u"1"), fd::SoldOutMethod::ByName);
              tx.commit();
          },
          st(u"9", u"31.5", u"3.5")},

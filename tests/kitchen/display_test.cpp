@@ -55,7 +55,7 @@ protected:
     {
         addRow(v->db(), {item, u"1", printer}, table);
         fdtest::Capture cap(v->session(), {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
-        (void)orderCommit(v->session(), q(table), q(table), CommitMode::CloseWindow, v->clock.now());
+        (void)orderCommit(v->session(), {q(table), q(table), CommitMode::CloseWindow, v->clock.now()});
     }
 
     bool saveDisplaySettingsFor(int port)

@@ -48,7 +48,7 @@ protected:
     void commit(const char16_t* table = u"A1")
     {
         fdtest::Capture cap(session(), {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
-        (void)orderCommit(session(), q(table), q(table), CommitMode::CloseWindow, Now);
+        (void)orderCommit(session(), {q(table), q(table), CommitMode::CloseWindow, Now});
     }
     std::unique_ptr<fdtest::Venue> v;
 };
@@ -110,7 +110,7 @@ TEST_P(KitchenTickets, FailedCommitLeavesNoTicket)
     addRow(db(), {u"水煮鱼", u"1", u"厨房"});
     db().execRaw(q(u"drop table 厨显明细"));
     fdtest::Capture cap(session(), {q(u"前台"), q(u"厨房")});
-    EXPECT_THROW((void)orderCommit(session(), q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now), fd::DbError);
+    EXPECT_THROW((void)orderCommit(session(), {q(u"A1"), q(u"A1"), CommitMode::CloseWindow, Now}), fd::DbError);
     EXPECT_EQ(db().scalar(q(u"select count(*) from 店内消费记录 where 新老='新单'")).toInt(), 1);
     EXPECT_EQ(db().scalar(q(u"select count(*) from 厨显单")).toInt(), 0);
     EXPECT_TRUE(cap.documents.empty());
@@ -171,7 +171,7 @@ TEST_P(KitchenTickets, HurryIsACardOnTheCategoryStation)
     const qlonglong fish = addRow(db(), {u"水煮鱼", u"2", u"厨房", u"微辣"});
     commit();
     fdtest::Capture cap(session(), {q(u"前台"), q(u"厨房")});
-    (void)fd::dinein::printHurryTicket(session(), q(u"A1"), fish, Now.addSecs(600));
+    (void)fd::dinein::printHurryTicket(session(), {q(u"A1"), fish, Now.addSecs(600)});
     const auto open = openTickets(db(), q(u"厨房"));
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(describe(open[1]), q(u"催菜 A1 | 水煮鱼×2(微辣)"));

@@ -412,7 +412,9 @@ std::vector<StepCase> stepCases()
              occupied(db, t);
              addNewRow(db, t, s(u"青岛啤酒"), 2);
              wstest::StationSession at(db);
-             fd::dinein::orderCommit(at.session, t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now);
+             const auto r = fd::dinein::orderCommit(at.session, {t, t, fd::dinein::CommitMode::CloseWindow, wstest::Now});
+             if (!r)
+                 throw fd::DbError(r.text());
          },
          [tableRows](fd::Db& db, const QString& t) {
              return rowsOf(db, tableRows, t, {u"消费项目", u"消费数量", u"可退数量", u"金额", u"退菜", u"新老"});

@@ -46,7 +46,9 @@ inline void runStep(fd::Db& db, const QString& step, const QString& target)
             throw fd::DbError(r.text());
     } else if (step == u"order") {
         StationSession at(db);
-        fd::dinein::orderCommit(at.session, target, target, fd::dinein::CommitMode::CloseWindow, Now);
+        const auto r = fd::dinein::orderCommit(at.session, {target, target, fd::dinein::CommitMode::CloseWindow, Now});
+        if (!r)
+            throw fd::DbError(r.text());
     } else if (step == u"return") {
         const qlonglong id = db.scalar(QStringLiteral("select min(ID) from 店内消费记录 where 手牌号=:t"),
                                        {{QStringLiteral("t"), target}})

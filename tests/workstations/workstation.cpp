@@ -118,7 +118,8 @@ void ownTable(fd::Db& db, const QString& table, const QStringList& items, const 
         fd::dinein::insertRow(db, row);
     }
     wstest::StationSession at(db);
-    fd::dinein::orderCommit(at.session, table, table, fd::dinein::CommitMode::CloseWindow, Now);
+    if (const auto r = fd::dinein::orderCommit(at.session, {table, table, fd::dinein::CommitMode::CloseWindow, Now}); !r)
+        throw fd::DbError(r.text());
     const auto group = fd::checkout::loadBillGroup(db, table);
     const CheckoutRequest req = request(db, table, group, card);
     const auto r = fd::checkout::postCheckout(at.session, req);

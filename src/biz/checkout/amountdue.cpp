@@ -5,15 +5,19 @@
 
 namespace fd::checkout {
 
-Money applyRounding(Money amount, const QString& mode)
+Money applyRounding(Money amount, RoundingMode mode)
 {
-    if (mode == RoundHalfEven)
-        return amount.roundedTo(0);
     const Money cut = amount < Money() ? amount.ceil() : amount.floor();
-    if (mode == RoundDown)
+    switch (mode) {
+    case RoundingMode::HalfUp:
+        return amount.roundedTo(0);
+    case RoundingMode::Truncate:
         return cut;
-    if (mode == RoundUp)
+    case RoundingMode::RoundUp:
         return cut == amount ? cut : cut + Money::fromInt(1);
+    case RoundingMode::Exact:
+        break;
+    }
     return amount;
 }
 
@@ -66,16 +70,18 @@ void sumRows(BillGroup& group)
 
 namespace {
 
-QString rateRefusal(Money rate)
+std::optional<Refusal> rateRefusal(Money rate)
 {
     if (rate < Money() || rate > Money::fromInt(10))
-        return QStringLiteral("打折比率必须在0到10之间");
-    return {};
+        return refuse(Refusal::Code::Invalid, QStringLiteral("打折比率必须在0到10之间"));
+    return std::nullopt;
 }
 
-QString paymentRefusal(Money payment)
+std::optional<Refusal> paymentRefusal(Money payment)
 {
-    return payment < Money() ? QStringLiteral("支付金额不能为负数") : QString();
+    if (payment < Money())
+        return refuse(Refusal::Code::Invalid, QStringLiteral("支付金额不能为负数"));
+    return std::nullopt;
 }
 
 } // namespace
@@ -85,27 +91,28 @@ Money discountRate(const QString& text)
     if (text.trimmed().isEmpty())
         return Money::fromInt(10);
     const Money rate = Money::parse(text);
-    if (const QString refused = rateRefusal(rate); !refused.isEmpty())
-        throw MoneyError(refused);
+    if (const auto refused = rateRefusal(rate))
+        throw MoneyError(refused->text);
     return rate;
 }
 
 Money paymentAmount(const QString& text)
 {
     const Money paid = text.trimmed().isEmpty() ? Money() : Money::parse(text);
-    if (const QString refused = paymentRefusal(paid); !refused.isEmpty())
-        throw MoneyError(refused);
+    if (const auto refused = paymentRefusal(paid))
+        throw MoneyError(refused->text);
     return paid;
 }
 
-QString amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment)
+std::optional<Refusal> amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment)
 {
-    if (QString refused = rateRefusal(rate); !refused.isEmpty())
+    if (auto refused = rateRefusal(rate))
         return refused;
     // A bill of returns only owes nothing: no write-off but 0 fits it.
     const Money before = consumption - discount;
     if (writeOff < Money() || (!writeOff.isZero() && writeOff > before))
-        return QStringLiteral("抹零金额必须在0到%1之间").arg((before < Money() ? Money() : before).toString());
+        return refuse(Refusal::Code::Invalid, QStringLiteral("抹零金额必须在0到%1之间")
+                                                  .arg((before < Money() ? Money() : before).toString()));
     return paymentRefusal(payment);
 }
 
@@ -121,9 +128,8 @@ Due amountDue(const DueInput& in)
     d.writeOff = in.writeOff.trimmed().isEmpty() ? Money() : Money::parse(in.writeOff);
     d.consumption = in.discountable + in.fixed;
     d.discount = memberDiscount(in.discountable, rate);
-    if (const QString refused = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money());
-        !refused.isEmpty())
-        throw MoneyError(refused);
+    if (const auto refused = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money()))
+        throw MoneyError(refused->text);
     d.amountDue = applyRounding(d.consumption - d.discount - d.writeOff, in.roundingMode);
     if (in.waived)
         return d; // net due, payment and change stay 0

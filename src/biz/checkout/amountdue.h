@@ -4,6 +4,8 @@
 // discount, the write-off, the venue's rounding and the deposit, with the
 // payment and change that go with it.
 #include "common/money.h"
+#include "common/result.h"
+#include "common/settings.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,17 +18,10 @@ class Db;
 
 namespace fd::checkout {
 
-// The words of sz.ini [计算精度].
-inline constexpr char16_t RoundHalfEven[] = u"四舍五入";
-inline constexpr char16_t RoundDown[] = u"取整";
-inline constexpr char16_t RoundUp[] = u"取整加一";
-inline constexpr char16_t KeepCents[] = u"含角分";
-
-// The amount due rounded by the mode: "四舍五入" to a whole unit with an exact
+// The amount due rounded by [计算精度]: "四舍五入" to a whole unit with an exact
 // half to the even unit, "取整" with the fraction cut off (toward zero), "取整加一"
-// cut off and 1 added when there was a fraction; any other mode ("含角分")
-// leaves it as it is.
-Money applyRounding(Money amount, const QString& mode);
+// cut off and 1 added when there was a fraction; "含角分" leaves it as it is.
+Money applyRounding(Money amount, RoundingMode mode);
 
 // One open row of the group as checkout shows and posts it.
 struct BillRow {
@@ -69,10 +64,10 @@ Money discountRate(const QString& text);
 // a number, lies outside the stored range or is negative.
 Money paymentAmount(const QString& text);
 
-// Why these amounts of a bill make no sense, or empty when they do: a rate
+// Why these amounts of a bill make no sense (Invalid), none when they do: a rate
 // outside 0 to 10, a write-off below 0 or above what is due before it
 // (consumption − discount), a negative payment.
-QString amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment);
+std::optional<Refusal> amountsRefusal(Money consumption, Money discount, Money rate, Money writeOff, Money payment);
 
 // discountable × (10 − rate) / 10.
 Money memberDiscount(Money discountable, Money rate);
@@ -82,7 +77,7 @@ struct DueInput {
     Money fixed;
     QString rate;     // discount rate text; empty = "10"
     QString writeOff; // 抹零 as typed; empty = 0
-    QString roundingMode;
+    RoundingMode roundingMode = RoundingMode::HalfUp;
     Money deposit;
     // Set when a member card pays (stored-value payment): the card's balance.
     std::optional<Money> cardBalance;

@@ -55,9 +55,8 @@ std::optional<Refusal> check(Session& session, Db& db, const CheckoutRequest& re
     // A rate other than the member card's own is a discount given at checkout.
     if (req.rate != Money::fromInt(10) && !session.hasRight(2, 11) && req.rate != cardRate(db, req))
         return refused(Refusal::Code::NoRight, u"该操作员没有该权限");
-    if (QString text = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment);
-        !text.isEmpty())
-        return refuse(Refusal::Code::Invalid, text);
+    if (auto bad = amountsRefusal(req.consumption, req.discount, req.rate, req.writeOff, req.payment))
+        return *bad;
     if (stockAtCheckout) {
         // Only items that keep stock: a dish without it (its 当前库存 is a
         // sold-out estimate) or a charge not on the menu (房间费) never blocks.
@@ -138,7 +137,7 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
     in.fixed = stored.fixed;
     in.rate = req.rate.toString();
     in.writeOff = req.writeOff.toString();
-    in.roundingMode = switchWord(session.sz.roundingMode);
+    in.roundingMode = session.sz.roundingMode;
     in.deposit = stored.deposit;
     in.waived = req.credit || req.freeBill;
     const Due due = amountDue(in);
@@ -216,7 +215,7 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
 }
 
 void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout,
-                 const QString& method)
+                 SoldOutMethod method)
 {
     Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
                 u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
@@ -309,7 +308,7 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
         if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
             return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
         insertHeader(db, req, no, plan.figures, plan.joint);
-        insertLines(db, req, no, stockAtCheckout, switchWord(session.sz.ingredientSoldOutMethod));
+        insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         closeGroup(db, req);
         if (!chargeCard(db, plan.cardNo, plan.figures, req.now.date()))
             return refused(Refusal::Code::Conflict, plan.cardShort);
@@ -396,8 +395,8 @@ Result<Posted> postCheckout(Session& session, const CheckoutRequest& req)
 std::optional<Refusal> splitPaymentRefusal(Db& db, Money settle, const SplitAmounts& amounts,
                                            const QString& memberCardNo)
 {
-    if (const QString text = splitRefusal(settle, amounts); !text.isEmpty())
-        return refuse(Refusal::Code::Invalid, text);
+    if (auto bad = splitRefusal(settle, amounts))
+        return bad;
     if (memberCardNo.isEmpty())
         return amounts.memberCard.isZero() ? std::nullopt
                                            : std::optional(refused(Refusal::Code::Invalid, u"没有这个卡号！！"));

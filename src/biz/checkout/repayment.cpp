@@ -35,7 +35,7 @@ Result<Checked> checkBill(Session& session, const QString& dailyNo, RepayTerms t
         return refuse(Refusal::Code::NotFound, s(u"没有找到流水号") + dailyNo);
     if (!bill->stillCredit())
         return refused(Refusal::Code::Conflict, u"该挂单已经归还");
-    terms.roundingMode = switchWord(session.sz.roundingMode);
+    terms.roundingMode = session.sz.roundingMode;
     Checked c{std::move(*bill), {}};
     try {
         c.due = repaymentDue(c.bill, terms);
@@ -167,8 +167,8 @@ Due repaymentDue(const OwedBill& bill, const RepayTerms& terms)
         if (!terms.freeBill)
             d.writeOff = terms.writeOff ? (terms.writeOff->trimmed().isEmpty() ? Money() : Money::parse(*terms.writeOff))
                                         : bill.writeOff;
-        if (const QString r = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money()); !r.isEmpty())
-            throw MoneyError(r);
+        if (const auto r = amountsRefusal(d.consumption, d.discount, rate, d.writeOff, Money()))
+            throw MoneyError(r->text);
         d.amountDue = applyRounding(d.consumption - d.discount - d.writeOff, terms.roundingMode);
     }
     if (terms.freeBill)

@@ -29,7 +29,7 @@ struct RepayTerms {
     std::optional<QString> writeOff;
     bool cardPays = false; // a member card pays: no change
     bool freeBill = false; // "免单": nothing paid, no write-off
-    QString roundingMode;
+    RoundingMode roundingMode = RoundingMode::HalfUp;
 };
 
 // The repayment's figures: the amount due (the stored one while the terms are

@@ -4,6 +4,7 @@
 // amounts settle the bill. Shared by the joint checkout and the split
 // repayment of a credit bill; no database here.
 #include "common/money.h"
+#include "common/result.h"
 
 #include <QString>
 
@@ -27,11 +28,11 @@ struct SplitFigures {
 // `settle` is what the means must cover: the amount due less the deposit.
 SplitFigures splitFigures(Money settle, const SplitAmounts& amounts);
 
-// Why these amounts do not settle `settle`, empty when they do: a negative
+// Why these amounts do not settle `settle` (Invalid), none when they do: a negative
 // amount, a total that is not the amount plus the change ("合计金额不正确！！"),
 // or means other than cash paying over (their surplus cannot be given back in
 // cash).
-QString splitRefusal(Money settle, const SplitAmounts& amounts);
+std::optional<Refusal> splitRefusal(Money settle, const SplitAmounts& amounts);
 
 // The part of the split that the cash drawer keeps (现金收取): cash less change.
 inline Money cashKept(Money settle, const SplitAmounts& amounts)

@@ -229,7 +229,7 @@ void setWorkingGift(Session& session, qlonglong lineId, bool gift)
                 {s(u"ID"), lineId}});
 }
 
-BillFigures wholeBillDiscount(const WorkingTotals& totals, Money rate, Money writeOff, const QString& roundingMode)
+BillFigures wholeBillDiscount(const WorkingTotals& totals, Money rate, Money writeOff, RoundingMode roundingMode)
 {
     BillFigures f;
     f.consumption = totals.consumption();
@@ -260,7 +260,7 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
         return refuse(Refusal::Code::Invalid, s(u"支付金额不正确"));
 
     Db& db = session.venue();
-    const QString method = switchWord(session.sz.ingredientSoldOutMethod);
+    const SoldOutMethod method = session.sz.ingredientSoldOutMethod;
     std::vector<std::pair<QString, Money>> newLines;
     Transaction tx(db, Transaction::Immediate);
     // The bill's row first, then the stock, then the card: the order every

@@ -7,6 +7,7 @@
 #include "biz/rightcheck.h"
 #include "common/money.h"
 #include "common/result.h"
+#include "common/settings.h"
 #include "print/printer.h"
 
 #include <QDateTime>
@@ -86,7 +87,7 @@ void setWorkingGift(Session& session, qlonglong lineId, bool gift);
 struct BillFigures {
     Money consumption, discount, writeOff, due;
 };
-BillFigures wholeBillDiscount(const WorkingTotals& totals, Money rate, Money writeOff, const QString& roundingMode);
+BillFigures wholeBillDiscount(const WorkingTotals& totals, Money rate, Money writeOff, RoundingMode roundingMode);
 
 // The stored 类型 of a corrected bill: dine-in or takeout by the loaded type,
 // then "结账", "挂单" or "免单".

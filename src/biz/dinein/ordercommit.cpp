@@ -17,6 +17,9 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
+// A row asked for by its ID that is not (or no longer) one of the table's.
+constexpr const char16_t* NotOnTable = u"该菜品不是此餐台点的";
+
 OrderedRow readOrderedRow(const Sql& q)
 {
     OrderedRow r;
@@ -83,13 +86,12 @@ kitchen::Dish dish(const OrderedRow& r) { return {r.id, r.item, r.quantity, r.ta
 // done twice. A row beyond what is left of its estimate commits nothing at all:
 // `refusal` says which.
 std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const SzSettings& sz,
-                              const QString& tableNo, const QDateTime& now, QString& refusal)
+                              const QString& tableNo, const QDateTime& now, std::optional<Refusal>& refusal)
 {
     std::vector<OrderedRow> claimed;
     if (rows.empty())
         return claimed;
     const bool deduct = stockMode(db) != u"结帐"; // else the checkout lowers the stock
-    const QString method = switchWord(sz.ingredientSoldOutMethod);
     Transaction tx(db, Transaction::Immediate);
     stock::lockStock(db); // the estimates are counted down whatever the mode
     try {
@@ -100,7 +102,7 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
                 continue;
             claimed.push_back(r);
             if (deduct)
-                stock::stockDeduction(db, r.item, r.quantity, method);
+                stock::stockDeduction(db, r.item, r.quantity, sz.ingredientSoldOutMethod);
         }
         // The estimates, returns first: a portion sent back covers one ordered with it.
         std::vector<const OrderedRow*> byReturn;
@@ -110,7 +112,8 @@ std::vector<OrderedRow> claim(Db& db, const std::vector<OrderedRow>& rows, const
                               [](const OrderedRow* r) { return r->quantity < Money(); });
         for (const OrderedRow* r : byReturn) {
             if (!stock::soldOutDeduction(db, r->item, r->quantity)) {
-                refusal = stock::soldOutRefusal(r->item, stock::soldOutEstimate(db, r->item).value_or(Money()));
+                refusal = refuse(Refusal::Code::Conflict,
+                                 stock::soldOutRefusal(r->item, stock::soldOutEstimate(db, r->item).value_or(Money())));
                 return {};
             }
         }
@@ -155,7 +158,7 @@ void keepIfUnprinted(const Session& session, const print::Outcome& outcome, cons
 }
 
 void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString& tableNo, const OrderedRow& r, const QDateTime& now,
-                   CommitResult& result)
+                   Committed& result)
 {
     print::Printers& printers = session.printers();
     const print::Variables vars{
@@ -188,7 +191,7 @@ void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString
 }
 
 void printNewItemsBill(const Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
-                       const QDateTime& now, CommitResult& result)
+                       const QDateTime& now, Committed& result)
 {
     print::Receipt b;
     b.table = tableNo;
@@ -206,7 +209,7 @@ void printNewItemsBill(const Session& session, const QString& tableNo, const std
 
 // One text for the whole order: the notes, the printers that did not print,
 // and where their tickets went.
-void sayOnce(CommitResult& result)
+void sayOnce(Committed& result)
 {
     if (const QString m = printing::printingMessage(result.printing, result.ticketsKept); !m.isEmpty())
         result.messages << m;
@@ -234,7 +237,7 @@ std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::ve
 }
 
 void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
-                           bool builtInOnly, const QDateTime& now, CommitResult& result)
+                           bool builtInOnly, const QDateTime& now, Committed& result)
 {
     Db& db = session.venue();
     const SzSettings& sz = session.sz;
@@ -271,20 +274,22 @@ void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::
     }
 }
 
-CommitResult orderCommit(Session& session, const QString& tableNo, const QString& /*mainTag*/, CommitMode mode,
-                         const QDateTime& now)
+Result<Committed> orderCommit(Session& session, const CommitRequest& request)
 {
     Db& db = session.venue();
-    CommitResult result;
-    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz, tableNo, now, result.refusal);
-    if (!result.refusal.isEmpty())
-        return result;
+    const QDateTime& now = request.now;
+    const QString& tableNo = request.tableNo;
+    std::optional<Refusal> refusal;
+    const std::vector<OrderedRow> rows = claim(db, newRows(db, tableNo), session.sz, tableNo, now, refusal);
+    if (refusal)
+        return *refusal;
+    Committed result;
     result.newRows = int(rows.size());
-    kitchenTicketDispatch(session, tableNo, rows, mode == CommitMode::ToCheckout, now, result);
-    if (mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering)
+    kitchenTicketDispatch(session, tableNo, rows, request.mode == CommitMode::ToCheckout, now, result);
+    if (request.mode == CommitMode::CloseWindow && !rows.empty() && session.sz.printBillAfterOrdering)
         printNewItemsBill(session, tableNo, rows, now, result);
     sayOnce(result);
-    if (mode != CommitMode::CloseWindow)
+    if (request.mode != CommitMode::CloseWindow)
         return result;
     Sql q(db, s(u"select sum(金额) as cc from 店内消费记录 where 手牌号 in (select 手牌号 from 手牌表)"));
     q.exec();
@@ -292,34 +297,31 @@ CommitResult orderCommit(Session& session, const QString& tableNo, const QString
     return result;
 }
 
-HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now)
+Result<Noticed> printHurryTicket(Session& session, const NoticeRequest& request)
 {
     Db& db = session.venue();
-    HurryResult result;
     Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and ID=:ID"));
-    q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), rowId).exec();
+    q.bind(s(u"手牌号"), request.tableNo).bind(s(u"ID"), request.rowId).exec();
     if (!q.next())
-        return result;
-    if (q.text(s(u"新老")) == u"新单") {
-        result.refusal = s(u"新单未结束点菜，不能催单");
-        return result;
-    }
-    if (q.money(s(u"可退数量")) <= Money()) {
-        result.refusal = s(u"可退数量为0，不能催单");
-        return result;
-    }
-    return printRowNotice(session, tableNo, rowId, s(u"催菜"), now);
+        return refuse(Refusal::Code::NotFound, s(NotOnTable));
+    if (q.text(s(u"新老")) == u"新单")
+        return refuse(Refusal::Code::Conflict, s(u"新单未结束点菜，不能催单"));
+    if (q.money(s(u"可退数量")) <= Money())
+        return refuse(Refusal::Code::Conflict, s(u"可退数量为0，不能催单"));
+    NoticeRequest hurry = request;
+    hurry.type = s(u"催菜");
+    return printRowNotice(session, hurry);
 }
 
-HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong rowId, const QString& type,
-                           const QDateTime& now)
+Result<Noticed> printRowNotice(Session& session, const NoticeRequest& request)
 {
     Db& db = session.venue();
-    HurryResult result;
+    const QString& tableNo = request.tableNo;
+    const QDateTime& now = request.now;
     Sql q(db, s(u"select * from 店内消费记录 where 手牌号=:手牌号 and ID=:ID"));
-    q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), rowId).exec();
+    q.bind(s(u"手牌号"), tableNo).bind(s(u"ID"), request.rowId).exec();
     if (!q.next())
-        return result;
+        return refuse(Refusal::Code::NotFound, s(NotOnTable));
     const OrderedRow r = readOrderedRow(q);
     // The category's printer now, which may differ from the one the row was ordered on.
     QString printer;
@@ -332,16 +334,17 @@ HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong r
     }
     if (!printer.isEmpty()) {
         Transaction tx(db);
-        kitchen::recordTickets(db, {{0, printer, tableNo, type, now, {}, {dish(r)}}});
+        kitchen::recordTickets(db, {{0, printer, tableNo, request.type, now, {}, {dish(r)}}});
         tx.commit();
     }
-    print::KitchenTicket t = ticket(tableNo, type, printer, now);
+    print::KitchenTicket t = ticket(tableNo, request.type, printer, now);
     t.rows = {{r.item, r.quantity, r.taste}};
     // A hurry ticket is on the 58 mm layout only when asked for, else on 76 mm.
     print::PrintSettings settings = printing::setupFrom(session).settings;
     settings.kitchenTicketWidth = session.sz.kitchenTicketWidth == 58 ? s(u"58") : s(u"76");
     print::Document doc;
     printing::keptTicketsFirst(session, printer);
+    Noticed result;
     result.printing = print::printKitchenTicket(t, settings, session.printers(), &doc);
     result.printed = result.printing.overall() == print::Result::Printed;
     int kept = 0;
@@ -350,6 +353,6 @@ HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong r
     return result;
 }
 
-QString HurryResult::message() const { return printing::printingMessage(printing, kept ? 1 : 0); }
+QString Noticed::message() const { return printing::printingMessage(printing, kept ? 1 : 0); }
 
 } // namespace fd::dinein

@@ -4,6 +4,7 @@
 // are printed.
 #include "biz/kitchen/tickets.h"
 #include "common/money.h"
+#include "common/result.h"
 #include "common/settings.h"
 #include "print/printer.h"
 
@@ -25,7 +26,14 @@ enum class CommitMode {
     ToCheckout,  // "结帐F5": straight on to checkout
 };
 
-struct CommitResult {
+struct CommitRequest {
+    QString tableNo;
+    QString mainTag;
+    CommitMode mode = CommitMode::CloseWindow;
+    QDateTime now;
+};
+
+struct Committed {
     int newRows = 0;        // rows that were "新单" and are committed by this call
     int ticketsPrinted = 0; // kitchen ticket documents that came out of a printer
     int ticketsKept = 0;    // tickets that did not reach their printer, kept as "未打印单据"
@@ -37,9 +45,6 @@ struct CommitResult {
     QStringList messages;
     // CloseWindow only: what the console's status bar shows as "未结帐金额：".
     std::optional<Money> unpaidTotal;
-    // Not empty: nothing was committed, because a row goes beyond what is left
-    // of its dish's sold-out estimate; the text names the dish and what is left.
-    QString refusal;
 };
 
 // Commits the table's "新单" rows. Only the rows read here are committed; a row
@@ -47,10 +52,10 @@ struct CommitResult {
 // lowered here unless 库存减少模式 says "结帐" (then the checkout does it); the
 // sold-out estimates of non-stock items are lowered here always. The
 // kitchen screens' tickets are written with the rows, in the same transaction.
-// Database errors throw fd::DbError with nothing committed; printing never
-// stops the commit.
-CommitResult orderCommit(Session& session, const QString& tableNo, const QString& mainTag, CommitMode mode,
-                         const QDateTime& now);
+// A row beyond what is left of its dish's sold-out estimate commits nothing: a
+// Conflict naming the dish and what is left. Database errors throw fd::DbError
+// with nothing committed; printing never stops the commit.
+Result<Committed> orderCommit(Session& session, const CommitRequest& request);
 
 // One row of 店内消费记录 as the kitchen and the new-items bill need it.
 struct OrderedRow {
@@ -81,11 +86,18 @@ std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::ve
 // Tickets that did not reach their printer are kept in the local database
 // (Session::printing.keepStore). Fills the printing fields of `result`.
 void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
-                           bool builtInOnly, const QDateTime& now, CommitResult& result);
+                           bool builtInOnly, const QDateTime& now, Committed& result);
 
-struct HurryResult {
+// One committed row's notice to the kitchen.
+struct NoticeRequest {
+    QString tableNo;
+    qlonglong rowId = 0;
+    QDateTime now;
+    QString type = QStringLiteral("催菜"); // or "叫起"; printHurryTicket prints "催菜" always
+};
+
+struct Noticed {
     bool printed = false;
-    QString refusal; // why the row cannot be hurried ("新单未结束点菜，不能催单", ...)
     print::Outcome printing;
     bool kept = false; // it did not reach its printer and was kept
     // The operator's message about the print (empty when it went as asked).
@@ -95,11 +107,12 @@ struct HurryResult {
 // "催菜" for one committed row of the table: a "催菜" ticket on the kitchen
 // printer of the item's category, on the 58 mm layout when [后厨打印幅面] is
 // "58" and the 76 mm layout otherwise, [后厨打印份数] copies; the same ticket
-// goes to that station's kitchen screens.
-HurryResult printHurryTicket(Session& session, const QString& tableNo, qlonglong rowId, const QDateTime& now);
-// The same ticket for any row of the table with any type ("催菜", "叫起"), with
-// no check of the row's state: the handheld terminals' hurry and hold requests.
-HurryResult printRowNotice(Session& session, const QString& tableNo, qlonglong rowId, const QString& type,
-                           const QDateTime& now);
+// goes to that station's kitchen screens. A row still new or with nothing
+// left to return is a Conflict; a row not on the table NotFound.
+Result<Noticed> printHurryTicket(Session& session, const NoticeRequest& request);
+// The same ticket for any row of the table with the request's type ("催菜",
+// "叫起"), with no check of the row's state: the handheld terminals' hurry and
+// hold requests. A row not on the table is NotFound.
+Result<Noticed> printRowNotice(Session& session, const NoticeRequest& request);
 
 } // namespace fd::dinein

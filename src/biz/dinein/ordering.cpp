@@ -354,10 +354,11 @@ Result<void> setGift(Session& session, const GiftRequest& r)
     return {};
 }
 
-void setTaste(Db& db, qlonglong id, const QString& taste)
+Result<void> setTaste(Session& session, const TasteRequest& r)
 {
-    db.exec(QStringLiteral("update 店内消费记录 set 口味=:口味 where ID=:ID"),
-            {{QStringLiteral("口味"), taste}, {QStringLiteral("ID"), id}});
+    session.venue().exec(QStringLiteral("update 店内消费记录 set 口味=:口味 where ID=:ID"),
+                         {{QStringLiteral("口味"), r.taste}, {QStringLiteral("ID"), r.id}});
+    return {};
 }
 
 Result<void> returnRow(Session& session, const ReturnRequest& r)

@@ -85,7 +85,8 @@ struct NewRow {
     QDateTime now;
     qint64 tick = 0;
 };
-// Inserts a "新单" row; returns its ID. A building block of addRow, no transaction.
+// Inserts a "新单" row; returns its ID. A building block of the steps that add
+// rows (addRow, the handheld host's lines): no right check, no transaction.
 qlonglong insertRow(Db& db, const NewRow& row);
 
 // What the ordering window asks before adding: the item, whether a technician
@@ -160,7 +161,12 @@ struct GiftRequest {
     AdministratorPassword administratorPassword; // grants "赠单" to an operator without it
 };
 Result<void> setGift(Session& session, const GiftRequest& request);
-void setTaste(Db& db, qlonglong id, const QString& taste);
+// A row's 口味 (on a return row, its reason); a row that is gone is left alone.
+struct TasteRequest {
+    qlonglong id = 0;
+    QString taste;
+};
+Result<void> setTaste(Session& session, const TasteRequest& request);
 
 // Needs "退菜". Returning part of a committed row: one transaction lowers its
 // returnable quantity and appends the negative return row.

@@ -183,7 +183,7 @@ Result<qlonglong> insertLine(Session& session, const Line& l)
     row.tick = session.tickKey();
     const qlonglong id = dinein::insertRow(db, row);
     if (!l.taste.isEmpty())
-        dinein::setTaste(db, id, l.taste);
+        (void)dinein::setTaste(session, {id, l.taste}); // refuses nothing; inside this transaction
     tx.commit();
     return id;
 }
@@ -534,20 +534,20 @@ Reply Host::orderEnd(Session& session, const Request& r)
     if (!t.mainTag.isEmpty()) {
         // Rows and stock are committed first; the tickets print afterwards, and
         // one that fails is reported and kept, never printed twice.
-        const dinein::CommitResult done =
-            dinein::orderCommit(session, t.no, t.mainTag, dinein::CommitMode::CloseWindow, session.now());
-        if (!done.refusal.isEmpty()) {
+        const Result<dinein::Committed> done = dinein::orderCommit(
+            session, {t.no, t.mainTag, dinein::CommitMode::CloseWindow, session.now()});
+        if (!done) {
             // The lines stay new on the table for the counter to change.
             Reply no = refusal(s(u"点单数量大于估清数量"));
-            no.log << done.refusal;
-            no.errors << s(u"点菜宝即上（") + name + s(u"）：") + done.refusal;
+            no.log << done.text();
+            no.errors << s(u"点菜宝即上（") + name + s(u"）：") + done.text();
             return no;
         }
-        for (const QString& m : done.messages) {
+        for (const QString& m : done->messages) {
             a.log << m;
             a.errors << s(u"点菜宝即上（") + name + s(u"）：") + m;
         }
-        if (done.newRows > 0)
+        if (done->newRows > 0)
             a.changedTable = t.no;
     }
     return a;
@@ -601,18 +601,15 @@ Reply Host::rowNotice(Session& session, const Request& r, bool hurry)
         return silent(s(u"点菜宝催菜/叫起：没有这一行 ") + r.line(4));
     const QString tableNo =
         db.scalar(s(u"select 手牌号 from 店内消费记录 where ID=:ID"), {{s(u"ID"), *id}}).toString();
-    dinein::HurryResult done;
-    if (hurry) {
-        if (row->returnable <= Money())
-            return refusal(s(u"可退数量小于零，不能催菜"));
-        done = dinein::printHurryTicket(session, tableNo, *id, session.now());
-    } else {
-        done = dinein::printRowNotice(session, tableNo, *id, s(u"叫起"), session.now());
-    }
-    if (!done.refusal.isEmpty())
-        return refusal(done.refusal);
+    if (hurry && row->returnable <= Money())
+        return refusal(s(u"可退数量小于零，不能催菜"));
+    const dinein::NoticeRequest notice{tableNo, *id, session.now(), hurry ? s(u"催菜") : s(u"叫起")};
+    const Result<dinein::Noticed> done =
+        hurry ? dinein::printHurryTicket(session, notice) : dinein::printRowNotice(session, notice);
+    if (!done)
+        return refusal(done.text());
     Reply a = answer(r.line(1) + Crlf);
-    if (const QString m = done.message(); !m.isEmpty()) {
+    if (const QString m = done->message(); !m.isEmpty()) {
         a.log << m;
         a.errors << m;
     }
@@ -625,7 +622,7 @@ Reply Host::note(Session& session, const Request& r)
     const auto id = rowId(r.line(4));
     if (!id || !dinein::readRow(db, *id))
         return silent(s(u"点菜宝备注：没有这一行 ") + r.line(4));
-    dinein::setTaste(db, *id, tasteText(db, r.line(3)));
+    (void)dinein::setTaste(session, {*id, tasteText(db, r.line(3))}); // the row was read above
     Reply a = answer(s(u"操作成功"));
     a.changedTable = db.scalar(s(u"select 手牌号 from 店内消费记录 where ID=:ID"), {{s(u"ID"), *id}}).toString();
     return a;

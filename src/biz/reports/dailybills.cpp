@@ -107,7 +107,7 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
                 {{s(u"归还"), out.refunded}, {s(u"卡号"), out.cardNo}});
     const std::vector<BillLineRow> lines = billDetail(db, dailyNo);
     for (const BillLineRow& l : lines)
-        stock::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
+        stock::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
     // Lines served at a table used up their dishes' estimates when they were
     // committed, a takeout order's lines when it was entered.
     stock::giveSoldOutBack(db, dailyNo, !takeoutBill);

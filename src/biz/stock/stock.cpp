@@ -197,11 +197,11 @@ void lockStock(Db& db)
     db.lockTable(s(u"服务项目"));
 }
 
-void stockDeduction(Db& db, const QString& item, Money quantity, const QString& method)
+void stockDeduction(Db& db, const QString& item, Money quantity, SoldOutMethod method)
 {
     if (const auto it = findItem(db, item); it && it->counts)
         lower(db, it->id, quantity, it->unitCost * quantity);
-    if (method == QStringView(ByRecipe))
+    if (method == SoldOutMethod::ByRecipe)
         byRecipe(db, item, quantity);
     else
         byName(db, item, quantity);

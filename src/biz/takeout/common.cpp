@@ -27,7 +27,7 @@ bool deductsStock(Db& db)
 void giveStockBack(Session& session, Db& db, const QString& orderNo)
 {
     for (const StoredLine& l : storedLines(db, orderNo))
-        stock::stockDeduction(db, l.item, -l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
+        stock::stockDeduction(db, l.item, -l.quantity, session.sz.ingredientSoldOutMethod);
 }
 
 void giveEstimatesBack(Db& db, const QString& orderNo)

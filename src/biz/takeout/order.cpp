@@ -101,7 +101,7 @@ void insertLines(Session& session, Db& db, const QString& orderNo, qlonglong run
 {
     for (const Line& l : lines) {
         if (deduct)
-            stock::stockDeduction(db, l.name, l.quantity, switchWord(session.sz.ingredientSoldOutMethod));
+            stock::stockDeduction(db, l.name, l.quantity, session.sz.ingredientSoldOutMethod);
         db.exec(s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,库存金额,口味,提成) "
                   u"values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,:参与打折,:库存金额,:口味,:提成)"),
                 {{s(u"提成"), commission},

@@ -222,7 +222,7 @@ void Tguadan_jiezhang::FormShow()
     const QScopedValueRollback<bool> guard(filling_, true);
     terms_ = checkout::RepayTerms();
     administratorPassword_.clear();
-    terms_.roundingMode = switchWord(session_.sz.roundingMode);
+    terms_.roundingMode = session_.sz.roundingMode;
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
     cb2->setChecked(true);

@@ -415,7 +415,7 @@ bool Tjiezhang::recompute()
     in.fixed = group_.fixed;
     in.rate = rate_;
     in.writeOff = writeOff_;
-    in.roundingMode = switchWord(session_.sz.roundingMode);
+    in.roundingMode = session_.sz.roundingMode;
     in.deposit = group_.deposit;
     in.waived = CheckBox2->isChecked() || CheckBox3->isChecked();
     checkout::Due d;

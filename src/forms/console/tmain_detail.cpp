@@ -209,7 +209,8 @@ void Tmain::gridItemChanged(QStandardItem* item)
     if (fillingGrid_ || item->column() != 1)
         return;
     try {
-        dinein::setTaste(session_.venue(), item->data(Qt::UserRole).toLongLong(), item->text());
+        if (const auto r = dinein::setTaste(session_, {item->data(Qt::UserRole).toLongLong(), item->text()}); !r)
+            ui::showMessage(this, r.text());
     } catch (const DbError& e) {
         boardError(e);
     }

@@ -297,7 +297,7 @@ void TFxiugai_zhangdan::Button5Click()
 {
     ui::guarded(this, [&] {
         const dinein::BillFigures f = dinein::wholeBillDiscount(totals_, Money::parse(ComboBox1->currentText()),
-                                                               boxMoney(Edit3), switchWord(session_.sz.roundingMode));
+                                                               boxMoney(Edit3), session_.sz.roundingMode);
         Edit1->setText(f.consumption.toString());
         Edit2->setText(f.discount.toString());
         Edit4->setText(f.due.toString());

@@ -406,7 +406,10 @@ void Txiaofei::gridItemChanged(QStandardItem* item)
         return;
     const qlonglong id = item->data(IdRole).toLongLong();
     if (item->column() == ColTaste) {
-        ui::guarded(this, [&] { dinein::setTaste(session_.venue(), id, item->text()); });
+        ui::guarded(this, [&] {
+            if (const auto r = dinein::setTaste(session_, {id, item->text()}); !r)
+                ui::showMessage(this, r.text());
+        });
         return;
     }
     if (item->column() != ColQty)
@@ -564,10 +567,11 @@ void Txiaofei::Button3Click()
             ui::showMessage(this, hurry.text());
             return;
         }
-        const dinein::HurryResult r = dinein::printHurryTicket(session_, tableNo, id, session_.now());
-        if (!r.refusal.isEmpty())
-            ui::showMessage(this, r.refusal);
-        else if (const QString printing = r.message(); !printing.isEmpty())
+        const Result<dinein::Noticed> r =
+            dinein::printHurryTicket(session_, {tableNo, id, session_.now()});
+        if (!r)
+            ui::showMessage(this, r.text());
+        else if (const QString printing = r->message(); !printing.isEmpty())
             ui::showMessage(this, printing);
     });
 }
@@ -582,16 +586,15 @@ Txiaofei::Commit Txiaofei::commit(bool checkout)
 {
     bool refused = false;
     const bool ran = ui::guarded(this, [&] {
-        const dinein::CommitResult r =
-            dinein::orderCommit(session_, tableNo, mainTag,
-                                checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow,
-                                session_.now());
-        if (!r.refusal.isEmpty()) {
+        const Result<dinein::Committed> r = dinein::orderCommit(
+            session_, {tableNo, mainTag, checkout ? dinein::CommitMode::ToCheckout : dinein::CommitMode::CloseWindow,
+                       session_.now()});
+        if (!r) {
             refused = true;
-            ui::showMessage(this, r.refusal);
+            ui::showMessage(this, r.text());
             return;
         }
-        for (const QString& m : r.messages)
+        for (const QString& m : r->messages)
             ui::showMessage(this, m);
     });
     return !ran ? Commit::Failed : refused ? Commit::Refused : Commit::Done;
