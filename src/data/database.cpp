@@ -725,6 +725,7 @@ void Db::configure()
     // A settled bill must survive a crash of the server, whatever its default.
     execRaw(QStringLiteral("set synchronous_commit to on"));
     execRaw(QStringLiteral("set statement_timeout = %1").arg(StatementTimeoutMs));
+    execRaw(QStringLiteral("set lock_timeout = %1").arg(lockTimeoutMs_));
     for (const QString& setup : dialect().connectionSetup()) {
         try {
             execRaw(setup);
@@ -734,6 +735,13 @@ void Db::configure()
             qCWarning(dbLog) << "connection setup failed:" << e.text;
         }
     }
+}
+
+void Db::setLockTimeout(int ms)
+{
+    lockTimeoutMs_ = ms;
+    if (engine_ == Engine::PostgreSQL)
+        execRaw(QStringLiteral("set lock_timeout = %1").arg(ms));
 }
 
 PlanEachRun::PlanEachRun(Db& db)

@@ -21,8 +21,12 @@
 
 namespace fd {
 
-// How long one statement may run or wait for a lock before it is given up.
+// How long one statement may run before it is given up.
 inline constexpr int StatementTimeoutMs = 15000;
+// How long a statement of the network server waits for a row or table another
+// workstation holds: well inside the statement timeout, so a cashier blocked by
+// another station hears "busy" in seconds instead of a frozen window.
+inline constexpr int LockTimeoutMs = 5000;
 
 // Connection parameters for the network server. The password never appears in
 // any text this program builds, shows or logs.
@@ -218,6 +222,9 @@ public:
     // tests set it to stop between two statements and prove that a posting is
     // all-or-nothing; the program never does. An empty function clears it.
     void setStatementHook(std::function<void()> hook) { statementHook_ = std::move(hook); }
+    // The network server's wait for a held lock (LockTimeoutMs unless set); kept
+    // across reconnects. SQLite waits its busy timeout instead.
+    void setLockTimeout(int ms);
 
     // Closes and opens the connection again; open transactions are lost (the
     // engine rolls them back). Throws DbError when it cannot be opened.
@@ -263,6 +270,7 @@ private:
     ReconnectPolicy policy_;
     std::function<void(const ConnectionEvent&)> listener_;
     std::function<void()> statementHook_;
+    int lockTimeoutMs_ = LockTimeoutMs;
     QHash<QString, std::shared_ptr<PreparedStatement>> statements_;
 };
 

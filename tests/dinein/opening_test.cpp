@@ -1,3 +1,4 @@
+#include "biz/console/board.h"
 #include "biz/dinein/opening.h"
 #include "biz/login/login.h"
 #include "common/money.h"
@@ -144,6 +145,40 @@ TEST_P(Opening, ATableNoLongerFreeIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(fd::dinein::openTable(v.session(), request("A3")).ok());
     r = fd::dinein::openTable(v.session(), request("A4"));
     EXPECT_EQ(r.text(), QStringLiteral("该餐台目前状态为：脏台，无法开餐台"));
+}
+
+// Another workstation holding a table in a long transaction: the counter's
+// opening gives up on the lock in the server's lock time-out (a few seconds, not
+// the statement's 15) with the "busy" explanation and writes nothing, and the
+// board's refresh reads straight past the held lock.
+TEST(OpeningOnTheServer, AHeldTableIsBusyAndTheBoardStillRefreshes)
+{
+    if (!fdtest::pgConfigured())
+        GTEST_SKIP() << "no PostgreSQL server";
+    Venue v(fd::Engine::PostgreSQL);
+    fd::Db& db = v.db();
+    setUpVenue(db);
+    fd::PgParams p = fdtest::pgAdminParams();
+    p.database = db.location();
+    auto other = fd::Db::openPostgres(p);
+    db.setLockTimeout(300);
+    {
+        fd::Transaction hold(*other);
+        other->execRaw(QStringLiteral("lock table 消费主表 in share row exclusive mode"));
+        other->exec(QStringLiteral("select 手牌号 from 手牌表 where 手牌号='A2' for update"));
+        try {
+            (void)fd::dinein::openTable(v.session(), request("A2"));
+            ADD_FAILURE() << "the opening did not wait for the held table";
+        } catch (const fd::DbError& e) {
+            EXPECT_EQ(e.fault, fd::DbFault::Busy) << e.text.toStdString();
+            EXPECT_EQ(fd::explainDbError(e), QStringLiteral("其他工作站正在使用这些数据，这次操作没有保存。请稍后再试。"));
+        }
+        const auto snapshot = fd::board::loadSnapshot(db, Now.date(), QString());
+        EXPECT_EQ(snapshot.areas.value(QStringLiteral("大厅")).size(), 3u);
+    }
+    EXPECT_EQ(count(db, QStringLiteral("select count(*) from 手牌表 where 使用状态='占用'")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("select count(*) from 店内消费记录")), 0);
+    EXPECT_TRUE(fd::dinein::openTable(v.session(), request("A2")).ok());
 }
 
 TEST_P(Opening, TextThatIsNotANumberWritesNothing)
