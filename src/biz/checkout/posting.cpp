@@ -1,5 +1,6 @@
 #include "posting.h"
 
+#include "biz/audit/audit.h"
 #include "biz/checkout/member.h"
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/ordering.h"
@@ -317,6 +318,7 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             if (!receipt)
                 throw DbError(s(u"没有找到流水号") + no.daily);
         }
+        audit::chainBill(db, no.daily);
         tx.commit();
         out.dailyNo = no.daily;
         out.runningNo = no.running;

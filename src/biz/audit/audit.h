@@ -1,0 +1,92 @@
+#pragma once
+// The owner's record of sensitive actions (操作日志) and the chain that makes a
+// direct edit of it, or of a posted bill, visible.
+//
+// Every journal row and every posted bill header takes the next place of one
+// chain per venue: its value is SHA-256 over the previous value and the row's
+// content. The head row (审计链头) holds the last place and value; a step takes
+// it last, just before its commit, so two workstations append one after the
+// other and never wait for each other in a circle. Rows are only ever added.
+#include "common/money.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace fd {
+class Db;
+class Session;
+}
+
+namespace fd::audit {
+
+enum class Action {
+    BillDeleted,        // 删除账单
+    BillCorrected,      // 更正账单
+    BillWaived,         // 免单
+    WriteOff,           // 抹零或优惠超出规定
+    ReturnAfterTicket,  // 出单后退菜
+    GiftAfterTicket,    // 出单后赠送
+    LeftUnpaid,         // 逃单
+    ReceiptReprinted,   // 重打小票
+    DrawerOpened,       // 开钱箱
+    PriceChanged,       // 改价格
+    EstimateChanged,    // 改估清
+    StockDocumentDeleted, // 删除库存单据
+    RightsChanged,      // 改权限
+    PasswordChanged,    // 改密码
+    AdministratorOverride, // 管理密码授权
+    LoginFailed,        // 登录失败
+};
+
+// The stored word of an action (what 操作日志.操作 holds and the report shows).
+QString actionWord(Action action);
+
+struct Entry {
+    Action action = Action::BillDeleted;
+    QString table;   // 餐台
+    QString bill;    // 单号: bill or document number
+    Money before;    // 原金额
+    Money after;     // 新金额
+    QString detail;  // 内容: lines or figures before and after, the command granted
+    QString reason;  // 原因
+    // Who did it; empty: the session's operator.
+    QString operatorName;
+};
+
+// The workstation written with every row.
+QString workstation();
+
+// Appends one row inside the caller's transaction (a savepoint of it; its own
+// transaction when there is none), dated by the session's clock. Throws DbError.
+void journal(Db& db, const Session& session, const Entry& entry);
+
+// Chains bill `billNo` as it now stands in 消费主表 (or its absence, after a
+// deletion): called by every step that posts, settles, corrects or deletes a
+// bill, inside its transaction, just before the commit.
+void chainBill(Db& db, const QString& billNo);
+
+struct Head {
+    qlonglong place = 0; // places taken so far
+    QString value;       // the last place's value; empty for an empty chain
+    bool operator==(const Head&) const = default;
+};
+
+// The chain's head as the database holds it.
+Head head(Db& db);
+
+struct CheckResult {
+    bool intact = true;
+    qlonglong records = 0;  // places the head names
+    qlonglong goodUpTo = 0; // the places found unchanged from the first on
+    QString message;        // what the operator reads
+};
+
+// Recomputes the chain from its first place; reports the first place after
+// which a row was changed, removed or added.
+CheckResult check(Db& db);
+
+// Does the chain as the database holds it continue from `earlier` (the head
+// stored with a backup)? True when `earlier`'s place holds `earlier`'s value.
+bool continues(Db& db, const Head& earlier);
+
+} // namespace fd::audit
