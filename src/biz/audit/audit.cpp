@@ -139,11 +139,24 @@ QString actionWord(Action action)
     case Action::PasswordChanged: return s(u"改密码");
     case Action::AdministratorOverride: return s(u"管理密码授权");
     case Action::LoginFailed: return s(u"登录失败");
+    case Action::DataCleared: return s(u"清除业务数据");
     }
     return {};
 }
 
 QString workstation() { return QSysInfo::machineHostName(); }
+
+QString linesChange(const std::vector<std::pair<QString, Money>>& before,
+                    const std::vector<std::pair<QString, Money>>& after)
+{
+    const auto list = [](const std::vector<std::pair<QString, Money>>& lines) {
+        QStringList out;
+        for (const auto& [item, quantity] : lines)
+            out << item + u'×' + quantity.toString();
+        return out.join(u'，');
+    };
+    return list(before) + s(u" → ") + list(after);
+}
 
 void journal(Db& db, const Session& session, const Entry& entry)
 {
@@ -272,10 +285,16 @@ CheckResult check(Db& db)
         ++expected;
     };
 
+    // The last clearing of business data: bills chained before it may be gone.
+    const qlonglong clearedAt =
+        db.scalar(s(u"select max(序号) from 操作日志 where 操作=:操作"), {{s(u"操作"), actionWord(Action::DataCleared)}})
+            .toLongLong();
     size_t b = 0;
     const auto takeBill = [&](const BillPlace& bill) {
         take(bill.place, 'B', billContent(bill.place, bill.billNo, bill.digest), bill.value);
-        if (!broken && lastPlace.value(bill.billNo) == bill.place && current.value(bill.billNo) != bill.digest) {
+        const QString now = current.value(bill.billNo);
+        const bool cleared = now == AbsentBill && bill.place < clearedAt;
+        if (!broken && lastPlace.value(bill.billNo) == bill.place && now != bill.digest && !cleared) {
             broken = true;
             --expected;
         }

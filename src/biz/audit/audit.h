@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace fd {
 class Db;
@@ -36,6 +38,7 @@ enum class Action {
     PasswordChanged,    // 改密码
     AdministratorOverride, // 管理密码授权
     LoginFailed,        // 登录失败
+    DataCleared,        // 清除业务数据
 };
 
 // The stored word of an action (what 操作日志.操作 holds and the report shows).
@@ -52,6 +55,10 @@ struct Entry {
     // Who did it; empty: the session's operator.
     QString operatorName;
 };
+
+// "茶×2，饭×1 → 茶×1" for a correction's 内容: the lines before and after.
+QString linesChange(const std::vector<std::pair<QString, Money>>& before,
+                    const std::vector<std::pair<QString, Money>>& after);
 
 // The workstation written with every row.
 QString workstation();

@@ -318,6 +318,9 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             if (!receipt)
                 throw DbError(s(u"没有找到流水号") + no.daily);
         }
+        // The owner's audit trail: a free bill is journaled, the header chained.
+        if (req.freeBill)
+            audit::journal(db, session, {audit::Action::BillWaived, req.tableNo, no.daily, req.amountDue, Money(), {}, {}, {}});
         audit::chainBill(db, no.daily);
         tx.commit();
         out.dailyNo = no.daily;

@@ -1,4 +1,5 @@
 #include "initialise.h"
+#include "biz/audit/audit.h"
 #include "biz/session.h"
 #include "common/inifile.h"
 #include "common/paths.h"
@@ -98,9 +99,14 @@ Result<void> initialiseData(Session& s, const InitialiseRequest& r)
         return ok;
     Db& db = s.venue();
     Transaction tx(db, Transaction::Immediate);
+    QStringList cleared;
     for (DataGroup g : AllDataGroups)
-        if (r.groups.contains(g))
+        if (r.groups.contains(g)) {
             clearGroup(db, g);
+            cleared << dataGroupCaption(g);
+        }
+    // The journal stays; bills chained before this row may be gone after it.
+    audit::journal(db, s, {audit::Action::DataCleared, {}, {}, {}, {}, cleared.join(u'，'), {}, {}});
     tx.commit();
     return {};
 }
