@@ -2,9 +2,12 @@
 // venue's chain; the check finds a direct edit, a removed and an added row at
 // the place where it happened; two workstations appending at once keep one chain.
 #include "biz/audit/audit.h"
+#include "biz/maint/backup.h"
 #include "data/database.h"
 #include "support/venue.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <latch>
 #include <thread>
@@ -178,5 +181,44 @@ TEST_P(AuditChain, TwoWorkstationsAppendingAtOnceKeepOneChain)
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(AuditChain);
+
+} // namespace
+
+namespace {
+
+// The head written beside a backup tells whether the data restored from it is
+// the data backed up (stand-alone: the server's data is restored on the server).
+TEST(AuditBackup, ARestoreSaysWhetherItContinuesTheBackedUpChain)
+{
+    fdtest::Venue v(fd::Engine::SQLite);
+    v.session().op.rights.fill(QString());
+    const auto entry = [&](fd::Db& db) {
+        audit::Entry e;
+        e.action = audit::Action::DrawerOpened;
+        audit::journal(db, v.session(), e);
+    };
+    entry(v.db());
+    entry(v.db());
+    const QString folder = v.home().file(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    const auto copy = fd::maint::backupDatabase(v.session(), QDir(folder).filePath(QStringLiteral("店")));
+    ASSERT_TRUE(copy.ok()) << copy.text().toStdString();
+    EXPECT_TRUE(QFile::exists(fd::maint::chainHeadFile(copy->file)));
+    entry(v.db());
+
+    // Restored as it was backed up: the chain goes on, one record shorter than before.
+    auto r = fd::maint::restoreDatabase(v.session(), copy->file);
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->chain, QStringLiteral("还原的数据与备份时的审计链一致。（还原前有3条审计记录，还原后有2条）"));
+
+    // A backup edited after it was made no longer matches its head.
+    {
+        auto file = fd::Db::openSqlite(copy->file);
+        file->exec(QStringLiteral("update 操作日志 set 原金额=:x where 序号=2"), {{QStringLiteral("x"), Money::fromInt(5)}});
+    }
+    r = fd::maint::restoreDatabase(v.session(), copy->file);
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(r->chain, QStringLiteral("还原的数据与备份时的审计链不一致：第1条记录之后的数据被改动过"));
+}
 
 } // namespace

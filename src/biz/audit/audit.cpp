@@ -1,4 +1,5 @@
 #include "audit.h"
+#include "biz/noright.h"
 #include "biz/session.h"
 #include "data/database.h"
 
@@ -6,6 +7,8 @@
 #include <QHash>
 #include <QSysInfo>
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace fd::audit {
@@ -352,6 +355,80 @@ bool continues(Db& db, const Head& earlier)
     Sql b(db, s(u"select 链值 from 账单链 where 序号=:序号"));
     b.bind(s(u"序号"), earlier.place).exec();
     return b.next() && b.text(0) == earlier.value;
+}
+
+Result<CheckResult> checkChain(Session& session)
+{
+    if (!session.hasRight(1, 1))
+        return noRight();
+    return check(session.venue());
+}
+
+namespace {
+
+const QString JournalColumns =
+    QStringLiteral("select 序号, 时间, 操作员, 工作站, 操作, 餐台, 单号, 原金额, 新金额, 内容, 原因 from 操作日志 ");
+
+JournalLine readLine(const Sql& q)
+{
+    return {q.integer(0), q.dateTime(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6),
+            q.money(7),   q.money(8),    q.text(9), q.text(10)};
+}
+
+} // namespace
+
+Result<std::vector<ActionTotal>> actionTotals(Session& session, const QDate& first, const QDate& last)
+{
+    if (!session.hasRight(1, 1))
+        return noRight();
+    Db& db = session.venue();
+    PlanEachRun plan(db);
+    Sql q(db, JournalColumns + s(u"where 时间>=:从 and 时间<:到 and 序号 is not null"));
+    q.bind(s(u"从"), QDateTime(first, QTime(0, 0))).bind(s(u"到"), QDateTime(last.addDays(1), QTime(0, 0))).exec();
+    std::map<std::tuple<QDate, QString, QString>, ActionTotal> byKey;
+    while (q.next()) {
+        const JournalLine l = readLine(q);
+        ActionTotal& t = byKey[{l.at.date(), l.op, l.action}];
+        t.day = l.at.date();
+        t.op = l.op;
+        t.action = l.action;
+        ++t.count;
+        t.amount += (l.before - l.after).abs();
+    }
+    std::vector<ActionTotal> out;
+    for (auto& [key, t] : byKey)
+        out.push_back(std::move(t));
+    return out;
+}
+
+Result<std::vector<JournalLine>> journalLines(Session& session, const QDate& day, const QString& op,
+                                              const QString& action)
+{
+    if (!session.hasRight(1, 1))
+        return noRight();
+    Sql q(session.venue(), JournalColumns + s(u"where 时间>=:从 and 时间<:到 and 操作员=:操作员 and 操作=:操作 "
+                                              u"order by 序号"));
+    q.bind(s(u"从"), QDateTime(day, QTime(0, 0)))
+        .bind(s(u"到"), QDateTime(day.addDays(1), QTime(0, 0)))
+        .bind(s(u"操作员"), op)
+        .bind(s(u"操作"), action)
+        .exec();
+    std::vector<JournalLine> out;
+    while (q.next())
+        out.push_back(readLine(q));
+    return out;
+}
+
+QStringList operatorsAbove(const std::vector<ActionTotal>& totals, int threshold)
+{
+    std::map<QString, int> counts;
+    for (const ActionTotal& t : totals)
+        counts[t.op] += t.count;
+    QStringList out;
+    for (const auto& [op, n] : counts)
+        if (n > threshold)
+            out << op;
+    return out;
 }
 
 } // namespace fd::audit

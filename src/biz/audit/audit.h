@@ -8,9 +8,12 @@
 // it last, just before its commit, so two workstations append one after the
 // other and never wait for each other in a circle. Rows are only ever added.
 #include "common/money.h"
+#include "common/result.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -95,5 +98,32 @@ CheckResult check(Db& db);
 // Does the chain as the database holds it continue from `earlier` (the head
 // stored with a backup)? True when `earlier`'s place holds `earlier`'s value.
 bool continues(Db& db, const Head& earlier);
+
+// "审计校验" for the operator: needs right 1/1 (基础资料).
+Result<CheckResult> checkChain(Session& session);
+
+// "异常操作报表": the sensitive actions of a period, per day, operator and action.
+struct ActionTotal {
+    QDate day;
+    QString op;
+    QString action;
+    int count = 0;
+    Money amount; // the sum of |原金额 - 新金额|
+};
+// One journal row as the report's drill-down shows it.
+struct JournalLine {
+    qlonglong place = 0;
+    QDateTime at;
+    QString op, station, action, table, bill;
+    Money before, after;
+    QString detail, reason;
+};
+// Both need right 1/1; the period is the dates' midnights, `last` included.
+Result<std::vector<ActionTotal>> actionTotals(Session& session, const QDate& first, const QDate& last);
+// The rows behind one total (its day, operator and action).
+Result<std::vector<JournalLine>> journalLines(Session& session, const QDate& day, const QString& op,
+                                              const QString& action);
+// The operators whose count of sensitive actions over the totals is above `threshold`.
+QStringList operatorsAbove(const std::vector<ActionTotal>& totals, int threshold);
 
 } // namespace fd::audit
