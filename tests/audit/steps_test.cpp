@@ -169,6 +169,30 @@ TEST_P(AuditSteps, ADeletedBillStaysAccountedFor)
     EXPECT_TRUE(audit::check(db()).intact);
 }
 
+TEST_P(AuditSteps, ClearingBusinessDataKeepsTheJournalUnlessTheOwnerTicksIt)
+{
+    {
+        fd::Transaction tx(db());
+        audit::chainBill(db(), QStringLiteral("B1"));
+        tx.commit();
+    }
+    ASSERT_TRUE(fd::reports::reprintBill(session(), QStringLiteral("B1")).ok());
+    // The chained bill goes with the dine-in data; the chain stays whole.
+    ASSERT_TRUE(fd::maint::initialiseData(session(), {QStringLiteral("540615"), {fd::maint::DataGroup::DineIn}}).ok());
+    EXPECT_EQ(db().texts(q(u"select 操作 from 操作日志 order by 序号")), (QStringList{q(u"重打小票"), q(u"清除业务数据")}));
+    audit::CheckResult r = audit::check(db());
+    EXPECT_TRUE(r.intact) << r.message.toStdString();
+    EXPECT_EQ(r.records, 3);
+
+    // Ticked, the journal starts again with the clearing itself.
+    fd::maint::InitialiseRequest all{QStringLiteral("540615"), {}, true};
+    ASSERT_TRUE(fd::maint::initialiseData(session(), all).ok());
+    EXPECT_EQ(db().texts(q(u"select 内容 from 操作日志")), QStringList{q(u"审计日志")});
+    r = audit::check(db());
+    EXPECT_TRUE(r.intact) << r.message.toStdString();
+    EXPECT_EQ(r.records, 1);
+}
+
 FD_INSTANTIATE_BOTH_ENGINES(AuditSteps);
 
 } // namespace

@@ -105,6 +105,11 @@ Result<void> initialiseData(Session& s, const InitialiseRequest& r)
             clearGroup(db, g);
             cleared << dataGroupCaption(g);
         }
+    if (r.clearJournal) {
+        for (const char* table : {"操作日志", "账单链", "审计链头"})
+            db.exec(QStringLiteral("delete from ") + QString::fromUtf8(table));
+        cleared << QStringLiteral("审计日志");
+    }
     // The journal stays; bills chained before this row may be gone after it.
     audit::journal(db, s, {audit::Action::DataCleared, {}, {}, {}, {}, cleared.join(u'，'), {}, {}});
     tx.commit();
