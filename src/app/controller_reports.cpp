@@ -10,6 +10,7 @@
 #include "forms/reports/tfxiaoshou_caipin_chaxun.h"
 #include "forms/reports/tfxiaoshou_tongjitu.h"
 #include "forms/reports/tfyewu_huizong.h"
+#include "forms/reports/tfyichang_baobiao.h"
 #include "forms/reports/tticheng_chaxun.h"
 #include "forms/reports/tfjiaoban_guanli.h"
 
@@ -39,6 +40,7 @@ void Controller::wireReports()
     query.operator()<TFcaipin_xiaoshou_huizong>("N53");
     query.operator()<TFtuicai_chaxun>("N55");
     query.operator()<Tticheng_chaxun>("N24");
+    query.operator()<TFyichang_baobiao>("N73");
 }
 
 void Controller::openRegister()

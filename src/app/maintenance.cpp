@@ -1,4 +1,5 @@
 #include "maintenance.h"
+#include "biz/audit/audit.h"
 #include "biz/maint/backup.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
@@ -39,7 +40,24 @@ void wireMaintenance(QObject* owner, Session& s, Tmain& main)
         TFzidong_beifen w(s, m);
         w.exec();
     });
+    QObject::connect(main.takeCommand(QStringLiteral("N72")), &QAction::triggered, owner, [&s, m] { checkAudit(s, m); });
     QObject::connect(m, &Tmain::exitConfirmed, owner, [&s, m] { backupOnClose(s, m); });
+}
+
+void checkAudit(Session& s, QWidget* parent)
+{
+    Result<audit::CheckResult> r = refuse(Refusal::Code::Invalid, QString());
+    if (!ui::guarded(parent, [&] {
+            ui::BusyNote busy(parent, QStringLiteral("正在校验审计记录，请稍候…"));
+            r = audit::checkChain(s);
+        }))
+        return;
+    if (!r)
+        ui::showMessage(parent, r.text());
+    else if (r->intact)
+        ui::showMessage(parent, r->message);
+    else
+        ui::showError(parent, r->message);
 }
 
 void backupOnClose(Session& s, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "rightcheck.h"
+#include "biz/audit/audit.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
 
@@ -12,6 +13,10 @@ Result<void> checkRight(Session& session, int group, int n, const AdministratorP
         return noRight();
     if (!login::checkAdministratorPassword(session.venue(), *password))
         return refuse(Refusal::Code::NoRight, QStringLiteral("密码错误！！"));
+    // The grant is journaled as soon as it is given, whatever the step does next.
+    audit::Entry granted{audit::Action::AdministratorOverride, {}, {}, {}, {}, {}, {}, {}};
+    granted.detail = QStringLiteral("权限%1-%2").arg(group).arg(n);
+    audit::journal(session.venue(), session, granted);
     return {};
 }
 

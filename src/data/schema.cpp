@@ -114,6 +114,12 @@ const RawTable rawTables[] = {
     {u"交班管理", Store::Venue, u"编号 A, 交班日期 D, 交班时间 D, 交接员工 T, 接班人 T, 当班时间 T, 现金收入 M, "
                                u"信用卡收入 M, 储值卡收入 M, 代金卷收入 M, 挂帐金额 M, 营业款总额 M, 前班结余 M, "
                                u"上交营业款 M, 下放营业款 M, 交接金额 M"},
+    // The owner's audit trail: rows are only added; 序号 is the place in the
+    // venue's one chain, 链值 the chain's value there.
+    {u"操作日志", Store::Venue, u"序号 I, 时间 D, 操作员 T, 工作站 T, 操作 T, 餐台 T, 单号 T, 原金额 M, 新金额 M, "
+                               u"内容 T, 原因 T, 链值 T"},
+    {u"账单链", Store::Venue, u"序号 I, 流水号 T, 摘要 T, 链值 T"},
+    {u"审计链头", Store::Venue, u"编号 I, 序号 I, 链值 T"},
 };
 
 ColType typeOf(QChar c)
@@ -223,6 +229,11 @@ const std::vector<IndexDef>& schemaIndexes()
         // A deletion number names one deleted order in the log.
         {u"ix_订单删除主表_删除编号"_qs, u"订单删除主表"_qs, u"删除编号"_qs, false, {}},
         {u"ix_订单删除明细表_删除编号"_qs, u"订单删除明细表"_qs, u"删除编号"_qs, false, {}},
+        // One row per place of the audit chain; the report reads a period.
+        {u"ux_操作日志_序号"_qs, u"操作日志"_qs, u"序号"_qs, true, {}},
+        {u"ix_操作日志_时间"_qs, u"操作日志"_qs, u"时间"_qs, false, {}},
+        {u"ux_账单链_序号"_qs, u"账单链"_qs, u"序号"_qs, true, {}},
+        {u"ux_审计链头_编号"_qs, u"审计链头"_qs, u"编号"_qs, true, {}},
     };
     return indexes;
 }

@@ -145,7 +145,7 @@ TEST_F(MaintWindows, TheDataManagerBacksUpAndRestores)
     v.messages.clear();
     w.openAnswer = [&](const QString&, const QString&) { return QDir(folder()).filePath(q(u"周一.db")); };
     w.Button2Click();
-    EXPECT_EQ(v.messages, QStringList{q(u"info:数据文件恢复成功")});
+    EXPECT_EQ(v.messages, QStringList{q(u"info:数据文件恢复成功\n还原的数据与备份时的审计链一致。")});
     EXPECT_EQ(cards(), 1);
     EXPECT_EQ(restored, 1);
     EXPECT_TRUE(restore->isEnabled());
@@ -207,11 +207,13 @@ TEST_F(MaintWindows, TheConsoleOpensEachWindowAndBacksUpOnClose)
         }
     }
 
-    // Closing with the automatic backup on leaves a copy named by the venue and the clock.
+    // Closing with the automatic backup on leaves a copy named by the venue and
+    // the clock, with the audit chain's head beside it.
     v.clock.set(QDateTime(QDate(2027, 12, 31), QTime(23, 59, 30)));
     ASSERT_TRUE(fd::maint::setAutoBackup(v.session(), {true, folder()}).ok());
     fd::backupOnClose(v.session(), &main);
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{q(u"餐饮2027-12-31 23-59-30.db")});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files),
+              (QStringList{q(u"餐饮2027-12-31 23-59-30.db"), q(u"餐饮2027-12-31 23-59-30.db.链头")}));
 
     // A folder gone by then is reported, and closing goes on.
     v.messages.clear();

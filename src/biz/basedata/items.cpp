@@ -1,4 +1,5 @@
 #include "items.h"
+#include "biz/audit/audit.h"
 #include "common/pinyin.h"
 #include "biz/session.h"
 #include "data/database.h"
@@ -274,6 +275,8 @@ Result<qlonglong> saveItem(Session& s, const ItemRequest& r)
                                    "where id=:id and coalesce(当前库存,:零)=:原库存"),
                     values) != 1)
             return refused(QStringLiteral("该商品的库存刚刚发生了变化，请重新打开后再修改"), Refusal::Code::Stale);
+        if (stored->price != *r.price)
+            audit::journal(db, s, {audit::Action::PriceChanged, {}, {}, stored->price, *r.price, name, {}, {}});
     }
     tx.commit();
     return id;
@@ -397,12 +400,17 @@ std::vector<Item> soldOutItems(Session& s, const QString& search)
 Result<void> setSoldOut(Session& s, const QString& name, Money count)
 {
     Db& db = s.venue();
+    Transaction tx(db, Transaction::Immediate);
+    const Money before = db.scalarMoney(QStringLiteral("select 当前库存 from 服务项目 where 项目名称=:项目名称"),
+                                        {{QStringLiteral("项目名称"), name}});
     // Stocked items move only by documents and sales.
     if (db.exec(QStringLiteral("update 服务项目 set 当前库存=:当前库存 where 项目名称=:项目名称 and ") + NonStock,
                 {{QStringLiteral("当前库存"), count},
                  {QStringLiteral("项目名称"), name},
                  {QStringLiteral("参与库存计算"), u"否"}}) == 0)
         return refused(QStringLiteral("计算库存的商品，请在商品采购里进行录入"));
+    audit::journal(db, s, {audit::Action::EstimateChanged, {}, {}, before, count, name, {}, {}});
+    tx.commit();
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "venue.h"
+#include "biz/audit/audit.h"
 #include "common/password.h"
 #include "biz/login/login.h"
 #include "biz/session.h"
@@ -111,6 +112,8 @@ Result<void> changeAdminPassword(Session& s, const PasswordChange& c)
     if (db.exec(QStringLiteral("update 酒店设置 set 高级管理密码=:新密码 where coalesce(高级管理密码,:空)=:原密码"),
                 {{QStringLiteral("新密码"), hashPassword(c.newPassword)}, {QStringLiteral("原密码"), stored}, {QStringLiteral("空"), u""}}) != 1)
         return refused(QStringLiteral("原密码错误！！"));
+    audit::Entry changed{audit::Action::PasswordChanged, {}, {}, {}, {}, QStringLiteral("高级管理密码"), {}, {}};
+    audit::journal(db, s, changed);
     tx.commit();
     return {};
 }

@@ -1,5 +1,6 @@
 #include "posting.h"
 
+#include "biz/audit/audit.h"
 #include "biz/checkout/member.h"
 #include "biz/checkout/receipt.h"
 #include "biz/dinein/ordering.h"
@@ -317,6 +318,14 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             if (!receipt)
                 throw DbError(s(u"没有找到流水号") + no.daily);
         }
+        // The owner's audit trail: a free bill and a rate other than the card's
+        // are journaled, the header chained.
+        if (req.freeBill)
+            audit::journal(db, session, {audit::Action::BillWaived, req.tableNo, no.daily, req.amountDue, Money(), {}, {}, {}});
+        if (req.rate != Money::fromInt(10) && req.rate != cardRate(db, req))
+            audit::journal(db, session, {audit::Action::WriteOff, req.tableNo, no.daily, req.consumption, req.amountDue,
+                                         QStringLiteral("折扣率%1").arg(req.rate.toString()), {}, {}});
+        audit::chainBill(db, no.daily);
         tx.commit();
         out.dailyNo = no.daily;
         out.runningNo = no.running;

@@ -1,4 +1,5 @@
 #include "repayment.h"
+#include "biz/audit/audit.h"
 
 #include "biz/checkout/member.h"
 #include "biz/checkout/payment.h"
@@ -142,6 +143,7 @@ Result<Repaid> repay(Session& session, const QString& dailyNo, const RepayTerms&
         if (print && !c.bill.lines.empty())
             receipt = storedReceipt(db, c.bill.dailyNo, cashier, how->source, now);
         drawer = how->figures.drawer;
+        audit::chainBill(db, c.bill.dailyNo);
         tx.commit();
     }
     // After the commit: the printer can no longer undo a repaid bill.

@@ -1,4 +1,5 @@
 #include "billedit.h"
+#include "biz/audit/audit.h"
 #include "biz/checkout/amountdue.h"
 #include "biz/checkout/receipt.h"
 #include "biz/printing/printing.h"
@@ -263,6 +264,8 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
     const SoldOutMethod method = session.sz.ingredientSoldOutMethod;
     std::vector<std::pair<QString, Money>> newLines;
     Transaction tx(db, Transaction::Immediate);
+    const Money receivedBefore = db.scalarMoney(s(u"select 实收 from 消费主表 where 流水号=:流水号"), {{s(u"流水号"), req.billNo}});
+    std::vector<std::pair<QString, Money>> oldLines;
     // The bill's row first, then the stock, then the card: the order every
     // money step takes them in, so none waits for another in a circle.
     const int header = db.exec(
@@ -310,7 +313,6 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
         {
             Sql old(db, s(u"select 消费项目, 消费数量 from 消费详细 where 流水号=:流水号"));
             old.bind(s(u"流水号"), req.billNo).exec();
-            std::vector<std::pair<QString, Money>> oldLines;
             while (old.next())
                 oldLines.emplace_back(old.text(s(u"消费项目")), old.money(s(u"消费数量")));
             for (const auto& [item, quantity] : oldLines)
@@ -330,7 +332,10 @@ Result<void> commitBillEdit(Session& session, const BillEditRequest& req)
     } catch (const MoneyError& e) {
         throw DbError(e.text); // an amount out of range stops the commit like a database error
     }
-
+    const bool waived = req.freeBill && !req.loadedType.endsWith(s(u"免单"));
+    audit::journal(db, session, {waived ? audit::Action::BillWaived : audit::Action::BillCorrected, {}, req.billNo,
+                                 receivedBefore, req.received, audit::linesChange(oldLines, newLines), {}, {}});
+    audit::chainBill(db, req.billNo);
     tx.commit();
     return {};
 }

@@ -1,4 +1,5 @@
 #include "ordering.h"
+#include "biz/audit/audit.h"
 #include "biz/rightcheck.h"
 #include "biz/session.h"
 #include "data/database.h"
@@ -344,6 +345,7 @@ Result<void> setGift(Session& session, const GiftRequest& r)
     if (auto right = checkRight(session, OrderGroup, GiftRight, r.administratorPassword); !right)
         return right;
     Db& db = session.venue();
+    Transaction tx(db);
     const auto row = readRow(db, r.id);
     if (!row)
         return {};
@@ -351,6 +353,10 @@ Result<void> setGift(Session& session, const GiftRequest& r)
             {{QStringLiteral("金额"), r.gift ? Money() : row->price * row->quantity},
              {QStringLiteral("赠单"), r.gift ? u"是" : u"否"},
              {QStringLiteral("ID"), r.id}});
+    if (r.gift && row->committed())
+        audit::journal(db, session, {audit::Action::GiftAfterTicket, {}, {}, row->price * row->quantity,
+                                     Money(), row->item + u'×' + row->quantity.toString(), {}, {}});
+    tx.commit();
     return {};
 }
 
@@ -428,6 +434,9 @@ Result<void> returnRow(Session& session, const ReturnRequest& r)
              {QStringLiteral("库存金额"), -(quantity * unitCost)},
              {QStringLiteral("时间编码"), qlonglong(qint32(r.tick))},
              {QStringLiteral("赠单"), row->gift == u"是" ? u"是" : u""}});
+    if (row->committed())
+        audit::journal(db, session, {audit::Action::ReturnAfterTicket, tableNo, {}, -amount, Money(),
+                                     row->item + u'×' + quantity.toString(), r.reason, {}});
     tx.commit();
     return {};
 }

@@ -277,7 +277,7 @@ Reply Host::login(const Request& r)
     const QString user = r.line(1);
     // The password is never logged. A failed login changes nothing: whoever
     // logged in on the terminal before stays.
-    const auto row = login::authenticate(session_.venue(), user, r.line(2));
+    const auto row = login::authenticate(session_, user, r.line(2));
     if (!row) {
         Reply no = refusal(s(u"密码错误"));
         no.log << s(u"点菜宝登录失败：") + user;

@@ -1,4 +1,5 @@
 #include "documents.h"
+#include "biz/audit/audit.h"
 
 #include "biz/stock/stock.h"
 #include "biz/session.h"
@@ -256,6 +257,10 @@ Result<void> deleteDocument(Session& session, const QString& number)
     db.exec(q(u"delete from 消费主表 where 单据编号=:单据编号 and 类型=:类型"),
             {{q(u"单据编号"), number}, {q(u"类型"), purchase ? q(u"采购进货") : q(u"采购退货")}});
     db.exec(q(u"delete from ") + lineTable + q(u" where 货单编号=:货单编号"), {{q(u"货单编号"), number}});
+    Money total;
+    for (const DocLine& l : lines)
+        total += l.amount();
+    audit::journal(db, session, {audit::Action::StockDocumentDeleted, {}, number, total, Money(), type, {}, {}});
     tx.commit();
     return {};
 }

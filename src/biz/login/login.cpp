@@ -1,4 +1,5 @@
 #include "login.h"
+#include "biz/audit/audit.h"
 #include "common/password.h"
 #include "data/database.h"
 
@@ -48,6 +49,16 @@ std::optional<OperatorRow> authenticate(Db& db, const QString& name, const QStri
     if (check.needsRehash)
         db.exec(QStringLiteral("update 登陆 set 密码=:密码 where 用户=:用户"),
                 {{QStringLiteral("密码"), hashPassword(password)}, {QStringLiteral("用户"), op.user}});
+    return op;
+}
+
+std::optional<OperatorRow> authenticate(Session& session, const QString& name, const QString& password)
+{
+    std::optional<OperatorRow> op = authenticate(session.venue(), name, password);
+    if (!op) {
+        audit::Entry failed{audit::Action::LoginFailed, {}, {}, {}, {}, {}, {}, name};
+        audit::journal(session.venue(), session, failed);
+    }
     return op;
 }
 

@@ -28,6 +28,9 @@ void createFirstOperator(Db& db, const QString& name, const QString& password);
 // The operator when name and password match exactly as typed, else nothing. A
 // password stored before hashing matches as plain text once and is rewritten hashed.
 std::optional<OperatorRow> authenticate(Db& db, const QString& name, const QString& password);
+// The same on the session's venue; a failed attempt is journaled with the name
+// typed and never the password.
+std::optional<OperatorRow> authenticate(Session& session, const QString& name, const QString& password);
 
 // The operator's rights for this session. An empty right1 means all rights and
 // writes the all-rights value into right1..right9; an empty rightk (k > 1) means

@@ -1,4 +1,5 @@
 #include "operators.h"
+#include "biz/audit/audit.h"
 #include "biz/login/login.h"
 #include "biz/noright.h"
 #include "biz/session.h"
@@ -162,6 +163,9 @@ Result<void> saveRights(Session& session, const RightsChange& change)
         return keepOneManager();
     db.exec(QStringLiteral("update 登陆 set %1=:%1 where 用户=:用户").arg(column(group)),
             {{column(group), value}, {QStringLiteral("用户"), user}});
+    audit::Entry changed{audit::Action::RightsChanged, {}, {}, {}, {}, {}, {}, {}};
+    changed.detail = QStringLiteral("%1 %2: %3 → %4").arg(user, column(group), before[size_t(group - 1)], value);
+    audit::journal(db, session, changed);
     tx.commit();
     return {};
 }
@@ -259,6 +263,9 @@ Result<void> changePassword(Session& session, const PasswordChange& c)
                           {{QStringLiteral("密码"), hash}, {QStringLiteral("用户"), user}, {QStringLiteral("原密码"), stored}});
     if (n != 1)
         return wrong;
+    audit::Entry changed{audit::Action::PasswordChanged, {}, {}, {}, {}, {}, {}, {}};
+    changed.detail = user;
+    audit::journal(db, session, changed);
     tx.commit();
     return {};
 }

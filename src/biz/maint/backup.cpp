@@ -1,4 +1,5 @@
 #include "backup.h"
+#include "biz/audit/audit.h"
 #include "biz/basedata/switches.h"
 #include "biz/session.h"
 #include "common/inifile.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace fd::maint {
 
@@ -37,6 +39,43 @@ QString reserveName(const QString& wanted)
     return {};
 }
 
+void writeChainHead(const QString& file, const audit::Head& head)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw DbError(QStringLiteral("无法写入") + file);
+    f.write(QByteArray::number(head.place) + ' ' + head.value.toLatin1() + '\n');
+}
+
+std::optional<audit::Head> readChainHead(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
+    bool ok = false;
+    audit::Head head{parts.value(0).toLongLong(&ok), QString::fromLatin1(parts.value(1))};
+    if (!ok)
+        return std::nullopt;
+    return head;
+}
+
+// What the restore says about the audit chain of the data it put in place.
+QString restoredChain(Db& db, const std::optional<audit::Head>& recorded, const audit::Head& before)
+{
+    const audit::CheckResult check = audit::check(db);
+    QString out;
+    if (!recorded)
+        out = QStringLiteral("备份没有记录审计链头。") + check.message;
+    else if (check.intact && audit::continues(db, *recorded))
+        out = QStringLiteral("还原的数据与备份时的审计链一致。");
+    else
+        out = QStringLiteral("还原的数据与备份时的审计链不一致：") + check.message;
+    if (check.records < before.place)
+        out += QStringLiteral("（还原前有%1条审计记录，还原后有%2条）").arg(before.place).arg(check.records);
+    return out;
+}
+
 Result<BackupOutcome> copyTo(Session& s, const QString& wanted, int timeoutMs)
 {
     if (!QFileInfo(QFileInfo(wanted).absolutePath()).isDir())
@@ -45,12 +84,15 @@ Result<BackupOutcome> copyTo(Session& s, const QString& wanted, int timeoutMs)
     if (file.isEmpty())
         return refuse(Refusal::Code::Invalid, QStringLiteral("数据文件备份失败！无法在该目录中建立文件"));
     try {
+        // Read before the copy: the copy holds this place at least.
+        writeChainHead(chainHeadFile(file), audit::head(s.venue()));
         if (s.network())
             pgDumpTo(serverParams(s.kf), file, timeoutMs);
         else
             sqliteCopyTo(s.venue(), file);
     } catch (const DbError& e) {
         QFile::remove(file);
+        QFile::remove(chainHeadFile(file));
         return refuse(Refusal::Code::Conflict, QStringLiteral("数据文件备份失败！") + explainDbError(e));
     }
     return BackupOutcome{file};
@@ -79,6 +121,8 @@ bool soundVenueFile(const QString& file, QString* why)
 }
 
 } // namespace
+
+QString chainHeadFile(const QString& backup) { return backup + QStringLiteral(".链头"); }
 
 QString backupExtension(const Session& s)
 {
@@ -159,6 +203,7 @@ Result<RestoreOutcome> restoreDatabase(Session& s, const QString& source)
                       QStringLiteral("数据文件恢复失败！无法保存当前数据，数据未作改动：") + explainDbError(e));
     }
 
+    const audit::Head before = audit::head(db);
     QString failed;
     try {
         sqliteReplaceFrom(db, work);
@@ -176,7 +221,7 @@ Result<RestoreOutcome> restoreDatabase(Session& s, const QString& source)
     }
     if (!failed.isEmpty())
         return refuse(Refusal::Code::Conflict, QStringLiteral("数据文件恢复失败！") + failed);
-    return RestoreOutcome{aside};
+    return RestoreOutcome{aside, restoredChain(db, readChainHead(chainHeadFile(source)), before)};
 }
 
 Result<QString> setAutoBackup(Session& s, const AutoBackupSettings& r)

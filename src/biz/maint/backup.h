@@ -34,7 +34,13 @@ Result<BackupOutcome> autoBackup(Session& s, const QString& folder, int timeoutM
 
 struct RestoreOutcome {
     QString keptAside; // the copy of the data as it was before the restore
+    // Whether the restored data continues the audit chain the backup recorded
+    // (the head written beside it), in the system's words.
+    QString chain;
 };
+
+// The file beside a backup that holds the audit chain's head at the copy.
+QString chainHeadFile(const QString& backup);
 
 // Puts the backup `source` in place of the venue database. Refused in network
 // mode (the server's data is restored on the server), and for a file that is no

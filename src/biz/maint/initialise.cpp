@@ -1,4 +1,5 @@
 #include "initialise.h"
+#include "biz/audit/audit.h"
 #include "biz/session.h"
 #include "common/inifile.h"
 #include "common/paths.h"
@@ -98,9 +99,19 @@ Result<void> initialiseData(Session& s, const InitialiseRequest& r)
         return ok;
     Db& db = s.venue();
     Transaction tx(db, Transaction::Immediate);
+    QStringList cleared;
     for (DataGroup g : AllDataGroups)
-        if (r.groups.contains(g))
+        if (r.groups.contains(g)) {
             clearGroup(db, g);
+            cleared << dataGroupCaption(g);
+        }
+    if (r.clearJournal) {
+        for (const char* table : {"操作日志", "账单链", "审计链头"})
+            db.exec(QStringLiteral("delete from ") + QString::fromUtf8(table));
+        cleared << QStringLiteral("审计日志");
+    }
+    // The journal stays; bills chained before this row may be gone after it.
+    audit::journal(db, s, {audit::Action::DataCleared, {}, {}, {}, {}, cleared.join(u'，'), {}, {}});
     tx.commit();
     return {};
 }

@@ -30,6 +30,9 @@ inline constexpr DataGroup AllDataGroups[] = {DataGroup::Tables,  DataGroup::Sto
 struct InitialiseRequest {
     QString password;
     QList<DataGroup> groups;
+    // The audit journal and chain are kept unless the owner ticks "审计日志";
+    // either way the clearing itself is the first row after it.
+    bool clearJournal = false;
 };
 
 // Refused with "初始化密码错误" unless it is the password of kf.ini

@@ -1,5 +1,6 @@
 #include "dailybills.h"
 
+#include "biz/audit/audit.h"
 #include "biz/checkout/receipt.h"
 #include "biz/stock/stock.h"
 #include "biz/printing/printing.h"
@@ -73,6 +74,7 @@ Result<print::Outcome> reprintBill(Session& session, const QString& dailyNo)
     print::Setup setup = printing::setupFrom(session);
     setup.settings.receiptCopies = QStringLiteral("1");
     setup.settings.printAfterOpening = PrintOutput::Preview;
+    audit::journal(db, session, {audit::Action::ReceiptReprinted, r->table, dailyNo, r->due, r->due, {}, {}, {}});
     return print::printReceipt(*r, setup, session.printers());
 }
 
@@ -84,19 +86,22 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     DeletedBill out;
     out.dailyNo = dailyNo;
     bool takeoutBill = false;
+    audit::Entry deleted;
     Transaction tx(db, Transaction::Immediate);
     // The bills before the stock, and both before the card (the order every
     // money step keeps); the bill read below stays as it is until the commit.
     db.lockTable(s(u"消费主表"));
     stock::lockStock(db);
     {
-        Sql q(db, s(u"select 会员卡收取,会员卡号,类型,手牌号 from 消费主表 where 流水号=:流水号"));
+        Sql q(db, s(u"select 会员卡收取,会员卡号,类型,手牌号,实收 from 消费主表 where 流水号=:流水号"));
         q.bind(s(u"流水号"), dailyNo).exec();
         if (!q.next())
             return refuse(Refusal::Code::NotFound, s(u"没有找到流水号") + dailyNo);
         out.refunded = q.money(s(u"会员卡收取"));
         out.cardNo = q.text(s(u"会员卡号"));
         takeoutBill = q.isNull(s(u"手牌号")) && q.text(s(u"类型")).startsWith(u"外卖");
+        deleted = {audit::Action::BillDeleted, q.text(s(u"手牌号")), dailyNo, q.money(s(u"实收")), Money(),
+                   q.text(s(u"类型")), {}, {}};
     }
     // Deleting first: of two stations taking the same bill back, the second
     // finds nothing and gives nothing back.
@@ -113,6 +118,9 @@ Result<DeletedBill> deleteBill(Session& session, const QString& dailyNo)
     stock::giveSoldOutBack(db, dailyNo, !takeoutBill);
     db.exec(s(u"delete from 消费详细 where 流水号=:流水号"), {{s(u"流水号"), dailyNo}});
     out.lines = int(lines.size());
+    deleted.detail += s(u"，%1行").arg(out.lines);
+    audit::journal(db, session, deleted);
+    audit::chainBill(db, dailyNo);
     tx.commit();
     return out;
 }

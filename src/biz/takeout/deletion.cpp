@@ -1,5 +1,6 @@
 #include "deletion.h"
 
+#include "biz/audit/audit.h"
 #include "biz/stock/stock.h"
 #include "biz/session.h"
 #include "common.h"
@@ -34,11 +35,13 @@ Result<Deleted> deleteOrder(Session& session, const Deletion& d)
 {
     Db& db = session.venue();
     Transaction tx(db, Transaction::Immediate);
-    Sql head(db, s(u"select 交款完毕 from 消费主表 where 流水号=:流水号 and 手牌号 is null"));
+    Sql head(db, s(u"select 交款完毕, 应收, 实收, 类型 from 消费主表 where 流水号=:流水号 and 手牌号 is null"));
     head.bind(s(u"流水号"), d.orderNo).exec();
     if (!head.next())
         return refuse(Refusal::Code::NotFound, s(OrderGone));
     const bool paid = head.boolean(s(u"交款完毕"));
+    const audit::Entry deleted{audit::Action::BillDeleted, {}, d.orderNo, paid ? head.money(s(u"实收")) : head.money(s(u"应收")),
+                               Money(), head.text(s(u"类型")), {}, {}};
     if (paid) {
         if (auto right = checkRight(session, BillDeleteGroup, BillDeleteRight, d.administratorPassword); !right)
             return right.refusal();
@@ -69,6 +72,8 @@ Result<Deleted> deleteOrder(Session& session, const Deletion& d)
     if (db.exec(s(u"delete from 消费主表 where 流水号=:流水号 and 交款完毕=:交款完毕 and 手牌号 is null"),
                 {{s(u"流水号"), d.orderNo}, {s(u"交款完毕"), paid}}) != 1)
         return refuse(Refusal::Code::Stale, s(u"该订单已经变化，请重新查询"));
+    audit::journal(db, session, deleted);
+    audit::chainBill(db, d.orderNo);
     tx.commit();
     return out;
 }

@@ -33,7 +33,7 @@ const RightCommand rightCommands[] = {
     {"N53", 7, 2},         {"N24", 7, 3},         {"N39", 7, 4},         {"N56", 7, 5},
     {"ToolButton2", 7, 5}, {"N55", 7, 6},         {"N46", 7, 7},         {"N47", 7, 8},
     {"N54", 7, 9},         {"N7", 8, 1},          {"N13", 8, 2},         {"N51", 8, 3},
-    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N26", 9, 1},         {"N25", 9, 2},
+    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N72", 1, 1},         {"N73", 1, 1},         {"N26", 9, 1},         {"N25", 9, 2},
 };
 
 } // namespace
@@ -84,6 +84,7 @@ void Tmain::buildMenus()
     addCommand(queries, "N54", QStringLiteral("来电记录查询"));
     addCommand(queries, "N15", QStringLiteral("外卖订单删除日志"));
     addCommand(queries, "N65", QStringLiteral("未打印单据"));
+    addCommand(queries, "N73", QStringLiteral("异常操作报表"));
 
     QMenu* points = bar->addMenu(QStringLiteral("积分管理"));
     addCommand(points, "N16", QStringLiteral("积分兑换"));
@@ -103,6 +104,7 @@ void Tmain::buildMenus()
     addCommand(system, "N58", QStringLiteral("自动备份设置"));
     addCommand(system, "N70", QStringLiteral("厨房显示设置"));
     addCommand(system, "N71", QStringLiteral("启动厨房显示服务"));
+    addCommand(system, "N72", QStringLiteral("审计校验"));
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助"));
     addCommand(help, "N26", QStringLiteral("帮助"));

@@ -227,7 +227,7 @@ void Tlogin::BitBtn1Click()
     Session& state = session_;
     std::optional<login::OperatorRow> op;
     try {
-        op = login::authenticate(*db, ComboBox1->currentText(), Edit2->text());
+        op = login::authenticate(session_, ComboBox1->currentText(), Edit2->text());
     } catch (const DbError& e) {
         ui::showDbError(this, e);
         BitBtn1->setEnabled(true);

@@ -31,6 +31,9 @@ TFshujv_chushihua::TFshujv_chushihua(Session& session, QWidget* parent) : QDialo
         boxes->addWidget(CheckBox[i], i / 2, i % 2);
         ++i;
     }
+    CheckBox8 = new QCheckBox(QStringLiteral("审计日志"), this);
+    CheckBox8->setObjectName(QStringLiteral("CheckBox8"));
+    boxes->addWidget(CheckBox8, i / 2, i % 2);
     layout->addLayout(boxes);
     auto* row = new QHBoxLayout;
     Button1 = ui::button(this, "Button1", QStringLiteral("初始化"));
@@ -62,6 +65,7 @@ void TFshujv_chushihua::Button1Click()
     for (maint::DataGroup g : maint::AllDataGroups)
         if (CheckBox[i++]->isChecked())
             req.groups << g;
+    req.clearJournal = CheckBox8->isChecked();
     Result<void> r;
     const bool ran = ui::guarded(this, [&] {
         ui::BusyNote busy(this, QStringLiteral("正在初始化数据，请稍候…"));

@@ -28,6 +28,7 @@ private:
     Session& session_;
     QLineEdit* Edit1;
     QCheckBox* CheckBox[7];
+    QCheckBox* CheckBox8; // 审计日志: kept unless ticked
     QPushButton* Button1;
     QPushButton* Button2;
 };

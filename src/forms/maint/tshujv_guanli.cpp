@@ -80,7 +80,7 @@ void Tshujv_guanli::Button2Click()
         }
         if (r) {
             emit restored();
-            ui::showMessage(this, QStringLiteral("数据文件恢复成功"));
+            ui::showMessage(this, QStringLiteral("数据文件恢复成功\n") + r->chain);
         } else {
             ui::showError(this, r.text());
         }

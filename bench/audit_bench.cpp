@@ -1,0 +1,197 @@
+// The audit trail's cost: a 20-line checkout posted as the program does it (its
+// header chained before the commit) and, alternated with it in the same run,
+// the chain's own statements inside an open transaction, whose share of the
+// posting is reported; and the check over 1,000,000 journal rows.
+#include "biz/audit/audit.h"
+#include "biz/checkout/posting.h"
+#include "biz/session.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "scratchdb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <vector>
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+constexpr int BillLines = 20;
+
+struct Venue {
+    QTemporaryDir dir;
+    fdbench::ScratchPgDatabase pg; // before the connection, so it is dropped after it
+    std::unique_ptr<fd::Db> db;
+    fd::SystemClock clock;
+    std::unique_ptr<fd::Session> session; // every right
+    bool ok = false;
+
+    Venue(bool postgres, const QString& tag)
+    {
+        if (postgres) {
+            if (!pg.make(tag))
+                return;
+            db = fd::Db::openPostgres(pg.params());
+        } else {
+            db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
+        }
+        fd::ensureSchema(*db, fd::Store::Venue);
+        session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
+        session->op.name = QStringLiteral("收银员");
+        ok = true;
+    }
+};
+
+std::map<std::pair<bool, QString>, std::unique_ptr<Venue>>& venues()
+{
+    static std::map<std::pair<bool, QString>, std::unique_ptr<Venue>> all;
+    return all;
+}
+
+Venue& venue(bool postgres, const QString& tag)
+{
+    auto& v = venues()[{postgres, tag}];
+    if (!v)
+        v = std::make_unique<Venue>(postgres, tag);
+    return *v;
+}
+
+// An occupied table with 20 open rows, as the ordering window leaves it.
+void openGroup(fd::Db& db, const QString& table)
+{
+    fd::Transaction tx(db);
+    db.exec(s(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:t,:a,:n,:z)"),
+            {{s(u"t"), table}, {s(u"a"), QDateTime::currentDateTime().addSecs(-3600)}, {s(u"n"), fd::Money::fromInt(4)},
+             {s(u"z"), fd::Money()}});
+    fd::Sql row(db, s(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,技师,提成,退菜,退菜原因,"
+                      u"库存金额,消费时间,新老) values (:t,:t,:i,:p,:n,:a,'是','',:z,'否','',:z,:o,'老单')"));
+    row.bind(s(u"p"), fd::Money::parse(u"18.5")).bind(s(u"n"), fd::Money::fromInt(2)).bind(s(u"a"), fd::Money::fromInt(37))
+        .bind(s(u"z"), fd::Money());
+    for (int i = 0; i < BillLines; ++i)
+        row.bind(s(u"t"), table).bind(s(u"i"), QStringLiteral("菜品%1").arg(i)).bind(s(u"o"), QDateTime::currentDateTime()).exec();
+    tx.commit();
+}
+
+fd::checkout::CheckoutRequest request(fd::Db& db, const QString& table)
+{
+    fd::checkout::CheckoutRequest r;
+    r.tableNo = r.mainTag = table;
+    r.group = fd::checkout::loadBillGroup(db, table);
+    r.consumption = r.amountDue = r.netDue = r.payment = r.group.consumption();
+    r.rate = fd::Money::fromInt(10);
+    r.now = QDateTime::currentDateTime();
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int tableCounter = 0;
+
+// Each iteration posts a checkout (its chain included) and then, timed apart,
+// chains the bill just posted once more inside a transaction of its own before
+// its commit: the work the audit trail adds to a posting. The counters are the
+// medians in milliseconds and the share of the chain in the posting without it.
+void postingAndChain(benchmark::State& state, bool postgres)
+{
+    Venue& v = venue(postgres, QStringLiteral("audit_post"));
+    if (!v.ok) {
+        state.SkipWithError("no database (set FRONTDESK_TEST_PG for the server)");
+        return;
+    }
+    std::vector<double> posting, chain;
+    for (auto _ : state) {
+        const QString table = QStringLiteral("P%1").arg(tableCounter++);
+        openGroup(*v.db, table);
+        const auto r = request(*v.db, table);
+        QElapsedTimer t;
+        t.start();
+        const auto result = fd::checkout::postCheckout(*v.session, r);
+        posting.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!result) {
+            state.SkipWithError(result.text().toStdString().c_str());
+            break;
+        }
+        fd::Transaction tx(*v.db, fd::Transaction::Immediate);
+        t.restart();
+        fd::audit::chainBill(*v.db, result->dailyNo);
+        chain.push_back(double(t.nsecsElapsed()) / 1e6);
+        tx.commit();
+    }
+    const double p = median(posting), c = median(chain);
+    state.counters["posting_ms"] = p;
+    state.counters["chain_ms"] = c;
+    state.counters["chain_share_pct"] = p > c ? 100.0 * c / (p - c) : 0;
+}
+
+void BM_PostingAndChain_SQLite(benchmark::State& state) { postingAndChain(state, false); }
+void BM_PostingAndChain_PostgreSQL(benchmark::State& state) { postingAndChain(state, true); }
+BENCHMARK(BM_PostingAndChain_SQLite)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PostingAndChain_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// 1,000,000 journal rows written through the journal itself, 10,000 to a
+// transaction, once per engine and outside the timed part.
+constexpr int JournalRows = 1000000;
+
+Venue& journalVenue(bool postgres)
+{
+    Venue& v = venue(postgres, QStringLiteral("audit_check"));
+    if (!v.ok || fd::audit::head(*v.db).place >= JournalRows)
+        return v;
+    const fdbench::NoStatementTimeout filling(*v.db);
+    fd::audit::Entry e;
+    e.action = fd::audit::Action::BillDeleted;
+    e.detail = QStringLiteral("堂食结账，20行");
+    for (int done = 0; done < JournalRows;) {
+        fd::Transaction tx(*v.db, fd::Transaction::Immediate);
+        for (int k = 0; k < 10000 && done < JournalRows; ++k, ++done) {
+            e.bill = QString::number(done);
+            e.before = fd::Money::fromInt(done % 500);
+            fd::audit::journal(*v.db, *v.session, e);
+        }
+        tx.commit();
+    }
+    return v;
+}
+
+void check(benchmark::State& state, bool postgres)
+{
+    Venue& v = journalVenue(postgres);
+    if (!v.ok) {
+        state.SkipWithError("no database (set FRONTDESK_TEST_PG for the server)");
+        return;
+    }
+    for (auto _ : state) {
+        const fd::audit::CheckResult r = fd::audit::check(*v.db);
+        if (!r.intact || r.records != JournalRows) {
+            state.SkipWithError(r.message.toStdString().c_str());
+            break;
+        }
+    }
+}
+
+void BM_Check1M_SQLite(benchmark::State& state) { check(state, false); }
+void BM_Check1M_PostgreSQL(benchmark::State& state) { check(state, true); }
+BENCHMARK(BM_Check1M_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Check1M_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
