@@ -42,7 +42,7 @@ protected:
     fd::Db& db() { return v->db(); }
     void reset()
     {
-        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表"})
+        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表", u"编号计数"})
             db().exec(q(u"delete from ") + q(t));
         setUpVenue(db());
     }
@@ -164,11 +164,18 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         int running;
     };
     const QDate today(2026, 12, 12);
+    // The counter row as another posting left it (none: missing, seeded from the bills).
+    struct Counter {
+        QDate day;
+        int last;
+        int running;
+    };
     struct Case {
         const char* what;
         std::vector<Stored> bills;
         const char16_t* daily;
         qlonglong running;
+        std::optional<Counter> counter = std::nullopt;
     };
     const Case cases[] = {
         {"no bill yet", {}, u"202612120001", 1},
@@ -184,12 +191,22 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         {"five digits compare among themselves",
          {{today, u"2026121210009", 20}, {today, u"2026121210010", 21}, {today, u"202612129999", 19}},
          u"2026121210011", 22},
+        {"the counter of today goes on from itself", {{today, u"202612120003", 5}}, u"202612120042", 78,
+         Counter{today, 41, 77}},
+        {"the counter of yesterday starts the day from today's bills", {{today, u"202612120003", 5}},
+         u"202612120004", 78, Counter{today.addDays(-1), 41, 77}},
+        {"a counter behind the bills' 总流水号 never reuses one", {{today, u"202612120003", 90}}, u"202612120004",
+         91, Counter{today.addDays(-1), 41, 77}},
     };
     for (const Case& c : cases) {
         db().exec(q(u"delete from 消费主表"));
+        db().exec(q(u"delete from 编号计数"));
         for (const Stored& b : c.bills)
             db().exec(q(u"insert into 消费主表 (流水号,总流水号,结帐日期) values (:d,:r,:t)"),
                       {{q(u"d"), q(b.daily)}, {q(u"r"), b.running}, {q(u"t"), b.settled}});
+        if (c.counter)
+            db().exec(q(u"insert into 编号计数 (种类,日期,最后编号,最后总编号) values ('消费单',:t,:n,:r)"),
+                      {{q(u"t"), c.counter->day}, {q(u"n"), c.counter->last}, {q(u"r"), c.counter->running}});
         fd::Transaction tx(db(), fd::Transaction::Immediate);
         const auto no = fd::checkout::takeBillNumber(db(), today);
         tx.rollback();
@@ -199,6 +216,7 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
 
     // Successive bills: the next one of the day, then the first of the next day.
     db().exec(q(u"delete from 消费主表"));
+    db().exec(q(u"delete from 编号计数"));
     addTable(db(), q(u"C2"), q(u"C2"));
     addRow(db(), {u"C2", u"茶", u"5", u"1"}, q(u"C2"));
     QStringList numbers;
@@ -213,6 +231,7 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
 
     // A posted 10,000th bill of a day.
     db().exec(q(u"update 消费主表 set 流水号='202612139999' where 流水号='202612130001'"));
+    db().exec(q(u"update 编号计数 set 最后编号=9999"));
     addTable(db(), q(u"C3"), q(u"C3"));
     addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
     CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));

@@ -48,10 +48,14 @@ BillGroup loadBillGroup(Db& db, const QString& mainTag)
         }
     }
     // Summed here rather than by the engine so the totals are exact on SQLite too.
-    Sql d(db, QStringLiteral("select 押金 from 手牌表 where 主牌=:主牌"));
+    Sql d(db, QStringLiteral("select 押金, 使用状态 from 手牌表 where 主牌=:主牌"));
     d.bind(QStringLiteral("主牌"), mainTag).exec();
-    while (d.next())
-        g.deposit += d.money(QStringLiteral("押金"));
+    while (d.next()) {
+        g.deposit += d.money(0);
+        ++g.tables;
+        if (d.text(1) == u"占用")
+            ++g.occupied;
+    }
     sumRows(g);
     return g;
 }
