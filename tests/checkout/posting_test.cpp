@@ -635,6 +635,76 @@ TEST_P(Posting, TwoStationsAtOnce)
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4);
 }
 
+TEST_P(Posting, TwoTablesSettledAtOnceBothPostWithConsecutiveNumbers)
+{
+    // Two stations settle two different groups at the same moment, round after
+    // round: neither waits the other out nor is refused, and the numbers follow
+    // each other without a gap, the day's counter going on from round to round.
+    const int rounds = 6;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CheckoutRequest requests[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString table = QStringLiteral("R%1%2").arg(round).arg(i);
+            addTable(db(), table, table);
+            addRow(db(), {u"R", u"茶", u"10", u"1"}, table);
+            db().exec(q(u"update 店内消费记录 set 手牌号=:t where 主牌=:t"), {{q(u"t"), table}});
+            requests[i] = cashRequest(db(), table);
+        }
+        Outcome posted[2];
+        atOnce([&](fd::Session& s) { posted[0] = post(s, requests[0]); },
+               [&](fd::Session& s) { posted[1] = post(s, requests[1]); });
+        ASSERT_TRUE(posted[0].ok) << posted[0].text.toStdString();
+        ASSERT_TRUE(posted[1].ok) << posted[1].text.toStdString();
+        const QStringList daily = QStringList{posted[0].dailyNo, posted[1].dailyNo};
+        const std::set<qlonglong> running = {posted[0].runningNo, posted[1].runningNo};
+        EXPECT_EQ(std::set<QString>(daily.begin(), daily.end()),
+                  (std::set<QString>{QStringLiteral("2026121200%1").arg(2 * round + 1, 2, 10, QChar(u'0')),
+                                     QStringLiteral("2026121200%1").arg(2 * round + 2, 2, 10, QChar(u'0'))}));
+        EXPECT_EQ(running, (std::set<qlonglong>{2 * round + 1, 2 * round + 2}));
+        for (const Outcome& o : posted)
+            EXPECT_EQ(db().scalar(q(u"select count(*) from 消费详细 where 流水号=:n and 总流水号=:r"),
+                                  {{q(u"n"), o.dailyNo}, {q(u"r"), o.runningNo}})
+                          .toLongLong(),
+                      1);
+    }
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 2 * rounds);
+}
+
+TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
+{
+    // Each statement is a round trip to the server: the posting batches its
+    // lines and merges its checks into its updates. Counted from the step's call
+    // to its commit, the begin and the commit included, once the day's counter
+    // is there (the day's first bill also sets it up).
+    if (engine() == fd::Engine::SQLite)
+        GTEST_SKIP() << "no round trips on SQLite";
+
+    struct Case {
+        const char* what;
+        std::function<CheckoutRequest(fd::Db&)> request;
+    };
+    const Case cases[] = {
+        {"cash", [](fd::Db& d) { return cashRequest(d); }},
+        {"the member card", [](fd::Db& d) { return storedRequest(d); }},
+    };
+    for (const Case& c : cases) {
+        reset();
+        addTable(db(), q(u"W2"), q(u"W2"));
+        addRow(db(), {u"W2", u"茶", u"10", u"1"}, q(u"W2"));
+        db().exec(q(u"update 店内消费记录 set 手牌号='W2' where 主牌='W2'"));
+        ASSERT_TRUE(post(v->session(), cashRequest(db(), q(u"W2"))).ok); // the day's counter set up
+        const CheckoutRequest r = c.request(db());
+        int statements = 0;
+        db().setStatementHook([&statements] { ++statements; });
+        const Outcome p = post(v->session(), r);
+        db().setStatementHook({});
+        ASSERT_TRUE(p.ok) << c.what << ": " << p.text.toStdString();
+        EXPECT_LE(statements, 10) << c.what;
+        EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4) << c.what;
+    }
+}
+
 TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)
 {
     // SQLite lets one writer in at a time; the order in which the two steps take

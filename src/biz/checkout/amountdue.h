@@ -56,6 +56,12 @@ struct BillGroup {
 // Throws DbError.
 BillGroup loadBillGroup(Db& db, const QString& mainTag);
 
+// Inside the posting's transaction: deletes the group's open rows and gives them
+// back with its tables and deposits, as loadBillGroup reads them (two statements).
+// What was deleted is exactly what is read, so a row ordered meanwhile is either
+// among them or not deleted; a refusal must roll the transaction back.
+BillGroup takeBillGroup(Db& db, const QString& mainTag);
+
 // The rows' totals by 参与打折 (what loadBillGroup puts in discountable and fixed).
 void sumRows(BillGroup& group);
 

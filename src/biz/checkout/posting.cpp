@@ -249,11 +249,11 @@ void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool 
             stock::stockDeduction(db, row.item, row.quantity, method);
 }
 
-// The group's tables freed and its rows deleted, each checked against what was
-// read: none of the tables still under the group means another workstation
-// settled it meanwhile (Conflict), a row more or less that the group changed
-// (Stale). The updates lock the rows, so of two stations the second finds nothing.
-std::optional<Refusal> closeGroup(Db& db, const CheckoutRequest& req, const BillGroup& stored)
+// The group's tables freed, checked against what was read: none of them still
+// under the group means another workstation settled it meanwhile (Conflict), a
+// table more or less that the group changed (Stale). The update locks the rows,
+// so of two stations the second finds nothing.
+std::optional<Refusal> closeTables(Db& db, const CheckoutRequest& req, const BillGroup& stored)
 {
     // The deposit, arrival and note go with the group: the next group to open
     // the table must not be credited with this one's deposit nor shown its note.
@@ -270,8 +270,6 @@ std::optional<Refusal> closeGroup(Db& db, const CheckoutRequest& req, const Bill
         return refused(Refusal::Code::Conflict, u"该餐台已结帐");
     if (freed != stored.tables)
         return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
-    if (db.exec(s(u"delete from 店内消费记录 where 主牌=:主牌"), {{s(u"主牌"), req.mainTag}}) != int(stored.rows.size()))
-        return refused(Refusal::Code::Stale, u"该餐台有新的消费，请重新结帐");
     return std::nullopt;
 }
 
@@ -307,8 +305,8 @@ struct Plan {
     const char16_t* source;
 };
 
-// The one transaction of a checkout, single or joint: the group still open and
-// as shown, its tables freed and rows deleted, then the bill's numbers, the
+// The one transaction of a checkout, single or joint: the group's rows deleted
+// and read back, still open and as shown, its tables freed, then the bill's numbers, the
 // header, lines and stock, the card last; then the drawer and the receipt. The
 // numbers come after the group's own rows, so two workstations settling
 // different groups wait for each other only from the numbers to the commit.
@@ -319,14 +317,14 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
     std::optional<print::Receipt> receipt;
     {
         Transaction tx(db, Transaction::Immediate);
-        const BillGroup stored = loadBillGroup(db, req.mainTag);
+        const BillGroup stored = takeBillGroup(db, req.mainTag);
         if (!stillOpen(req, stored))
             return refused(Refusal::Code::Conflict, u"该餐台已结帐");
         if (hasUnbilledRows(req, stored))
             return refused(Refusal::Code::Stale, u"该餐台有新的消费，请重新结帐");
         if (!figuresStillHold(session, req, stored))
             return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
-        if (std::optional<Refusal> changed = closeGroup(db, req, stored))
+        if (std::optional<Refusal> changed = closeTables(db, req, stored))
             return *changed;
         const BillNumber no = takeBillNumber(db, req.now.date());
         insertHeader(db, req, no, plan.figures, plan.joint);
