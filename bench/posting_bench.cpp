@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sqlite3.h>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -183,10 +185,38 @@ BENCHMARK(BM_PostCheckoutGrowth_SQLite)
 
 // --- the same statements through the SQLite C API ---------------------------------
 
+// The C API side's own statement cache: each text is prepared once per
+// connection and reset after use, as ours keeps its statements.
+std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*>& statementCache()
+{
+    static std::map<std::pair<sqlite3*, std::string>, sqlite3_stmt*> cache;
+    return cache;
+}
+
+void closeDirect(sqlite3* db)
+{
+    auto& cache = statementCache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->first.first == db) {
+            sqlite3_finalize(it->second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    sqlite3_close(db);
+}
+
 struct Stmt {
     sqlite3_stmt* st = nullptr;
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
-    ~Stmt() { sqlite3_finalize(st); }
+    Stmt(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_stmt*& kept = statementCache()[{db, sql}];
+        if (!kept && sqlite3_prepare_v2(db, sql.c_str(), -1, &kept, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        st = kept;
+    }
+    ~Stmt() { sqlite3_reset(st); }
     Stmt& text(int i, const QString& v)
     {
         const QByteArray u = v.toUtf8();
@@ -198,15 +228,21 @@ struct Stmt {
         sqlite3_bind_int64(st, i, v);
         return *this;
     }
-    // Runs to the end; the first column of the first row.
-    QString run()
+    Stmt& null(int i)
     {
-        QString first;
+        sqlite3_bind_null(st, i);
+        return *this;
+    }
+    // Runs to the end; the columns of the first row (none: no row).
+    QStringList run()
+    {
+        QStringList first;
         int rc;
         bool firstRow = true;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (firstRow && sqlite3_column_type(st, 0) != SQLITE_NULL)
-                first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            if (firstRow)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    first << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
             firstRow = false;
         }
         if (rc != SQLITE_DONE)
@@ -218,41 +254,61 @@ struct Stmt {
 
 void exec(sqlite3* db, const char* sql) { Stmt(db, sql).run(); }
 
+// The multi-row insert of a bill's lines, as ours writes it.
+std::string linesInsert(size_t rows)
+{
+    std::string text = "insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
+                       "退菜原因,库存金额,提成) values ";
+    for (size_t i = 0; i < rows; ++i)
+        text += i ? ",(?,?,?,?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    return text;
+}
+
+// Exactly the statements ours runs for a cash bill once the day's counter is
+// there, in its order: the stock mode, the group's tables, its rows deleted and
+// read back, the tables freed, the numbers, the header, the lines.
 void postDirect(sqlite3* db, const fd::checkout::CheckoutRequest& r)
 {
     const QString now = r.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString today = r.now.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     Stmt(db, "select * from 库存减少模式").run();
     exec(db, "begin immediate");
-    const QString highest = Stmt(db, "select max(流水号) from 消费主表 where 结帐日期=?").text(1, today).run();
-    const QString prefix = r.now.date().toString(QStringLiteral("yyyyMMdd"));
-    const QString daily = highest.startsWith(prefix) ? QString::number(highest.toLongLong() + 1) : prefix + QStringLiteral("0001");
-    const qlonglong running = Stmt(db, "select max(总流水号) from 消费主表 where 总流水号 is not null").run().toLongLong() + 1;
-    Stmt(db, "select count(*) from 手牌表 where 主牌=? and 使用状态=?").text(1, r.mainTag).text(2, s(u"占用")).run();
-    Stmt(db, "select ID from 店内消费记录 where 主牌=?").text(1, r.mainTag).run();
+    {
+        Stmt tables(db, "select 押金, 使用状态 from 手牌表 where 主牌=?");
+        tables.text(1, r.mainTag).run();
+    }
+    Stmt(db, "delete from 店内消费记录 where 主牌=? returning *").text(1, r.mainTag).run();
+    Stmt(db, "update 手牌表 set 使用状态=?,主牌=?,人数=?,押金=?,进店时间=?,备注=? where 主牌=?")
+        .text(1, s(u"空闲")).text(2, QString()).integer(3, 0).integer(4, 0).null(5).text(6, QString())
+        .text(7, r.mainTag).run();
+    const QStringList no = Stmt(db, "update 编号计数 set 最后编号=最后编号+1, 最后总编号=最后总编号+1 "
+                                    "where 种类=? and 日期=? returning 最后编号, 最后总编号")
+                               .text(1, s(u"消费单")).text(2, today).run();
+    if (no.size() != 2)
+        throw std::runtime_error("the C API side's counter is not set up");
+    const QString daily = r.now.date().toString(QStringLiteral("yyyyMMdd")) + no[0].rightJustified(4, u'0');
+    const qlonglong running = no[1].toLongLong();
     const qlonglong due = r.amountDue.raw(); // money columns hold ten-thousandths
     Stmt(db, "insert into 消费主表 (流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
              "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,消费金额,找零,收现金,总流水号,发票金额,手牌号,"
-             "进店时间,交款完毕,押金,交班完毕) values (?,?,?,?,?,?,?,?,?,?,null,null,?,?,null,?,?,?,?,?,?,?,?,?,?,null,1,?,?)")
+             "进店时间,交款完毕,押金,交班完毕,代金卷收取,信用卡收取,信用卡号,支票支付) values (?,?,?,?,?,?,?,?,?,?,?,?,"
+             "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
         .text(1, daily).text(2, QString()).integer(3, due).integer(4, due).text(5, QString()).text(6, s(u"堂食结账"))
         .text(7, QString()).text(8, now).integer(9, r.now.date().year()).integer(10, r.now.date().month())
-        .integer(11, fd::Money::fromInt(10).raw()).integer(12, due).text(13, QString()).integer(14, 0)
-        .integer(15, 0).text(16, today).integer(17, due).integer(18, 0).integer(19, due)
-        .integer(20, running).integer(21, 0).text(22, r.tableNo).integer(23, 0)
-        .text(24, s(u"否"))
+        .null(11).null(12).integer(13, fd::Money::fromInt(10).raw()).integer(14, due).null(15).text(16, QString())
+        .integer(17, 0).integer(18, 0).text(19, today).integer(20, due).integer(21, 0).integer(22, due)
+        .integer(23, running).integer(24, 0).text(25, r.tableNo).null(26).integer(27, 1).integer(28, 0)
+        .text(29, s(u"否")).null(30).null(31).null(32).null(33)
         .run();
-    Stmt line(db, "insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
-                  "退菜原因,库存金额,提成) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Stmt line(db, linesInsert(r.group.rows.size()));
+    int k = 0;
     for (const auto& row : r.group.rows)
-        line.text(1, daily).text(2, row.item).integer(3, row.price.raw()).integer(4, row.quantity.raw())
-            .integer(5, row.amount.raw()).text(6, row.technician).integer(7, running)
-            .text(8, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).text(9, row.discountable)
-            .text(10, row.tableNo).text(11, row.returned).text(12, row.returnReason)
-            .integer(13, row.stockValue.raw()).integer(14, row.commission.raw())
-            .run();
-    Stmt(db, "update 手牌表 set 使用状态=?,主牌=?,人数=?,押金=?,进店时间=null where 主牌=?")
-        .text(1, s(u"空闲")).text(2, QString()).integer(3, 0).integer(4, 0).text(5, r.mainTag).run();
-    Stmt(db, "delete from 店内消费记录 where 主牌=?").text(1, r.mainTag).run();
+        line.text(++k, daily).text(++k, row.item).integer(++k, row.price.raw()).integer(++k, row.quantity.raw())
+            .integer(++k, row.amount.raw()).text(++k, row.technician).integer(++k, running)
+            .text(++k, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).text(++k, row.discountable)
+            .text(++k, row.tableNo).text(++k, row.returned).text(++k, row.returnReason)
+            .integer(++k, row.stockValue.raw()).integer(++k, row.commission.raw());
+    line.run();
     exec(db, "commit");
 }
 
@@ -308,6 +364,11 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
     sqlite3_busy_timeout(raw, 10000);
     exec(raw, "pragma journal_mode=WAL");
     exec(raw, "pragma synchronous=FULL");
+    // The day's counter as ours leaves it after the day's first bill.
+    Stmt(raw, "insert into 编号计数 (种类,日期,最后编号,最后总编号) select ?, ?, 0, max(总流水号) from 消费主表")
+        .text(1, s(u"消费单"))
+        .text(2, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
+        .run();
 
     std::vector<double> oursMs, theirsMs;
     int n = 0;
@@ -346,7 +407,7 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         state.SetIterationTime(oursMs.back() / 1000);
     }
     db.reset();
-    sqlite3_close(raw);
+    closeDirect(raw);
     const double o = median(oursMs), c = median(theirsMs);
     state.counters["ours_ms"] = o;
     state.counters["capi_ms"] = c;

@@ -74,6 +74,11 @@ const RawTable rawTables[] = {
     {u"订单修改临时表", Store::Local, u"编号 A, 单据编号 T, 产品名称 T, 口味 T, 单价 M, 数量 N, 应付货款 M, 提成 M"},
     // The deletion log copies the header and lines of a deleted takeout order
     // ("<" + table: that table's columns, autonumbers as plain integers).
+    // The last number taken of each kind (种类): for the bills, the day's 流水号
+    // counter of 日期 and the 总流水号. A posting locks its row only to take the
+    // next number, so workstations post in parallel; missing, or of another day,
+    // it is seeded from the bills.
+    {u"编号计数", Store::Venue, u"种类 T, 日期 D, 最后编号 I, 最后总编号 I"},
     {u"订单删除主表", Store::Venue, u"<消费主表, 删除编号 I, 删除时间 D"},
     {u"订单删除明细表", Store::Venue, u"<消费详细, 删除编号 I, 删除时间 D"},
     {u"来电历史记录表", Store::Venue, u"编号 A, 电话号码 T, 来电日期 D, 来电时间 D, 客户编号 T, 客户名称 T, "
@@ -193,6 +198,7 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ux_厨显站点_站点"_qs, u"厨显站点"_qs, u"站点"_qs, true, {}},
         {u"ux_消费主表_流水号"_qs, u"消费主表"_qs, u"流水号"_qs, true, u"流水号 is not null"_qs},
         {u"ux_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, true, u"总流水号 is not null"_qs},
+        {u"ux_编号计数_种类"_qs, u"编号计数"_qs, u"种类"_qs, true, {}},
         {u"ix_消费主表_结帐日期"_qs, u"消费主表"_qs, u"结帐日期"_qs, false, {}},
         {u"ix_消费主表_会员卡号"_qs, u"消费主表"_qs, u"会员卡号"_qs, false, {}},
         {u"ix_消费主表_手牌号"_qs, u"消费主表"_qs, u"手牌号"_qs, false, {}},

@@ -46,7 +46,7 @@ protected:
     }
     void reset()
     {
-        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表"})
+        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表", u"编号计数"})
             db().exec(q(u"delete from ") + q(t));
         setUp();
     }

@@ -42,7 +42,7 @@ protected:
     fd::Db& db() { return v->db(); }
     void reset()
     {
-        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表"})
+        for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表", u"编号计数"})
             db().exec(q(u"delete from ") + q(t));
         setUpVenue(db());
     }
@@ -164,11 +164,18 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         int running;
     };
     const QDate today(2026, 12, 12);
+    // The counter row as another posting left it (none: missing, seeded from the bills).
+    struct Counter {
+        QDate day;
+        int last;
+        int running;
+    };
     struct Case {
         const char* what;
         std::vector<Stored> bills;
         const char16_t* daily;
         qlonglong running;
+        std::optional<Counter> counter = std::nullopt;
     };
     const Case cases[] = {
         {"no bill yet", {}, u"202612120001", 1},
@@ -184,12 +191,22 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
         {"five digits compare among themselves",
          {{today, u"2026121210009", 20}, {today, u"2026121210010", 21}, {today, u"202612129999", 19}},
          u"2026121210011", 22},
+        {"the counter of today goes on from itself", {{today, u"202612120003", 5}}, u"202612120042", 78,
+         Counter{today, 41, 77}},
+        {"the counter of yesterday starts the day from today's bills", {{today, u"202612120003", 5}},
+         u"202612120004", 78, Counter{today.addDays(-1), 41, 77}},
+        {"a counter behind the bills' 总流水号 never reuses one", {{today, u"202612120003", 90}}, u"202612120004",
+         91, Counter{today.addDays(-1), 41, 77}},
     };
     for (const Case& c : cases) {
         db().exec(q(u"delete from 消费主表"));
+        db().exec(q(u"delete from 编号计数"));
         for (const Stored& b : c.bills)
             db().exec(q(u"insert into 消费主表 (流水号,总流水号,结帐日期) values (:d,:r,:t)"),
                       {{q(u"d"), q(b.daily)}, {q(u"r"), b.running}, {q(u"t"), b.settled}});
+        if (c.counter)
+            db().exec(q(u"insert into 编号计数 (种类,日期,最后编号,最后总编号) values ('消费单',:t,:n,:r)"),
+                      {{q(u"t"), c.counter->day}, {q(u"n"), c.counter->last}, {q(u"r"), c.counter->running}});
         fd::Transaction tx(db(), fd::Transaction::Immediate);
         const auto no = fd::checkout::takeBillNumber(db(), today);
         tx.rollback();
@@ -199,6 +216,7 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
 
     // Successive bills: the next one of the day, then the first of the next day.
     db().exec(q(u"delete from 消费主表"));
+    db().exec(q(u"delete from 编号计数"));
     addTable(db(), q(u"C2"), q(u"C2"));
     addRow(db(), {u"C2", u"茶", u"5", u"1"}, q(u"C2"));
     QStringList numbers;
@@ -213,6 +231,7 @@ TEST_P(Posting, BillNumbersRestartEveryDay)
 
     // A posted 10,000th bill of a day.
     db().exec(q(u"update 消费主表 set 流水号='202612139999' where 流水号='202612130001'"));
+    db().exec(q(u"update 编号计数 set 最后编号=9999"));
     addTable(db(), q(u"C3"), q(u"C3"));
     addRow(db(), {u"C3", u"茶", u"5", u"1"}, q(u"C3"));
     CheckoutRequest tenThousandth = cashRequest(db(), q(u"C3"));
@@ -614,6 +633,76 @@ TEST_P(Posting, TwoStationsAtOnce)
     EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), groups + 1);
     EXPECT_EQ(count(db(), u"select count(distinct 流水号) from 消费详细"), groups + 1);
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4);
+}
+
+TEST_P(Posting, TwoTablesSettledAtOnceBothPostWithConsecutiveNumbers)
+{
+    // Two stations settle two different groups at the same moment, round after
+    // round: neither waits the other out nor is refused, and the numbers follow
+    // each other without a gap, the day's counter going on from round to round.
+    const int rounds = 6;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CheckoutRequest requests[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString table = QStringLiteral("R%1%2").arg(round).arg(i);
+            addTable(db(), table, table);
+            addRow(db(), {u"R", u"茶", u"10", u"1"}, table);
+            db().exec(q(u"update 店内消费记录 set 手牌号=:t where 主牌=:t"), {{q(u"t"), table}});
+            requests[i] = cashRequest(db(), table);
+        }
+        Outcome posted[2];
+        atOnce([&](fd::Session& s) { posted[0] = post(s, requests[0]); },
+               [&](fd::Session& s) { posted[1] = post(s, requests[1]); });
+        ASSERT_TRUE(posted[0].ok) << posted[0].text.toStdString();
+        ASSERT_TRUE(posted[1].ok) << posted[1].text.toStdString();
+        const QStringList daily = QStringList{posted[0].dailyNo, posted[1].dailyNo};
+        const std::set<qlonglong> running = {posted[0].runningNo, posted[1].runningNo};
+        EXPECT_EQ(std::set<QString>(daily.begin(), daily.end()),
+                  (std::set<QString>{QStringLiteral("2026121200%1").arg(2 * round + 1, 2, 10, QChar(u'0')),
+                                     QStringLiteral("2026121200%1").arg(2 * round + 2, 2, 10, QChar(u'0'))}));
+        EXPECT_EQ(running, (std::set<qlonglong>{2 * round + 1, 2 * round + 2}));
+        for (const Outcome& o : posted)
+            EXPECT_EQ(db().scalar(q(u"select count(*) from 消费详细 where 流水号=:n and 总流水号=:r"),
+                                  {{q(u"n"), o.dailyNo}, {q(u"r"), o.runningNo}})
+                          .toLongLong(),
+                      1);
+    }
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 2 * rounds);
+}
+
+TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
+{
+    // Each statement is a round trip to the server: the posting batches its
+    // lines and merges its checks into its updates. Counted from the step's call
+    // to its commit, the begin and the commit included, once the day's counter
+    // is there (the day's first bill also sets it up).
+    if (engine() == fd::Engine::SQLite)
+        GTEST_SKIP() << "no round trips on SQLite";
+
+    struct Case {
+        const char* what;
+        std::function<CheckoutRequest(fd::Db&)> request;
+    };
+    const Case cases[] = {
+        {"cash", [](fd::Db& d) { return cashRequest(d); }},
+        {"the member card", [](fd::Db& d) { return storedRequest(d); }},
+    };
+    for (const Case& c : cases) {
+        reset();
+        addTable(db(), q(u"W2"), q(u"W2"));
+        addRow(db(), {u"W2", u"茶", u"10", u"1"}, q(u"W2"));
+        db().exec(q(u"update 店内消费记录 set 手牌号='W2' where 主牌='W2'"));
+        ASSERT_TRUE(post(v->session(), cashRequest(db(), q(u"W2"))).ok); // the day's counter set up
+        const CheckoutRequest r = c.request(db());
+        int statements = 0;
+        db().setStatementHook([&statements] { ++statements; });
+        const Outcome p = post(v->session(), r);
+        db().setStatementHook({});
+        ASSERT_TRUE(p.ok) << c.what << ": " << p.text.toStdString();
+        EXPECT_LE(statements, 10) << c.what;
+        EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4) << c.what;
+    }
 }
 
 TEST_P(Posting, ATakeoutPaymentAndACheckoutOnOneCardAtOnce)

@@ -48,7 +48,7 @@ protected:
     }
     void reset()
     {
-        for (const char16_t* t : {u"消费主表", u"消费详细", u"会员卡表"})
+        for (const char16_t* t : {u"消费主表", u"消费详细", u"会员卡表", u"编号计数"})
             db().exec(q(u"delete from ") + q(t));
         setUp();
     }

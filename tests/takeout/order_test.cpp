@@ -150,12 +150,14 @@ TEST_P(TakeoutOrder, RefusedTicketsWriteNothing)
 TEST_P(TakeoutOrder, AnOrderIsWrittenWholeOrNotAtAll)
 {
     // Count the statements of a save, then fail the last one before the commit
-    // (the third line) on a second save.
+    // (the third line) on the next save. The day's first order also sets up the
+    // day's bill counter, so the count is taken on the second.
     NewOrder o = threeLines();
+    o.customer.id = save(o).customerId;
     int last = 0;
     {
         fdtest::FailAtStatement count(db(), 0);
-        o.customer.id = save(o).customerId;
+        save(o);
         last = count.statements() - 1; // the commit is the last one counted
     }
     ASSERT_GT(last, 3);
@@ -166,7 +168,7 @@ TEST_P(TakeoutOrder, AnOrderIsWrittenWholeOrNotAtAll)
         EXPECT_THROW((void)fd::takeout::newOrder(session(), o), fd::DbError);
     }
     EXPECT_EQ(dumpAll(db()), before);
-    EXPECT_EQ(save(o).orderNo, today() + q(u"0002")); // the number was not used up
+    EXPECT_EQ(save(o).orderNo, today() + q(u"0003")); // the number was not used up
 }
 
 TEST_P(TakeoutOrder, TwoWorkstationsSavingAtOnceGetDistinctNumbers)

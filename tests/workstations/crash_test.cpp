@@ -46,6 +46,11 @@ void setUpVenue(fd::Db& db, int groups)
             {{s(u"v"), fd::Money::fromInt(1000)}});
     db.exec(s(u"update 会员卡表 set 储值金额=:v, 当前积分=:z where 卡号='8001'"),
             {{s(u"v"), fd::Money::fromInt(100000)}, {s(u"z"), fd::Money()}});
+    // The day's bill counter as the day's first bill finds it: every posting of
+    // the test then runs the same statements.
+    db.exec(s(u"insert into 编号计数 (种类,日期,最后编号,最后总编号) "
+              u"select '消费单', :d, 0, coalesce(max(总流水号),0) from 消费主表"),
+            {{s(u"d"), wstest::Now.date()}});
     for (int g = 1; g <= groups; ++g) {
         const QString m = mainTable(g), h = secondTable(g);
         for (const QString& t : {m, h})

@@ -125,7 +125,8 @@ qint64 wallNanos()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Holds what a posting locks first, so a posting that begins waits for it.
+// Holds the bills, so a posting that begins waits: at its bill row, or behind
+// the other station's posting of the same group.
 std::unique_ptr<fd::Transaction> holdBills(fd::Db& db)
 {
     auto tx = std::make_unique<fd::Transaction>(db, fd::Transaction::Immediate);
@@ -148,7 +149,7 @@ void waitUntilBothWait(fd::Db& db)
         // The activity view is a snapshot per transaction, and this one holds the lock.
         db.scalar(s(u"select pg_stat_clear_snapshot()"));
         return db.scalar(s(u"select count(*) from pg_stat_activity where wait_event_type='Lock' "
-                           u"and query like 'lock table%'"))
+                           u"and datname=current_database()"))
             .toLongLong();
     };
     while (waiting() < 2) {

@@ -1,5 +1,7 @@
 #include "amountdue.h"
 
+#include <algorithm>
+
 #include "biz/checkout/payment.h"
 #include "data/database.h"
 
@@ -21,38 +23,68 @@ Money applyRounding(Money amount, RoundingMode mode)
     return amount;
 }
 
+namespace {
+
+// The group's tables: their deposits and how many are occupied.
+void readTables(Db& db, BillGroup& g)
+{
+    // Summed here rather than by the engine so the totals are exact on SQLite too.
+    Sql d(db, QStringLiteral("select 押金, 使用状态 from 手牌表 where 主牌=:主牌"));
+    d.bind(QStringLiteral("主牌"), g.mainTag).exec();
+    while (d.next()) {
+        g.deposit += d.money(0);
+        ++g.tables;
+        if (d.text(1) == u"占用")
+            ++g.occupied;
+    }
+}
+
+// The rows a statement on 店内消费记录 gives back, in the order they were written.
+void readRows(Sql& q, BillGroup& g)
+{
+    while (q.next()) {
+        BillRow r;
+        r.id = q.integer(QStringLiteral("ID"));
+        r.tableNo = q.text(QStringLiteral("手牌号"));
+        r.item = q.text(QStringLiteral("消费项目"));
+        r.price = q.money(QStringLiteral("单价"));
+        r.quantity = q.money(QStringLiteral("消费数量"));
+        r.amount = q.money(QStringLiteral("金额"));
+        r.discountable = q.text(QStringLiteral("参与打折"));
+        r.technician = q.text(QStringLiteral("技师"));
+        r.commission = q.money(QStringLiteral("提成"));
+        r.returned = q.text(QStringLiteral("退菜"));
+        r.gift = q.text(QStringLiteral("赠单")) == u"是";
+        r.returnReason = q.text(QStringLiteral("退菜原因"));
+        r.stockValue = q.money(QStringLiteral("库存金额"));
+        r.orderedAt = q.dateTime(QStringLiteral("消费时间"));
+        g.rows.push_back(std::move(r));
+    }
+    std::sort(g.rows.begin(), g.rows.end(), [](const BillRow& a, const BillRow& b) { return a.id < b.id; });
+    sumRows(g);
+}
+
+} // namespace
+
 BillGroup loadBillGroup(Db& db, const QString& mainTag)
 {
     BillGroup g;
     g.mainTag = mainTag;
-    {
-        Sql q(db, QStringLiteral("select * from 店内消费记录 where 主牌=:主牌 order by ID"));
-        q.bind(QStringLiteral("主牌"), mainTag).exec();
-        while (q.next()) {
-            BillRow r;
-            r.id = q.integer(QStringLiteral("ID"));
-            r.tableNo = q.text(QStringLiteral("手牌号"));
-            r.item = q.text(QStringLiteral("消费项目"));
-            r.price = q.money(QStringLiteral("单价"));
-            r.quantity = q.money(QStringLiteral("消费数量"));
-            r.amount = q.money(QStringLiteral("金额"));
-            r.discountable = q.text(QStringLiteral("参与打折"));
-            r.technician = q.text(QStringLiteral("技师"));
-            r.commission = q.money(QStringLiteral("提成"));
-            r.returned = q.text(QStringLiteral("退菜"));
-            r.gift = q.text(QStringLiteral("赠单")) == u"是";
-            r.returnReason = q.text(QStringLiteral("退菜原因"));
-            r.stockValue = q.money(QStringLiteral("库存金额"));
-            r.orderedAt = q.dateTime(QStringLiteral("消费时间"));
-            g.rows.push_back(std::move(r));
-        }
-    }
-    // Summed here rather than by the engine so the totals are exact on SQLite too.
-    Sql d(db, QStringLiteral("select 押金 from 手牌表 where 主牌=:主牌"));
-    d.bind(QStringLiteral("主牌"), mainTag).exec();
-    while (d.next())
-        g.deposit += d.money(QStringLiteral("押金"));
-    sumRows(g);
+    Sql q(db, QStringLiteral("select * from 店内消费记录 where 主牌=:主牌 order by ID"));
+    q.bind(QStringLiteral("主牌"), mainTag).exec();
+    readRows(q, g);
+    readTables(db, g);
+    return g;
+}
+
+BillGroup takeBillGroup(Db& db, const QString& mainTag)
+{
+    BillGroup g;
+    g.mainTag = mainTag;
+    readTables(db, g);
+    Sql q(db, QStringLiteral("delete from 店内消费记录 where 主牌=:主牌 returning *"));
+    q.bind(QStringLiteral("主牌"), mainTag).exec();
+    readRows(q, g);
     return g;
 }
 

@@ -47,11 +47,20 @@ struct BillGroup {
     Money discountable;        // rows with 参与打折 "是"
     Money fixed;               // rows with 参与打折 "否"
     Money deposit;             // the deposits of every table of the group
+    int tables = 0;            // the tables of the group (手牌表 rows of its 主牌)
+    int occupied = 0;          // of them "占用"
     Money consumption() const { return discountable + fixed; }
 };
 
-// Reads the group's rows and deposits. Throws DbError.
+// Reads the group's rows, its tables and their deposits (two statements).
+// Throws DbError.
 BillGroup loadBillGroup(Db& db, const QString& mainTag);
+
+// Inside the posting's transaction: deletes the group's open rows and gives them
+// back with its tables and deposits, as loadBillGroup reads them (two statements).
+// What was deleted is exactly what is read, so a row ordered meanwhile is either
+// among them or not deleted; a refusal must roll the transaction back.
+BillGroup takeBillGroup(Db& db, const QString& mainTag);
 
 // The rows' totals by 参与打折 (what loadBillGroup puts in discountable and fixed).
 void sumRows(BillGroup& group);

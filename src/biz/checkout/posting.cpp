@@ -11,6 +11,7 @@
 #include "biz/printing/printing.h"
 #include "print/receipt.h"
 
+#include <algorithm>
 #include <set>
 
 namespace fd::checkout {
@@ -76,29 +77,17 @@ std::optional<Refusal> check(Session& session, Db& db, const CheckoutRequest& re
 
 SqlValue dateTimeOrNull(const QDateTime& t) { return t.isValid() ? SqlValue(t) : SqlValue(); }
 
-// The ids of the group's open rows as they stand now, read once for both checks below.
-std::set<qlonglong> openRowIds(Db& db, const QString& mainTag)
+// The group is still open: a table of the group is still occupied and some row
+// the window loaded is still there (or the window had none).
+bool stillOpen(const CheckoutRequest& req, const BillGroup& stored)
 {
-    std::set<qlonglong> open;
-    Sql q(db, s(u"select ID from 店内消费记录 where 主牌=:主牌"));
-    q.bind(s(u"主牌"), mainTag).exec();
-    while (q.next())
-        open.insert(q.integer(s(u"ID")));
-    return open;
-}
-
-// The group is still open: some row the window loaded is still there (or the
-// window had none) and a table of the group is still occupied.
-bool stillOpen(Db& db, const CheckoutRequest& req, const std::set<qlonglong>& open)
-{
-    const qlonglong occupied =
-        db.scalar(s(u"select count(*) from 手牌表 where 主牌=:主牌 and 使用状态=:使用状态"),
-                  {{s(u"主牌"), req.mainTag}, {s(u"使用状态"), Occupied}})
-            .toLongLong();
-    if (occupied == 0)
+    if (stored.occupied == 0)
         return false;
     if (req.group.rows.empty())
         return true;
+    std::set<qlonglong> open;
+    for (const BillRow& row : stored.rows)
+        open.insert(row.id);
     for (const BillRow& row : req.group.rows)
         if (open.count(row.id))
             return true;
@@ -107,13 +96,13 @@ bool stillOpen(Db& db, const CheckoutRequest& req, const std::set<qlonglong>& op
 
 // Rows ordered on the group (at another station or a handheld) after this window
 // loaded it: settling would delete them unbilled with the group.
-bool hasUnbilledRows(const CheckoutRequest& req, const std::set<qlonglong>& open)
+bool hasUnbilledRows(const CheckoutRequest& req, const BillGroup& stored)
 {
     std::set<qlonglong> billed;
     for (const BillRow& row : req.group.rows)
         billed.insert(row.id);
-    for (const qlonglong id : open)
-        if (!billed.count(id))
+    for (const BillRow& row : stored.rows)
+        if (!billed.count(row.id))
             return true;
     return false;
 }
@@ -215,38 +204,61 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
         .exec();
 }
 
+// The lines go in as multi-row statements, so a bill of any length costs the
+// server one round trip per chunk rather than one per line.
 void insertLines(Db& db, const CheckoutRequest& req, const BillNumber& no, bool stockAtCheckout,
                  SoldOutMethod method)
 {
-    Sql q(db, s(u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,参与打折,手牌号,退菜,"
-                u"退菜原因,库存金额,提成) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,:总流水号,:消费日期,"
-                u":参与打折,:手牌号,:退菜,:退菜原因,:库存金额,:提成)"));
-    for (const BillRow& row : req.group.rows) {
-        q.bind(s(u"流水号"), no.daily)
-            .bind(s(u"消费项目"), row.item)
-            .bind(s(u"单价"), row.price)
-            .bind(s(u"消费数量"), row.quantity)
-            .bind(s(u"金额"), row.amount)
-            .bind(s(u"技师"), row.technician)
-            .bind(s(u"总流水号"), no.running)
-            .bind(s(u"消费日期"), row.orderedAt.isValid() ? row.orderedAt : req.now)
-            .bind(s(u"参与打折"), row.discountable)
-            .bind(s(u"手牌号"), row.tableNo)
-            .bind(s(u"退菜"), row.returned)
-            .bind(s(u"退菜原因"), row.returnReason)
-            .bind(s(u"库存金额"), row.stockValue)
-            .bind(s(u"提成"), row.commission)
-            .exec();
-        if (stockAtCheckout)
-            stock::stockDeduction(db, row.item, row.quantity, method);
+    static const QStringList columns = {s(u"流水号"), s(u"消费项目"), s(u"单价"),  s(u"消费数量"), s(u"金额"),
+                                        s(u"技师"),   s(u"总流水号"), s(u"消费日期"), s(u"参与打折"), s(u"手牌号"),
+                                        s(u"退菜"),   s(u"退菜原因"), s(u"库存金额"), s(u"提成")};
+    // Well below both engines' limits on the parameters of one statement.
+    constexpr size_t Chunk = 200;
+    const std::vector<BillRow>& rows = req.group.rows;
+    for (size_t first = 0; first < rows.size(); first += Chunk) {
+        const size_t n = std::min(Chunk, rows.size() - first);
+        QString text = s(u"insert into 消费详细 (") + columns.join(u',') + s(u") values ");
+        for (size_t i = 0; i < n; ++i) {
+            QStringList names;
+            for (const QString& c : columns)
+                names << u':' + c + QString::number(i);
+            text += (i ? s(u",(") : s(u"(")) + names.join(u',') + u')';
+        }
+        Sql q(db, text);
+        for (size_t i = 0; i < n; ++i) {
+            const BillRow& row = rows[first + i];
+            const QString k = QString::number(i);
+            q.bind(s(u"流水号") + k, no.daily)
+                .bind(s(u"消费项目") + k, row.item)
+                .bind(s(u"单价") + k, row.price)
+                .bind(s(u"消费数量") + k, row.quantity)
+                .bind(s(u"金额") + k, row.amount)
+                .bind(s(u"技师") + k, row.technician)
+                .bind(s(u"总流水号") + k, no.running)
+                .bind(s(u"消费日期") + k, row.orderedAt.isValid() ? row.orderedAt : req.now)
+                .bind(s(u"参与打折") + k, row.discountable)
+                .bind(s(u"手牌号") + k, row.tableNo)
+                .bind(s(u"退菜") + k, row.returned)
+                .bind(s(u"退菜原因") + k, row.returnReason)
+                .bind(s(u"库存金额") + k, row.stockValue)
+                .bind(s(u"提成") + k, row.commission);
+        }
+        q.exec();
     }
+    if (stockAtCheckout)
+        for (const BillRow& row : rows)
+            stock::stockDeduction(db, row.item, row.quantity, method);
 }
 
-void closeGroup(Db& db, const CheckoutRequest& req)
+// The group's tables freed, checked against what was read: none of them still
+// under the group means another workstation settled it meanwhile (Conflict), a
+// table more or less that the group changed (Stale). The update locks the rows,
+// so of two stations the second finds nothing.
+std::optional<Refusal> closeTables(Db& db, const CheckoutRequest& req, const BillGroup& stored)
 {
     // The deposit, arrival and note go with the group: the next group to open
     // the table must not be credited with this one's deposit nor shown its note.
-    db.exec(s(u"update 手牌表 set 使用状态=:使用状态,主牌=:主牌2,人数=:人数,押金=:押金,进店时间=:进店时间,备注=:备注 "
+    const int freed = db.exec(s(u"update 手牌表 set 使用状态=:使用状态,主牌=:主牌2,人数=:人数,押金=:押金,进店时间=:进店时间,备注=:备注 "
               u"where 主牌=:主牌"),
             {{s(u"使用状态"), u"空闲"},
              {s(u"主牌2"), word(QString())},
@@ -255,7 +267,11 @@ void closeGroup(Db& db, const CheckoutRequest& req)
              {s(u"进店时间"), SqlValue()},
              {s(u"备注"), word(QString())},
              {s(u"主牌"), req.mainTag}});
-    db.exec(s(u"delete from 店内消费记录 where 主牌=:主牌"), {{s(u"主牌"), req.mainTag}});
+    if (freed == 0)
+        return refused(Refusal::Code::Conflict, u"该餐台已结帐");
+    if (freed != stored.tables)
+        return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
+    return std::nullopt;
 }
 
 print::Receipt requestReceipt(const CheckoutRequest& req)
@@ -290,9 +306,11 @@ struct Plan {
     const char16_t* source;
 };
 
-// The one transaction of a checkout, single or joint: the bill's numbers, the
-// group still open and as shown, the header, lines and stock, the tables freed,
-// the card last; then the drawer and the receipt.
+// The one transaction of a checkout, single or joint: the group's rows deleted
+// and read back, still open and as shown, its tables freed, then the bill's numbers, the
+// header, lines and stock, the card last; then the drawer and the receipt. The
+// numbers come after the group's own rows, so two workstations settling
+// different groups wait for each other only from the numbers to the commit.
 Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stockAtCheckout, const Plan& plan)
 {
     Db& db = session.venue();
@@ -300,17 +318,18 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
     std::optional<print::Receipt> receipt;
     {
         Transaction tx(db, Transaction::Immediate);
-        const BillNumber no = takeBillNumber(db, req.now.date());
-        const std::set<qlonglong> open = openRowIds(db, req.mainTag);
-        if (!stillOpen(db, req, open))
+        const BillGroup stored = takeBillGroup(db, req.mainTag);
+        if (!stillOpen(req, stored))
             return refused(Refusal::Code::Conflict, u"该餐台已结帐");
-        if (hasUnbilledRows(req, open))
+        if (hasUnbilledRows(req, stored))
             return refused(Refusal::Code::Stale, u"该餐台有新的消费，请重新结帐");
-        if (!figuresStillHold(session, req, loadBillGroup(db, req.mainTag)))
+        if (!figuresStillHold(session, req, stored))
             return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
+        if (std::optional<Refusal> changed = closeTables(db, req, stored))
+            return *changed;
+        const BillNumber no = takeBillNumber(db, req.now.date());
         insertHeader(db, req, no, plan.figures, plan.joint);
         insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
-        closeGroup(db, req);
         if (!chargeCard(db, plan.cardNo, plan.figures, req.now.date()))
             return refused(Refusal::Code::Conflict, plan.cardShort);
         if (req.print && !req.group.rows.empty()) {
@@ -343,10 +362,22 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
 
 } // namespace
 
-BillNumber takeBillNumber(Db& db, const QDate& today)
+namespace {
+
+const QString BillCounter = QStringLiteral("消费单");
+
+QString dailyNumber(const QDate& day, qlonglong counter)
 {
-    db.lockTable(s(u"消费主表"));
-    BillNumber no;
+    return day.toString(QStringLiteral("yyyyMMdd")) + QString::number(counter).rightJustified(4, u'0');
+}
+
+// The bills' counter row set to what the bills hold: the highest counter of
+// `today` and the highest 总流水号. Written only when the row is missing or of
+// another day; a row another workstation wrote meanwhile is left as it is (the
+// upsert waits for its lock and then finds the day equal). The 总流水号 never
+// goes back, whichever of the row and the bills is higher.
+void seedBillCounter(Db& db, const QDate& today)
+{
     const QString prefix = today.toString(QStringLiteral("yyyyMMdd"));
     // The day's counter has four digits and goes on with five past 9999, so the
     // longest number of the day is the highest.
@@ -363,11 +394,31 @@ BillNumber takeBillNumber(Db& db, const QDate& today)
         if (!ok)
             throw DbError(s(u"流水号不是数字：") + highest);
     }
-    no.daily = prefix + QString::number(counter + 1).rightJustified(4, u'0');
-    // The condition matches the partial unique index, so the highest is read from it;
-    // without it SQLite reads the whole bill table on every checkout.
-    no.running = db.scalar(s(u"select max(总流水号) as cc from 消费主表 where 总流水号 is not null")).toLongLong() + 1;
-    return no;
+    // The condition matches the partial unique index, so the highest is read from it.
+    const qlonglong running =
+        db.scalar(s(u"select max(总流水号) as cc from 消费主表 where 总流水号 is not null")).toLongLong();
+    db.exec(s(u"insert into 编号计数 (种类,日期,最后编号,最后总编号) values (:种类,:日期,:编号,:总编号) "
+              u"on conflict (种类) do update set 日期=excluded.日期, 最后编号=excluded.最后编号, "
+              u"最后总编号=case when 编号计数.最后总编号>excluded.最后总编号 then 编号计数.最后总编号 "
+              u"else excluded.最后总编号 end where 编号计数.日期<>excluded.日期 or 编号计数.日期 is null"),
+            {{s(u"种类"), BillCounter}, {s(u"日期"), today}, {s(u"编号"), counter}, {s(u"总编号"), running}});
+}
+
+} // namespace
+
+BillNumber takeBillNumber(Db& db, const QDate& today)
+{
+    // Locks the counter row until the transaction ends: the next workstation's
+    // number waits for this one's commit, or its rollback gives the number back.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Sql q(db, s(u"update 编号计数 set 最后编号=最后编号+1, 最后总编号=最后总编号+1 "
+                    u"where 种类=:种类 and 日期=:日期 returning 最后编号, 最后总编号"));
+        q.bind(s(u"种类"), BillCounter).bind(s(u"日期"), today).exec();
+        if (q.next())
+            return {dailyNumber(today, q.integer(0)), q.integer(1)};
+        seedBillCounter(db, today);
+    }
+    throw DbError(s(u"没有取到流水号"));
 }
 
 PaymentInput paymentOf(const CheckoutRequest& req)

@@ -74,10 +74,11 @@ struct Posted {
 };
 
 // The numbers of the next bill: 流水号 ("yyyymmdd" of `today` and a counter that
-// restarts every day, four digits and five past 9999) and 总流水号 (the highest
-// + 1). Call inside an immediate transaction that inserts the bill: it locks
-// 消费主表 against other writers until the transaction ends, so two workstations
-// never read the same highest number.
+// restarts every day, four digits and five past 9999) and 总流水号 (one more than
+// the last). Taken from the bills' row of 编号计数, seeded from the bills when it
+// is missing or of another day. Call inside the transaction that inserts the
+// bill, as late as it can: the row stays locked until the transaction ends, so
+// two workstations never take the same number and a bill rolled back leaves no gap.
 struct BillNumber {
     QString daily;
     qlonglong running = 0;

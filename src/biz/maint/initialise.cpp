@@ -23,6 +23,10 @@ QString dataGroupCaption(DataGroup group)
 
 namespace {
 
+// The bills' counter goes with the bills: seeded again from those that remain,
+// the numbering starts over as the bills do.
+const QString BillCounterCleared = QStringLiteral("delete from 编号计数");
+
 void clearGroup(Db& db, DataGroup group)
 {
     auto run = [&db](const QStringList& statements) {
@@ -60,11 +64,11 @@ void clearGroup(Db& db, DataGroup group)
         run({QStringLiteral("delete from 店内消费记录 where 手牌号 is not null"),
              QStringLiteral("delete from 消费详细 where 手牌号 is not null"),
              QStringLiteral("delete from 消费主表 where 手牌号 is not null and 录入类型 is null"),
-             QStringLiteral("delete from 预定信息")});
+             QStringLiteral("delete from 预定信息"), BillCounterCleared});
         return;
     case DataGroup::Takeout:
         run({QStringLiteral("delete from 店内消费记录 where 手牌号 is null"),
-             QStringLiteral("delete from 消费详细 where 手牌号 is null")});
+             QStringLiteral("delete from 消费详细 where 手牌号 is null"), BillCounterCleared});
         db.exec(QStringLiteral("delete from 消费主表 where 手牌号 is null and 类型 like :类型"),
                 {{QStringLiteral("类型"), QStringLiteral("外卖%")}});
         return;

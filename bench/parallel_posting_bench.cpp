@@ -1,0 +1,289 @@
+// Several workstations posting into one venue on the server at once: 1, 2, 4 and
+// 8 processes, each with its own connection and session, settle their own tables'
+// 20-line bills through postCheckout as fast as they can. Prints per count the
+// postings per second of all of them together and the p50/p99 of one posting.
+//
+//   parallel_posting_bench [postings per process, default 200]
+//
+// Needs FRONTDESK_TEST_PG (the tests' keyword form). The venue (10,000 bills of
+// history, then every group to settle) is made before any process starts; each
+// process loads its groups before the start, so only the postings are timed.
+// Run with the program itself as the worker: "parallel_posting_bench --worker
+// <database> <first table> <count>".
+#include "biz/checkout/posting.h"
+#include "biz/session.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "scratchdb.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <sched.h>
+#include <vector>
+
+namespace {
+
+QString s(const char16_t* text) { return QString::fromUtf16(text); }
+
+constexpr int HistoryBills = 10000;
+constexpr int LinesPerHistoryBill = 10;
+constexpr int BillLines = 20;
+const int Counts[] = {1, 2, 4, 8};
+
+qint64 wallNanos()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+QString tableName(int n) { return QStringLiteral("P%1").arg(n, 5, 10, QChar(u'0')); }
+
+// 100 bills a day from 2023-01-01, ten lines each.
+void fillHistory(fd::Db& db)
+{
+    const fdbench::NoStatementTimeout filling(db);
+    fd::Transaction tx(db);
+    db.exec(QStringLiteral("insert into 消费主表 (流水号,总流水号,类型,手牌号,时间,结帐日期,消费金额,应收,实收,交款完毕,交班完毕) "
+                           "select to_char(date '2023-01-01' + i/100, 'YYYYMMDD') || lpad((i%100+1)::text, 4, '0'), i+1, "
+                           "'堂食结账', 'T1', date '2023-01-01' + i/100 + time '12:00', date '2023-01-01' + i/100, "
+                           ":百, :百, :百, true, '否' from generate_series(0, %1) as i")
+                .arg(HistoryBills - 1),
+            {{QStringLiteral("百"), fd::Money::fromInt(100)}});
+    db.exec(QStringLiteral("insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,参与打折,退菜) "
+                           "select to_char(date '2023-01-01' + (i/%2)/100, 'YYYYMMDD') || lpad(((i/%2)%100+1)::text, 4, '0'), "
+                           "i/%2+1, 'T1', '宫保鸡丁', :十, :一, :十, date '2023-01-01' + (i/%2)/100 + time '12:00', '是', '否' "
+                           "from generate_series(0, %1) as i")
+                .arg(HistoryBills * LinesPerHistoryBill - 1)
+                .arg(LinesPerHistoryBill),
+            {{QStringLiteral("十"), fd::Money::fromInt(10)}, {QStringLiteral("一"), fd::Money::fromInt(1)}});
+    tx.commit();
+}
+
+// Tables first .. first+count-1, each occupied with 20 open rows, as the ordering
+// window leaves them.
+void openGroups(fd::Db& db, int first, int count)
+{
+    const fdbench::NoStatementTimeout filling(db);
+    fd::Transaction tx(db);
+    const QDateTime now = QDateTime::currentDateTime();
+    fd::Sql table(db, s(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:t,:a,:n,:z)"));
+    fd::Sql row(db, s(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,技师,提成,退菜,退菜原因,"
+                      u"库存金额,消费时间,新老) values (:t,:t,:i,:p,:n,:a,'是','',:z,'否','',:z,:o,'老单')"));
+    for (int k = first; k < first + count; ++k) {
+        const QString t = tableName(k);
+        table.bind(s(u"t"), t).bind(s(u"a"), now.addSecs(-3600)).bind(s(u"n"), fd::Money::fromInt(4))
+            .bind(s(u"z"), fd::Money()).exec();
+        for (int i = 0; i < BillLines; ++i)
+            row.bind(s(u"t"), t)
+                .bind(s(u"i"), QStringLiteral("菜品%1").arg(i))
+                .bind(s(u"p"), fd::Money::parse(u"18.5"))
+                .bind(s(u"n"), fd::Money::fromInt(2))
+                .bind(s(u"a"), fd::Money::fromInt(37))
+                .bind(s(u"z"), fd::Money())
+                .bind(s(u"o"), now)
+                .exec();
+    }
+    tx.commit();
+}
+
+fd::checkout::CheckoutRequest request(fd::Db& db, const QString& table)
+{
+    fd::checkout::CheckoutRequest r;
+    r.tableNo = r.mainTag = table;
+    r.group = fd::checkout::loadBillGroup(db, table);
+    r.consumption = r.amountDue = r.netDue = r.payment = r.group.consumption();
+    r.rate = fd::Money::fromInt(10);
+    r.now = QDateTime::currentDateTime();
+    return r;
+}
+
+// One workstation: loads its groups, says "ready", waits for "go", posts them
+// all; prints "lat <ns>" per posting and "span <start> <end>" (wall clock ns).
+int worker(const QString& database, int first, int count)
+{
+    fd::PgParams p = fd::PgParams::fromKeywords(qEnvironmentVariable("FRONTDESK_TEST_PG"));
+    p.database = database;
+    auto db = fd::Db::openPostgres(p);
+    fd::SystemClock clock;
+    fd::Session session(db.get(), db.get(), clock);
+    std::vector<fd::checkout::CheckoutRequest> requests;
+    for (int k = first; k < first + count; ++k)
+        requests.push_back(request(*db, tableName(k)));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[16] = {};
+    if (!std::fgets(go, sizeof go, stdin))
+        return 1;
+    std::vector<qint64> latencies;
+    latencies.reserve(requests.size());
+    const qint64 start = wallNanos();
+    for (const auto& r : requests) {
+        QElapsedTimer t;
+        t.start();
+        const auto result = fd::checkout::postCheckout(session, r);
+        latencies.push_back(t.nsecsElapsed());
+        if (!result) {
+            std::printf("error %s\n", result.text().toUtf8().constData());
+            return 1;
+        }
+    }
+    const qint64 end = wallNanos();
+    for (const qint64 l : latencies)
+        std::printf("lat %lld\n", static_cast<long long>(l));
+    std::printf("span %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
+    return 0;
+}
+
+double percentile(std::vector<qint64> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return double(v[i]) / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromUtf8(f.readAll()).section(u' ', 0, 2);
+}
+
+QString priority()
+{
+    const int policy = sched_getscheduler(0);
+    if (policy == SCHED_FIFO || policy == SCHED_RR) {
+        sched_param sp{};
+        sched_getparam(0, &sp);
+        return QStringLiteral("real-time %1").arg(sp.sched_priority);
+    }
+    return QStringLiteral("normal");
+}
+
+struct Round {
+    int processes = 0;
+    double perSecond = 0;
+    double p50 = 0, p99 = 0;
+    QString loadBefore, loadAfter;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == u"--worker")
+        return worker(args[2], args[3].toInt(), args[4].toInt());
+
+    const int each = args.size() > 1 ? std::max(1, args[1].toInt()) : 200;
+    fdbench::ScratchPgDatabase pg;
+    if (!pg.make(QStringLiteral("parallel"))) {
+        std::cerr << "set FRONTDESK_TEST_PG for the server" << std::endl;
+        return 2;
+    }
+    {
+        auto db = fd::Db::openPostgres(pg.params());
+        fd::ensureSchema(*db, fd::Store::Venue);
+        fillHistory(*db);
+        int total = 0;
+        for (const int n : Counts)
+            total += n * each;
+        openGroups(*db, 0, total);
+        db->execRaw(QStringLiteral("analyze"));
+    }
+
+    std::vector<Round> rounds;
+    int next = 0;
+    for (const int n : Counts) {
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(app.applicationFilePath(), {QStringLiteral("--worker"), pg.name(), QString::number(next),
+                                                 QString::number(each)});
+            next += each;
+            procs.push_back(std::move(p));
+        }
+        bool ok = true;
+        for (auto& p : procs) {
+            while (ok && !p->canReadLine())
+                ok = p->waitForReadyRead(120000);
+            if (!ok || p->readLine().trimmed() != "ready")
+                ok = false;
+        }
+        if (!ok) {
+            std::cerr << "a worker did not start" << std::endl;
+            return 1;
+        }
+        Round r;
+        r.processes = n;
+        r.loadBefore = loadAverage();
+        for (auto& p : procs)
+            p->write("go\n");
+        std::vector<qint64> latencies;
+        qint64 start = 0, end = 0;
+        for (auto& p : procs) {
+            p->closeWriteChannel();
+            p->waitForFinished(-1);
+            const QList<QByteArray> lines = p->readAllStandardOutput().split('\n');
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> f = line.split(' ');
+                if (f.value(0) == "lat") {
+                    latencies.push_back(f.value(1).toLongLong());
+                } else if (f.value(0) == "span") {
+                    const qint64 a = f.value(1).toLongLong(), b = f.value(2).toLongLong();
+                    start = start == 0 ? a : std::min(start, a);
+                    end = std::max(end, b);
+                } else if (f.value(0) == "error") {
+                    std::cerr << line.constData() << std::endl;
+                    return 1;
+                }
+            }
+            if (p->exitCode() != 0) {
+                std::cerr << "a worker failed" << std::endl;
+                return 1;
+            }
+        }
+        r.loadAfter = loadAverage();
+        r.perSecond = end > start ? double(latencies.size()) * 1e9 / double(end - start) : 0;
+        r.p50 = percentile(latencies, 0.50);
+        r.p99 = percentile(latencies, 0.99);
+        rounds.push_back(r);
+    }
+
+    // The bills are all there, once each, with distinct numbers.
+    {
+        auto db = fd::Db::openPostgres(pg.params());
+        const qlonglong bills =
+            db->scalar(s(u"select count(*) from 消费主表 where 总流水号 > :h"), {{s(u"h"), qlonglong(HistoryBills)}})
+                .toLongLong();
+        const qlonglong distinct =
+            db->scalar(s(u"select count(distinct 流水号) from 消费主表 where 总流水号 > :h"),
+                       {{s(u"h"), qlonglong(HistoryBills)}})
+                .toLongLong();
+        std::printf("bills posted: %lld, distinct numbers: %lld (expected %d)\n", bills, distinct, next);
+    }
+    const Round& one = rounds.front();
+    std::printf("priority: %s; %d postings per process, %d-line bills, %d history bills\n",
+                priority().toUtf8().constData(), each, BillLines, HistoryBills);
+    std::printf("%-10s %12s %9s %9s %9s %9s  %s\n", "processes", "postings/s", "x one", "p50 ms", "p99 ms",
+                "p99 x one", "load before -> after");
+    for (const Round& r : rounds)
+        std::printf("%-10d %12.1f %9.2f %9.2f %9.2f %9.2f  %s -> %s\n", r.processes, r.perSecond,
+                    r.perSecond / one.perSecond, r.p50, r.p99, r.p99 / one.p99, r.loadBefore.toUtf8().constData(),
+                    r.loadAfter.toUtf8().constData());
+    return 0;
+}
