@@ -22,6 +22,7 @@
 #include "biz/takeout/order.h"
 #include "biz/takeout/payment.h"
 #include "common/clock.h"
+#include "common/paths.h"
 #include "data/schema.h"
 #include "forms/handheld/tfdiancai_ocx.h"
 #include "print/printer.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -49,7 +51,7 @@ QString oneLine(QString text) { return text.replace(u'\n', u' '); }
 
 std::unique_ptr<fd::Db> localStore()
 {
-    auto local = fd::Db::openSqlite(QDir(qEnvironmentVariable("FRONTDESK_HOME")).filePath(QStringLiteral("local.db")));
+    auto local = fd::Db::openSqlite(fd::programFile(QStringLiteral("local.db")));
     fd::ensureSchema(*local, fd::Store::Local);
     return local;
 }
@@ -350,16 +352,16 @@ private:
 
 int station(const QStringList& args)
 {
-    // station <number> <end, ms since the epoch> <ms between steps> <seed>
+    // station <number> <ms of the evening left> <ms between steps> <seed>
     if (args.size() != 6)
         return 2;
     const int number = args[2].toInt();
-    const qint64 end = args[3].toLongLong();
+    QDeadlineTimer end(args[3].toLongLong());
     const int every = args[4].toInt();
     try {
         Workstation w(number, args[5].toUInt());
         say(QStringLiteral("ready"));
-        while (QDateTime::currentMSecsSinceEpoch() < end) {
+        while (!end.hasExpired()) {
             w.act();
             QThread::msleep(every);
         }
@@ -391,7 +393,7 @@ int host(const QStringList& args)
     session.printing.keepStore = local.get();
     session.sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
     session.sz.handheldPort = s(u"TCP");
-    fd::TFdiancai_ocx window(session, nullptr, QDir(qEnvironmentVariable("FRONTDESK_HOME")).filePath(QStringLiteral("padform")));
+    fd::TFdiancai_ocx window(session, nullptr, fd::programFile(QStringLiteral("padform")));
     window.pad_ocx1->setLocalPort(quint16(args[2].toUInt()));
     window.pad_ocx1->setRemotePort(quint16(args[3].toUInt()));
     if (!window.Button1Click() || window.pad_ocx1->EmluatorActive() != 1) {

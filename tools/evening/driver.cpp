@@ -12,11 +12,10 @@
 #include "venue.h"
 
 #include "biz/kitchen/access.h"
+#include "biz/maint/serversettings.h"
 #include "biz/members/customers.h"
 #include "biz/session.h"
 #include "common/clock.h"
-#include "common/gbk.h"
-#include "common/sixbit.h"
 #include "terminal.h"
 
 #include <QApplication>
@@ -228,12 +227,13 @@ struct Terminal {
     QString kind;
     QElapsedTimer sentAt;
     qint64 nextAt = 0;  // ms of the evening's clock
-    qint64 cutUntil = 0; // replies lost until then
+    qint64 cutUntil = 0; // nothing sent until then
+    bool cut = false;    // the link is cut under the next order line: its reply is lost
     std::set<qlonglong> acked; // the rows of the order lines the host confirmed (its reply names the row)
 };
 
 struct Page {
-    QString station, url;
+    QString station, key, url;
     std::unique_ptr<QWebSocket> socket;
 };
 
@@ -281,21 +281,21 @@ int drive(const QStringList& args)
     const QString kdHome = homes.filePath(QStringLiteral("kitchen"));
     QDir().mkpath(kdHome);
     {
+        // The program folder names the venue server, as the server settings window writes it.
         const fd::PgParams p = fd::PgParams::fromKeywords(dsn);
-        QFile kf(QDir(kdHome).filePath(QStringLiteral("kf.ini")));
-        if (!kf.open(QIODevice::WriteOnly))
+        const auto written = fd::maint::writeServerSettings(
+            QDir(kdHome).filePath(QStringLiteral("kf.ini")),
+            {fd::RunMode::Network, false, QStringLiteral("%1:%2").arg(p.host).arg(p.port), p.user, p.password, p.database});
+        if (!written) {
+            out(written.text());
             return 1;
-        kf.write(fd::toGbk(QStringLiteral("[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=%1:%2\r\n[用户名]\r\n值=%3\r\n"
-                                          "[密码]\r\n值=%4\r\n[数据库名]\r\n值=%5\r\n")
-                               .arg(p.host)
-                               .arg(p.port)
-                               .arg(p.user, fd::sixBitEncode(p.password.toUtf8()), p.database)));
+        }
     }
     std::vector<Page> pages;
     for (const auto& [category, station] : stations()) {
         Page page;
         page.station = station;
-        page.url = fd::kitchen::renewKey(session, station).value(); // the key, made into the URL below
+        page.key = fd::kitchen::renewKey(session, station).value();
         pages.push_back(std::move(page));
     }
     QProcessEnvironment kdEnv = QProcessEnvironment::systemEnvironment();
@@ -325,7 +325,7 @@ int drive(const QStringList& args)
     std::map<qlonglong, std::set<QString>> shown;
     std::set<qlonglong> bumped;
     for (Page& page : pages) {
-        QString url = fd::kitchen::pageUrl(QStringLiteral("127.0.0.1"), kdPort, page.station, page.url);
+        QString url = fd::kitchen::pageUrl(QStringLiteral("127.0.0.1"), kdPort, page.station, page.key);
         page.url = url.replace(QStringLiteral("http://"), QStringLiteral("ws://")).replace(QStringLiteral("/?"), QStringLiteral("/ws?"));
         page.socket = std::make_unique<QWebSocket>();
         QWebSocket* socket = page.socket.get();
@@ -357,14 +357,23 @@ int drive(const QStringList& args)
 
     // The workstations and the handheld host.
     qlonglong printedAtStations = 0;
+    std::vector<QString> faults;
+    // Workstation 2 is killed inside its next checkout once this is set.
+    bool killAtCheckout = false;
+    std::function<void()> killVictim;
     auto onLine = [&](Child& c, const QString& line) {
         const QStringList f = line.split(u' ');
         if (line == u"ready")
             c.ready = true;
         else if (line == u"done")
             c.done = true;
-        else if (f[0] == u"b" && f.size() >= 2)
+        else if (f[0] == u"b" && f.size() >= 2) {
             c.inFlight = f.mid(1).join(u' ');
+            if (killAtCheckout && c.name() == u"station2" && f[1].startsWith(u"checkout")) {
+                killAtCheckout = false;
+                QTimer::singleShot(QRandomGenerator::global()->bounded(3), [&] { killVictim(); });
+            }
+        }
         else if (f[0] == u"k" && f.size() == 3)
             printedAtStations += f[1].toLongLong(); // the kept ones are counted in the local stores
         else if (f[0] == u"t" && f.size() == 3) {
@@ -377,11 +386,12 @@ int drive(const QStringList& args)
         } else
             c.lines << line;
     };
-    const qint64 endAt = QDateTime::currentMSecsSinceEpoch() + evening;
     const int stepMs = int(WorkstationStepSeconds * 1000 / pace);
     std::vector<std::unique_ptr<Child>> ws;
     auto stationArgs = [&](int n) {
-        return QStringList{QStringLiteral("station"), QString::number(n), QString::number(endAt), QString::number(stepMs),
+        // What is left of the evening, on the monotonic clock: a workstation started
+        // later (or under a shifted wall clock) ends with the others.
+        return QStringList{QStringLiteral("station"), QString::number(n), QString::number(std::max<qint64>(0, evening - since.elapsed())), QString::number(stepMs),
                            QString::number(QRandomGenerator::global()->generate())};
     };
     auto envFor = [&](const QString& name) {
@@ -464,8 +474,15 @@ int drive(const QStringList& args)
         const auto frame = link.next(address, 0);
         if (!frame || t.command < 0)
             return;
-        if (since.elapsed() < t.cutUntil)
-            return; // lost on the cut link: the terminal repeats it later
+        if (t.cut && t.command == 103) {
+            // Lost on the cut link: the terminal waits, then repeats the line with its
+            // sequence number once the link is back.
+            t.cut = false;
+            t.cutUntil = since.elapsed() + 2 * TerminalTimeoutMs;
+            faults.push_back(QStringLiteral("link of terminal %1 cut at %2 s, the reply to [%3] lost")
+                                 .arg(t.address).arg(since.elapsed() / 1000).arg(t.request.join(u'|')));
+            return;
+        }
         const double ms = double(t.sentAt.nsecsElapsed()) / 1e6;
         const int command = t.command;
         if (frame->command != command && frame->command != command + 128)
@@ -523,15 +540,10 @@ int drive(const QStringList& args)
     tick.start(50);
 
     // The faults, at fixed points of the evening.
-    std::vector<QString> faults;
     auto at = [&](double share, std::function<void()> fault) {
         QTimer::singleShot(int(double(evening) * share), [fault] { fault(); });
     };
-    at(0.3, [&] {
-        Terminal& t = terminals.back();
-        t.cutUntil = since.elapsed() + 3 * TerminalTimeoutMs / 2;
-        faults.push_back(QStringLiteral("link of terminal %1 cut at %2 s").arg(t.address).arg(since.elapsed() / 1000));
-    });
+    at(0.3, [&] { terminals.back().cut = true; });
     at(0.45, [&] {
         QElapsedTimer t;
         t.start();
@@ -541,10 +553,10 @@ int drive(const QStringList& args)
                              .arg(ok ? QStringLiteral("ok") : QStringLiteral("FAILED"))
                              .arg(t.elapsed()));
     });
-    QString killedInFlight;
-    at(0.6, [&] {
+    at(0.6, [&] { killAtCheckout = true; });
+    killVictim = [&] {
         Child& victim = *ws[1];
-        killedInFlight = victim.inFlight;
+        const QString killedInFlight = victim.inFlight;
         victim.kill();
         faults.push_back(QStringLiteral("%1 killed (SIGKILL) at %2 s, in flight: %3")
                              .arg(victim.name())
@@ -554,7 +566,7 @@ int drive(const QStringList& args)
             ws[1] = std::make_unique<Child>(QStringLiteral("station2"), stationArgs(2), envFor(QStringLiteral("station2")), onLine);
             ws[1]->start();
         });
-    });
+    };
 
     // Card recharges at the counter, through the step, by the driver.
     std::map<QString, Money> recharged;
