@@ -217,10 +217,10 @@ private:
         commit(main);
     }
 
-    void commit(const QString& main)
+    void commit(const QString& main, fd::dinein::CommitMode mode = fd::dinein::CommitMode::CloseWindow)
     {
         step("commit", main, [&]() -> QString {
-            const auto r = fd::dinein::orderCommit(session_, {main, main, fd::dinein::CommitMode::CloseWindow, clock_.now()});
+            const auto r = fd::dinein::orderCommit(session_, {main, main, mode, clock_.now()});
             if (!r)
                 return r.text();
             say(QStringLiteral("k %1 %2").arg(r->ticketsPrinted).arg(r->ticketsKept));
@@ -268,13 +268,7 @@ private:
     void checkout(const QString& main, bool own = true)
     {
         if (own && uncommitted(main) > 0)
-            step("commit", main, [&]() -> QString {
-                const auto r = fd::dinein::orderCommit(session_, {main, main, fd::dinein::CommitMode::ToCheckout, clock_.now()});
-                if (!r)
-                    return r.text();
-                say(QStringLiteral("k %1 %2").arg(r->ticketsPrinted).arg(r->ticketsKept));
-                return {};
-            });
+            commit(main, fd::dinein::CommitMode::ToCheckout);
         const double how = std::uniform_real_distribution<double>(0, 1)(random_);
         const QString card = how < 0.3 ? cardNo(1 + below(Cards)) : QString();
         const bool credit = how >= 0.3 && how < 0.4;
