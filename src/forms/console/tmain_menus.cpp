@@ -33,7 +33,8 @@ const RightCommand rightCommands[] = {
     {"N53", 7, 2},         {"N24", 7, 3},         {"N39", 7, 4},         {"N56", 7, 5},
     {"ToolButton2", 7, 5}, {"N55", 7, 6},         {"N46", 7, 7},         {"N47", 7, 8},
     {"N54", 7, 9},         {"N7", 8, 1},          {"N13", 8, 2},         {"N51", 8, 3},
-    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N26", 9, 1},         {"N25", 9, 2},
+    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N72", 1, 1},
+    {"N73", 2, 2},         {"ToolButton15", 2, 2},         {"N26", 9, 1},         {"N25", 9, 2},
 };
 
 } // namespace
@@ -48,6 +49,7 @@ void Tmain::buildMenus()
     addCommand(basic, "N3", QStringLiteral("退单原因设置"));
     addCommand(basic, "N5", QStringLiteral("技师设置"));
     addCommand(basic, "N57", QStringLiteral("送餐员设置"));
+    addCommand(basic, "N72", QStringLiteral("桌台二维码"));
     QMenu* reminders = basic->addMenu(QStringLiteral("提醒管理"));
     addCommand(reminders, "N6", QStringLiteral("提醒设置"));
     addCommand(reminders, "N9", QStringLiteral("生日提醒"));
@@ -84,6 +86,7 @@ void Tmain::buildMenus()
     addCommand(queries, "N54", QStringLiteral("来电记录查询"));
     addCommand(queries, "N15", QStringLiteral("外卖订单删除日志"));
     addCommand(queries, "N65", QStringLiteral("未打印单据"));
+    addCommand(queries, "N73", QStringLiteral("扫码订单"));
 
     QMenu* points = bar->addMenu(QStringLiteral("积分管理"));
     addCommand(points, "N16", QStringLiteral("积分兑换"));
@@ -145,6 +148,7 @@ void Tmain::buildMenus()
     addToolButton("ToolButton1", QStringLiteral("会员查询"));
     addToolButton("ToolButton3", QStringLiteral("交班管理"));
     addToolButton("ToolButton14", QStringLiteral("未打印单据"));
+    addToolButton("ToolButton15", QStringLiteral("扫码订单"));
     addToolButton("ToolButton5", QStringLiteral("退出系统"));
 }
 
