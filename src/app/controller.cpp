@@ -1,4 +1,5 @@
 #include "controller.h"
+#include "app/guestordering.h"
 #include "app/kitchendisplay.h"
 #include "app/maintenance.h"
 #include "biz/login/login.h"
@@ -52,6 +53,7 @@ Controller::Controller(Session& session, QObject* parent)
     wirePointsAndFollowUps();
     wirePhone();
     wireKitchen(this, session_, *main_);
+    wireGuestOrdering(this, session_, *main_);
     wireHandheld();
     wireMaintenance(this, session_, *main_);
     wireFailures();

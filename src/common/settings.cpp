@@ -125,6 +125,9 @@ constexpr Word<KitchenTicketKind> KitchenKindWords[] = {{KitchenTicketKind::Many
 constexpr Word<SingleDishLayout> SingleDishWords[] = {{SingleDishLayout::BuiltIn, u"默认"},
                                                       {SingleDishLayout::Custom, u"自定义"},
                                                       {SingleDishLayout::Custom58, u"自定义58"}};
+constexpr Word<GuestOrdering> GuestOrderingWords[] = {{GuestOrdering::Off, u"关闭"},
+                                                      {GuestOrdering::WaiterConfirms, u"服务员确认"},
+                                                      {GuestOrdering::Direct, u"直接下单"}};
 constexpr Word<ReportStyle> ReportStyleWords[] = {{ReportStyle::Plain, u"普通样式"},
                                                   {ReportStyle::Technician, u"技师样式"}};
 constexpr Word<BoardSortOrder> SortOrderWords[] = {{BoardSortOrder::ByState, u"使用状态"},
@@ -189,6 +192,7 @@ template <class S, class V> void eachSwitch(S& s, V& v)
     v.choice(u"默认自定义打印报表样式", TypeKey, s.customReportStyle, ReportStyleWords);
     v.text(u"公司简称", TypeKey, s.shopShortName);
     v.choice(u"手牌显示设置", TypeKey, s.boardSortOrder, SortOrderWords);
+    v.choice(u"扫码点餐", TypeKey, s.guestOrdering, GuestOrderingWords);
 }
 
 // Reads the switches from what `stored` gives: nothing (an absent entry or the
@@ -251,6 +255,7 @@ QString switchWord(PrintLayout v) { return wordOf(LayoutWords, v); }
 QString switchWord(ReportStyle v) { return wordOf(ReportStyleWords, v); }
 QString switchWord(SingleDishLayout v) { return wordOf(SingleDishWords, v); }
 QString switchWord(ItemListView v) { return wordOf(ItemListWords, v); }
+QString switchWord(GuestOrdering v) { return wordOf(GuestOrderingWords, v); }
 
 SzSettings SzSettings::load(const IniFile& ini)
 {

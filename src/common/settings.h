@@ -55,6 +55,9 @@ enum class AfterCallAction { TakeoutOrder, RoomReservation };
 enum class KitchenTicketKind { ManyPerTicket, OnePerDish };
 // [后厨一菜一单打印类型]: the layout of one-dish kitchen tickets.
 enum class SingleDishLayout { BuiltIn, Custom, Custom58 };
+// [扫码点餐]: whether guests order from their phones, and whether a guest's
+// order waits for the counter or goes to the kitchen at once.
+enum class GuestOrdering { Off, WaiterConfirms, Direct };
 
 // The built-in short brand word used when [公司简称] is absent.
 inline constexpr char16_t DefaultShopShortName[] = u"前台";
@@ -103,6 +106,7 @@ struct SzSettings {
     ReportStyle customReportStyle = ReportStyle::Plain;          // 默认自定义打印报表样式
     QString shopShortName = QString::fromUtf16(DefaultShopShortName); // 公司简称
     BoardSortOrder boardSortOrder = BoardSortOrder::ByTable;     // 手牌显示设置
+    GuestOrdering guestOrdering = GuestOrdering::Off;            // 扫码点餐
     QString handheldAdminPassword = QStringLiteral("52719306");  // 点菜宝管理密码 (端口)
     QString lastLogin;                                           // 上次登录 (用户名)
 
@@ -132,6 +136,7 @@ QString switchWord(PrintLayout v);
 QString switchWord(ReportStyle v);
 QString switchWord(SingleDishLayout v);
 QString switchWord(ItemListView v);
+QString switchWord(GuestOrdering v);
 
 // [运行模式]: stand-alone on SQLite files, or networked on the PostgreSQL server.
 enum class RunMode { Standalone, Network };

@@ -52,6 +52,14 @@ const RawTable rawTables[] = {
     {u"厨显明细", Store::Venue, u"id A, 单号 I, 行号 I, 消费项目 T, 消费数量 N, 口味 T, 赠单 T"},
     // The key a station's screen opens its page with.
     {u"厨显站点", Store::Venue, u"站点 T, 密钥 T"},
+    // The code in a table's QR code that guests open its ordering page with.
+    {u"桌台码", Store::Venue, u"手牌号 T, 密钥 T"},
+    // Guests' orders from their phones: 客户单号 is the page's own id of a submit,
+    // so a repeated one finds the first; 状态 "待确认", "已下单" or "已拒绝".
+    {u"扫码订单", Store::Venue, u"id A, 客户单号 T, 手牌号 T, 状态 T, 下单时间 D, 行数 I, 处理人 T, 处理时间 D, 说明 T"},
+    {u"扫码订单明细", Store::Venue, u"id A, 单号 I, 消费项目 T, 消费数量 N, 口味 T"},
+    // The key of an operator's page of the day on his phone.
+    {u"老板密钥", Store::Venue, u"用户 T, 密钥 T"},
     {u"临时点单", Store::Local, u"ID A, 流水号 T, 手牌号 T, 主牌 T, 消费项目 T, 单价 M, 消费数量 N, 金额 M, 技师 T, "
                                u"提成 M, 总流水号 I, 消费日期 D, 参与打折 T, 退菜原因 T, 退菜 T, 状态 T, 项目编号 T, "
                                u"库存金额 M, 新老 T, 口味 T, 赠单 T"},
@@ -196,6 +204,11 @@ const std::vector<IndexDef>& schemaIndexes()
         {u"ix_厨显单_手牌号"_qs, u"厨显单"_qs, u"手牌号"_qs, false, {}},
         {u"ix_厨显明细_单号"_qs, u"厨显明细"_qs, u"单号"_qs, false, {}},
         {u"ux_厨显站点_站点"_qs, u"厨显站点"_qs, u"站点"_qs, true, {}},
+        {u"ux_桌台码_手牌号"_qs, u"桌台码"_qs, u"手牌号"_qs, true, {}},
+        {u"ux_扫码订单_客户单号"_qs, u"扫码订单"_qs, u"客户单号"_qs, true, {}},
+        {u"ix_扫码订单_状态"_qs, u"扫码订单"_qs, u"状态, 手牌号"_qs, false, {}},
+        {u"ix_扫码订单明细_单号"_qs, u"扫码订单明细"_qs, u"单号"_qs, false, {}},
+        {u"ux_老板密钥_用户"_qs, u"老板密钥"_qs, u"用户"_qs, true, {}},
         {u"ux_消费主表_流水号"_qs, u"消费主表"_qs, u"流水号"_qs, true, u"流水号 is not null"_qs},
         {u"ux_消费主表_总流水号"_qs, u"消费主表"_qs, u"总流水号"_qs, true, u"总流水号 is not null"_qs},
         {u"ux_编号计数_种类"_qs, u"编号计数"_qs, u"种类"_qs, true, {}},

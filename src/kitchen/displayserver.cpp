@@ -3,6 +3,7 @@
 #include "biz/kitchen/access.h"
 #include "biz/kitchen/changes.h"
 #include "biz/session.h"
+#include "ownerfeed.h"
 #include "common/dberror.h"
 
 #include <QDeadlineTimer>
@@ -125,8 +126,13 @@ protected:
         connect(socket, &QTcpSocket::readyRead, this, [this, conn] {
             if (!conn->busy) {
                 conn->busy = true;
+                conn->received = 0;
                 conn->deadline.setRemainingTime(limits_.headerTimeoutMs);
             }
+            // Seen before the HTTP server reads it: what is waiting is what came.
+            conn->received += conn->socket->bytesAvailable();
+            if (conn->received > limits_.maxRequestBytes)
+                conn->socket->abort();
         });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, conn] {
             conn->busy = false;
@@ -143,6 +149,7 @@ private:
         quint16 port;
         QDeadlineTimer deadline;
         bool busy = false; // a request begun and not yet answered
+        qint64 received = 0; // bytes of the request begun
         bool upgraded = false;
     };
 
@@ -171,11 +178,15 @@ private:
     QTimer* sweep_ = nullptr;
 };
 
-DisplayServer::DisplayServer(Session& session, DisplaySettings settings, ConnectionLimits limits, QObject* parent)
+DisplayServer::DisplayServer(Session& session, DisplaySettings settings, ConnectionLimits limits, GuestLimits guestLimits,
+                             QObject* parent)
     : QObject(parent), session_(session), settings_(std::move(settings)), limits_(limits),
-      http_(std::make_unique<QHttpServer>())
+      http_(std::make_unique<QHttpServer>()), guest_(session, guestLimits)
 {
     registerPage();
+    guest_.install(*http_);
+    owner_ = new OwnerFeed(session, this);
+    owner_->install(*http_);
     http_->route(QStringLiteral("/"), [this](const QHttpServerRequest& request) {
         const QUrlQuery q = request.query();
         if (!keyOk(q.queryItemValue(QStringLiteral("station"), QUrl::FullyDecoded),
@@ -250,6 +261,10 @@ void DisplayServer::acceptSockets()
         socket->setParent(this);
         if (gate_)
             gate_->upgraded(socket->peerAddress(), socket->peerPort(), socket);
+        if (socket->requestUrl().path() == u"/owner/ws") {
+            owner_->accept(socket);
+            continue;
+        }
         const QUrlQuery q(socket->requestUrl());
         const QString station = q.queryItemValue(QStringLiteral("station"), QUrl::FullyDecoded);
         const QString key = q.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);

@@ -5,6 +5,7 @@
 // SQLite's data version, looked at a few times a second).
 #include "biz/kitchen/access.h"
 #include "biz/kitchen/tickets.h"
+#include "guestpages.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -25,6 +26,7 @@ class Session;
 namespace fd::kitchen {
 
 class Gate;
+class OwnerFeed;
 class TicketChanges;
 
 // What one connection may take: anyone on the venue's network reaches the
@@ -37,6 +39,9 @@ struct ConnectionLimits {
     int idleTimeoutMs = 30000;   // between requests
     int perAddress = 32;
     int total = 1000;
+    // A request's bytes (headers and body): the server holds a body whole
+    // before a route sees it.
+    qint64 maxRequestBytes = 1 << 20;
 };
 
 // Raises the process's soft limit of open files to its hard limit; returns
@@ -49,7 +54,7 @@ public:
     // The session gives the venue database and the clock; it must outlive the
     // server. The settings give the pages their amber and red thresholds.
     DisplayServer(Session& session, DisplaySettings settings, ConnectionLimits limits = {},
-                  QObject* parent = nullptr);
+                  GuestLimits guestLimits = {}, QObject* parent = nullptr);
     ~DisplayServer() override;
 
     // Listens on the address and port (0: any free port). Returns the port, or
@@ -61,6 +66,8 @@ public:
 
     // Open pages (WebSockets accepted with a right key).
     int clientCount() const;
+    // The owners' open pages.
+    OwnerFeed& owner() const { return *owner_; }
 
 signals:
     // After each refresh that sent anything (for tests and the benchmark).
@@ -89,6 +96,8 @@ private:
     DisplaySettings settings_;
     ConnectionLimits limits_;
     std::unique_ptr<QHttpServer> http_;
+    GuestPages guest_;
+    OwnerFeed* owner_ = nullptr;
     Gate* gate_ = nullptr; // owned by http_ once listening
     std::vector<Client> clients_;
     QHash<QString, QByteArray> lastSent_; // per station, what its pages show

@@ -17,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileSystemWatcher>
 #include <QTextStream>
 #include <memory>
 
@@ -80,6 +81,20 @@ int main(int argc, char* argv[])
     fd::kitchen::raiseOpenFileLimit();
     fd::SystemClock clock;
     fd::Session session(venue.get(), nullptr, clock, sz, kf);
+    // The guests' pages follow [扫码点餐] and the kitchen tickets [后厨打印类型]
+    // as the base-data window sets them, without a restart.
+    const QString szPath = fd::programFile(QStringLiteral("sz.ini"));
+    QFileSystemWatcher szWatcher({szPath});
+    QObject::connect(&szWatcher, &QFileSystemWatcher::fileChanged, &app, [&session, &szWatcher, szPath] {
+        try {
+            session.sz = fd::SzSettings::load(fd::IniFile(szPath));
+        } catch (const fd::SettingsError& e) {
+            QTextStream(stderr) << e.text << Qt::endl;
+        }
+        // A file written anew is a new file to watch.
+        if (!szWatcher.files().contains(szPath))
+            szWatcher.addPath(szPath);
+    });
     fd::kitchen::DisplayServer server(session, settings);
     QString error;
     const quint16 listening = server.listen(address, quint16(port), &error);

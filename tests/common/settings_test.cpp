@@ -73,6 +73,7 @@ const std::vector<Switch>& switches()
         {u"默认自定义打印报表样式", u"类型", {u"普通样式", u"技师样式"}, u"普通样式"},
         {u"公司简称", u"类型", {u"海景", u""}, u"乱码"},
         {u"手牌显示设置", u"类型", {u"手牌号", u"使用状态"}, u"手牌号"},
+        {u"扫码点餐", u"类型", {u"关闭", u"服务员确认", u"直接下单"}, u"关闭"},
     };
     return table;
 }
@@ -122,6 +123,9 @@ TEST(SettingsWords, TheTypedValues)
     EXPECT_FALSE(load(u"点菜宝临时菜", u"禁用").handheldTempItems);
     EXPECT_EQ(load(u"后厨一菜一单打印类型", u"自定义58").kitchenSingleItemLayout, fd::SingleDishLayout::Custom58);
     EXPECT_EQ(load(u"来电后动作", u"包厢预定").afterCallAction, fd::AfterCallAction::RoomReservation);
+    EXPECT_EQ(load(u"扫码点餐", u"服务员确认").guestOrdering, fd::GuestOrdering::WaiterConfirms);
+    EXPECT_EQ(load(u"扫码点餐", u"直接下单").guestOrdering, fd::GuestOrdering::Direct);
+    EXPECT_EQ(load(u"扫码点餐", u"开启").guestOrdering, fd::GuestOrdering::Off);
     // The handheld password and the last login are read here too.
     const QString path = dir.filePath(QStringLiteral("sz.ini"));
     writeGbk(path, q(u"[点菜宝管理密码]\r\n端口=1234\r\n[上次登录]\r\n用户名=张三\r\n"));

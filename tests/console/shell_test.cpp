@@ -60,8 +60,8 @@ TEST(ConsoleShell, EachCommandFollowsItsRight)
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     const struct { int group; int pos; std::vector<const char*> commands; } rights[] = {
-        {1, 1, {"N4", "N70", "N71", "N72", "N73"}}, {1, 2, {"N5", "ToolButton8"}}, {1, 3, {"N21"}}, {1, 4, {"N45"}},
-        {2, 1, {"ToolButton12", "N22"}}, {2, 2, {"ToolButton4", "N8", "N11"}}, {2, 3, {"N10", "N52"}},
+        {1, 1, {"N4", "N70", "N71", "N72", "N73", "N74"}}, {1, 2, {"N5", "ToolButton8"}}, {1, 3, {"N21"}}, {1, 4, {"N45"}},
+        {2, 1, {"ToolButton12", "N22"}}, {2, 2, {"ToolButton4", "N8", "N11", "N75", "ToolButton15"}}, {2, 3, {"N10", "N52"}},
         {2, 4, {"ToolButton7"}}, {3, 1, {"N36", "ToolButton6"}}, {3, 2, {"N41"}}, {3, 3, {"N37"}},
         {3, 4, {"N40"}}, {3, 5, {"N42"}}, {4, 1, {"N31", "ToolButton1"}}, {4, 2, {"N17", "ToolButton10"}},
         {4, 3, {"N19"}}, {4, 4, {"N2"}}, {5, 1, {"N16"}}, {5, 2, {"N18"}}, {6, 1, {"N34"}}, {6, 2, {"N33"}},

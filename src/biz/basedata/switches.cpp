@@ -55,6 +55,7 @@ const std::vector<SwitchDef>& switchTable()
         def(u"配料估清方法", w({u"按配料表", u"按菜品名称"}), u"按配料表", true),
         def(u"手牌显示设置", w({u"使用状态", u"手牌号"}), u"手牌号"),
         def(u"开单后打印", w({u"不打印", u"打印预览", u"直接打印"}), u"打印预览"),
+        def(u"扫码点餐", w({u"关闭", u"服务员确认", u"直接下单"}), u"关闭"),
     };
     return table;
 }

@@ -236,6 +236,19 @@ std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::ve
     return tickets;
 }
 
+Result<std::vector<OrderedRow>> claimRows(Session& session, const QString& tableNo, const std::vector<qlonglong>& ids,
+                                          const QDateTime& now)
+{
+    Db& db = session.venue();
+    std::vector<OrderedRow> rows = newRows(db, tableNo);
+    std::erase_if(rows, [&ids](const OrderedRow& r) { return std::find(ids.begin(), ids.end(), r.id) == ids.end(); });
+    std::optional<Refusal> refusal;
+    std::vector<OrderedRow> claimed = claim(db, rows, session.sz, tableNo, now, refusal);
+    if (refusal)
+        return *refusal;
+    return claimed;
+}
+
 void kitchenTicketDispatch(Session& session, const QString& tableNo, const std::vector<OrderedRow>& rows,
                            bool builtInOnly, const QDateTime& now, Committed& result)
 {

@@ -80,6 +80,15 @@ struct OrderedRow {
 std::vector<kitchen::Ticket> screenTickets(const QString& tableNo, const std::vector<OrderedRow>& rows,
                                            const SzSettings& sz, const QDateTime& now);
 
+// Commits the rows `ids` of the table that are still "新单" as orderCommit does
+// (made "老单", stock, estimates, screen tickets), inside the caller's
+// transaction, for a step that writes the rows and commits them at once; it
+// prints them with kitchenTicketDispatch once its own transaction is
+// committed. A row beyond its estimate: orderCommit's Conflict, and nothing of
+// this call is kept.
+Result<std::vector<OrderedRow>> claimRows(Session& session, const QString& tableNo, const std::vector<qlonglong>& ids,
+                                          const QDateTime& now);
+
 // The kitchen tickets of these rows by [后厨打印类型]: one per dish, or one per
 // kitchen printer and ticket type. Rows without a printer get none. With
 // `builtInOnly` a one-dish ticket ignores the custom layouts (the checkout path).

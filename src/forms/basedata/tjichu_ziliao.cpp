@@ -920,6 +920,7 @@ QWidget* Tjichu_ziliao::buildOther()
     switchRow(layout, s(u"配料估清方法"), s(u"配料估清方法"), s(u"设置完毕"), "ComboBox16");
     switchRow(layout, s(u"显示房间或手牌顺序"), s(u"手牌显示设置"), s(u"设置完毕"), "ComboBox17");
     switchRow(layout, s(u"开单打印模式"), s(u"开单后打印"), s(u"设置完毕"), "ComboBox18");
+    switchRow(layout, s(u"扫码点餐"), s(u"扫码点餐"), s(u"设置完毕"), "ComboBox19");
 
     auto* password = new QGroupBox(s(u"高级管理密码"), page);
     oldPassword_ = ui::edit(password, "oldPassword");

@@ -33,7 +33,9 @@ const RightCommand rightCommands[] = {
     {"N53", 7, 2},         {"N24", 7, 3},         {"N39", 7, 4},         {"N56", 7, 5},
     {"ToolButton2", 7, 5}, {"N55", 7, 6},         {"N46", 7, 7},         {"N47", 7, 8},
     {"N54", 7, 9},         {"N7", 8, 1},          {"N13", 8, 2},         {"N51", 8, 3},
-    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N72", 1, 1},         {"N73", 1, 1},         {"N26", 9, 1},         {"N25", 9, 2},
+    {"N59", 8, 4},         {"N58", 8, 5},         {"N70", 1, 1},         {"N71", 1, 1},         {"N72", 1, 1},
+    {"N73", 1, 1},         {"N74", 1, 1},         {"N75", 2, 2},         {"ToolButton15", 2, 2},
+    {"N26", 9, 1},         {"N25", 9, 2},
 };
 
 } // namespace
@@ -48,6 +50,7 @@ void Tmain::buildMenus()
     addCommand(basic, "N3", QStringLiteral("退单原因设置"));
     addCommand(basic, "N5", QStringLiteral("技师设置"));
     addCommand(basic, "N57", QStringLiteral("送餐员设置"));
+    addCommand(basic, "N74", QStringLiteral("桌台二维码"));
     QMenu* reminders = basic->addMenu(QStringLiteral("提醒管理"));
     addCommand(reminders, "N6", QStringLiteral("提醒设置"));
     addCommand(reminders, "N9", QStringLiteral("生日提醒"));
@@ -147,6 +150,7 @@ void Tmain::buildMenus()
     addToolButton("ToolButton1", QStringLiteral("会员查询"));
     addToolButton("ToolButton3", QStringLiteral("交班管理"));
     addToolButton("ToolButton14", QStringLiteral("未打印单据"));
+    addToolButton("ToolButton15", QStringLiteral("扫码订单"));
     addToolButton("ToolButton5", QStringLiteral("退出系统"));
 }
 

@@ -108,11 +108,11 @@ void Tmain::buildShell()
         "N4",  "N21", "N45", "N5",  "N57", "N6",  "N9",  "N12", "N31", "N17", "N19", "N2",  "N36", "N41",
         "N37", "N40", "N42", "N14", "N63", "N39", "N1",  "N56", "N49", "N53", "N55", "N46", "N47", "N24",
         "N22", "N54", "N15", "N16", "N18", "N34", "N33", "N20", "N7",  "N50", "N13", "N51", "N59", "N58",
-        "N23", "N27", "N28", "N64", "N30", "N32", "N52", "N70", "N71"};
+        "N23", "N27", "N28", "N64", "N30", "N32", "N52", "N70", "N71", "N72", "N73", "N74", "N75"};
     for (const char* name : notBuilt)
         connect(command(QString::fromLatin1(name)), &QAction::triggered, this, &Tmain::notYetOpen);
     for (const char* name : {"ToolButton7", "ToolButton13", "ToolButton2", "ToolButton8", "ToolButton12",
-                             "ToolButton6", "ToolButton10", "ToolButton1", "ToolButton3"})
+                             "ToolButton6", "ToolButton10", "ToolButton1", "ToolButton3", "ToolButton15"})
         connect(toolButton(QString::fromLatin1(name)), &QToolButton::clicked, this, &Tmain::notYetOpen);
 
     // The skin: a style sheet beside the program.

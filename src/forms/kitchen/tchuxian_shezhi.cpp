@@ -1,5 +1,6 @@
 #include "tchuxian_shezhi.h"
 
+#include "biz/guest/owner.h"
 #include "biz/kitchen/access.h"
 #include "biz/session.h"
 #include "forms/common/ui.h"
@@ -67,11 +68,56 @@ Tchuxian_shezhi::Tchuxian_shezhi(Session& session, QWidget* parent) : QDialog(pa
     right->addWidget(close);
     top->addLayout(right, 1);
 
+    auto* owner = new QVBoxLayout;
+    owner->addWidget(new QLabel(QStringLiteral("老板手机查看今日营业（本操作员）："), this));
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setMinimumSize(240, 240);
+    Image2->setAlignment(Qt::AlignCenter);
+    Image2->setWordWrap(true);
+    owner->addWidget(Image2, 1);
+    Edit6 = ui::edit(this, "Edit6");
+    Edit6->setReadOnly(true);
+    owner->addWidget(Edit6);
+    auto* renewOwner = ui::button(this, "Button4", QStringLiteral("生成老板页面密钥"));
+    owner->addWidget(renewOwner);
+    top->addLayout(owner, 1);
+    connect(renewOwner, &QPushButton::clicked, this, &Tchuxian_shezhi::Button4Click);
+
     connect(Button1, &QPushButton::clicked, this, &Tchuxian_shezhi::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tchuxian_shezhi::Button2Click);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &Tchuxian_shezhi::ListBox1Click);
     loadStations();
+    showOwnerPage();
+}
+
+void Tchuxian_shezhi::showOwnerPage()
+{
+    Image2->setPixmap({});
+    Edit6->clear();
+    QString key;
+    ui::guarded(this, [&] { key = guest::ownerKey(session_.venue(), session_.op.name); });
+    if (key.isEmpty()) {
+        Image2->setText(QStringLiteral("尚未生成老板页面密钥"));
+        return;
+    }
+    const kitchen::DisplaySettings settings = kitchen::displaySettings();
+    const QString url = guest::ownerPageUrl(kitchen::pageHost(settings.address), settings.port, key);
+    Edit6->setText(url);
+    Image2->setPixmap(QPixmap::fromImage(ui::qrImage(url, 5)));
+}
+
+void Tchuxian_shezhi::Button4Click()
+{
+    if (!Edit6->text().isEmpty()
+        && !ui::confirm(this, QStringLiteral("生成新密钥后，已打开的老板页面需要重新扫码，确定吗？")))
+        return;
+    ui::guarded(this, [&] {
+        if (const auto r = guest::renewOwnerKey(session_); !r)
+            ui::showMessage(this, r.text());
+    });
+    showOwnerPage();
 }
 
 void Tchuxian_shezhi::loadStations()
