@@ -104,7 +104,7 @@ Result<void> setSwitch(Session& s, const QString& section, const QString& value)
 {
     if (!s.hasRight(1, 1))
         return noRight();
-    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    IniFile ini(s.folder.file(QStringLiteral("sz.ini")));
     if (const QString refusal = writeSwitch(ini, section, value); !refusal.isEmpty())
         return refused(refusal);
     reloadSwitches(s.sz, ini);
@@ -124,7 +124,7 @@ Result<void> saveSettings(Session& s, const SzSettings& wanted)
 
 Result<void> storeSettings(Session& s, const SzSettings& wanted)
 {
-    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    IniFile ini(s.folder.file(QStringLiteral("sz.ini")));
     const QList<SzEntry> now = s.sz.entries();
     const QList<SzEntry> next = wanted.entries();
     for (qsizetype i = 0; i < next.size(); ++i)
@@ -142,15 +142,15 @@ Result<void> storeLastLogin(Session& s, const QString& name)
     SzSettings next = s.sz;
     next.lastLogin = name;
     const SzEntry e = next.lastLoginEntry();
-    if (!IniFile(programFile(QStringLiteral("sz.ini"))).write(e.section, e.key, e.word))
-        return refused(QStringLiteral("设置文件写入失败：") + programFile(QStringLiteral("sz.ini")));
+    if (!IniFile(s.folder.file(QStringLiteral("sz.ini"))).write(e.section, e.key, e.word))
+        return refused(QStringLiteral("设置文件写入失败：") + s.folder.file(QStringLiteral("sz.ini")));
     s.sz.lastLogin = name;
     return {};
 }
 
 void reloadSettings(Session& s)
 {
-    s.sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
+    s.sz = SzSettings::load(IniFile(s.folder.file(QStringLiteral("sz.ini"))));
 }
 
 } // namespace fd::basedata

@@ -227,7 +227,7 @@ void Tmain::N65Click()
         ui::showError(this, QStringLiteral("数据库没有连接"));
         return;
     }
-    TFweidayin window(&session_.local(), &session_.printers(), this);
+    TFweidayin window(&session_.local(), &session_.printers(), session_.folder, this);
     // Tickets the automatic retry printed leave the list while it is open.
     if (printing::KeptTicketRetry* retry = session_.printing.retry)
         connect(retry, &printing::KeptTicketRetry::printed, &window, &TFweidayin::refresh);
