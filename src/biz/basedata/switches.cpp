@@ -72,23 +72,24 @@ QString currentSwitch(const SzSettings& sz, const QString& section)
     return sz.word(section);
 }
 
-QString writeSwitch(IniFile& ini, const QString& section, const QString& value)
+Result<void> writeSwitch(IniFile& ini, const QString& section, const QString& value)
 {
     const SwitchDef* d = findSwitch(section);
     if (!d)
-        return QStringLiteral("没有这个设置：") + section;
+        return refused(QStringLiteral("没有这个设置：") + section, Refusal::Code::NotFound);
     if (!d->words.isEmpty() && !d->words.contains(value))
-        return QStringLiteral("%1只能是：%2").arg(section, d->words.join(QStringLiteral("、")));
-    if (const QString wrong = print::escposNameProblem(value); !wrong.isEmpty() && d->words.isEmpty() && !isCount(section))
-        return wrong;
+        return refused(QStringLiteral("%1只能是：%2").arg(section, d->words.join(QStringLiteral("、"))));
+    if (d->words.isEmpty() && !isCount(section))
+        if (Result<void> name = print::checkEscposName(value); !name)
+            return name;
     if (isCount(section)) {
         bool ok = false;
         const int n = value.toInt(&ok);
         if (!ok || n < 1 || n > 9)
-            return QStringLiteral("份数请填写1到9的整数");
+            return refused(QStringLiteral("份数请填写1到9的整数"));
     }
     if (!ini.write(d->section, d->key, value))
-        return QStringLiteral("设置文件写入失败：") + ini.path();
+        return refused(QStringLiteral("设置文件写入失败：") + ini.path(), Refusal::Code::Conflict);
     return {};
 }
 
@@ -105,8 +106,8 @@ Result<void> setSwitch(Session& s, const QString& section, const QString& value)
     if (!s.hasRight(1, 1))
         return noRight();
     IniFile ini(s.folder.file(QStringLiteral("sz.ini")));
-    if (const QString refusal = writeSwitch(ini, section, value); !refusal.isEmpty())
-        return refused(refusal);
+    if (Result<void> written = writeSwitch(ini, section, value); !written)
+        return written;
     reloadSwitches(s.sz, ini);
     return {};
 }
