@@ -111,7 +111,6 @@ struct Setup {
 
     Setup(bool postgres, int history)
     {
-        qputenv("FRONTDESK_HOME", home.path().toLocal8Bit());
         {
             auto p = fd::Db::openSqlite(QDir(home.path()).filePath(QStringLiteral("buding.db")));
             fd::writePatchFile(*p, {});
@@ -128,12 +127,13 @@ struct Setup {
                                    .arg(p.port)
                                    .arg(p.user, p.database)));
         }
-        dm = std::make_unique<fd::TDM>();
+        dm = std::make_unique<fd::TDM>(fd::ProgramFolder(home.path()));
         if (dm->create() != fd::TDM::Outcome::Ready)
             return;
         fill(*dm->ADOConnection1());
         fillHistory(*dm->ADOConnection1(), history);
         session = std::make_unique<fd::Session>(dm->ADOConnection1(), dm->ADObendi(), clock, dm->sz, dm->kf);
+        session->folder = dm->folder();
         session->sz.boardSortOrder = fd::BoardSortOrder::ByState;
         main = std::make_unique<fd::Tmain>(*session);
         ok = true;

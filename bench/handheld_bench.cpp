@@ -42,12 +42,11 @@ struct Setup {
 
     Setup()
     {
-        qputenv("FRONTDESK_HOME", home.path().toLocal8Bit());
         {
             auto p = fd::Db::openSqlite(QDir(home.path()).filePath(QStringLiteral("buding.db")));
             fd::writePatchFile(*p, {});
         }
-        dm = std::make_unique<fd::TDM>();
+        dm = std::make_unique<fd::TDM>(fd::ProgramFolder(home.path()));
         if (dm->create() != fd::TDM::Outcome::Ready)
             return;
         fd::Db& db = *dm->ADOConnection1();
@@ -62,6 +61,7 @@ struct Setup {
             db.exec(s(u"insert into 手牌表 (手牌号, 名称, 使用状态, 主牌, 人数) values (:t, :t, '占用', :t, 2)"),
                     {{s(u"t"), QStringLiteral("T%1").arg(t)}});
         session = std::make_unique<fd::Session>(dm->ADOConnection1(), dm->ADObendi(), clock, dm->sz, dm->kf);
+        session->folder = dm->folder();
         session->printing.printers = &capture;
         session->sz.handheldPort = s(u"TCP");
         host = std::make_unique<fd::TFdiancai_ocx>(*session, nullptr, home.filePath(QStringLiteral("padform")));

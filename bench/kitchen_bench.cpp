@@ -82,13 +82,13 @@ std::unique_ptr<fd::Db> venue(const QString& home, fd::Engine engine, benchmark:
 Run scenario(benchmark::State& state, fd::Engine engine)
 {
     QTemporaryDir home;
-    qputenv("FRONTDESK_HOME", home.path().toUtf8());
     auto db = venue(home.path(), engine, state);
     if (!db)
         return {};
     fd::ensureSchema(*db, fd::Store::Venue);
     fd::SystemClock clock;
     fd::Session session(db.get(), db.get(), clock);
+    session.folder = fd::ProgramFolder(home.path());
     session.op.rights.fill(QStringLiteral("111111111"));
     std::vector<std::pair<QString, QString>> keys;
     for (int i = 0; i < Stations; ++i) {

@@ -161,9 +161,8 @@ void BM_CreateFreshDatabase(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         writePatchFile(dir.path());
-        qputenv("FRONTDESK_HOME", dir.path().toLocal8Bit());
         state.ResumeTiming();
-        fd::TDM dm;
+        fd::TDM dm{fd::ProgramFolder(dir.path())};
         if (dm.create() != fd::TDM::Outcome::Ready)
             state.SkipWithError("start-up failed");
     }

@@ -94,8 +94,8 @@ void Controller::openBaseData()
         ui::guarded(&w, [&] { login::loadVenueSettings(session_.venue(), session_.venueInfo); });
     });
     connect(&w, &Tjichu_ziliao::tablesChanged, main_, &Tmain::shuaxinmain);
-    connect(&w, &Tjichu_ziliao::designRequested, &w, [&w](const QString& layout) {
-        Tmuban_sheji designer(layout, &w);
+    connect(&w, &Tjichu_ziliao::designRequested, &w, [this, &w](const QString& layout) {
+        Tmuban_sheji designer(session_.folder, layout, &w);
         designer.exec();
     });
     w.exec();

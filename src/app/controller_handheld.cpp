@@ -42,7 +42,7 @@ void Controller::wireHandheld()
 TFdiancai_ocx& Controller::handheldHost()
 {
     if (!handheld_) {
-        handheld_ = new TFdiancai_ocx(session_, main_, programFile(QStringLiteral("padform/")));
+        handheld_ = new TFdiancai_ocx(session_, main_, session_.folder.file(QStringLiteral("padform/")));
         handheld_->hide();
         connect(handheld_, &TFdiancai_ocx::boardChanged, main_, &Tmain::shuaxinmain);
         connect(handheld_, &TFdiancai_ocx::billChanged, main_, [this](const QString& tableNo) {

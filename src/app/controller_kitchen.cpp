@@ -13,7 +13,7 @@ namespace fd {
 
 void wireKitchen(QObject* owner, Session& session, Tmain& main)
 {
-    auto* server = new KitchenDisplayProcess({}, owner);
+    auto* server = new KitchenDisplayProcess(session.folder, {}, owner);
     Tmain* window = &main;
     Session* s = &session;
     QObject::connect(main.takeCommand(QStringLiteral("N70")), &QAction::triggered, window, [window, s] {

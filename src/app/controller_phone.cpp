@@ -187,7 +187,7 @@ void Controller::openCallLog()
         ui::showMessage(main_, QStringLiteral("该操作员没有该权限"));
         return;
     }
-    Tlaidian_jilu w(session_, player(), programFolder(), main_);
+    Tlaidian_jilu w(session_, player(), session_.folder.path(), main_);
     connect(&w, &Tlaidian_jilu::callsChanged, main_, &Tmain::reloadCalls);
     w.exec();
     player().stop();
@@ -232,7 +232,7 @@ void Controller::startRecorder(std::unique_ptr<phone::RecorderBox> box)
     }
     recorderBox_ = std::move(box);
     const bool recordingOn = session_.callerId.mode == QStringLiteral("录音登陆H型");
-    recorderWindow_ = new TFlaidian_luyin(session_, *recorderBox_, player(), programFolder(), recordingOn, main_);
+    recorderWindow_ = new TFlaidian_luyin(session_, *recorderBox_, player(), session_.folder.path(), recordingOn, main_);
     phone::RecorderPoller& poller = recorderWindow_->poller();
     connect(&poller, &phone::RecorderPoller::call, this, [this](const QString& number) {
         incomingCall(number, QStringLiteral("客户来电："));

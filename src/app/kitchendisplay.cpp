@@ -8,8 +8,8 @@
 
 namespace fd {
 
-KitchenDisplayProcess::KitchenDisplayProcess(QString program, QObject* parent)
-    : QObject(parent), program_(std::move(program))
+KitchenDisplayProcess::KitchenDisplayProcess(ProgramFolder folder, QString program, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), program_(std::move(program))
 {
     if (program_.isEmpty())
         program_ = QDir(executableFolder()).filePath(QStringLiteral("kitchen-display"));
@@ -37,7 +37,10 @@ bool KitchenDisplayProcess::start(QString* error)
     delete process_;
     process_ = new QProcess(this);
     stopping_ = false;
-    // The server reads the same program folder (FRONTDESK_HOME is inherited).
+    // The server reads the same program folder as this run.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FRONTDESK_HOME"), folder_.path());
+    process_->setProcessEnvironment(env);
     connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
         while (process_->canReadLine())
             emit started(QString::fromUtf8(process_->readLine()).trimmed());

@@ -1,6 +1,8 @@
 #pragma once
 // The kitchen display server as a child process of the console: started and
 // stopped by the console's command, stopped with the program.
+#include "common/paths.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,8 +20,9 @@ void wireKitchen(QObject* owner, Session& session, Tmain& main);
 class KitchenDisplayProcess : public QObject {
     Q_OBJECT
 public:
-    // `program`: the server's executable (empty: kitchen-display beside this program).
-    explicit KitchenDisplayProcess(QString program = {}, QObject* parent = nullptr);
+    // `folder`: the program folder the server reads (this run's); `program`: the
+    // server's executable (empty: kitchen-display beside this program).
+    explicit KitchenDisplayProcess(ProgramFolder folder, QString program = {}, QObject* parent = nullptr);
     ~KitchenDisplayProcess() override;
 
     bool running() const;
@@ -34,6 +37,7 @@ signals:
     void ended(const QString& message);
 
 private:
+    ProgramFolder folder_;
     QString program_;
     QProcess* process_ = nullptr;
     bool stopping_ = false;

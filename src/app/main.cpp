@@ -51,15 +51,16 @@ int main(int argc, char** argv)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
+    const fd::ProgramFolder folder = fd::ProgramFolder::ofThisRun();
     // Every step prints through this service; what went wrong comes back to the window that asked.
-    fd::print::SystemPrinters printers(fd::ui::showPrintPreview);
+    fd::print::SystemPrinters printers(folder, fd::ui::showPrintPreview);
     const fd::SystemClock clock;
     fd::TDM::Hooks hooks;
     hooks.now = [&clock] { return clock.now(); };
     hooks.message = [](const QString& text) { fd::ui::showMessage(nullptr, text); };
     hooks.error = [](const QString& text) { fd::ui::showError(nullptr, text); };
     hooks.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
-    fd::TDM dm(hooks);
+    fd::TDM dm(folder, hooks);
     if (dm.create() == fd::TDM::Outcome::MustTerminate)
         return 1;
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
             fd::ui::showMessage(nullptr, text);
     };
     fd::Session session(dm.ADOConnection1(), dm.ADObendi(), clock, dm.sz, dm.kf);
+    session.folder = folder;
     session.printing = {&printers, dm.ADObendi()};
     // Kitchen tickets kept for an ESC/POS printer go out when it answers again.
     fd::printing::KeptTicketRetry keptTickets(session);

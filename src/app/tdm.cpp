@@ -11,8 +11,7 @@
 
 namespace fd {
 
-TDM::TDM() : TDM(Hooks{}) {}
-TDM::TDM(Hooks hooks) : hooks_(std::move(hooks)) {}
+TDM::TDM(ProgramFolder folder, Hooks hooks) : folder_(std::move(folder)), hooks_(std::move(hooks)) {}
 TDM::~TDM() = default;
 
 QDateTime TDM::now() const { return hooks_.now ? hooks_.now() : SystemClock().now(); }
@@ -21,7 +20,7 @@ void TDM::failed(const DbError& e) const
 {
     // The operator reads what happened and what to do; the engine's text is kept.
     if (explainDbError(e) != e.text)
-        appendBugLog(programFile(QStringLiteral("bug.txt")), now(), e.text);
+        appendBugLog(folder_.file(QStringLiteral("bug.txt")), now(), e.text);
     if (hooks_.error)
         hooks_.error(explainDbError(e));
 }
@@ -32,9 +31,9 @@ void TDM::debug(const QString& text) const
         hooks_.message(text);
 }
 
-QString TDM::patchFile()
+QString TDM::patchFile() const
 {
-    const QString local = programFile(QStringLiteral("buding.db"));
+    const QString local = folder_.file(QStringLiteral("buding.db"));
     if (QFileInfo::exists(local))
         return local;
     return shippedFile(QStringLiteral("buding.db"));
@@ -45,11 +44,11 @@ TDM::Outcome TDM::create()
     // A word the program cannot run with stops here: starting on a new empty
     // local database instead would keep the bills where nobody looks for them.
     // A first start leaves both files, every setting at its default, to be edited.
-    if (!writeMissingSettings(programFile(QStringLiteral("sz.ini")), programFile(QStringLiteral("kf.ini"))))
+    if (!writeMissingSettings(folder_.file(QStringLiteral("sz.ini")), folder_.file(QStringLiteral("kf.ini"))))
         debug(QStringLiteral("无法写入设置文件"));
     try {
-        sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
-        kf = KfSettings::load(IniFile(programFile(QStringLiteral("kf.ini"))));
+        sz = SzSettings::load(IniFile(folder_.file(QStringLiteral("sz.ini"))));
+        kf = KfSettings::load(IniFile(folder_.file(QStringLiteral("kf.ini"))));
     } catch (const SettingsError& e) {
         if (hooks_.error)
             hooks_.error(e.text);
@@ -66,7 +65,7 @@ TDM::Outcome TDM::create()
             // The engine's text may name the server and user; the message stays fixed.
             if (hooks_.message)
                 hooks_.message(QStringLiteral("连接失败，请您先进行数据库设置！！"));
-            QString settings = programFile(QStringLiteral("peizhiqi"));
+            QString settings = folder_.file(QStringLiteral("peizhiqi"));
             if (!QFileInfo(settings).isExecutable())
                 settings = shippedFile(QStringLiteral("peizhiqi"));
             if (QFileInfo(settings).isExecutable() && hooks_.startProgram)
@@ -76,9 +75,9 @@ TDM::Outcome TDM::create()
     }
     try {
         if (!venue_)
-            venue_ = Db::openSqlite(programFile(venueDatabaseFile(sz.venueType)));
+            venue_ = Db::openSqlite(folder_.file(venueDatabaseFile(sz.venueType)));
         ensureSchema(*venue_, Store::Venue);
-        local_ = Db::openSqlite(programFile(QStringLiteral("bendi.db")));
+        local_ = Db::openSqlite(folder_.file(QStringLiteral("bendi.db")));
         ensureSchema(*local_, Store::Local);
     } catch (const DbError& e) {
         failed(e);
@@ -92,7 +91,7 @@ TDM::Outcome TDM::create()
             throw DbError(QStringLiteral("找不到补丁文件 buding.db"));
         auto patchDb = Db::openSqlite(file, true);
         const auto patches = readPatches(*patchDb, kf.network() ? QStringLiteral("sql") : QStringLiteral("access"));
-        upgradeSchema(*venue_, patches, programFile(QStringLiteral("bug.txt")),
+        upgradeSchema(*venue_, patches, folder_.file(QStringLiteral("bug.txt")),
                       now());
     } catch (const DbError& e) {
         failed(e);

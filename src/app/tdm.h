@@ -2,6 +2,7 @@
 // The data module: reads sz.ini and kf.ini, opens the venue database (SQLite file
 // of the venue type, or the PostgreSQL server in network mode) and the
 // workstation's local file, and brings the schema up to date.
+#include "common/paths.h"
 #include "common/settings.h"
 #include "data/database.h"
 
@@ -30,8 +31,9 @@ public:
         std::function<QDateTime()> now;
     };
 
-    TDM();
-    explicit TDM(Hooks hooks);
+    // `folder` is the run's program folder, where the settings files and the
+    // local databases are.
+    explicit TDM(ProgramFolder folder, Hooks hooks = {});
     ~TDM();
 
     Outcome create();
@@ -43,14 +45,17 @@ public:
     SzSettings sz;
     KfSettings kf;
 
+    const ProgramFolder& folder() const { return folder_; }
+
     // The patch file: the program folder's, else the one shipped beside the executable.
-    static QString patchFile();
+    QString patchFile() const;
 
 private:
     void debug(const QString& text) const;
     QDateTime now() const;
     // A database failure of the start: explained in the error box, the engine's text to bug.txt.
     void failed(const DbError& e) const;
+    ProgramFolder folder_;
     Hooks hooks_;
     std::unique_ptr<Db> venue_;
     std::unique_ptr<Db> local_;

@@ -44,7 +44,7 @@ print::Printers& Session::printers() const
     if (printing.printers)
         return *printing.printers;
     if (!systemPrinters_)
-        systemPrinters_ = std::make_shared<print::SystemPrinters>();
+        systemPrinters_ = std::make_shared<print::SystemPrinters>(folder);
     return *systemPrinters_;
 }
 

@@ -6,6 +6,7 @@
 // and step it creates, with the services it set up (the printers). Nothing
 // else holds run-time state.
 #include "common/clock.h"
+#include "common/paths.h"
 #include "common/rights.h"
 #include "common/settings.h"
 
@@ -78,6 +79,8 @@ public:
     CallerIdSetup callerId;
     QString dateSeparator = QStringLiteral("-");
     PrintServices printing;
+    // The run's program folder: settings files, templates, logs, recordings.
+    ProgramFolder folder;
 
     // The installed printer service, else the system's printers.
     print::Printers& printers() const;

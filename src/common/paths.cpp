@@ -21,30 +21,32 @@ QString executableFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString programFolder()
+ProgramFolder::ProgramFolder(const QString& path) : path_(QDir(path).absolutePath()) {}
+
+ProgramFolder ProgramFolder::ofThisRun()
 {
     const QString home = qEnvironmentVariable("FRONTDESK_HOME");
     if (!home.isEmpty())
-        return QDir(home).absolutePath();
+        return ProgramFolder(home);
     // Installed, the executable's folder belongs to the system: the data go
     // where the user may write and a reinstall leaves them alone.
     if (!installedShareFolder().isEmpty()) {
         const QString data =
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("frontdesk"));
         QDir().mkpath(data);
-        return data;
+        return ProgramFolder(data);
     }
-    return executableFolder();
+    return ProgramFolder(executableFolder());
 }
 
-QString programFile(const QString& name)
+QString ProgramFolder::file(const QString& name) const
 {
-    return QDir(programFolder()).filePath(name);
+    return QDir(path_).filePath(name);
 }
 
-QString pdfFolder()
+QString ProgramFolder::pdfFolder() const
 {
-    const QString folder = programFile(QStringLiteral("PDF"));
+    const QString folder = file(QStringLiteral("PDF"));
     QDir().mkpath(folder);
     return folder;
 }

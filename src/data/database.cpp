@@ -896,21 +896,27 @@ QVariant Db::toEngine(const QVariant& v) const
     return v;
 }
 
-int Db::exec(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
+namespace {
+// Binds the parameters and runs the statement: the one-call helpers below.
+void runWith(Sql& q, std::initializer_list<std::pair<QString, SqlValue>> params)
 {
-    Sql q(*this, text);
     for (const auto& [k, v] : params)
         q.bind(k, v);
     q.exec();
+}
+} // namespace
+
+int Db::exec(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
+{
+    Sql q(*this, text);
+    runWith(q, params);
     return q.rowsAffected();
 }
 
 QVariant Db::scalar(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
 {
     Sql q(*this, text);
-    for (const auto& [k, v] : params)
-        q.bind(k, v);
-    q.exec();
+    runWith(q, params);
     if (!q.next())
         return {};
     return q.value(0);
@@ -919,9 +925,7 @@ QVariant Db::scalar(const QString& text, std::initializer_list<std::pair<QString
 Money Db::scalarMoney(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
 {
     Sql q(*this, text);
-    for (const auto& [k, v] : params)
-        q.bind(k, v);
-    q.exec();
+    runWith(q, params);
     if (!q.next())
         return {};
     return q.money(q.query().record().fieldName(0));
@@ -930,9 +934,7 @@ Money Db::scalarMoney(const QString& text, std::initializer_list<std::pair<QStri
 QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
 {
     Sql q(*this, text);
-    for (const auto& [k, v] : params)
-        q.bind(k, v);
-    q.exec();
+    runWith(q, params);
     QStringList out;
     while (q.next())
         out << q.value(0).toString();

@@ -48,15 +48,16 @@ int main(int argc, char* argv[])
     parser.addOption(portOption);
     parser.process(app);
 
+    const fd::ProgramFolder folder = fd::ProgramFolder::ofThisRun();
     fd::SzSettings sz;
     fd::KfSettings kf;
     try {
-        sz = fd::SzSettings::load(fd::IniFile(fd::programFile(QStringLiteral("sz.ini"))));
-        kf = fd::KfSettings::load(fd::IniFile(fd::programFile(QStringLiteral("kf.ini"))));
+        sz = fd::SzSettings::load(fd::IniFile(folder.file(QStringLiteral("sz.ini"))));
+        kf = fd::KfSettings::load(fd::IniFile(folder.file(QStringLiteral("kf.ini"))));
     } catch (const fd::SettingsError& e) {
         return fail(e.text, 2);
     }
-    const fd::kitchen::DisplaySettings settings = fd::kitchen::displaySettings();
+    const fd::kitchen::DisplaySettings settings = fd::kitchen::displaySettings(folder);
     const QString address = parser.isSet(addressOption) ? parser.value(addressOption) : settings.address;
     int port = settings.port;
     if (parser.isSet(portOption)) {
@@ -68,7 +69,7 @@ int main(int argc, char* argv[])
 
     std::shared_ptr<fd::Db> venue;
     try {
-        auto opened = fd::kitchen::openVenue(sz, kf);
+        auto opened = fd::kitchen::openVenue(folder, sz, kf);
         if (!opened)
             return fail(opened.text(), 3);
         venue = opened.value();
@@ -81,9 +82,10 @@ int main(int argc, char* argv[])
     fd::kitchen::raiseOpenFileLimit();
     fd::SystemClock clock;
     fd::Session session(venue.get(), nullptr, clock, sz, kf);
+    session.folder = folder;
     // The guests' pages follow [扫码点餐] and the kitchen tickets [后厨打印类型]
     // as the base-data window sets them, without a restart.
-    const QString szPath = fd::programFile(QStringLiteral("sz.ini"));
+    const QString szPath = folder.file(QStringLiteral("sz.ini"));
     QFileSystemWatcher szWatcher({szPath});
     QObject::connect(&szWatcher, &QFileSystemWatcher::fileChanged, &app, [&session, &szWatcher, szPath] {
         try {

@@ -19,11 +19,11 @@ Variables cardReceiptVariables(const CardReceipt& r)
     };
 }
 
-JobOutcome printCardReceipt(Printers& printers, const CardReceipt& r)
+JobOutcome printCardReceipt(Printers& printers, const ProgramFolder& folder, const CardReceipt& r)
 {
     Job job;
     job.output = Output::Preview;
-    return printTemplate(printers, QString::fromUtf16(CardReceiptTemplate), cardReceiptVariables(r), {}, job);
+    return printTemplate(printers, folder, QString::fromUtf16(CardReceiptTemplate), cardReceiptVariables(r), {}, job);
 }
 
 } // namespace fd::print

@@ -25,6 +25,6 @@ struct CardReceipt {
 Variables cardReceiptVariables(const CardReceipt& r);
 
 // Previews the receipt; Skipped when the venue has no such layout.
-JobOutcome printCardReceipt(Printers& printers, const CardReceipt& r);
+JobOutcome printCardReceipt(Printers& printers, const ProgramFolder& folder, const CardReceipt& r);
 
 } // namespace fd::print

@@ -2,6 +2,7 @@
 // What the layouts need to know about the venue and its print switches, as
 // plain values. The caller fills them from its session; nothing here reads a
 // global, a settings file or the clock.
+#include "common/paths.h"
 #include "common/settings.h"
 
 #include <QString>
@@ -41,6 +42,7 @@ struct PrintSettings {
 struct Setup {
     Venue venue;
     PrintSettings settings;
+    ProgramFolder folder; // where the venue's templates are
 };
 
 } // namespace fd::print

@@ -180,11 +180,12 @@ std::optional<EscposTarget> EscposTarget::parse(const QString& name)
 
 bool isEscposName(const QString& name) { return name.trimmed().startsWith(s(EscposScheme), Qt::CaseInsensitive); }
 
-QString escposNameProblem(const QString& name)
+Result<void> checkEscposName(const QString& name)
 {
     if (!isEscposName(name) || EscposTarget::parse(name))
         return {};
-    return s(u"打印机“") + name + s(u"”写法不对：网络打印机写 escpos://地址[:端口]，USB打印机写 escpos:/dev/usb/lp0");
+    return refuse(Refusal::Code::Invalid, s(u"打印机“") + name
+                                              + s(u"”写法不对：网络打印机写 escpos://地址[:端口]，USB打印机写 escpos:/dev/usb/lp0"));
 }
 
 QString escposNoAnswerMessage(const QString& name) { return s(u"打印机") + name + s(u"没有响应"); }
@@ -202,7 +203,7 @@ QString sendEscpos(const QString& name, const QByteArray& bytes, int timeoutMs)
 {
     const auto target = EscposTarget::parse(name);
     if (!target)
-        return escposNameProblem(name);
+        return checkEscposName(name).text();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const bool sent = target->kind == EscposTarget::Kind::Network ? sendNetwork(*target, bytes, deadline)
                                                                   : sendDevice(*target, bytes, deadline);

@@ -3,6 +3,8 @@
 // ("escpos://host[:port]", port 9100 unless given) or a device file
 // ("escpos:/dev/usb/lp0"). A printer that is switched off, unplugged or jammed
 // costs at most the time-out, never a frozen counter.
+#include "common/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,9 @@ struct EscposTarget {
 
 // Does the name ask for an ESC/POS printer (well written or not)?
 bool isEscposName(const QString& name);
-// Empty when `name` is a spooler printer or a well-written ESC/POS target; else
-// what is wrong with it, in the operator's words.
-QString escposNameProblem(const QString& name);
+// Accepts a spooler printer or a well-written ESC/POS target; else refuses
+// with what is wrong with it, in the operator's words.
+Result<void> checkEscposName(const QString& name);
 // "打印机<name>没有响应"
 QString escposNoAnswerMessage(const QString& name);
 

@@ -290,7 +290,10 @@ QString missingPrinterMessage(const QString& name)
     return QStringLiteral("该打印机") + name + QStringLiteral("没有找到，请检查是否有该打印机，现在以默认打印机打印");
 }
 
-SystemPrinters::SystemPrinters(Previewer previewer) : previewer_(std::move(previewer)) {}
+SystemPrinters::SystemPrinters(ProgramFolder folder, Previewer previewer)
+    : folder_(std::move(folder)), previewer_(std::move(previewer))
+{
+}
 
 QStringList SystemPrinters::installed() const { return QPrinterInfo::availablePrinterNames(); }
 
@@ -312,7 +315,7 @@ QString SystemPrinters::output(const Document& doc, const Job& job, const QStrin
         // name switches the printer to PDF, and the printer named after it takes
         // over with the file name kept for the dialog.
         const QString name = job.fileName.isEmpty() ? job.name : job.fileName;
-        const QString pdf = QDir(pdfFolder()).filePath(name + QStringLiteral(".pdf"));
+        const QString pdf = QDir(folder_.pdfFolder()).filePath(name + QStringLiteral(".pdf"));
         printer.setOutputFileName(pdf);
         if (!target.isEmpty())
             printer.setPrinterName(target);

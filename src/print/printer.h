@@ -6,6 +6,7 @@
 // it once.
 #include "document.h"
 #include "escposlink.h"
+#include "common/paths.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -129,7 +130,7 @@ public:
     // Shows a preview of `printer` (set up for the document already); `paint`
     // draws the document on whatever printer the preview asks it to.
     using Previewer = std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& paint)>;
-    explicit SystemPrinters(Previewer previewer = {});
+    explicit SystemPrinters(ProgramFolder folder, Previewer previewer = {});
     QStringList installed() const override;
     QString defaultPrinter() const override;
 
@@ -137,6 +138,7 @@ protected:
     QString output(const Document& doc, const Job& job, const QString& printer) override;
 
 private:
+    ProgramFolder folder_;
     Previewer previewer_;
 };
 

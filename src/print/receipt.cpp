@@ -265,7 +265,7 @@ Outcome printReceipt(const Receipt& r, const Setup& setup, Printers& printers)
             base = s(BillTemplate);
         else if (sz.customReportStyle == ReportStyle::Technician)
             base = s(TechnicianBillTemplate);
-        auto tpl = base.isEmpty() ? std::nullopt : loadTemplate(base);
+        auto tpl = base.isEmpty() ? std::nullopt : loadTemplate(setup.folder, base);
         if (!tpl)
             return outcome;
         // The page grows once for the lines, the same for every copy.
@@ -414,7 +414,7 @@ Outcome printTakeoutTicket(const TakeoutTicket& t, const Setup& setup, Printers&
             Document doc;
             // A slip meant for a printer of its own must not end up elsewhere unnoticed.
             const Job job{printer, !printer.isEmpty(), {}, t.copies, output, file};
-            JobOutcome printed = printTemplate(printers, s(base), vars, data, job, growth, &doc);
+            JobOutcome printed = printTemplate(printers, setup.folder, s(base), vars, data, job, growth, &doc);
             add(std::move(printed), std::move(doc));
         };
         if (sz.takeoutCustomerSlip)

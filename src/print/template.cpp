@@ -261,14 +261,14 @@ QStringList Template::variableNames() const
     return out;
 }
 
-QString templateFile(const QString& baseName)
+QString templateFile(const ProgramFolder& folder, const QString& baseName)
 {
-    return programFile(baseName + QString::fromUtf16(TemplateExtension));
+    return folder.file(baseName + QString::fromUtf16(TemplateExtension));
 }
 
-std::optional<Template> loadTemplate(const QString& baseName)
+std::optional<Template> loadTemplate(const ProgramFolder& folder, const QString& baseName)
 {
-    QFile f(templateFile(baseName));
+    QFile f(templateFile(folder, baseName));
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return Template::parse(fromGbk(f.readAll()));
@@ -329,21 +329,21 @@ double pageGrowthMm(int lines, const QString& rowHeight)
     return whole.toDouble() / 10.0;
 }
 
-std::optional<Document> templateDocument(const QString& baseName, const Variables& vars,
+std::optional<Document> templateDocument(const ProgramFolder& folder, const QString& baseName, const Variables& vars,
                                          const std::vector<Variables>& lines, double growthMm)
 {
-    auto tpl = loadTemplate(baseName);
+    auto tpl = loadTemplate(folder, baseName);
     if (!tpl)
         return std::nullopt;
     tpl->page.heightMm += growthMm;
     return fill(*tpl, vars, lines);
 }
 
-JobOutcome printTemplate(Printers& printers, const QString& baseName, const Variables& vars,
+JobOutcome printTemplate(Printers& printers, const ProgramFolder& folder, const QString& baseName, const Variables& vars,
                          const std::vector<Variables>& lines, Job job, double growthMm, Document* document)
 {
     job.name = baseName;
-    const auto doc = templateDocument(baseName, vars, lines, growthMm);
+    const auto doc = templateDocument(folder, baseName, vars, lines, growthMm);
     if (!doc) {
         JobOutcome skipped; // a venue without this layout prints nothing
         skipped.job = baseName;

@@ -41,9 +41,9 @@ struct Template {
 };
 
 // "<baseName>.fdt" in the program folder.
-QString templateFile(const QString& baseName);
+QString templateFile(const ProgramFolder& folder, const QString& baseName);
 // The template of that file; nothing when the file does not exist.
-std::optional<Template> loadTemplate(const QString& baseName);
+std::optional<Template> loadTemplate(const ProgramFolder& folder, const QString& baseName);
 
 // Fills the template. Consecutive detail rows form one band printed once per
 // entry of `lines`; a detail row reads the line's variables first, then `vars`.
@@ -58,13 +58,13 @@ double pageGrowthMm(int lines, const QString& rowHeight);
 
 // The template from the program folder filled and grown (page growth in
 // millimetres); nothing when the file is missing.
-std::optional<Document> templateDocument(const QString& baseName, const Variables& vars,
+std::optional<Document> templateDocument(const ProgramFolder& folder, const QString& baseName, const Variables& vars,
                                          const std::vector<Variables>& lines, double growthMm = 0);
 
 // Prints a template from the program folder (variables, data lines, page growth
 // in millimetres) as `job`, named after the template. Skipped when the file is missing.
 // `document` receives what was printed (to keep it when it did not reach its printer).
-JobOutcome printTemplate(Printers& printers, const QString& baseName, const Variables& vars,
+JobOutcome printTemplate(Printers& printers, const ProgramFolder& folder, const QString& baseName, const Variables& vars,
                          const std::vector<Variables>& lines, Job job, double growthMm = 0,
                          Document* document = nullptr);
 

@@ -46,9 +46,9 @@ QString sampleTemplateText(const QString& baseName)
     return fromGbk(f.readAll());
 }
 
-QString templateText(const QString& baseName)
+QString templateText(const ProgramFolder& folder, const QString& baseName)
 {
-    QFile f(templateFile(baseName));
+    QFile f(templateFile(folder, baseName));
     if (f.open(QIODevice::ReadOnly))
         return fromGbk(f.readAll());
     const QString sample = sampleTemplateText(baseName);
@@ -61,13 +61,13 @@ QString templateText(const QString& baseName)
         .arg(baseName, narrow ? QStringLiteral("58") : QStringLiteral("76"));
 }
 
-fd::Result<void> saveTemplateText(const QString& baseName, const QString& text)
+fd::Result<void> saveTemplateText(const ProgramFolder& folder, const QString& baseName, const QString& text)
 {
     QStringEncoder enc("GBK");
     const QByteArray bytes = enc.encode(text);
     if (enc.hasError())
         return refuse(Refusal::Code::Invalid, QStringLiteral("模板中有GBK编码不能保存的字符，没有保存"));
-    QSaveFile f(templateFile(baseName));
+    QSaveFile f(templateFile(folder, baseName));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return refuse(Refusal::Code::Conflict, QStringLiteral("模板文件保存失败：") + f.errorString());
     return {};

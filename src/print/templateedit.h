@@ -16,13 +16,13 @@ QStringList editableLayouts();
 
 // The text to edit: the program folder's file, else the shipped sample, else a
 // small skeleton.
-QString templateText(const QString& baseName);
+QString templateText(const ProgramFolder& folder, const QString& baseName);
 // The shipped sample; empty when there is none.
 QString sampleTemplateText(const QString& baseName);
 
 // Writes the text as the layout's file (GBK); a character GBK cannot hold is
 // refused and nothing is written.
-fd::Result<void> saveTemplateText(const QString& baseName, const QString& text);
+fd::Result<void> saveTemplateText(const ProgramFolder& folder, const QString& baseName, const QString& text);
 
 struct Preview {
     Document doc;

@@ -59,7 +59,7 @@ TEST(DataModule, VenueTypeChoosesTheFileAndAFreshFileIsCreatedAndUpgraded)
                      {{2, QStringLiteral("access"), QStringLiteral("create table 补丁表 (a text)")},
                       {3, QStringLiteral("sql"), QStringLiteral("create table 服务器表 (a text)")}});
         Recorder rec;
-        TDM dm(rec.hooks());
+        TDM dm(home.folder(), rec.hooks());
         ASSERT_EQ(dm.create(), TDM::Outcome::Ready) << rec.errors.join(u'|').toStdString();
         EXPECT_EQ(QFileInfo(dm.ADOConnection1()->location()).fileName(), QString::fromUtf16(c.file));
         EXPECT_TRUE(QFileInfo::exists(home.file(QString::fromUtf16(c.file))));
@@ -81,7 +81,7 @@ TEST(DataModule, AFirstStartWritesBothSettingsFilesInGbkAndLeavesExistingOnesAlo
                  {{2, QStringLiteral("access"), QStringLiteral("create table 补丁表 (a text)")}});
     {
         Recorder rec;
-        TDM dm(rec.hooks());
+        TDM dm(home.folder(), rec.hooks());
         ASSERT_EQ(dm.create(), TDM::Outcome::Ready) << rec.errors.join(u'|').toStdString();
     }
     auto bytes = [](const QString& path) {
@@ -110,7 +110,7 @@ TEST(DataModule, AFirstStartWritesBothSettingsFilesInGbkAndLeavesExistingOnesAlo
     writeIni(sz, QStringLiteral("[公司类型]\r\n类型=茶楼\r\n"));
     {
         Recorder rec;
-        TDM dm(rec.hooks());
+        TDM dm(home.folder(), rec.hooks());
         ASSERT_EQ(dm.create(), TDM::Outcome::Ready) << rec.errors.join(u'|').toStdString();
     }
     EXPECT_EQ(bytes(sz), fd::toGbk(QStringLiteral("[公司类型]\r\n类型=茶楼\r\n")));
@@ -129,7 +129,7 @@ TEST(DataModule, UnknownSettingsWordEndsTheStartWithoutADatabase)
         writeIni(home.file(QString::fromUtf8(c.file)), QString::fromUtf8(c.text));
         writePatches(home.file(QStringLiteral("buding.db")), {});
         Recorder rec;
-        TDM dm(rec.hooks());
+        TDM dm(home.folder(), rec.hooks());
         EXPECT_EQ(dm.create(), TDM::Outcome::MustTerminate);
         ASSERT_EQ(rec.errors.size(), 1);
         EXPECT_TRUE(rec.errors[0].startsWith(QString::fromUtf8(c.said))) << rec.errors[0].toStdString();
@@ -154,7 +154,7 @@ TEST(DataModule, ADamagedVenueFileIsExplainedAndItsErrorKept)
     Recorder rec;
     TDM::Hooks hooks = rec.hooks();
     hooks.now = [] { return QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)); };
-    TDM dm(hooks);
+    TDM dm(home.folder(), hooks);
     EXPECT_EQ(dm.create(), TDM::Outcome::Degraded);
     ASSERT_EQ(rec.errors.size(), 1);
     EXPECT_TRUE(rec.errors[0].contains(QStringLiteral("损坏"))) << rec.errors[0].toStdString();
@@ -172,7 +172,7 @@ TEST(DataModule, DebugModeShowsTheProgressMessages)
     writeIni(home.file(QStringLiteral("kf.ini")), QStringLiteral("[调试模式]\r\n值=是\r\n"));
     writePatches(home.file(QStringLiteral("buding.db")), {});
     Recorder rec;
-    TDM dm(rec.hooks());
+    TDM dm(home.folder(), rec.hooks());
     ASSERT_EQ(dm.create(), TDM::Outcome::Ready);
     EXPECT_EQ(rec.messages, (QStringList{QStringLiteral("开始连接数据库"), QStringLiteral("结束数据库连接，开始升级库结构"),
                                          QStringLiteral("升级库结构完毕")}));
@@ -182,9 +182,9 @@ TEST(DataModule, MissingPatchFileIsReportedAndStartUpGoesOn)
 {
     TempHome home;
     Recorder rec;
-    TDM dm(rec.hooks());
+    TDM dm(home.folder(), rec.hooks());
     // The test program has no patch file beside it.
-    if (QFileInfo::exists(TDM::patchFile()))
+    if (QFileInfo::exists(dm.patchFile()))
         GTEST_SKIP() << "a patch file lies beside the test program";
     EXPECT_EQ(dm.create(), TDM::Outcome::Degraded);
     EXPECT_EQ(rec.errors.size(), 1);
@@ -208,7 +208,7 @@ TEST(DataModule, UnreachableServerEndsTheProgramAfterStartingTheSettingsProgram)
             p.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         Recorder rec;
-        TDM dm(rec.hooks());
+        TDM dm(home.folder(), rec.hooks());
         EXPECT_EQ(dm.create(), TDM::Outcome::MustTerminate);
         EXPECT_EQ(dm.kf.password, password);
         EXPECT_EQ(rec.messages, QStringList{QStringLiteral("连接失败，请您先进行数据库设置！！")});
@@ -237,7 +237,7 @@ TEST(DataModule, NetworkModeCreatesTheSchemaOnAnEmptyServerDatabase)
                   {3, QStringLiteral("sql"), QStringLiteral("create table 服务器补丁 (a text)")}});
     Recorder rec;
     {
-        TDM dm(rec.hooks());
+        TDM dm(home.folder(), rec.hooks());
         ASSERT_EQ(dm.create(), TDM::Outcome::Ready) << rec.errors.join(u'|').toStdString();
         EXPECT_EQ(dm.ADOConnection1()->engine(), fd::Engine::PostgreSQL);
         EXPECT_EQ(dm.databaseName, p.database);

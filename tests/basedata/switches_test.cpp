@@ -29,8 +29,8 @@ TEST(Switches, WrittenInGbkKeepingTheRestOfTheFile)
     fdtest::writeGbkFile(path, q(u"[公司类型]\r\n类型=茶楼\r\n[计算精度]\r\n类型=四舍五入\r\n"));
     fd::IniFile ini(path);
     fd::SzSettings sz = fd::SzSettings::load(ini);
-    ASSERT_EQ(bd::writeSwitch(ini, q(u"计算精度"), q(u"取整")), QString());
-    ASSERT_EQ(bd::writeSwitch(ini, q(u"配料估清方法"), q(u"按菜品名称")), QString());
+    ASSERT_TRUE(bd::writeSwitch(ini, q(u"计算精度"), q(u"取整")));
+    ASSERT_TRUE(bd::writeSwitch(ini, q(u"配料估清方法"), q(u"按菜品名称")));
     const QByteArray written = bytes(path);
     EXPECT_EQ(fd::toGbk(fd::fromGbk(written)), written); // GBK throughout
     const QString text = fd::fromGbk(written);
@@ -53,10 +53,10 @@ TEST(Switches, PrinterNamesAndTheCashDrawer)
     fd::SzSettings sz = fd::SzSettings::load(ini);
     EXPECT_EQ(sz.receiptPrinter, QString()); // the default printer
     EXPECT_FALSE(sz.drawerAfterCheckout);
-    ASSERT_EQ(bd::writeSwitch(ini, q(u"收银打印机"), q(u"escpos://192.168.1.50:9100")), QString());
-    ASSERT_EQ(bd::writeSwitch(ini, q(u"外卖后厨打印机"), q(u"escpos:/dev/usb/lp0")), QString());
-    ASSERT_EQ(bd::writeSwitch(ini, q(u"外卖客户打印机"), q(u"kitchen_hot")), QString());
-    ASSERT_EQ(bd::writeSwitch(ini, q(u"结帐后打开钱箱"), q(u"是")), QString());
+    ASSERT_TRUE(bd::writeSwitch(ini, q(u"收银打印机"), q(u"escpos://192.168.1.50:9100")));
+    ASSERT_TRUE(bd::writeSwitch(ini, q(u"外卖后厨打印机"), q(u"escpos:/dev/usb/lp0")));
+    ASSERT_TRUE(bd::writeSwitch(ini, q(u"外卖客户打印机"), q(u"kitchen_hot")));
+    ASSERT_TRUE(bd::writeSwitch(ini, q(u"结帐后打开钱箱"), q(u"是")));
     bd::reloadSwitches(sz, ini);
     EXPECT_EQ(sz.receiptPrinter, q(u"escpos://192.168.1.50:9100"));
     EXPECT_EQ(sz.takeoutKitchenPrinter, q(u"escpos:/dev/usb/lp0"));
@@ -87,7 +87,7 @@ TEST(Switches, RefusalsWriteNothing)
         {u"结帐后打开钱箱", u"开", u"结帐后打开钱箱只能是：是、否"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bd::writeSwitch(ini, q(c.section), q(c.value)), q(c.refusal));
+        EXPECT_EQ(bd::writeSwitch(ini, q(c.section), q(c.value)).text(), q(c.refusal));
     EXPECT_EQ(bytes(path), before);
 }
 

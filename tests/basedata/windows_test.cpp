@@ -327,7 +327,7 @@ TEST_P(Windows, SwitchesAndTheMenuSpreadsheet)
     click(&w, "ComboBox15Set");
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(d.v.messages.value(0), q(u"info:计算精度设置完毕"));
-    EXPECT_EQ(fd::IniFile(fd::programFile(QStringLiteral("sz.ini"))).read(q(u"计算精度"), q(u"类型")), q(u"取整"));
+    EXPECT_EQ(fd::IniFile(d.v.home().file(QStringLiteral("sz.ini"))).read(q(u"计算精度"), q(u"类型")), q(u"取整"));
 
     db.exec(QStringLiteral("insert into 服务项目 (项目名称,项目编号,项目类别,项目价格) values ('甲','0001','热菜',:p)"),
             {{QStringLiteral("p"), Money::parse(u"12.5")}});

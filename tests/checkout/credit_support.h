@@ -2,6 +2,7 @@
 // Credit bills and open groups for the repayment and joint checkout tests, and
 // what the tests compare: every row of a table, a bill's columns, a card.
 #include "data/database.h"
+#include "support/dump.h"
 #include "support/printers.h"
 #include "support/testdb.h"
 #include "support/venue.h"
@@ -94,21 +95,7 @@ inline QString card(fd::Db& db, const char16_t* cardNo)
 // Every row of the tables, sorted: for comparing before and after.
 inline QStringList dump(fd::Db& db, std::initializer_list<const char16_t*> tables)
 {
-    QStringList out;
-    for (const char16_t* table : tables) {
-        fd::Sql s(db, q(u"select * from ") + q(table));
-        s.exec();
-        QStringList rows;
-        while (s.next()) {
-            QStringList cells;
-            for (int i = 0; i < s.query().record().count(); ++i)
-                cells << s.value(i).toString();
-            rows << cells.join(u'|');
-        }
-        rows.sort();
-        out << q(table) << rows;
-    }
-    return out;
+    return fdtest::dumpTables(db, tables);
 }
 
 // Another workstation's connection to the same database.

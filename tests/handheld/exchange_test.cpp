@@ -11,16 +11,13 @@ using namespace hhtest;
 
 namespace {
 
-class HandheldExchange : public fdtest::BothEngines {
+class HandheldExchange : public HostTest {
 protected:
     void SetUp() override
     {
-        BothEngines::SetUp();
+        HostTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        h = std::make_unique<Host>(*v);
-        h->openTcp();
         h->logIn({6, 7, 8});
         for (const char16_t* t : {u"A1", u"A2"})
             ASSERT_EQ(h->ask(96, {q(t), {}, {}, q(u"2")}).command, 96);
@@ -30,9 +27,6 @@ protected:
         return v->db().texts(q(u"select 消费项目 from 店内消费记录 where 手牌号=:t order by ID"), {{q(u"t"), q(table)}});
     }
     QString lastId() { return h->text(q(u"select max(ID) from 店内消费记录")); }
-
-    std::unique_ptr<fdtest::Venue> v;
-    std::unique_ptr<Host> h;
 };
 
 } // namespace

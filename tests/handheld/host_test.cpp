@@ -11,16 +11,13 @@ using namespace hhtest;
 
 namespace {
 
-class HandheldTcp : public fdtest::BothEngines {
+class HandheldTcp : public HostTest {
 protected:
     void SetUp() override
     {
-        BothEngines::SetUp();
+        HostTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        h = std::make_unique<Host>(*v);
-        h->openTcp();
         h->logIn({6, 7, 8});
     }
     fd::Db& db() { return v->db(); }
@@ -55,9 +52,6 @@ protected:
         return h->ask(103, {q(table), q(code), q(qty), {}, q(taste), {}, QString::number(seq)});
     }
     QString lastId() { return h->text(q(u"select max(ID) from 店内消费记录")); }
-
-    std::unique_ptr<fdtest::Venue> v;
-    std::unique_ptr<Host> h;
 };
 
 } // namespace

@@ -11,16 +11,13 @@ using namespace hhtest;
 
 namespace {
 
-class HandheldRights : public fdtest::BothEngines {
+class HandheldRights : public HostTest {
 protected:
     void SetUp() override
     {
-        BothEngines::SetUp();
+        HostTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        h = std::make_unique<Host>(*v);
-        h->openTcp();
         // Operator 002 holds every right but the group 2 ones a case takes away.
         v->db().exec(q(u"insert into 登陆 (用户, 密码, 姓名, right1, right2) values ('002', :p, '李四', :r, :r)"),
                      {{q(u"p"), fd::hashPassword(q(u"pw2"))}, {q(u"r"), q(u"11111111111")}});
@@ -39,8 +36,6 @@ protected:
     }
     QStringList dump() { return fdtest::dumpTables(v->db(), {u"手牌表", u"店内消费记录", u"服务项目"}); }
 
-    std::unique_ptr<fdtest::Venue> v;
-    std::unique_ptr<Host> h;
     QString row;
 };
 

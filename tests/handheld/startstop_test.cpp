@@ -95,7 +95,7 @@ TEST(HandheldStartStop, TheSettingsWindowStoresTheThreeSwitches)
     w.CheckBox2->setChecked(true);
     w.Button1Click();
     EXPECT_TRUE(v.messages.contains(q(u"info:设置完毕"))) << v.messages.join(u'|').toStdString();
-    const fd::IniFile ini(fd::programFile(q(u"sz.ini")));
+    const fd::IniFile ini(v.home().file(q(u"sz.ini")));
     EXPECT_EQ(ini.read(q(u"点菜宝"), q(u"端口")), q(u""));
     EXPECT_EQ(ini.read(q(u"点菜宝临时菜"), q(u"端口")), q(u"禁用"));
     EXPECT_EQ(ini.read(q(u"点菜宝自动运行"), q(u"端口")), q(u"是"));
@@ -104,5 +104,5 @@ TEST(HandheldStartStop, TheSettingsWindowStoresTheThreeSwitches)
     // A port of no known kind is refused and nothing is written.
     const auto refused = fd::handheld::saveSettings(v.session(), {q(u"COM3"), false, false});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(fd::IniFile(fd::programFile(q(u"sz.ini"))).read(q(u"点菜宝自动运行"), q(u"端口")), q(u"是"));
+    EXPECT_EQ(fd::IniFile(v.home().file(q(u"sz.ini"))).read(q(u"点菜宝自动运行"), q(u"端口")), q(u"是"));
 }

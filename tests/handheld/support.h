@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "forms/handheld/tfdiancai_ocx.h"
 #include "support/printers.h"
+#include "support/testdb.h"
 #include "support/venue.h"
 #include "terminal.h"
 
@@ -122,5 +123,23 @@ private:
 
 // A refusal as the terminal gets it.
 inline Answer refused(int command, const QStringList& lines) { return {command + 128, lines}; }
+
+// A venue and its host window on the emulator link, once per engine; terminals
+// log in as the test needs.
+class HostTest : public fdtest::BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        v = std::make_unique<fdtest::Venue>(engine());
+        h = std::make_unique<Host>(*v);
+        h->openTcp();
+    }
+
+    std::unique_ptr<fdtest::Venue> v;
+    std::unique_ptr<Host> h;
+};
 
 } // namespace hhtest

@@ -115,14 +115,14 @@ TEST_P(KitchenAccess, DisplaySettings)
         EXPECT_EQ(saveDisplaySettings(v->session(), c.request).text(), q(c.refusal));
         EXPECT_EQ(fileBytes(sz), before);
     }
-    const DisplaySettings defaults = displaySettings();
+    const DisplaySettings defaults = displaySettings(v->session().folder);
     EXPECT_EQ(defaults.address, q(u"0.0.0.0"));
     EXPECT_EQ(defaults.port, 8090);
     EXPECT_EQ(defaults.amber, 10);
     EXPECT_EQ(defaults.red, 20);
 
     ASSERT_TRUE(saveDisplaySettings(v->session(), {q(u" 192.168.1.10 "), q(u"9000"), q(u"5"), q(u"15")}).ok());
-    const DisplaySettings saved = displaySettings();
+    const DisplaySettings saved = displaySettings(v->session().folder);
     EXPECT_EQ(saved.address, q(u"192.168.1.10"));
     EXPECT_EQ(saved.port, 9000);
     EXPECT_EQ(saved.amber, 5);
@@ -132,9 +132,9 @@ TEST_P(KitchenAccess, DisplaySettings)
     fd::IniFile ini(sz);
     ini.write(q(u"厨显端口"), q(u"类型"), q(u"很多"));
     ini.write(q(u"厨显红色分钟"), q(u"类型"), q(u"-3"));
-    EXPECT_EQ(displaySettings().port, 8090);
-    EXPECT_EQ(displaySettings().red, 20);
-    EXPECT_EQ(displaySettings().amber, 5);
+    EXPECT_EQ(displaySettings(v->session().folder).port, 8090);
+    EXPECT_EQ(displaySettings(v->session().folder).red, 20);
+    EXPECT_EQ(displaySettings(v->session().folder).amber, 5);
 }
 
 // The window lists the stations; a station without a key says so, and once
@@ -172,7 +172,7 @@ TEST_P(KitchenAccess, SettingsWindowPairsAStation)
     w.findChild<QLineEdit*>(q(u"Edit2"))->setText(q(u"abc"));
     w.findChild<QPushButton*>(q(u"Button1"))->click();
     EXPECT_TRUE(v->messages.contains(q(u"info:端口请填写1到65535的整数"))) << v->messages.join(u'|').toStdString();
-    EXPECT_EQ(displaySettings().port, 8090);
+    EXPECT_EQ(displaySettings(v->session().folder).port, 8090);
 }
 
 // The code has the standard's finder patterns in three corners, inside the

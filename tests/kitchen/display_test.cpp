@@ -273,11 +273,11 @@ TEST_P(KitchenDisplay, ConsoleStartsAndStopsTheServer)
 {
     server->stop();
     QString missingWhy;
-    fd::KitchenDisplayProcess missing(v->home().file(q(u"没有这个程序")));
+    fd::KitchenDisplayProcess missing(v->session().folder, v->home().file(q(u"没有这个程序")));
     EXPECT_FALSE(missing.start(&missingWhy));
     EXPECT_TRUE(missingWhy.startsWith(q(u"找不到厨房显示服务程序："))) << missingWhy.toStdString();
 
-    fd::KitchenDisplayProcess process(QString::fromUtf8(FD_KITCHEN_DISPLAY));
+    fd::KitchenDisplayProcess process(v->session().folder, QString::fromUtf8(FD_KITCHEN_DISPLAY));
     QStringList lines;
     QStringList ends;
     QObject::connect(&process, &fd::KitchenDisplayProcess::started, [&](const QString& l) { lines << l; });

@@ -137,7 +137,7 @@ TEST(ServerSettings, AFreshServerGetsTheVenueDatabaseAndTheProgramReachesIt)
     hooks.message = [&](const QString& t) { messages << t; };
     hooks.error = [&](const QString& t) { messages << t; };
     hooks.startProgram = [](const QString&) { return false; };
-    fd::TDM dm(hooks);
+    fd::TDM dm(home.folder(), hooks);
     ASSERT_EQ(dm.create(), fd::TDM::Outcome::Ready) << messages.join(u'|').toStdString();
     EXPECT_EQ(dm.ADOConnection1()->engine(), fd::Engine::PostgreSQL);
     EXPECT_EQ(dm.ADOConnection1()->location(), name);

@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         fd::ensureSchema(db(), fd::Store::Venue);
+        session.session.folder = home.folder();
         db().exec(q(u"insert into 会员卡表 (卡号,姓名,当前积分,会员卡类型) values ('1203','O''Brien',:p,'金卡')"),
                   {{q(u"p"), m(u"100")}});
         db().exec(q(u"insert into 会员卡表 (卡号,姓名,当前积分) values ('5512','李四',:p)"), {{q(u"p"), m(u"5")}});

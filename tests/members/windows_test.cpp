@@ -50,6 +50,7 @@ protected:
         QFile::copy(QStringLiteral(FD_SOURCE_DIR "/src/print/templates/") + q(u"会员卡办卡收据.fdt"),
                     home.file(q(u"会员卡办卡收据.fdt")));
         session.session.venueInfo.name = q(u"聚福楼");
+        session.session.folder = home.folder();
         fd::ui::setMessageHook([this](fd::ui::MessageKind, const QString&, const QString& text) {
             messages << text;
             return confirmAnswer;

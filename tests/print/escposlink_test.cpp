@@ -122,7 +122,7 @@ TEST(EscposTargets, Names)
         const auto t = EscposTarget::parse(name);
         EXPECT_TRUE(isEscposName(name));
         ASSERT_EQ(t.has_value(), c.valid) << name.toStdString();
-        EXPECT_EQ(escposNameProblem(name).isEmpty(), c.valid) << name.toStdString();
+        EXPECT_EQ(checkEscposName(name).ok(), c.valid) << name.toStdString();
         if (!t)
             continue;
         EXPECT_EQ(t->kind, c.kind);
@@ -133,8 +133,8 @@ TEST(EscposTargets, Names)
     }
     // A spooler printer's name is no ESC/POS target and nothing is wrong with it.
     EXPECT_FALSE(isEscposName(q(u"kitchen_hot")));
-    EXPECT_TRUE(escposNameProblem(q(u"kitchen_hot")).isEmpty());
-    EXPECT_EQ(escposNameProblem(q(u"escpos:lp0")),
+    EXPECT_TRUE(checkEscposName(q(u"kitchen_hot")).ok());
+    EXPECT_EQ(checkEscposName(q(u"escpos:lp0")).text(),
               q(u"打印机“escpos:lp0”写法不对：网络打印机写 escpos://地址[:端口]，USB打印机写 escpos:/dev/usb/lp0"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(EscposLinkTest, PrinterInTroubleIsAFailedJobNamedInTheSystemsWords)
     // A malformed name is said as such, and never reaches a printer.
     const JobOutcome bad = print(capture, doc, {q(u"escpos://"), true, q(u"点菜")});
     EXPECT_EQ(bad.result, Result::Failed);
-    EXPECT_EQ(bad.reason, escposNameProblem(q(u"escpos://")));
+    EXPECT_EQ(bad.reason, checkEscposName(q(u"escpos://")).text());
     EXPECT_TRUE(capture.documents.empty());
 }
 

@@ -98,12 +98,12 @@ TEST_F(Kitchen, OneDishTemplateAndPdf)
     fdtest::TempHome home;
     const Variables vars{{q(u"餐台号"), q(u"8")}, {q(u"份数"), q(u"1")}, {q(u"菜品"), q(u"水煮鱼")}, {q(u"类型"), q(u"点菜")}};
     Capture cap({q(u"厨房")});
-    EXPECT_EQ(printTemplate(cap, q(SingleDishTemplate), vars, {}, {q(u"厨房")}).result, Result::Skipped);
+    EXPECT_EQ(printTemplate(cap, home.folder(), q(SingleDishTemplate), vars, {}, {q(u"厨房")}).result, Result::Skipped);
     QFile f(home.file(q(SingleDishTemplate) + q(TemplateExtension)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(fd::toGbk(u"@page width=58 height=40\n{size=16 bold}[类型] [餐台号]\n[菜品] x [份数]\n"));
     f.close();
-    EXPECT_EQ(printTemplate(cap, q(SingleDishTemplate), vars, {}, {q(u"厨房")}).result, Result::Printed);
+    EXPECT_EQ(printTemplate(cap, home.folder(), q(SingleDishTemplate), vars, {}, {q(u"厨房")}).result, Result::Printed);
     ASSERT_EQ(cap.documents.size(), 1u);
     EXPECT_EQ(cap.documents[0].jobName, q(SingleDishTemplate));
     EXPECT_EQ(cap.documents[0].rows, (QStringList{q(u"点菜 8"), q(u"水煮鱼 x 1")}));

@@ -33,7 +33,7 @@ TEST(PdfFolder, APreviewSavedAsPdfLandsInTheDataFolderAndIsNamed)
     QStringList told;
     // The preview's "print to file", as the dialog does it: the printer keeps the
     // file name it was given and the document is painted on it.
-    SystemPrinters printers([&](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    SystemPrinters printers(home.folder(), [&](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
         offered = printer.outputFileName();
         if (printer.printerName().isEmpty())
             paint(printer);
@@ -54,7 +54,7 @@ TEST(PdfFolder, APreviewClosedWithoutSavingTellsNothing)
 {
     fdtest::TempHome home;
     QStringList told;
-    SystemPrinters printers([](QPrinter&, const std::function<void(QPrinter&)>&) {});
+    SystemPrinters printers(home.folder(), [](QPrinter&, const std::function<void(QPrinter&)>&) {});
     printers.savedPdf = [&](const QString& file) { told << file; };
     const Job job{{}, false, QStringLiteral("结帐单"), 1, Output::Preview, QStringLiteral("结帐单-1")};
     EXPECT_EQ(print(printers, ticket(), job).result, Result::Previewed);
@@ -65,7 +65,7 @@ TEST(PdfFolder, TheMainWindowsStatusBarNamesTheSavedFile)
 {
     fdtest::Venue v(fd::Engine::SQLite);
     fd::Controller app(v.session());
-    v.capture.announceSavedPdf(QDir(fd::pdfFolder()).filePath(QStringLiteral("结帐单-1024.pdf")));
+    v.capture.announceSavedPdf(QDir(v.session().folder.pdfFolder()).filePath(QStringLiteral("结帐单-1024.pdf")));
     const QString shown = app.mainWindow().statusBar()->currentMessage();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("已保存PDF文件："))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QDir::toNativeSeparators(QStringLiteral("PDF/结帐单-1024.pdf")))) << shown.toStdString();

@@ -122,7 +122,7 @@ TEST(PrintOutput, DirectPrintWithoutPrintersReturnsAtOnce)
 {
     // The real printer list: the test machines have no printer, so this is the
     // path a workstation without printers takes.
-    SystemPrinters system;
+    SystemPrinters system(fd::ProgramFolder{});
     if (!system.installed().isEmpty())
         GTEST_SKIP() << "a printer is installed here";
     const JobOutcome o = print(system, sample(), {});
@@ -290,12 +290,12 @@ TEST(Templates, ParseAndFill)
 TEST(Templates, LoadFromProgramFolderInGbk)
 {
     fdtest::TempHome home;
-    EXPECT_FALSE(loadTemplate(QStringLiteral("结帐报表")).has_value());
+    EXPECT_FALSE(loadTemplate(home.folder(), QStringLiteral("结帐报表")).has_value());
     QFile f(home.file(QStringLiteral("结帐报表.fdt")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(fd::toGbk(u"@page width=76\r\n餐台：[餐台号]\r\n"));
     f.close();
-    const auto t = loadTemplate(QStringLiteral("结帐报表"));
+    const auto t = loadTemplate(home.folder(), QStringLiteral("结帐报表"));
     ASSERT_TRUE(t.has_value());
     EXPECT_DOUBLE_EQ(t->page.widthMm, 76);
     EXPECT_EQ(fill(*t, {{QStringLiteral("餐台号"), QStringLiteral("3")}}).textRows(),

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         setup.venue = {q(u"好再来饭店"), q(u"010-12345678"), q(u"北京路8号"), q(u"谢谢光临"), 4};
+        setup.folder = home_.folder();
         auto& sz = setup.settings;
         sz.dateFormat = QStringLiteral("yyyy-MM-dd");
         sz.receiptWidth = q(u"76");

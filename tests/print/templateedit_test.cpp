@@ -29,38 +29,38 @@ TEST(TemplateEdit, EveryLayoutOpensAndPreviewsWithItsSampleData)
 {
     fdtest::TempHome home;
     for (const QString& name : pr::editableLayouts()) {
-        const QString text = pr::templateText(name);
+        const QString text = pr::templateText(home.folder(), name);
         ASSERT_FALSE(text.isEmpty()) << name.toStdString();
         const pr::Preview p = pr::previewTemplate(name, text);
         EXPECT_TRUE(p.problems.isEmpty()) << name.toStdString();
         EXPECT_TRUE(p.unknown.isEmpty()) << name.toStdString() << " " << p.unknown.join(u',').toStdString();
         EXPECT_FALSE(p.doc.textRows().isEmpty()) << name.toStdString();
     }
-    const pr::Preview bill = pr::previewTemplate(q(u"结帐报表"), pr::templateText(q(u"结帐报表")));
+    const pr::Preview bill = pr::previewTemplate(q(u"结帐报表"), pr::templateText(home.folder(), q(u"结帐报表")));
     EXPECT_TRUE(bill.doc.textRows().join(u'\n').contains(q(u"宫保鸡丁")));
 }
 
 TEST(TemplateEdit, SaveWritesGbkAndRefusesWhatGbkCannotHold)
 {
     fdtest::TempHome home;
-    const QString file = pr::templateFile(q(u"结帐报表"));
-    const fd::Result<void> refused = pr::saveTemplateText(q(u"结帐报表"), q(u"{center} [小票标题] 😀\n"));
+    const QString file = pr::templateFile(home.folder(), q(u"结帐报表"));
+    const fd::Result<void> refused = pr::saveTemplateText(home.folder(), q(u"结帐报表"), q(u"{center} [小票标题] 😀\n"));
     EXPECT_EQ(refused.code(), fd::Refusal::Code::Invalid);
     EXPECT_EQ(refused.text(), q(u"模板中有GBK编码不能保存的字符，没有保存"));
     EXPECT_FALSE(QFile::exists(file));
 
-    ASSERT_TRUE(pr::saveTemplateText(q(u"结帐报表"), q(u"{center} [小票标题]帐单\n")).ok());
+    ASSERT_TRUE(pr::saveTemplateText(home.folder(), q(u"结帐报表"), q(u"{center} [小票标题]帐单\n")).ok());
     EXPECT_EQ(fileBytes(file), fd::toGbk(q(u"{center} [小票标题]帐单\n")));
-    const auto loaded = pr::loadTemplate(q(u"结帐报表"));
+    const auto loaded = pr::loadTemplate(home.folder(), q(u"结帐报表"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->variableNames(), QStringList{q(u"小票标题")});
-    EXPECT_EQ(pr::templateText(q(u"结帐报表")), q(u"{center} [小票标题]帐单\n"));
+    EXPECT_EQ(pr::templateText(home.folder(), q(u"结帐报表")), q(u"{center} [小票标题]帐单\n"));
 }
 
 TEST(TemplateEdit, WindowPreviewsSavesAndReverts)
 {
     fdtest::TempHome home;
-    fd::Tmuban_sheji w(q(u"外卖客户小票"));
+    fd::Tmuban_sheji w(home.folder(), q(u"外卖客户小票"));
     auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     auto* image = w.findChild<QLabel*>(QStringLiteral("Image1"));
     auto* problems = w.findChild<QListWidget*>(QStringLiteral("ListBox1"));
@@ -76,7 +76,7 @@ TEST(TemplateEdit, WindowPreviewsSavesAndReverts)
 
     fd::ui::setMessageHook([](auto, const QString&, const QString&) { return true; });
     w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-    EXPECT_EQ(fileBytes(pr::templateFile(q(u"外卖客户小票"))), fd::toGbk(q(u"@bogus\n[订单号码] [不存在]\n")));
+    EXPECT_EQ(fileBytes(pr::templateFile(home.folder(), q(u"外卖客户小票"))), fd::toGbk(q(u"@bogus\n[订单号码] [不存在]\n")));
 
     memo->setPlainText(q(u"changed"));
     w.findChild<QPushButton*>(QStringLiteral("Button2"))->click();

@@ -63,7 +63,7 @@ TEST_F(UnprintedWindow, ListsReprintsSavesAndDeletes)
     const qlonglong first = keep(u"A1", u"厨房", QTime(23, 59, 0));
     const qlonglong third = keep(u"A3", u"厨房", QTime(23, 59, 55));
     Capture cap({q(u"前台"), q(u"厨房")});
-    fd::TFweidayin w(&local.db(), &cap);
+    fd::TFweidayin w(&local.db(), &cap, home.folder());
     EXPECT_EQ(w.windowTitle(), q(u"未打印单据"));
     EXPECT_EQ(w.listedIds(), (QList<qlonglong>{first, later, third})); // oldest first
     auto* grid = w.findChild<QTableWidget*>(QStringLiteral("ListView1"));

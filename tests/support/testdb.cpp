@@ -11,21 +11,6 @@ namespace {
 QAtomicInteger<int> dbCounter;
 }
 
-TempHome::TempHome()
-{
-    hadPrevious_ = qEnvironmentVariableIsSet("FRONTDESK_HOME");
-    previous_ = qgetenv("FRONTDESK_HOME");
-    qputenv("FRONTDESK_HOME", dir_.path().toLocal8Bit());
-}
-
-TempHome::~TempHome()
-{
-    if (hadPrevious_)
-        qputenv("FRONTDESK_HOME", previous_);
-    else
-        qunsetenv("FRONTDESK_HOME");
-}
-
 bool pgConfigured() { return !qEnvironmentVariableIsEmpty("FRONTDESK_TEST_PG"); }
 
 fd::PgParams pgAdminParams()

@@ -1,5 +1,6 @@
 #pragma once
 // Test databases on both engines and a throwaway program folder.
+#include "common/paths.h"
 #include "data/database.h"
 
 #include <QTemporaryDir>
@@ -9,18 +10,16 @@
 
 namespace fdtest {
 
-// A fresh program folder for the duration of a test (FRONTDESK_HOME).
+// A fresh program folder for the duration of a test, handed to the data module
+// and the session (a child process gets it as FRONTDESK_HOME).
 class TempHome {
 public:
-    TempHome();
-    ~TempHome();
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
+    fd::ProgramFolder folder() const { return fd::ProgramFolder(dir_.path()); }
 
 private:
     QTemporaryDir dir_;
-    QByteArray previous_;
-    bool hadPrevious_ = false;
 };
 
 // The server named by FRONTDESK_TEST_PG (keyword form), or nothing.

@@ -46,10 +46,11 @@ Venue::Venue(fd::Engine engine, const QString& szIni)
     hooks.error = [this](const QString& s) { messages << QStringLiteral("error:") + s; };
     hooks.startProgram = [](const QString&) { return false; };
     hooks.now = [this] { return clock.now(); };
-    dm_ = std::make_unique<fd::TDM>(hooks);
+    dm_ = std::make_unique<fd::TDM>(home_.folder(), hooks);
     if (dm_->create() != fd::TDM::Outcome::Ready)
         ADD_FAILURE() << "data module did not start: " << messages.join(u'|').toStdString();
     session_ = std::make_unique<fd::Session>(dm_->ADOConnection1(), dm_->ADObendi(), clock, dm_->sz, dm_->kf);
+    session_->folder = home_.folder();
     session_->printing = {&capture, dm_->ADObendi()};
 }
 

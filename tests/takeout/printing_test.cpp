@@ -52,7 +52,7 @@ TEST_F(TakeoutPaper, SlipsForMissingPrintersAreKeptAndPrintedAgain)
     // The venue's own slips: customer to 前台, finance to the default, kitchen to 后厨;
     // only the default printer and 厨房 are installed.
     for (const char16_t* base : {u"外卖客户小票", u"外卖财务小票", u"外卖后厨小票"})
-        ASSERT_TRUE(fd::print::saveTemplateText(q(base), fd::print::sampleTemplateText(q(base))).ok());
+        ASSERT_TRUE(fd::print::saveTemplateText(v.session().folder, q(base), fd::print::sampleTemplateText(q(base))).ok());
     fd::SzSettings& sz = v.session().sz;
     sz.takeoutPrintMode = fd::PrintLayout::Custom;
     sz.takeoutCustomerPrinter = q(u"前台");
@@ -82,7 +82,7 @@ TEST_F(TakeoutPaper, SlipsForMissingPrintersAreKeptAndPrintedAgain)
     // The kitchen slip again, from the list, on the kitchen's printer.
     v.messages.clear();
     v.capture.documents.clear();
-    fd::TFweidayin list(&v.local(), &v.capture);
+    fd::TFweidayin list(&v.local(), &v.capture, v.session().folder);
     auto* grid = list.findChild<QTableWidget*>(QStringLiteral("ListView1"));
     auto* printers = list.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
     ASSERT_TRUE(grid && printers);

@@ -51,7 +51,7 @@ QString oneLine(QString text) { return text.replace(u'\n', u' '); }
 
 std::unique_ptr<fd::Db> localStore()
 {
-    auto local = fd::Db::openSqlite(fd::programFile(QStringLiteral("local.db")));
+    auto local = fd::Db::openSqlite(fd::ProgramFolder::ofThisRun().file(QStringLiteral("local.db")));
     fd::ensureSchema(*local, fd::Store::Local);
     return local;
 }
@@ -63,6 +63,7 @@ public:
         : number_(number), random_(seed), venue_(connect()), local_(localStore()),
           session_(venue_.get(), local_.get(), clock_)
     {
+        session_.folder = fd::ProgramFolder::ofThisRun();
         session_.sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
         session_.printing.printers = &capture_;
         capture_.failing << failingPrinter();
@@ -381,13 +382,14 @@ int host(const QStringList& args)
     auto venue = connect();
     auto local = localStore();
     fd::Session session(venue.get(), local.get(), clock);
+    session.folder = fd::ProgramFolder::ofThisRun();
     fd::print::Capture capture{installedPrinters()};
     session.printing.printers = &capture;
     capture.failing << failingPrinter();
     session.printing.keepStore = local.get();
     session.sz.kitchenPrintType = fd::KitchenTicketKind::OnePerDish;
     session.sz.handheldPort = s(u"TCP");
-    fd::TFdiancai_ocx window(session, nullptr, fd::programFile(QStringLiteral("padform")));
+    fd::TFdiancai_ocx window(session, nullptr, session.folder.file(QStringLiteral("padform")));
     window.pad_ocx1->setLocalPort(quint16(args[2].toUInt()));
     window.pad_ocx1->setRemotePort(quint16(args[3].toUInt()));
     if (!window.Button1Click() || window.pad_ocx1->EmluatorActive() != 1) {

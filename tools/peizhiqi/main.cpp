@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
-    fd::Tpeizhiqi window(fd::programFile(QStringLiteral("kf.ini")));
+    fd::Tpeizhiqi window(fd::ProgramFolder::ofThisRun().file(QStringLiteral("kf.ini")));
     window.show();
     return QApplication::exec();
 }

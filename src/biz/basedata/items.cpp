@@ -99,8 +99,8 @@ Result<void> saveCategory(Session& s, const QString& original, const Category& c
         return refused(QStringLiteral("类别名称不能为空"));
     if (original == IngredientCategory && c.name != original)
         return refused(QStringLiteral("该类别不允许修改名称"));
-    if (const QString wrong = print::escposNameProblem(c.kitchenPrinter); !wrong.isEmpty())
-        return refused(wrong);
+    if (const Result<void> name = print::checkEscposName(c.kitchenPrinter); !name)
+        return name.refusal();
     const bool clash = db.scalar(QStringLiteral("select count(*) from 美容类别 where 类别=:类别 and 类别<>:原类别"),
                                  {{QStringLiteral("类别"), c.name}, {QStringLiteral("原类别"), nonNull(original)}})
                            .toLongLong() > 0;

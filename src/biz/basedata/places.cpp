@@ -45,20 +45,26 @@ bool changedWhileIdle(Db& db, const QString& statement, std::initializer_list<st
     return q.rowsAffected() == 1;
 }
 
+// Every row of a statement on the venue database, each read by `read`.
+template <class Row, class Read> std::vector<Row> readRows(Session& s, const QString& statement, Read read)
+{
+    Sql q(s.venue(), statement);
+    q.exec();
+    std::vector<Row> out;
+    while (q.next())
+        out.push_back(read(q));
+    return out;
+}
+
 } // namespace
 
 // ---- areas ----
 
 std::vector<Area> areas(Session& s)
 {
-    Db& db = s.venue();
-    Sql q(db, QStringLiteral("select * from 包房区域 order by id"));
-    q.exec();
-    std::vector<Area> out;
-    while (q.next())
-        out.push_back({q.text(QStringLiteral("包房区域")), q.text(QStringLiteral("计时标准")),
-                       q.money(QStringLiteral("收取浴资"))});
-    return out;
+    return readRows<Area>(s, QStringLiteral("select * from 包房区域 order by id"), [](const Sql& q) {
+        return Area{q.text(QStringLiteral("包房区域")), q.text(QStringLiteral("计时标准")), q.money(QStringLiteral("收取浴资"))};
+    });
 }
 
 QStringList areaNames(Session& s) { return s.venue().texts(QStringLiteral("select 包房区域 from 包房区域 order by id")); }
@@ -223,15 +229,12 @@ void deleteRate(Session& s, const QString& name)
 
 std::vector<Table> tables(Session& s)
 {
-    Db& db = s.venue();
-    Sql q(db, QStringLiteral("select id,手牌号,包房区域,名称,使用状态 from 手牌表 order by id"));
-    q.exec();
-    std::vector<Table> out;
-    while (q.next())
-        out.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("手牌号")),
-                       q.text(QStringLiteral("包房区域")), q.text(QStringLiteral("名称")),
-                       q.text(QStringLiteral("使用状态"))});
-    return out;
+    return readRows<Table>(s, QStringLiteral("select id,手牌号,包房区域,名称,使用状态 from 手牌表 order by id"),
+                           [](const Sql& q) {
+                               return Table{q.integer(QStringLiteral("id")), q.text(QStringLiteral("手牌号")),
+                                            q.text(QStringLiteral("包房区域")), q.text(QStringLiteral("名称")),
+                                            q.text(QStringLiteral("使用状态"))};
+                           });
 }
 
 Result<QStringList> addTables(Session& s, const BatchRequest& r)

@@ -73,23 +73,24 @@ QString currentSwitch(const SzSettings& sz, const QString& section)
     return sz.word(section);
 }
 
-QString writeSwitch(IniFile& ini, const QString& section, const QString& value)
+Result<void> writeSwitch(IniFile& ini, const QString& section, const QString& value)
 {
     const SwitchDef* d = findSwitch(section);
     if (!d)
-        return QStringLiteral("没有这个设置：") + section;
+        return refused(QStringLiteral("没有这个设置：") + section, Refusal::Code::NotFound);
     if (!d->words.isEmpty() && !d->words.contains(value))
-        return QStringLiteral("%1只能是：%2").arg(section, d->words.join(QStringLiteral("、")));
-    if (const QString wrong = print::escposNameProblem(value); !wrong.isEmpty() && d->words.isEmpty() && !isCount(section))
-        return wrong;
+        return refused(QStringLiteral("%1只能是：%2").arg(section, d->words.join(QStringLiteral("、"))));
+    if (d->words.isEmpty() && !isCount(section))
+        if (Result<void> name = print::checkEscposName(value); !name)
+            return name;
     if (isCount(section)) {
         bool ok = false;
         const int n = value.toInt(&ok);
         if (!ok || n < 1 || n > 9)
-            return QStringLiteral("份数请填写1到9的整数");
+            return refused(QStringLiteral("份数请填写1到9的整数"));
     }
     if (!ini.write(d->section, d->key, value))
-        return QStringLiteral("设置文件写入失败：") + ini.path();
+        return refused(QStringLiteral("设置文件写入失败：") + ini.path(), Refusal::Code::Conflict);
     return {};
 }
 
@@ -105,9 +106,9 @@ Result<void> setSwitch(Session& s, const QString& section, const QString& value)
 {
     if (!s.hasRight(1, 1))
         return noRight();
-    IniFile ini(programFile(QStringLiteral("sz.ini")));
-    if (const QString refusal = writeSwitch(ini, section, value); !refusal.isEmpty())
-        return refused(refusal);
+    IniFile ini(s.folder.file(QStringLiteral("sz.ini")));
+    if (Result<void> written = writeSwitch(ini, section, value); !written)
+        return written;
     reloadSwitches(s.sz, ini);
     return {};
 }
@@ -125,7 +126,7 @@ Result<void> saveSettings(Session& s, const SzSettings& wanted)
 
 Result<void> storeSettings(Session& s, const SzSettings& wanted)
 {
-    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    IniFile ini(s.folder.file(QStringLiteral("sz.ini")));
     const QList<SzEntry> now = s.sz.entries();
     const QList<SzEntry> next = wanted.entries();
     for (qsizetype i = 0; i < next.size(); ++i)
@@ -143,15 +144,15 @@ Result<void> storeLastLogin(Session& s, const QString& name)
     SzSettings next = s.sz;
     next.lastLogin = name;
     const SzEntry e = next.lastLoginEntry();
-    if (!IniFile(programFile(QStringLiteral("sz.ini"))).write(e.section, e.key, e.word))
-        return refused(QStringLiteral("设置文件写入失败：") + programFile(QStringLiteral("sz.ini")));
+    if (!IniFile(s.folder.file(QStringLiteral("sz.ini"))).write(e.section, e.key, e.word))
+        return refused(QStringLiteral("设置文件写入失败：") + s.folder.file(QStringLiteral("sz.ini")));
     s.sz.lastLogin = name;
     return {};
 }
 
 void reloadSettings(Session& s)
 {
-    s.sz = SzSettings::load(IniFile(programFile(QStringLiteral("sz.ini"))));
+    s.sz = SzSettings::load(IniFile(s.folder.file(QStringLiteral("sz.ini"))));
 }
 
 } // namespace fd::basedata

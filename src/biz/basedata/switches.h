@@ -32,7 +32,7 @@ QString currentSwitch(const SzSettings& sz, const QString& section);
 // Writes one switch. Refused (nothing written) for a word the switch does not
 // take, a count that is not a whole number from 1 to 9, or a file that cannot
 // be written.
-QString writeSwitch(IniFile& ini, const QString& section, const QString& value);
+Result<void> writeSwitch(IniFile& ini, const QString& section, const QString& value);
 
 // The switches read again from the file, keeping what was not read from it.
 void reloadSwitches(SzSettings& sz, const IniFile& ini);

@@ -173,7 +173,7 @@ void customOneDish(Session& session, Db& db, const SzSettings& sz, const QString
     };
     const QString base = sz.kitchenSingleItemLayout == SingleDishLayout::Custom ? s(print::SingleDishTemplate)
                                                                       : s(print::SingleDishTemplate58);
-    const auto doc = print::templateDocument(base, vars, {});
+    const auto doc = print::templateDocument(session.folder, base, vars, {});
     if (!doc)
         return; // a venue without this layout prints nothing
     print::Outcome outcome;

@@ -47,7 +47,10 @@ DisplaySettings DisplaySettings::load(const IniFile& sz)
     return d;
 }
 
-DisplaySettings displaySettings() { return DisplaySettings::load(IniFile(programFile(QStringLiteral("sz.ini")))); }
+DisplaySettings displaySettings(const ProgramFolder& folder)
+{
+    return DisplaySettings::load(IniFile(folder.file(QStringLiteral("sz.ini"))));
+}
 
 std::vector<StationKey> stationKeys(Db& db)
 {
@@ -149,7 +152,7 @@ Result<void> saveDisplaySettings(Session& session, const DisplaySettingsRequest&
         return invalid(u"提醒时间请填写1到999的整数（分钟）");
     if (*red <= *amber)
         return invalid(u"红色提醒的分钟数应大于黄色提醒");
-    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    IniFile ini(session.folder.file(QStringLiteral("sz.ini")));
     const bool ok = ini.write(s(u"厨显地址"), TypeKey, address)
                     && ini.write(s(u"厨显端口"), TypeKey, QString::number(*port))
                     && ini.write(s(u"厨显黄色分钟"), TypeKey, QString::number(*amber))

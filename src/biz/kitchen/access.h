@@ -3,6 +3,7 @@
 // stations' keys (in the venue database, so every workstation shows the same
 // pairing code) and the server's address, port and waiting-time thresholds
 // (sz.ini of the machine that runs it).
+#include "common/paths.h"
 #include "common/result.h"
 
 #include <QHash>
@@ -55,7 +56,7 @@ struct DisplaySettings {
     static DisplaySettings load(const IniFile& sz);
 };
 // The settings in the program folder's sz.ini.
-DisplaySettings displaySettings();
+DisplaySettings displaySettings(const ProgramFolder& folder);
 
 struct DisplaySettingsRequest {
     QString address; // an IP address to listen on ("0.0.0.0": every interface)

@@ -9,13 +9,13 @@
 
 namespace fd::kitchen {
 
-Result<std::shared_ptr<Db>> openVenue(const SzSettings& sz, const KfSettings& kf)
+Result<std::shared_ptr<Db>> openVenue(const ProgramFolder& folder, const SzSettings& sz, const KfSettings& kf)
 {
     std::shared_ptr<Db> venue;
     if (kf.network()) {
         venue = Db::openPostgres(serverParams(kf));
     } else {
-        const QString file = programFile(venueDatabaseFile(sz.venueType));
+        const QString file = folder.file(venueDatabaseFile(sz.venueType));
         if (!QFileInfo::exists(file))
             return refuse(Refusal::Code::NotFound,
                           QStringLiteral("找不到数据库文件%1，请先在本机启动前台程序").arg(file));

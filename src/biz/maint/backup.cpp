@@ -231,7 +231,7 @@ Result<QString> setAutoBackup(Session& s, const AutoBackupSettings& r)
     const bool exists = !r.folder.trimmed().isEmpty() && QFileInfo(r.folder).isDir();
     if (r.enabled && !exists)
         return refuse(Refusal::Code::Invalid, QStringLiteral("目录不存在"));
-    IniFile ini(programFile(QStringLiteral("sz.ini")));
+    IniFile ini(s.folder.file(QStringLiteral("sz.ini")));
     const QString key = QStringLiteral("类型");
     // The folder first: a flag that says "是" always finds its folder written.
     if (r.enabled && !ini.write(QStringLiteral("自动备份路径"), key, r.folder))

@@ -84,10 +84,10 @@ void clearGroup(Db& db, DataGroup group)
 
 } // namespace
 
-Result<void> checkInitPassword(const Session&, const QString& password)
+Result<void> checkInitPassword(const Session& s, const QString& password)
 {
     // Read when asked: a venue that changes it in kf.ini needs no restart.
-    const QString expected = IniFile(programFile(QStringLiteral("kf.ini")))
+    const QString expected = IniFile(s.folder.file(QStringLiteral("kf.ini")))
                                  .read(QStringLiteral("初始化密码"), QStringLiteral("值"),
                                        QString::fromUtf16(DefaultInitialisationPassword));
     if (password != expected)

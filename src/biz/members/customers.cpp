@@ -208,7 +208,7 @@ Result<Created> createCustomer(Session& s, const NewCustomer& request)
         addIncome(s, IssueIncome, request.paid);
     tx.commit();
     if (request.printReceipt)
-        out.receipt = print::printCardReceipt(s.printers(),
+        out.receipt = print::printCardReceipt(s.printers(), s.folder,
                                               {cu.cardType, cu.cardNo, request.paid, request.credited, cu.name,
                                                cu.phone, cu.address, s.venueInfo.name, now});
     return out;
@@ -287,7 +287,7 @@ Result<Recharged> recharge(Session& s, const RechargeRequest& r)
     Recharged out;
     out.balance = c.balance;
     if (r.printReceipt)
-        out.receipt = print::printCardReceipt(s.printers(), {c.cardType, r.cardNo, r.paid, r.credited,
+        out.receipt = print::printCardReceipt(s.printers(), s.folder, {c.cardType, r.cardNo, r.paid, r.credited,
                                                                     c.name, c.phone, QString(), s.venueInfo.name, now});
     return out;
 }

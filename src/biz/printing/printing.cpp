@@ -9,6 +9,7 @@ print::Setup setupFrom(const Session& session)
 {
     print::Setup s;
     const VenueInfo& v = session.venueInfo;
+    s.folder = session.folder;
     s.venue = {v.name, v.phone, v.address, v.receiptFooter3, double(v.receiptLeftMargin)};
     const SzSettings& sz = session.sz;
     print::PrintSettings& p = s.settings;

@@ -1,4 +1,5 @@
 #include "tguadan_chaxun.h"
+#include "forms/common/datepicker.h"
 
 #include "biz/checkout/creditbills.h"
 #include "biz/session.h"
@@ -22,14 +23,7 @@ namespace fd {
 
 namespace {
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+using ui::datePicker;
 
 } // namespace
 

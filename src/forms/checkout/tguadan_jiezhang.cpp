@@ -420,7 +420,7 @@ void Tguadan_jiezhang::logFailure(const QString& error)
     if (isSignalConnected(QMetaMethod::fromSignal(&Tguadan_jiezhang::postingFailed)))
         emit postingFailed(error);
     else
-        appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), error);
+        appendBugLog(session_.folder.file(QStringLiteral("bug.txt")), session_.now(), error);
 }
 
 void Tguadan_jiezhang::Button1Click()

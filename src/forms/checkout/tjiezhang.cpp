@@ -686,7 +686,7 @@ void Tjiezhang::keepPostingError(const QString& text)
     if (isSignalConnected(QMetaMethod::fromSignal(&Tjiezhang::postingFailed)))
         emit postingFailed(text);
     else
-        appendBugLog(programFile(QStringLiteral("bug.txt")), session_.now(), text);
+        appendBugLog(session_.folder.file(QStringLiteral("bug.txt")), session_.now(), text);
 }
 
 void Tjiezhang::Button1Click()

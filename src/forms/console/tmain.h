@@ -203,6 +203,20 @@ private:
     // Reads the stored row and reports a state changed elsewhere; nothing when
     // the table is gone.
     std::optional<board::TableRow> checkStale(QListWidgetItem* item);
+    // checkStale into `row`; false when the read failed (said).
+    bool readStale(QListWidgetItem* item, std::optional<board::TableRow>& row);
+    // The selected table (said when none is) as the board shows it and as it is
+    // stored now, a state changed elsewhere reported; nothing when none is
+    // selected or the read failed (said).
+    struct Picked {
+        QString tableNo;
+        QString shown;
+        std::optional<board::TableRow> stored;
+    };
+    std::optional<Picked> pickStored();
+    // The list's selected item once the board has caught up with the clock;
+    // none (the details cleared) when nothing is selected.
+    QListWidgetItem* clickedItem(QListWidget* list);
     // While the operator has not chosen another date or slot, moves the board's
     // date and slot to the clock's; true when they moved.
     bool followClock();

@@ -403,16 +403,22 @@ void Tmain::shuaxindange(const QString& tableNo, const QString& newState)
         refreshSelected();
 }
 
-void Tmain::ListViewClick(QListWidget* list)
+QListWidgetItem* Tmain::clickedItem(QListWidget* list)
 {
     if (followClock())
         shuaxinmain();
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) {
         Label13->clear();
-        return;
+        return nullptr;
     }
-    listviewdj(list, item->data(TableNoRole).toString());
+    return item;
+}
+
+void Tmain::ListViewClick(QListWidget* list)
+{
+    if (QListWidgetItem* item = clickedItem(list))
+        listviewdj(list, item->data(TableNoRole).toString());
 }
 
 std::optional<board::TableRow> Tmain::checkStale(QListWidgetItem* item)
@@ -425,6 +431,29 @@ std::optional<board::TableRow> Tmain::checkStale(QListWidgetItem* item)
         shuaxinmain();
     }
     return t;
+}
+
+std::optional<Tmain::Picked> Tmain::pickStored()
+{
+    QListWidgetItem* item = selectedOrSay();
+    if (!item)
+        return std::nullopt;
+    // Copied before a refresh can free the item.
+    Picked picked{item->data(TableNoRole).toString(), item->data(StateRole).toString(), std::nullopt};
+    if (!readStale(item, picked.stored))
+        return std::nullopt;
+    return picked;
+}
+
+bool Tmain::readStale(QListWidgetItem* item, std::optional<board::TableRow>& row)
+{
+    try {
+        row = checkStale(item);
+        return true;
+    } catch (const DbError& e) {
+        boardError(e);
+        return false;
+    }
 }
 
 QString Tmain::occupiedSelection(const QString& refusal, bool staleWhenReserved)
@@ -456,27 +485,17 @@ QString Tmain::occupiedSelection(const QString& refusal, bool staleWhenReserved)
 
 void Tmain::ListViewDblClick(QListWidget* list)
 {
-    if (followClock())
-        shuaxinmain();
-    QListWidgetItem* item = list->currentItem();
-    if (!item || !item->isSelected()) {
-        Label13->clear();
+    QListWidgetItem* item = clickedItem(list);
+    if (!item)
         return;
-    }
     // Copied before anything can refill the board and free the item.
     const QString tableNo = item->data(TableNoRole).toString();
     const QString shownState = item->data(StateRole).toString();
     listviewdj(list, tableNo);
-    QString state;
-    try {
-        if (const auto t = checkStale(item))
-            state = t->state;
-    } catch (const DbError& e) {
-        boardError(e);
+    std::optional<board::TableRow> stored;
+    if (!readStale(item, stored))
         return;
-    }
-    if (reservationView())
-        state = shownState;
+    const QString state = reservationView() ? shownState : stored ? stored->state : QString();
     if (state == u"空闲" || state == u"预定") {
         emit openTableRequested(tableNo);
     } else if (state == u"占用") {
@@ -497,14 +516,10 @@ bool Tmain::PopupMenu1Popup(QListWidget* list)
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected())
         return false;
-    QString state;
-    try {
-        if (const auto t = checkStale(item))
-            state = t->state;
-    } catch (const DbError& e) {
-        boardError(e);
+    std::optional<board::TableRow> stored;
+    if (!readStale(item, stored))
         return false;
-    }
+    const QString state = stored ? stored->state : QString();
     QAction* open = command(QStringLiteral("N8"));
     QAction* checkout = command(QStringLiteral("N10"));
     QAction* order = command(QStringLiteral("N11"));

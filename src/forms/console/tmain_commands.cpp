@@ -85,49 +85,27 @@ void Tmain::openStatusWindow(const QString& tableNo, const QString& state)
 
 void Tmain::N8Click()
 {
-    QListWidgetItem* item = selectedOrSay();
-    if (!item)
+    const auto picked = pickStored();
+    if (!picked)
         return;
-    const QString tableNo = item->data(TableNoRole).toString();
-    const QString shown = item->data(StateRole).toString();
-    QString stored;
-    try {
-        if (const auto t = checkStale(item))
-            stored = t->state;
-    } catch (const DbError& e) {
-        boardError(e);
-        return;
-    }
+    const QString stored = picked->stored ? picked->stored->state : QString();
     if (stored != u"空闲" && stored != u"预定") {
-        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + shown + QStringLiteral("，无法开餐台"));
+        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + picked->shown + QStringLiteral("，无法开餐台"));
         return;
     }
-    openTableWindow(tableNo);
+    openTableWindow(picked->tableNo);
 }
 
 void Tmain::N11Click()
 {
-    QListWidgetItem* item = selectedOrSay();
-    if (!item)
+    const auto picked = pickStored();
+    if (!picked)
         return;
-    const QString tableNo = item->data(TableNoRole).toString();
-    const QString shown = item->data(StateRole).toString();
-    QString stored;
-    QString mainTag;
-    try {
-        if (const auto t = checkStale(item)) {
-            stored = t->state;
-            mainTag = t->mainTag;
-        }
-    } catch (const DbError& e) {
-        boardError(e);
+    if (!picked->stored || picked->stored->state != u"占用") {
+        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + picked->shown + QStringLiteral("，无法增加消费"));
         return;
     }
-    if (stored != u"占用") {
-        ui::showMessage(this, QStringLiteral("该餐台目前状态为：") + shown + QStringLiteral("，无法增加消费"));
-        return;
-    }
-    openOrderingWindow(tableNo, mainTag);
+    openOrderingWindow(picked->tableNo, picked->stored->mainTag);
 }
 
 void Tmain::ToolButton4Click()
@@ -227,7 +205,7 @@ void Tmain::N65Click()
         ui::showError(this, QStringLiteral("数据库没有连接"));
         return;
     }
-    TFweidayin window(&session_.local(), &session_.printers(), this);
+    TFweidayin window(&session_.local(), &session_.printers(), session_.folder, this);
     // Tickets the automatic retry printed leave the list while it is open.
     if (printing::KeptTicketRetry* retry = session_.printing.retry)
         connect(retry, &printing::KeptTicketRetry::printed, &window, &TFweidayin::refresh);

@@ -89,8 +89,8 @@ void Tmain::buildShell()
     connect(command(QStringLiteral("N29")), &QAction::triggered, this, &Tmain::N29Click);
     connect(toolButton(QStringLiteral("ToolButton9")), &QToolButton::clicked, this, &Tmain::ToolButton9Click);
     connect(toolButton(QStringLiteral("ToolButton5")), &QToolButton::clicked, this, &QWidget::close);
-    connect(command(QStringLiteral("N26")), &QAction::triggered, this, [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(programFile(QStringLiteral("餐饮管理系统使用说明书.doc"))));
+    connect(command(QStringLiteral("N26")), &QAction::triggered, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(session_.folder.file(QStringLiteral("餐饮管理系统使用说明书.doc"))));
     });
     connect(command(QStringLiteral("N25")), &QAction::triggered, this, [this] {
         QMessageBox::about(this, QStringLiteral("关于"),
@@ -116,7 +116,7 @@ void Tmain::buildShell()
         connect(toolButton(QString::fromLatin1(name)), &QToolButton::clicked, this, &Tmain::notYetOpen);
 
     // The skin: a style sheet beside the program.
-    QFile skin(programFile(QStringLiteral("skin.skn")));
+    QFile skin(session_.folder.file(QStringLiteral("skin.skn")));
     if (skin.open(QIODevice::ReadOnly))
         skin_ = QString::fromUtf8(skin.readAll());
     applySkin(true);
@@ -157,7 +157,7 @@ void Tmain::FormShow()
     if (Db* db = session_.connected() ? &session_.venue() : nullptr)
         ui::guarded(this, [&] { gridTastes_ = dinein::tastes(*db); });
     setWindowTitle(state.systemTitle() + QStringLiteral("----") + QStringLiteral("1.0"));
-    QFile bug(programFile(QStringLiteral("bug.txt")));
+    QFile bug(session_.folder.file(QStringLiteral("bug.txt")));
     if (bug.open(QIODevice::ReadOnly))
         Memobugrz->setPlainText(QString::fromUtf8(bug.readAll()));
     if (network)
@@ -215,7 +215,7 @@ void Tmain::logError(const QString& text)
 {
     const QDateTime now = session_.now();
     Memobugrz->appendPlainText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'：' + text);
-    appendBugLog(programFile(QStringLiteral("bug.txt")), now, text);
+    appendBugLog(session_.folder.file(QStringLiteral("bug.txt")), now, text);
 }
 
 void Tmain::closeEvent(QCloseEvent* event)

@@ -1,4 +1,5 @@
 #include "tfeiyong_chaxun.h"
+#include "forms/common/datepicker.h"
 
 #include "biz/finance/register.h"
 #include "biz/session.h"
@@ -27,14 +28,7 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+using ui::datePicker;
 
 QCheckBox* box(QWidget* parent, const char* name, const QString& text)
 {

@@ -1,4 +1,6 @@
 #include "documentform.h"
+#include "docprint.h"
+#include "forms/common/datepicker.h"
 #include "biz/inventory/printdoc.h"
 #include "biz/inventory/queries.h"
 #include "biz/inventory/editing.h"
@@ -29,14 +31,7 @@ namespace {
 
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+using ui::datePicker;
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = false)
 {
@@ -257,13 +252,7 @@ void DocumentForm::Button4Click()
         RadioButton1->isChecked() ? g::currentText(DBGridEh3, 0) : g::currentText(DBGridEh4, 0);
     if (number.isEmpty())
         return;
-    ui::guarded(this, [&] {
-        const auto printed = inv::printDocument(session_, number);
-        if (!printed.ok())
-            ui::showMessage(this, printed.text());
-        else if (!printed->reason.isEmpty())
-            ui::showMessage(this, printed->reason);
-    });
+    printDocumentFrom(this, session_, number);
 }
 
 } // namespace fd

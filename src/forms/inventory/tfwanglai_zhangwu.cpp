@@ -1,4 +1,6 @@
 #include "tfwanglai_zhangwu.h"
+#include "docprint.h"
+#include "forms/common/datepicker.h"
 #include "biz/inventory/documents.h"
 #include "biz/inventory/printdoc.h"
 #include "biz/inventory/queries.h"
@@ -25,14 +27,7 @@ namespace g = ui::gridutil;
 namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
+using ui::datePicker;
 } // namespace
 
 TFwanglai_zhangwu::TFwanglai_zhangwu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
@@ -156,13 +151,7 @@ void TFwanglai_zhangwu::Button4Click()
     const QString number = currentNumber();
     if (number.isEmpty())
         return;
-    ui::guarded(this, [&] {
-        const auto printed = inv::printDocument(session_, number);
-        if (!printed.ok())
-            ui::showMessage(this, printed.text());
-        else if (!printed->reason.isEmpty())
-            ui::showMessage(this, printed->reason);
-    });
+    printDocumentFrom(this, session_, number);
 }
 
 } // namespace fd

@@ -33,7 +33,7 @@ Tchuxian_shezhi::Tchuxian_shezhi(Session& session, QWidget* parent) : QDialog(pa
     Edit2 = ui::edit(this, "Edit2");
     Edit3 = ui::edit(this, "Edit3");
     Edit4 = ui::edit(this, "Edit4");
-    const kitchen::DisplaySettings settings = kitchen::displaySettings();
+    const kitchen::DisplaySettings settings = kitchen::displaySettings(session_.folder);
     Edit1->setText(settings.address);
     Edit2->setText(QString::number(settings.port));
     Edit3->setText(QString::number(settings.amber));
@@ -149,7 +149,7 @@ void Tchuxian_shezhi::ListBox1Click()
         Image1->setText(QStringLiteral("该站点尚未设置密钥，请点“生成新密钥”"));
         return;
     }
-    const kitchen::DisplaySettings settings = kitchen::displaySettings();
+    const kitchen::DisplaySettings settings = kitchen::displaySettings(session_.folder);
     const QString url = kitchen::pageUrl(kitchen::pageHost(settings.address), settings.port, item->text(), key);
     Edit5->setText(url);
     Image1->setPixmap(QPixmap::fromImage(ui::qrImage(url, 6)));

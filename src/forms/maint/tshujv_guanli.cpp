@@ -39,13 +39,13 @@ Tshujv_guanli::Tshujv_guanli(Session& session, Mode mode, QWidget* parent) : QDi
 
 QString Tshujv_guanli::pickSaveFile(const QString& title, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(this, title, programFolder(), filter, nullptr,
+    return QFileDialog::getSaveFileName(this, title, session_.folder.path(), filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
 QString Tshujv_guanli::pickOpenFile(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(this, title, programFolder(), filter);
+    return QFileDialog::getOpenFileName(this, title, session_.folder.path(), filter);
 }
 
 void Tshujv_guanli::Button1Click()

@@ -1,4 +1,5 @@
 #include "cardforms.h"
+#include "forms/common/datepicker.h"
 
 #include "forms/common/ui.h"
 
@@ -32,15 +33,6 @@ void fillModel(QStandardItemModel* model, const Grid& grid)
         }
         model->appendRow(items);
     }
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 // What the member card windows share: grids filled from a step's rows, typed
 // amounts read with the money parser, and what a printed receipt has to say.
+#include "forms/common/datepicker.h"
 #include "biz/members/customers.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ void fillModel(QStandardItemModel* model, const Grid& grid);
 
 // A date picker (year first, with the calendar), a check box and a read-only
 // grid of whole rows over the model, named as the windows' controls.
-QDateEdit* datePicker(QWidget* parent, const char* name);
+using ui::datePicker;
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text);
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QStandardItemModel* model);
 

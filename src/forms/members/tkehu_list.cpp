@@ -210,7 +210,7 @@ void Tkehu_list::Button5Click()
 
 void Tkehu_list::Button6Click()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("excel文件成批导入"), programFolder(),
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("excel文件成批导入"), session_.folder.path(),
                                                       QStringLiteral("客户资料 (*.xlsx *.csv)"));
     if (!path.isEmpty())
         importFile(path);
@@ -238,7 +238,7 @@ void Tkehu_list::Button7Click()
     ui::showMessage(this, QStringLiteral("导入的excel文件格式如以下的例子，注意您的excel文件的第一行的标题要和示例excel文件的"
                                          "第一行相同，excel表里联系地址不可为空，否则数据会自动中断导入"));
     const QString name = QString::fromUtf16(members::TemplateFile);
-    const QString path = programFile(name);
+    const QString path = session_.folder.file(name);
     if (!QFile::exists(path)) {
         // The copy shipped beside the program, else a new one.
         const QString shipped = shippedFile(name);
@@ -257,7 +257,7 @@ void Tkehu_list::Button7Click()
 void Tkehu_list::Button9Click()
 {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出至excel文件"),
-                                                      programFile(QStringLiteral("会员卡表.xlsx")),
+                                                      session_.folder.file(QStringLiteral("会员卡表.xlsx")),
                                                       QStringLiteral("Excel (*.xlsx)"));
     if (!path.isEmpty())
         exportFile(path);

@@ -2,6 +2,7 @@
 
 #include "biz/phone/recordings.h"
 #include "biz/session.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "player.h"
 
@@ -48,13 +49,7 @@ Tlaidian_jilu::Tlaidian_jilu(Session& session, Player& player, QString programFo
                                        QStringLiteral("来电时间"), QStringLiteral("客户编号"), QStringLiteral("客户名称"),
                                        QStringLiteral("联系地址"), QStringLiteral("处理结果"), QStringLiteral("备注"),
                                        QStringLiteral("录音文件")});
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1 = ui::gridutil::makeView(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1, 1);
 
     auto* buttons = new QHBoxLayout;

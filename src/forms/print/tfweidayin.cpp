@@ -23,8 +23,8 @@ QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 } // namespace
 
-TFweidayin::TFweidayin(Db* local, print::Printers* printers, QWidget* parent)
-    : QDialog(parent), local_(local), printers_(printers)
+TFweidayin::TFweidayin(Db* local, print::Printers* printers, ProgramFolder folder, QWidget* parent)
+    : QDialog(parent), local_(local), printers_(printers), folder_(std::move(folder))
 {
     setObjectName(QStringLiteral("TFweidayin"));
     setWindowTitle(s(printing::UnprintedCaption));
@@ -147,7 +147,7 @@ void TFweidayin::Button2Click()
     for (const printing::UnprintedTicket& t : printing::unprintedTickets(*local_))
         if (t.id == id)
             suggested = printing::unprintedPdfName(t);
-    const QString file = QFileDialog::getSaveFileName(this, s(u"另存为PDF"), QDir(pdfFolder()).filePath(suggested),
+    const QString file = QFileDialog::getSaveFileName(this, s(u"另存为PDF"), QDir(folder_.pdfFolder()).filePath(suggested),
                                                       s(u"PDF文件 (*.pdf)"));
     if (!file.isEmpty())
         saveAsPdf(file);

@@ -2,6 +2,8 @@
 // "未打印单据": the kitchen tickets that did not reach their printer, kept on
 // this workstation. The cashier prints one again on any printer, saves it as
 // PDF, or deletes it.
+#include "common/paths.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -20,7 +22,8 @@ class TFweidayin : public QDialog {
     Q_OBJECT
 public:
     // `local` is the workstation's bendi.db; `printers` the service tickets go to.
-    TFweidayin(Db* local, print::Printers* printers, QWidget* parent = nullptr);
+    // `folder`: the program folder, whose PDF folder a saved ticket is offered in.
+    TFweidayin(Db* local, print::Printers* printers, ProgramFolder folder, QWidget* parent = nullptr);
 
     // The kept tickets' ids, in the order listed.
     QList<qlonglong> listedIds() const;
@@ -41,6 +44,7 @@ private:
 
     Db* local_;
     print::Printers* printers_;
+    ProgramFolder folder_;
     QTableWidget* ListView1;
     QComboBox* ComboBox1;
     QPushButton* Button1;

@@ -21,7 +21,8 @@ namespace {
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 } // namespace
 
-Tmuban_sheji::Tmuban_sheji(const QString& baseName, QWidget* parent) : QDialog(parent), baseName_(baseName)
+Tmuban_sheji::Tmuban_sheji(ProgramFolder folder, const QString& baseName, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)), baseName_(baseName)
 {
     setObjectName(QStringLiteral("Tmuban_sheji"));
     setWindowTitle(s(u"报表设计 - ") + baseName);
@@ -73,7 +74,7 @@ Tmuban_sheji::Tmuban_sheji(const QString& baseName, QWidget* parent) : QDialog(p
     connect(Button2, &QPushButton::clicked, this, &Tmuban_sheji::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::close);
 
-    Memo1->setPlainText(print::templateText(baseName_));
+    Memo1->setPlainText(print::templateText(folder_, baseName_));
     refreshPreview();
 }
 
@@ -91,13 +92,13 @@ void Tmuban_sheji::refreshPreview()
 
 void Tmuban_sheji::Button1Click()
 {
-    const Result<void> saved = print::saveTemplateText(baseName_, Memo1->toPlainText());
+    const Result<void> saved = print::saveTemplateText(folder_, baseName_, Memo1->toPlainText());
     ui::showMessage(this, saved ? s(u"模板保存完毕") : saved.text());
 }
 
 void Tmuban_sheji::Button2Click()
 {
-    Memo1->setPlainText(print::templateText(baseName_));
+    Memo1->setPlainText(print::templateText(folder_, baseName_));
     refreshPreview();
 }
 

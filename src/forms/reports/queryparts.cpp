@@ -1,4 +1,5 @@
 #include "queryparts.h"
+#include "forms/common/datepicker.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -6,15 +7,6 @@
 #include <QPushButton>
 
 namespace fd::reportsui {
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
 
 QHBoxLayout* dateRangeRow(QWidget* parent, QDateEdit*& first, QDateEdit*& second, QPushButton* find)
 {

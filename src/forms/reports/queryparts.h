@@ -1,5 +1,6 @@
 #pragma once
 // Small parts the query windows are built from.
+#include "forms/common/datepicker.h"
 #include <QString>
 #include <initializer_list>
 
@@ -11,7 +12,7 @@ class QWidget;
 
 namespace fd::reportsui {
 
-QDateEdit* datePicker(QWidget* parent, const char* name);
+using ui::datePicker;
 // The top row of a query over two dates: DateTimePicker1 "到" DateTimePicker2 and
 // the query button; the pickers are made here.
 QHBoxLayout* dateRangeRow(QWidget* parent, QDateEdit*& first, QDateEdit*& second, QPushButton* find);

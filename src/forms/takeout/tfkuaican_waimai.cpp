@@ -1,4 +1,5 @@
 #include "tfkuaican_waimai.h"
+#include "forms/common/datepicker.h"
 
 #include "biz/session.h"
 #include "biz/takeout/deletion.h"
@@ -59,12 +60,8 @@ TFkuaican_waimai::TFkuaican_waimai(Session& session, Tguadan_mima* prompt, QWidg
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2 = new QRadioButton(QStringLiteral("所有订单"), this);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    DateTimePicker2->setCalendarPopup(true);
+    DateTimePicker1 = ui::plainDatePicker(this, "DateTimePicker1");
+    DateTimePicker2 = ui::plainDatePicker(this, "DateTimePicker2");
     top->addWidget(RadioButton1);
     top->addWidget(RadioButton2);
     top->addWidget(DateTimePicker1);

@@ -1,4 +1,5 @@
 #include "tfshoukuan_chengpi.h"
+#include "forms/common/datepicker.h"
 
 #include "biz/session.h"
 #include "forms/common/ui.h"
@@ -31,12 +32,8 @@ TFshoukuan_chengpi::TFshoukuan_chengpi(Session& session, QWidget* parent) : QDia
     auto* filters = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("订餐时间"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    DateTimePicker2->setCalendarPopup(true);
+    DateTimePicker1 = ui::plainDatePicker(this, "DateTimePicker1");
+    DateTimePicker2 = ui::plainDatePicker(this, "DateTimePicker2");
     CheckBox2 = new QCheckBox(QStringLiteral("地址模糊查询"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     Edit1 = ui::edit(this, "Edit1");

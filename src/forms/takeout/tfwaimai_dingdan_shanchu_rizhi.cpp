@@ -1,4 +1,6 @@
 #include "tfwaimai_dingdan_shanchu_rizhi.h"
+#include "forms/common/datepicker.h"
+#include "forms/common/grid.h"
 
 #include "biz/session.h"
 #include "forms/common/ui.h"
@@ -16,16 +18,7 @@ namespace fd {
 
 namespace {
 
-QTableView* grid(QWidget* parent, const char* name, QStandardItemModel* model)
-{
-    auto* g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return g;
-}
+using ui::gridutil::makeView;
 
 const QStringList lineHeaders{QStringLiteral("删除编号"), QStringLiteral("删除时间"), QStringLiteral("流水号"),
                               QStringLiteral("消费项目"), QStringLiteral("口味"), QStringLiteral("单价"),
@@ -40,12 +33,8 @@ TFwaimai_dingdan_shanchu_rizhi::TFwaimai_dingdan_shanchu_rizhi(Session& session,
     setWindowTitle(QStringLiteral("外卖订单删除日志"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    DateTimePicker2->setCalendarPopup(true);
+    DateTimePicker1 = ui::plainDatePicker(this, "DateTimePicker1");
+    DateTimePicker2 = ui::plainDatePicker(this, "DateTimePicker2");
     auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
     top->addWidget(DateTimePicker1);
     top->addWidget(new QLabel(QStringLiteral("到"), this));
@@ -66,13 +55,13 @@ TFwaimai_dingdan_shanchu_rizhi::TFwaimai_dingdan_shanchu_rizhi(Session& session,
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* byOrder = new QWidget(PageControl1);
     auto* byOrderLayout = new QVBoxLayout(byOrder);
-    DBGrid1 = grid(byOrder, "DBGrid1", orders_);
-    DBGrid2 = grid(byOrder, "DBGrid2", lines_);
+    DBGrid1 = makeView(byOrder, "DBGrid1", orders_);
+    DBGrid2 = makeView(byOrder, "DBGrid2", lines_);
     byOrderLayout->addWidget(DBGrid1, 2);
     byOrderLayout->addWidget(DBGrid2, 1);
     auto* byItem = new QWidget(PageControl1);
     auto* byItemLayout = new QVBoxLayout(byItem);
-    DBGrid3 = grid(byItem, "DBGrid3", allLines_);
+    DBGrid3 = makeView(byItem, "DBGrid3", allLines_);
     byItemLayout->addWidget(DBGrid3);
     PageControl1->addTab(byOrder, QStringLiteral("按订单查询"));
     PageControl1->addTab(byItem, QStringLiteral("按菜品查询"));

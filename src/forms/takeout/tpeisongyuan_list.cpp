@@ -1,6 +1,7 @@
 #include "tpeisongyuan_list.h"
 
 #include "biz/session.h"
+#include "forms/common/grid.h"
 #include "forms/common/ui.h"
 #include "tpeisongyuan_add.h"
 
@@ -19,12 +20,7 @@ Tpeisongyuan_list::Tpeisongyuan_list(Session& session, QWidget* parent) : QDialo
     auto* layout = new QVBoxLayout(this);
     model_ = new QStandardItemModel(0, 2, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("电话")});
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(model_);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1 = ui::gridutil::makeView(this, "DBGrid1", model_);
     layout->addWidget(DBGrid1, 1);
     auto* buttons = new QHBoxLayout;
     auto* add = ui::button(this, "Button1", QStringLiteral("新建"));
