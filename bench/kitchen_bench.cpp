@@ -8,10 +8,9 @@
 #include "biz/kitchen/tickets.h"
 #include "biz/session.h"
 #include "common/clock.h"
-#include "common/gbk.h"
-#include "common/sixbit.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "venuehome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,39 +49,13 @@ struct Run {
     int committed = 0;
 };
 
-// The venue database in the program folder `home`: a SQLite file, or a new
-// database on the test server with kf.ini naming it.
-std::unique_ptr<fd::Db> venue(const QString& home, fd::Engine engine, benchmark::State& state)
-{
-    if (engine == fd::Engine::SQLite)
-        return fd::Db::openSqlite(QDir(home).filePath(QStringLiteral("mr.db")));
-    const QString dsn = qEnvironmentVariable("FRONTDESK_TEST_PG");
-    if (dsn.isEmpty()) {
-        state.SkipWithError("FRONTDESK_TEST_PG is not set");
-        return nullptr;
-    }
-    fd::PgParams p = fd::PgParams::fromKeywords(dsn);
-    const QString name = QStringLiteral("kds_bench_%1").arg(QCoreApplication::applicationPid());
-    {
-        auto admin = fd::Db::openPostgres(p);
-        admin->execRaw(QStringLiteral("drop database if exists ") + name);
-        admin->execRaw(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8' template template0"));
-    }
-    p.database = name;
-    QFile kf(QDir(home).filePath(QStringLiteral("kf.ini")));
-    if (kf.open(QIODevice::WriteOnly))
-        kf.write(fd::toGbk(QStringLiteral("[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=%1:%2\r\n[用户名]\r\n值=%3\r\n"
-                                          "[密码]\r\n值=%4\r\n[数据库名]\r\n值=%5\r\n")
-                               .arg(p.host)
-                               .arg(p.port)
-                               .arg(p.user, fd::sixBitEncode(p.password.toUtf8()), p.database)));
-    return fd::Db::openPostgres(p);
-}
-
 Run scenario(benchmark::State& state, fd::Engine engine)
 {
     QTemporaryDir home;
-    auto db = venue(home.path(), engine, state);
+    // The kitchen-display child finds its program folder here.
+    qputenv("FRONTDESK_HOME", home.path().toUtf8());
+    auto db = fdbench::venueInHome(home.path(), engine,
+                                   QStringLiteral("kds_bench_%1").arg(QCoreApplication::applicationPid()), state);
     if (!db)
         return {};
     fd::ensureSchema(*db, fd::Store::Venue);

@@ -299,3 +299,24 @@ TEST_F(Flood, LiveConnectionAddressWithoutUpgradeIsABadRequest)
 }
 
 #endif
+
+// The server holds a request's body whole before any page sees it: a request
+// past the byte cap is cut off unanswered, and the page still loads.
+TEST_F(Flood, RequestPastTheByteCapIsCutOff)
+{
+    ConnectionLimits limits;
+    limits.maxRequestBytes = 64 * 1024;
+    limits.headerTimeoutMs = 10 * Patience; // only the cap can close it in time
+    start(limits);
+    Raw big("127.0.0.2", port);
+    ASSERT_TRUE(big.ok());
+    big.send(QByteArrayLiteral("POST /t/A1/order?k=x HTTP/1.1\r\nHost: kds\r\nContent-Length: 1048576\r\n\r\n"));
+    const QByteArray chunk(16 * 1024, 'x');
+    for (int i = 0; i < 16 && !big.closedByServer(); ++i) {
+        big.send(chunk);
+        spinUntil([] { return false; }, 20);
+    }
+    EXPECT_TRUE(spinUntil([&] { return big.closedByServer(); }, Patience));
+    EXPECT_TRUE(big.received().isEmpty()) << big.received().left(100).toStdString();
+    EXPECT_EQ(get(pagePath()), 200);
+}

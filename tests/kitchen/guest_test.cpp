@@ -162,6 +162,17 @@ TEST_P(GuestPage, CounterAcceptsAWaitingOrder)
     EXPECT_TRUE(b->waitFor(screen, q(u"document.body.textContent.includes('水煮鱼')"), Patience));
     EXPECT_EQ(capture->documents.size(), 1u);
     EXPECT_EQ(rows(), QStringList{q(u"水煮鱼 1  老单")});
+
+    // Refused, the guest's page gives the cashier's reason.
+    b->eval(page, q(u"document.querySelector('.dish[data-name=\"拍黄瓜\"] .add').click()"));
+    b->eval(page, q(u"document.getElementById('submit').click()"));
+    ASSERT_TRUE(b->waitFor(page, q(u"document.getElementById('message').textContent.includes('等待服务员确认')"), Patience));
+    const auto second = fd::guest::pendingOrders(v->db());
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_TRUE(fd::guest::refuseGuestOrder(v->session(), second[0].id, q(u"拍黄瓜卖完了")).ok());
+    EXPECT_TRUE(b->waitFor(page, q(u"document.getElementById('message').textContent === '服务员未接单：拍黄瓜卖完了'"),
+                           Patience));
+    EXPECT_EQ(rows(), QStringList{q(u"水煮鱼 1  老单")});
 }
 
 // A submit sent twice at once with its id orders once; both get the same answer.
