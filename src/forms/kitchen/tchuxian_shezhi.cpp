@@ -102,7 +102,7 @@ void Tchuxian_shezhi::showOwnerPage()
         Image2->setText(QStringLiteral("尚未生成老板页面密钥"));
         return;
     }
-    const kitchen::DisplaySettings settings = kitchen::displaySettings();
+    const kitchen::DisplaySettings settings = kitchen::displaySettings(session_.folder);
     const QString url = guest::ownerPageUrl(kitchen::pageHost(settings.address), settings.port, key);
     Edit6->setText(url);
     Image2->setPixmap(QPixmap::fromImage(ui::qrImage(url, 5)));

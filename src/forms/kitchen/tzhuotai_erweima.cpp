@@ -115,7 +115,7 @@ void Tzhuotai_erweima::load()
 {
     const int row = std::max(0, ListView1->currentRow());
     ListView1->setRowCount(0);
-    const kitchen::DisplaySettings settings = kitchen::displaySettings();
+    const kitchen::DisplaySettings settings = kitchen::displaySettings(session_.folder);
     const QString host = kitchen::pageHost(settings.address);
     ui::guarded(this, [&] {
         const std::vector<guest::TableCode> codes = guest::tableCodes(session_.venue());
