@@ -302,12 +302,14 @@ void postDirect(sqlite3* db, const fd::checkout::CheckoutRequest& r)
         .run();
     Stmt line(db, linesInsert(r.group.rows.size()));
     int k = 0;
-    for (const auto& row : r.group.rows)
-        line.text(++k, daily).text(++k, row.item).integer(++k, row.price.raw()).integer(++k, row.quantity.raw())
-            .integer(++k, row.amount.raw()).text(++k, row.technician).integer(++k, running)
-            .text(++k, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).text(++k, row.discountable)
-            .text(++k, row.tableNo).text(++k, row.returned).text(++k, row.returnReason)
-            .integer(++k, row.stockValue.raw()).integer(++k, row.commission.raw());
+    for (const auto& row : r.group.rows) {
+        line.text(k + 1, daily).text(k + 2, row.item).integer(k + 3, row.price.raw())
+            .integer(k + 4, row.quantity.raw()).integer(k + 5, row.amount.raw()).text(k + 6, row.technician)
+            .integer(k + 7, running).text(k + 8, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .text(k + 9, row.discountable).text(k + 10, row.tableNo).text(k + 11, row.returned)
+            .text(k + 12, row.returnReason).integer(k + 13, row.stockValue.raw()).integer(k + 14, row.commission.raw());
+        k += 14;
+    }
     line.run();
     exec(db, "commit");
 }
