@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sqlite3.h>
@@ -342,7 +343,7 @@ double median(std::vector<double> v)
 // Ours and the C API alternated in one process, each on its own copy of the same
 // venue file and its own connection (WAL, synchronous=FULL on both), the order
 // swapped every iteration, set-up untimed for both. Reports the median of each
-// side and their ratio (ours / C API); the benchmark's own time is ours.
+// side and their ratio (ours / C API), wall and CPU; the benchmark's own time is ours.
 void BM_PostCheckout_SideBySide(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -372,7 +373,13 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         .text(2, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
         .run();
 
-    std::vector<double> oursMs, theirsMs;
+    std::vector<double> oursMs, theirsMs, oursCpuMs, theirsCpuMs;
+    // The thread's own CPU time: what each side costs, whatever else the machine runs.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     int n = 0;
     for (auto _ : state) {
         const QString table = QStringLiteral("P%1").arg(n);
@@ -383,9 +390,11 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         bool failed = false;
         const auto runOurs = [&] {
             QElapsedTimer t;
+            const double cpu = cpuMs();
             t.start();
             const auto result = fd::checkout::postCheckout(session, r);
             oursMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            oursCpuMs.push_back(cpuMs() - cpu);
             if (!result) {
                 state.SkipWithError(result.text().toStdString().c_str());
                 failed = true;
@@ -393,9 +402,11 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         };
         const auto runTheirs = [&] {
             QElapsedTimer t;
+            const double cpu = cpuMs();
             t.start();
             postDirect(raw, r);
             theirsMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            theirsCpuMs.push_back(cpuMs() - cpu);
         };
         if (n++ % 2 == 0) {
             runOurs();
@@ -414,6 +425,10 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
     state.counters["ours_ms"] = o;
     state.counters["capi_ms"] = c;
     state.counters["ratio"] = c > 0 ? o / c : 0;
+    const double oc = median(oursCpuMs), cc = median(theirsCpuMs);
+    state.counters["ours_cpu_ms"] = oc;
+    state.counters["capi_cpu_ms"] = cc;
+    state.counters["cpu_ratio"] = cc > 0 ? oc / cc : 0;
 }
 BENCHMARK(BM_PostCheckout_SideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 
