@@ -231,8 +231,11 @@ int main(int argc, char** argv)
         Round r;
         r.processes = n;
         r.loadBefore = loadAverage();
-        for (auto& p : procs)
+        // Sent to every worker before waiting for any: QProcess writes only when asked to.
+        for (auto& p : procs) {
             p->write("go\n");
+            p->waitForBytesWritten(-1);
+        }
         std::vector<qint64> latencies;
         qint64 start = 0, end = 0;
         for (auto& p : procs) {

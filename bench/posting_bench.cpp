@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <sqlite3.h>
@@ -301,13 +302,13 @@ void postDirect(sqlite3* db, const fd::checkout::CheckoutRequest& r)
         .text(29, s(u"否")).null(30).null(31).null(32).null(33)
         .run();
     Stmt line(db, linesInsert(r.group.rows.size()));
-    int k = 0; // each line takes the next 14 places
+    int k = 0;
     for (const auto& row : r.group.rows) {
-        line.text(k + 1, daily).text(k + 2, row.item).integer(k + 3, row.price.raw()).integer(k + 4, row.quantity.raw())
-            .integer(k + 5, row.amount.raw()).text(k + 6, row.technician).integer(k + 7, running)
-            .text(k + 8, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).text(k + 9, row.discountable)
-            .text(k + 10, row.tableNo).text(k + 11, row.returned).text(k + 12, row.returnReason)
-            .integer(k + 13, row.stockValue.raw()).integer(k + 14, row.commission.raw());
+        line.text(k + 1, daily).text(k + 2, row.item).integer(k + 3, row.price.raw())
+            .integer(k + 4, row.quantity.raw()).integer(k + 5, row.amount.raw()).text(k + 6, row.technician)
+            .integer(k + 7, running).text(k + 8, row.orderedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .text(k + 9, row.discountable).text(k + 10, row.tableNo).text(k + 11, row.returned)
+            .text(k + 12, row.returnReason).integer(k + 13, row.stockValue.raw()).integer(k + 14, row.commission.raw());
         k += 14;
     }
     line.run();
@@ -342,7 +343,7 @@ double median(std::vector<double> v)
 // Ours and the C API alternated in one process, each on its own copy of the same
 // venue file and its own connection (WAL, synchronous=FULL on both), the order
 // swapped every iteration, set-up untimed for both. Reports the median of each
-// side and their ratio (ours / C API); the benchmark's own time is ours.
+// side and their ratio (ours / C API), wall and CPU; the benchmark's own time is ours.
 void BM_PostCheckout_SideBySide(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -372,7 +373,13 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         .text(2, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
         .run();
 
-    std::vector<double> oursMs, theirsMs;
+    std::vector<double> oursMs, theirsMs, oursCpuMs, theirsCpuMs;
+    // The thread's own CPU time: what each side costs, whatever else the machine runs.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     int n = 0;
     for (auto _ : state) {
         const QString table = QStringLiteral("P%1").arg(n);
@@ -383,9 +390,11 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         bool failed = false;
         const auto runOurs = [&] {
             QElapsedTimer t;
+            const double cpu = cpuMs();
             t.start();
             const auto result = fd::checkout::postCheckout(session, r);
             oursMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            oursCpuMs.push_back(cpuMs() - cpu);
             if (!result) {
                 state.SkipWithError(result.text().toStdString().c_str());
                 failed = true;
@@ -393,9 +402,11 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
         };
         const auto runTheirs = [&] {
             QElapsedTimer t;
+            const double cpu = cpuMs();
             t.start();
             postDirect(raw, r);
             theirsMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            theirsCpuMs.push_back(cpuMs() - cpu);
         };
         if (n++ % 2 == 0) {
             runOurs();
@@ -414,6 +425,10 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
     state.counters["ours_ms"] = o;
     state.counters["capi_ms"] = c;
     state.counters["ratio"] = c > 0 ? o / c : 0;
+    const double oc = median(oursCpuMs), cc = median(theirsCpuMs);
+    state.counters["ours_cpu_ms"] = oc;
+    state.counters["capi_cpu_ms"] = cc;
+    state.counters["cpu_ratio"] = cc > 0 ? oc / cc : 0;
 }
 BENCHMARK(BM_PostCheckout_SideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 

@@ -248,6 +248,20 @@ bool Sql::retryAfter(const DbError& e, int generation)
 
 Sql& Sql::bind(const QString& name, const SqlValue& value)
 {
+    // A statement of many values (a multi-row insert) finds its names through
+    // the index rather than comparing each with all before it.
+    if (values_.size() >= IndexedValues) {
+        if (index_.isEmpty())
+            for (std::size_t i = 0; i < values_.size(); ++i)
+                index_.insert(values_[i].first, i);
+        if (const auto it = index_.constFind(name); it != index_.cend()) {
+            values_[*it].second = value.variant();
+            return *this;
+        }
+        index_.insert(name, values_.size());
+        values_.emplace_back(name, value.variant());
+        return *this;
+    }
     for (auto& [n, v] : values_)
         if (n == name) { v = value.variant(); return *this; }
     values_.emplace_back(name, value.variant());
@@ -259,8 +273,12 @@ bool Sql::execOnce()
     const std::vector<QString>& names = p_->names;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const QVariant* found = nullptr;
-        for (const auto& [n, v] : values_)
-            if (n.compare(names[i], Qt::CaseInsensitive) == 0) { found = &v; break; }
+        // Values are mostly bound in the order the statement names them.
+        if (i < values_.size() && values_[i].first.compare(names[i], Qt::CaseInsensitive) == 0)
+            found = &values_[i].second;
+        for (std::size_t k = 0; !found && k < values_.size(); ++k)
+            if (values_[k].first.compare(names[i], Qt::CaseInsensitive) == 0)
+                found = &values_[k].second;
         if (!found)
             throw DbError(QStringLiteral("参数 %1 没有赋值：%2").arg(names[i], original_.simplified()));
         q().bindValue(int(i), db_.toEngine(*found));

@@ -158,6 +158,8 @@ private:
     QString original_;
     std::shared_ptr<PreparedStatement> p_;
     std::vector<std::pair<QString, QVariant>> values_;
+    static constexpr std::size_t IndexedValues = 16;
+    QHash<QString, std::size_t> index_; // name → position in values_, once there are many
     // The server's result holding the current row, found once per row.
     struct Row {
         bool known = false;
