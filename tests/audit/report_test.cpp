@@ -1,11 +1,14 @@
 // "异常操作报表" over a day prepared by hand: the totals per day, operator and
 // action, the operators above the threshold marked, the chart and the rows
-// behind a total; reading it needs right 1/1.
+// behind a total; reading it needs right 1/1. "审计校验" from the console.
+#include "app/controller.h"
 #include "biz/audit/audit.h"
+#include "forms/console/tmain.h"
 #include "forms/reports/barchart.h"
 #include "forms/reports/tfyichang_baobiao.h"
 #include "support/venue.h"
 
+#include <QAction>
 #include <QChartView>
 #include <QDateEdit>
 #include <QRadioButton>
@@ -118,5 +121,31 @@ TEST_P(AuditReport, TheWindowMarksTheOperatorsAboveTheThreshold)
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(AuditReport);
+
+} // namespace
+
+namespace {
+
+// "审计校验" from the console: the result in a plain box while the chain is
+// whole, in an error box naming the place once it is not.
+TEST(AuditCommand, TheConsoleSaysWhetherTheChainIsWhole)
+{
+    fdtest::Venue v(fd::Engine::SQLite);
+    v.session().op.rights.fill(QString());
+    audit::Entry e;
+    e.action = audit::Action::ReceiptReprinted;
+    audit::journal(v.db(), v.session(), e);
+    audit::journal(v.db(), v.session(), e);
+    fd::Controller app(v.session());
+    QAction* command = app.mainWindow().command(QStringLiteral("N72"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), q(u"审计校验"));
+    command->trigger();
+    EXPECT_EQ(v.messages, QStringList{q(u"info:审计记录完整：共2条记录，没有发现改动。")});
+    v.messages.clear();
+    v.db().exec(q(u"update 操作日志 set 操作员='李四' where 序号=2"));
+    command->trigger();
+    EXPECT_EQ(v.messages, QStringList{q(u"error:第1条记录之后的数据被改动过")});
+}
 
 } // namespace

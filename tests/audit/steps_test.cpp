@@ -7,6 +7,7 @@
 #include "biz/login/operators.h"
 #include "biz/maint/initialise.h"
 #include "biz/reports/dailybills.h"
+#include "biz/takeout/deletion.h"
 #include "biz/rightcheck.h"
 #include "common/password.h"
 #include "data/database.h"
@@ -55,6 +56,16 @@ struct StepCase {
     bool goesThrough = true;
 };
 
+// 茶 as the item editor saves it, at `price`.
+fd::basedata::ItemRequest tea(fd::Session& s, Money price)
+{
+    fd::basedata::ItemRequest r;
+    r.id = s.venue().scalar(QStringLiteral("select id from 服务项目 where 项目名称='茶'")).toLongLong();
+    r.name = QStringLiteral("茶");
+    r.price = price;
+    return r;
+}
+
 std::vector<StepCase> cases()
 {
     using fd::Session;
@@ -99,6 +110,8 @@ std::vector<StepCase> cases()
          [](Session& s) {
              return fd::login::saveRights(s, {QStringLiteral("张三"), 2, std::vector<bool>(11, true)}).ok();
          }},
+        {"price changed", u"改价格", [](Session& s) { return fd::basedata::saveItem(s, tea(s, Money::fromInt(12))).ok(); }},
+        {"saved at the same price", nullptr, [](Session& s) { return fd::basedata::saveItem(s, tea(s, Money())).ok(); }},
         {"estimate changed", u"改估清",
          [](Session& s) { return fd::basedata::setSoldOut(s, QStringLiteral("茶"), Money::fromInt(2)).ok(); }},
         {"a stocked item's estimate", nullptr,
@@ -191,6 +204,20 @@ TEST_P(AuditSteps, ClearingBusinessDataKeepsTheJournalUnlessTheOwnerTicksIt)
     r = audit::check(db());
     EXPECT_TRUE(r.intact) << r.message.toStdString();
     EXPECT_EQ(r.records, 1);
+}
+
+TEST_P(AuditSteps, AGrantedTakeoutDeletionJournalsTheGrantThenTheDeletion)
+{
+    db().exec(q(u"insert into 消费主表 (流水号, 类型, 交款完毕, 应收, 实收) values ('W1', '外卖', :是, :a, :a)"),
+              {{q(u"是"), true}, {q(u"a"), Money::fromInt(50)}});
+    session().op.rights[1] = QStringLiteral("1111011111"); // no 帐单删除
+    EXPECT_FALSE(fd::takeout::deleteOrder(session(), {QStringLiteral("W1"), QStringLiteral("8")}).ok());
+    EXPECT_EQ(rows(), 0);
+    ASSERT_TRUE(fd::takeout::deleteOrder(session(), {QStringLiteral("W1"), QStringLiteral("9")}).ok());
+    EXPECT_EQ(db().texts(q(u"select 操作 from 操作日志 order by 序号")), (QStringList{q(u"管理密码授权"), q(u"删除账单")}));
+    EXPECT_EQ(db().texts(q(u"select 内容 from 操作日志 where 序号=1")), QStringList{q(u"权限2-5")});
+    EXPECT_EQ(db().scalarMoney(q(u"select 原金额 from 操作日志 where 序号=2")), Money::fromInt(50));
+    EXPECT_TRUE(audit::check(db()).intact);
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(AuditSteps);

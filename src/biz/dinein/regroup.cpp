@@ -270,10 +270,10 @@ Result<void> leaveUnpaid(Session& session, const LeaveRequest& req)
     if (!freeTable(db, req.tableNo, t))
         return stale();
     const Money left = db.scalarMoney(s(u"select sum(金额) from 店内消费记录 where 手牌号=:手牌号"), {{s(u"手牌号"), req.tableNo}});
-    audit::journal(db, session, {audit::Action::LeftUnpaid, req.tableNo, {}, left, Money(), s(u"寄托到") + req.partner, {}, {}});
     moveRows(db, req.tableNo, req.partner);
     if (main)
         renameMain(db, req.tableNo, req.partner);
+    audit::journal(db, session, {audit::Action::LeftUnpaid, req.tableNo, {}, left, Money(), s(u"寄托到") + req.partner, {}, {}});
     tx.commit();
     return {};
 }

@@ -34,18 +34,30 @@ std::vector<DeletedLine> readLines(Sql& q)
 Result<Deleted> deleteOrder(Session& session, const Deletion& d)
 {
     Db& db = session.venue();
+    // The right first, outside the transaction: a grant is journaled, and the
+    // audit chain's head is the last lock a step may take.
+    bool paidBefore = false;
+    {
+        Sql before(db, s(u"select 交款完毕 from 消费主表 where 流水号=:流水号 and 手牌号 is null"));
+        before.bind(s(u"流水号"), d.orderNo).exec();
+        if (!before.next())
+            return refuse(Refusal::Code::NotFound, s(OrderGone));
+        paidBefore = before.boolean(0);
+    }
+    if (paidBefore) {
+        if (auto right = checkRight(session, BillDeleteGroup, BillDeleteRight, d.administratorPassword); !right)
+            return right.refusal();
+    }
     Transaction tx(db, Transaction::Immediate);
     Sql head(db, s(u"select 交款完毕, 应收, 实收, 类型 from 消费主表 where 流水号=:流水号 and 手牌号 is null"));
     head.bind(s(u"流水号"), d.orderNo).exec();
     if (!head.next())
         return refuse(Refusal::Code::NotFound, s(OrderGone));
     const bool paid = head.boolean(s(u"交款完毕"));
+    if (paid && !paidBefore)
+        return refuse(Refusal::Code::Stale, s(u"该订单已经变化，请重新查询"));
     const audit::Entry deleted{audit::Action::BillDeleted, {}, d.orderNo, paid ? head.money(s(u"实收")) : head.money(s(u"应收")),
                                Money(), head.text(s(u"类型")), {}, {}};
-    if (paid) {
-        if (auto right = checkRight(session, BillDeleteGroup, BillDeleteRight, d.administratorPassword); !right)
-            return right.refusal();
-    }
     const Deleted out{session.tickKey(), session.now()};
     const QString header = s(HeaderColumns);
     const QString lines = s(LineColumns);
