@@ -367,8 +367,13 @@ bool ensureSchema(Db& db, Store store)
     if (missing.empty() && missingIndexes.empty())
         return false;
     Transaction tx(db);
-    for (const TableDef* t : missing)
+    for (const TableDef* t : missing) {
         db.execRaw(createTableSql(*t, db.dialect()));
+        // The audit chain's one head row exists from the start, so no step
+        // spends statements making it.
+        if (t->name == u"审计链头")
+            db.exec(QStringLiteral("insert into 审计链头 (编号, 序号, 链值) values (1, 0, '')"));
+    }
     for (const IndexDef* i : missingIndexes)
         db.execRaw(createIndexSql(*i, db.dialect()));
     if (!any)

@@ -566,6 +566,22 @@ TEST_P(Posting, RowsOrderedMeanwhileAreNeverDeletedUnbilled)
     EXPECT_EQ(count(db(), u"select count(*) from 消费详细"), 5);
 }
 
+// A waiter's terminal has written a line but not yet ended the order: the line
+// never reached the kitchen or the stock, so the bill waits for the order end.
+TEST_P(Posting, ALineStillBeingOrderedKeepsTheBillOpen)
+{
+    db().exec(q(u"update 店内消费记录 set 新老='新单' where 消费项目='茶'"));
+    const qlonglong occupied = count(db(), u"select count(*) from 手牌表 where 使用状态='占用'");
+    const Outcome result = post(v->session(), cashRequest(db()));
+    EXPECT_EQ(result.code, Refusal::Code::Conflict);
+    EXPECT_EQ(result.text, q(u"该餐台还有未下单的菜品，请先下单再结帐"));
+    EXPECT_EQ(count(db(), u"select count(*) from 消费主表"), 0);
+    EXPECT_EQ(count(db(), u"select count(*) from 店内消费记录 where 主牌='A1'"), 4);
+    EXPECT_EQ(count(db(), u"select count(*) from 手牌表 where 使用状态='占用'"), occupied);
+    db().exec(q(u"update 店内消费记录 set 新老='老单'"));
+    EXPECT_TRUE(post(v->session(), cashRequest(db())).ok);
+}
+
 TEST_P(Posting, ACardSpentElsewhereMeanwhileIsNotOverdrawn)
 {
     const CheckoutRequest r = storedRequest(db()); // the window read a balance of 500
@@ -676,7 +692,10 @@ TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
     // Each statement is a round trip to the server: the posting batches its
     // lines and merges its checks into its updates. Counted from the step's call
     // to its commit, the begin and the commit included, once the day's counter
-    // is there (the day's first bill also sets it up).
+    // is there (the day's first bill also sets it up). The owner's audit chain
+    // adds its own four: the stored bill read back, the head taken, the link
+    // written, the head moved on; a bill at a discount also reads the card's own
+    // rate, as a rate other than the card's is journaled.
     if (engine() == fd::Engine::SQLite)
         GTEST_SKIP() << "no round trips on SQLite";
 
@@ -700,7 +719,7 @@ TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
         const Outcome p = post(v->session(), r);
         db().setStatementHook({});
         ASSERT_TRUE(p.ok) << c.what << ": " << p.text.toStdString();
-        EXPECT_LE(statements, 10) << c.what;
+        EXPECT_LE(statements, 10 + 5) << c.what;
         EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4) << c.what;
     }
 }

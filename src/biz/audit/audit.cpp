@@ -8,6 +8,7 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -99,16 +100,16 @@ QByteArray billContent(qlonglong place, const QString& billNo, const QString& di
 // place and the previous value read after it are this transaction's alone.
 Head takePlace(Db& db)
 {
-    const QString bump = s(u"update 审计链头 set 序号=序号+1 where 编号=1");
-    if (db.exec(bump) == 0) {
+    const QString bump = s(u"update 审计链头 set 序号=序号+1 where 编号=1 returning 序号, 链值");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Sql q(db, bump);
+        q.exec();
+        if (q.next())
+            return {q.integer(0), q.text(1)};
+        // A database made before the chain: its head row, once.
         db.exec(db.dialect().insertIgnore(s(u"审计链头"), s(u"编号, 序号, 链值"), s(u"1, 0, ''"), s(u"编号")));
-        db.exec(bump);
     }
-    Sql q(db, s(u"select 序号, 链值 from 审计链头 where 编号=1"));
-    q.exec();
-    if (!q.next())
-        throw DbError(s(u"审计链头不存在"));
-    return {q.integer(0), q.text(1)};
+    throw DbError(s(u"审计链头不存在"));
 }
 
 void setHead(Db& db, const QString& value)
@@ -163,7 +164,11 @@ QString linesChange(const std::vector<std::pair<QString, Money>>& before,
 
 void journal(Db& db, const Session& session, const Entry& entry)
 {
-    Transaction tx(db);
+    // Inside the caller's transaction a savepoint would only add round trips:
+    // a failure rolls the whole step back anyway.
+    std::optional<Transaction> tx;
+    if (!db.inTransaction())
+        tx.emplace(db);
     const Head previous = takePlace(db);
     JournalRow row;
     row.place = previous.place;
@@ -193,12 +198,16 @@ void journal(Db& db, const Session& session, const Entry& entry)
              {s(u"原因"), row.reason},
              {s(u"链值"), value}});
     setHead(db, value);
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 void chainBill(Db& db, const QString& billNo)
 {
-    Transaction tx(db);
+    // As in journal(): no savepoint inside the caller's transaction.
+    std::optional<Transaction> tx;
+    if (!db.inTransaction())
+        tx.emplace(db);
     QString digest = AbsentBill;
     {
         Sql q(db, billSelect() + s(u" where 流水号=:流水号"));
@@ -211,7 +220,8 @@ void chainBill(Db& db, const QString& billNo)
     db.exec(s(u"insert into 账单链 (序号, 流水号, 摘要, 链值) values (:序号, :流水号, :摘要, :链值)"),
             {{s(u"序号"), previous.place}, {s(u"流水号"), billNo}, {s(u"摘要"), digest}, {s(u"链值"), value}});
     setHead(db, value);
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 Head head(Db& db)

@@ -58,6 +58,7 @@ void readRows(Sql& q, BillGroup& g)
         r.returnReason = q.text(QStringLiteral("退菜原因"));
         r.stockValue = q.money(QStringLiteral("库存金额"));
         r.orderedAt = q.dateTime(QStringLiteral("消费时间"));
+        r.unsent = q.text(QStringLiteral("新老")) == u"新单";
         g.rows.push_back(std::move(r));
     }
     std::sort(g.rows.begin(), g.rows.end(), [](const BillRow& a, const BillRow& b) { return a.id < b.id; });

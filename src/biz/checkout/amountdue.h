@@ -39,6 +39,7 @@ struct BillRow {
     QString returnReason;   // 退菜原因
     Money stockValue;       // 库存金额
     QDateTime orderedAt;    // 消费时间
+    bool unsent = false;    // 新老 "新单": not yet committed to the kitchen and the stock
 };
 
 struct BillGroup {

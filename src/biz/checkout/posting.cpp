@@ -323,6 +323,11 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             return refused(Refusal::Code::Conflict, u"该餐台已结帐");
         if (hasUnbilledRows(req, stored))
             return refused(Refusal::Code::Stale, u"该餐台有新的消费，请重新结帐");
+        // A row still being ordered (a waiter's terminal before its order end, an
+        // ordering window whose commit failed) never reached the kitchen or the
+        // stock: settling it would bill a dish nobody makes and keep its stock.
+        if (std::any_of(stored.rows.begin(), stored.rows.end(), [](const BillRow& r) { return r.unsent; }))
+            return refused(Refusal::Code::Conflict, u"该餐台还有未下单的菜品，请先下单再结帐");
         if (!figuresStillHold(session, req, stored))
             return refused(Refusal::Code::Stale, u"该餐台的消费已经变化，请重新结帐");
         if (std::optional<Refusal> changed = closeTables(db, req, stored))

@@ -88,6 +88,7 @@ void Tmain::buildMenus()
     addCommand(queries, "N15", QStringLiteral("外卖订单删除日志"));
     addCommand(queries, "N65", QStringLiteral("未打印单据"));
     addCommand(queries, "N73", QStringLiteral("异常操作报表"));
+    addCommand(queries, "N75", QStringLiteral("扫码订单"));
 
     QMenu* points = bar->addMenu(QStringLiteral("积分管理"));
     addCommand(points, "N16", QStringLiteral("积分兑换"));
