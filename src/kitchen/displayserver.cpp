@@ -1,4 +1,5 @@
 #include "displayserver.h"
+#include "pagefiles.h"
 
 #include "biz/kitchen/access.h"
 #include "biz/kitchen/changes.h"
@@ -36,20 +37,6 @@ namespace fd::kitchen {
 namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
-
-QHttpServerResponse resource(const char* file, const QByteArray& mime)
-{
-    QFile f(QStringLiteral(":/kds/") + QString::fromLatin1(file));
-    if (!f.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    QHttpServerResponse r(mime, f.readAll());
-    r.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    // The page's address carries the key: it goes to no other site.
-    r.addHeader(QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer"));
-    return r;
-}
-
-void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
 
 bool isUpgrade(const QHttpServerRequest& request)
 {
@@ -193,10 +180,10 @@ DisplayServer::DisplayServer(Session& session, DisplaySettings settings, Connect
                    q.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded)))
             return QHttpServerResponse(QByteArrayLiteral("text/plain; charset=utf-8"), s(u"站点或密钥错误").toUtf8(),
                                        QHttpServerResponse::StatusCode::Forbidden);
-        return resource("index.html", QByteArrayLiteral("text/html; charset=utf-8"));
+        return pageFile("index.html", QByteArrayLiteral("text/html; charset=utf-8"));
     });
-    http_->route(QStringLiteral("/app.js"), [] { return resource("app.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
-    http_->route(QStringLiteral("/app.css"), [] { return resource("app.css", QByteArrayLiteral("text/css; charset=utf-8")); });
+    http_->route(QStringLiteral("/app.js"), [] { return pageFile("app.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
+    http_->route(QStringLiteral("/app.css"), [] { return pageFile("app.css", QByteArrayLiteral("text/css; charset=utf-8")); });
     // The pages' live connection. The HTTP server hands an upgrade to the
     // WebSocket side only when a route takes it, and this one answers nothing
     // to an upgrade itself; the key is checked once the socket is ours

@@ -1,4 +1,5 @@
 #include "guestpages.h"
+#include "pagefiles.h"
 
 #include "biz/guest/guestorder.h"
 #include "biz/guest/tablecodes.h"
@@ -24,14 +25,6 @@ using Status = QHttpServerResponse::StatusCode;
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-QHttpServerResponse noStore(QHttpServerResponse r)
-{
-    r.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    // The address carries the table's code: it goes to no other site.
-    r.addHeader(QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer"));
-    return r;
-}
-
 QHttpServerResponse json(const QJsonObject& o, Status status = Status::Ok)
 {
     return noStore(QHttpServerResponse(QByteArrayLiteral("application/json; charset=utf-8"),
@@ -41,14 +34,6 @@ QHttpServerResponse json(const QJsonObject& o, Status status = Status::Ok)
 QHttpServerResponse plain(const QString& text, Status status)
 {
     return noStore(QHttpServerResponse(QByteArrayLiteral("text/plain; charset=utf-8"), text.toUtf8(), status));
-}
-
-QHttpServerResponse file(const char* name, const QByteArray& mime)
-{
-    QFile f(QStringLiteral(":/kds/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(Status::NotFound);
-    return noStore(QHttpServerResponse(mime, f.readAll()));
 }
 
 QHttpServerResponse refusal(const QString& text, Status status)
@@ -78,7 +63,6 @@ QJsonObject answerJson(const guest::GuestOrderAnswer& a)
             {QStringLiteral("repeated"), a.repeated}};
 }
 
-void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
 
 QHttpServerResponse failed(const DbError& e)
 {
@@ -116,8 +100,8 @@ void GuestPages::install(QHttpServer& http)
     http.route(QStringLiteral("/t/<arg>/bill"), Method::Get, [this](const QString&, const QHttpServerRequest& r) { return bill(r); });
     http.route(QStringLiteral("/t/<arg>/order"), Method::Post, [this](const QString&, const QHttpServerRequest& r) { return submit(r); });
     http.route(QStringLiteral("/t/<arg>/order"), Method::Get, [this](const QString&, const QHttpServerRequest& r) { return orderState(r); });
-    http.route(QStringLiteral("/guest.js"), [] { return file("guest.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
-    http.route(QStringLiteral("/guest.css"), [] { return file("guest.css", QByteArrayLiteral("text/css; charset=utf-8")); });
+    http.route(QStringLiteral("/guest.js"), [] { return pageFile("guest.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
+    http.route(QStringLiteral("/guest.css"), [] { return pageFile("guest.css", QByteArrayLiteral("text/css; charset=utf-8")); });
 }
 
 std::optional<QHttpServerResponse> GuestPages::admit(const QHttpServerRequest& request, QString* table)
@@ -142,7 +126,7 @@ QHttpServerResponse GuestPages::page(const QHttpServerRequest& request)
     QString table;
     if (auto no = admit(request, &table))
         return std::move(*no);
-    return file("guest.html", QByteArrayLiteral("text/html; charset=utf-8"));
+    return pageFile("guest.html", QByteArrayLiteral("text/html; charset=utf-8"));
 }
 
 QHttpServerResponse GuestPages::menu(const QHttpServerRequest& request)

@@ -1,4 +1,5 @@
 #include "ownerfeed.h"
+#include "pagefiles.h"
 
 #include "biz/guest/owner.h"
 #include "biz/session.h"
@@ -24,18 +25,6 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-QHttpServerResponse file(const char* name, const QByteArray& mime)
-{
-    QFile f(QStringLiteral(":/kds/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    QHttpServerResponse r(mime, f.readAll());
-    r.addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
-    r.addHeader(QByteArrayLiteral("Referrer-Policy"), QByteArrayLiteral("no-referrer"));
-    return r;
-}
-
-void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
 
 } // namespace
 
@@ -63,9 +52,9 @@ void OwnerFeed::install(QHttpServer& http)
             complain(s(u"老板页面：") + explainDbError(e));
             return QHttpServerResponse(QHttpServerResponse::StatusCode::ServiceUnavailable);
         }
-        return file("owner.html", QByteArrayLiteral("text/html; charset=utf-8"));
+        return pageFile("owner.html", QByteArrayLiteral("text/html; charset=utf-8"));
     });
-    http.route(QStringLiteral("/owner.js"), [] { return file("owner.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
+    http.route(QStringLiteral("/owner.js"), [] { return pageFile("owner.js", QByteArrayLiteral("text/javascript; charset=utf-8")); });
     // The live connection: taken by the WebSocket side (accept), a plain request answered.
     http.route(QStringLiteral("/owner/ws"), [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         for (const auto& [name, value] : request.headers())
