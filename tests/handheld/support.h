@@ -85,8 +85,12 @@ public:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         window->pad_ocx1->setRemotePort(terminals.listenPort());
         venue.session().sz.handheldPort = q(u"TCP");
-        ASSERT_TRUE(window->Button1Click());
-        ASSERT_EQ(window->pad_ocx1->EmluatorActive(), 1) << window->pad_ocx1->statusText().toStdString();
+        // A port found free may be taken by a test running beside this one
+        // before the host binds it: the host then tries another.
+        for (int attempt = 1; !window->Button1Click() || window->pad_ocx1->EmluatorActive() != 1; ++attempt) {
+            ASSERT_LT(attempt, 5) << window->pad_ocx1->statusText().toStdString();
+            terminals.setPort(freePort());
+        }
     }
 
     Answer ask(int address, int control, int command, const QStringList& lines, int timeoutMs = 3000)

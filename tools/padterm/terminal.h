@@ -24,6 +24,8 @@ public:
     // An error text on failure.
     QString openTcp(const QString& host, quint16 port, quint16 listenPort);
     quint16 listenPort() const { return server_.serverPort(); }
+    // TCP: where the next requests go (the host moved to another port).
+    void setPort(quint16 port) { port_ = port; }
     // Serial: one device both ways.
     QString openSerial(const QString& device, int baud = 115200);
 
