@@ -95,6 +95,29 @@ TEST_P(GuestOrder, DirectOrderGoesThroughOrderingAndCommit)
     EXPECT_EQ(cap.documents.size(), 2u);
 }
 
+// Each statement is a round trip to the server, and the display server answers
+// one guest at a time. Counted from the step's call, the begin and the commit
+// included, a three-line order on two kitchen printers is sixteen: the order
+// taken (its client id), the table, the stock locked, the dishes with their
+// estimates, the tastes, the rows, the items and recipes for the stock, two
+// statements for each of the two screen tickets and one notice, the order's
+// lines. Before, every line went through the ordering step on its own: 69.
+TEST_P(GuestOrder, OnTheServerAThreeLineOrderIsSixteenStatements)
+{
+    if (engine() == fd::Engine::SQLite)
+        GTEST_SKIP() << "no round trips on SQLite";
+    fdtest::Capture cap(*guest, {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
+    int statements = 0;
+    v->db().setStatementHook([&statements] { ++statements; });
+    const auto r = submit({{q(u"水煮鱼"), m(u"2"), q(u"微辣"), {}}, {q(u"拍黄瓜"), m(u"1"), {}, {}}, {q(u"可乐"), m(u"3"), {}, {}}});
+    v->db().setStatementHook({});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(rows(), (QStringList{q(u"水煮鱼 2 微辣 老单"), q(u"拍黄瓜 1  老单"), q(u"可乐 3  老单")}));
+    EXPECT_EQ(fd::kitchen::openTickets(v->db(), q(u"厨房")).size(), 1u);
+    EXPECT_EQ(fd::kitchen::openTickets(v->db(), q(u"冷菜间")).size(), 1u);
+    EXPECT_LE(statements, 16);
+}
+
 // Every refusal says why in the system's words and writes nothing.
 TEST_P(GuestOrder, RefusalsWriteNothing)
 {
