@@ -320,12 +320,13 @@ Result<std::vector<dinein::OrderedRow>> orderAndCommit(Session& session, const Q
         QStringList idMarks;
         int i = 0;
         for (auto it = estimates.cbegin(); it != estimates.cend(); ++it, ++i) {
+            // Each branch an expression of the column, so the server knows the value's type.
             take += s(u" when :id%1 then coalesce(当前库存,:零)-:数%1").arg(i);
-            enough += s(u" when :id%1 then :数%1").arg(i);
+            enough += s(u" when :id%1 then coalesce(当前库存,:零)>=:数%1").arg(i);
             idMarks << s(u":id%1").arg(i);
         }
         Sql u(db, s(u"update 服务项目 set 当前库存=") + take + s(u" end where id in (") + idMarks.join(u',') +
-                      s(u") and coalesce(当前库存,:零)>=") + enough + s(u" end and coalesce(当前库存,:零)<:无限"));
+                      s(u") and (") + enough + s(u" end) and coalesce(当前库存,:零)<:无限"));
         u.bind(s(u"零"), Money()).bind(s(u"无限"), basedata::unlimitedSoldOutCount());
         i = 0;
         for (auto it = estimates.cbegin(); it != estimates.cend(); ++it, ++i)
