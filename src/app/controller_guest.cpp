@@ -1,6 +1,7 @@
 #include "guestordering.h"
 
 #include "biz/guest/guestorder.h"
+#include "biz/kitchen/changes.h"
 #include "biz/session.h"
 #include "common/dberror.h"
 #include "forms/common/ui.h"
@@ -10,16 +11,12 @@
 
 #include <QAction>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
 namespace fd {
 
 namespace {
-// How often the counter looks for guests' orders waiting for it.
-constexpr int PollMs = 3000;
-
 void openGuestOrders(Session& session, Tmain* window)
 {
     Tsaoma_dingdan orders(session, window);
@@ -32,17 +29,10 @@ void wireGuestOrdering(QObject* owner, Session& session, Tmain& main)
 {
     Tmain* window = &main;
     Session* s = &session;
-    QObject::connect(main.takeCommand(QStringLiteral("N74")), &QAction::triggered, window, [window, s] {
-        Tzhuotai_erweima codes(*s, window);
-        codes.exec();
-    });
-    QObject::connect(main.takeCommand(QStringLiteral("N75")), &QAction::triggered, window,
-                     [window, s] { openGuestOrders(*s, window); });
     QToolButton* badge = main.takeToolButton(QStringLiteral("ToolButton15"));
-    QObject::connect(badge, &QToolButton::clicked, window, [window, s] { openGuestOrders(*s, window); });
     // The newest order said in the status bar.
     auto lastSeen = std::make_shared<qlonglong>(0);
-    auto poll = [window, s, badge, lastSeen] {
+    auto look = [window, s, badge, lastSeen] {
         if (!s->connected() || s->sz.guestOrdering != GuestOrdering::WaiterConfirms) {
             badge->setText(QStringLiteral("扫码订单"));
             return;
@@ -57,12 +47,29 @@ void wireGuestOrdering(QObject* owner, Session& session, Tmain& main)
                     window->statusBar()->showMessage(guest::pendingNotice(o), 30000);
                 }
         } catch (const DbError&) {
-            // The console's own refresh says a lost connection; the next poll tries again.
+            // The console's own refresh says a lost connection; the next notice looks again.
         }
     };
-    auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, window, poll);
-    timer->start(PollMs);
+    auto open = [window, s, look] {
+        openGuestOrders(*s, window);
+        look(); // what this counter accepted or refused is no news to its own connection
+    };
+    QObject::connect(main.takeCommand(QStringLiteral("N74")), &QAction::triggered, window, [window, s] {
+        Tzhuotai_erweima codes(*s, window);
+        codes.exec();
+    });
+    QObject::connect(main.takeCommand(QStringLiteral("N75")), &QAction::triggered, window, open);
+    QObject::connect(badge, &QToolButton::clicked, window, open);
+    // A guest's order is heard of as the kitchen screens hear of tickets: the
+    // server's notice, or the SQLite file's data version; on the server the
+    // kitchen's slow round is the fallback for a notice lost with a connection.
+    if (s->connected()) {
+        auto* changes = new kitchen::TicketChanges(session, owner, guest::WaitingChannel);
+        QObject::connect(changes, &kitchen::TicketChanges::changed, window, look);
+        QObject::connect(changes, &kitchen::TicketChanges::due, window, look);
+        changes->start();
+    }
+    look();
 }
 
 } // namespace fd

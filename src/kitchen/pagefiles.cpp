@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <optional>
 
 namespace fd::kitchen {
 
@@ -12,12 +13,35 @@ QHttpServerResponse noStore(QHttpServerResponse r)
     return r;
 }
 
+namespace {
+
+std::optional<QByteArray> readPageFile(const QString& name)
+{
+    QFile f(QStringLiteral(":/kds/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+} // namespace
+
 QHttpServerResponse pageFile(const char* name, const QByteArray& mime)
 {
-    QFile f(QStringLiteral(":/kds/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> page = readPageFile(QString::fromLatin1(name));
+    if (!page)
         return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-    return noStore(QHttpServerResponse(mime, f.readAll()));
+    // The phones' pages share their head: a first line "<!--#include part-->"
+    // is that part of the resource.
+    static const QByteArray include = QByteArrayLiteral("<!--#include ");
+    if (page->startsWith(include)) {
+        const qsizetype end = page->indexOf("-->");
+        const auto part = end < 0 ? std::nullopt : readPageFile(QString::fromLatin1(page->mid(include.size(), end - include.size()).trimmed()));
+        if (!part)
+            return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+        const qsizetype line = page->indexOf('\n', end);
+        page->replace(0, line < 0 ? page->size() : line + 1, *part);
+    }
+    return noStore(QHttpServerResponse(mime, *page));
 }
 
 void complain(const QString& text) { QTextStream(stderr) << text << Qt::endl; }

@@ -92,6 +92,15 @@ protected:
                                .arg(body));
     }
 
+    // The shared head as the browser took it: standards mode (the doctype),
+    // the page's title, its stylesheets.
+    QString head(const QString& page)
+    {
+        return b->eval(page, q(u"document.compatMode + '|' + document.title + '|' + "
+                               u"[...document.styleSheets].map(s => s.href.split('/').pop()).join()"))
+            .toString();
+    }
+
     QString text(const QString& page, const char* id)
     {
         return b->eval(page, q(u"document.getElementById('%1').textContent").arg(QString::fromLatin1(id))).toString();
@@ -124,6 +133,7 @@ protected:
 TEST_P(GuestPage, GuestOrdersTwoDishesWithATaste)
 {
     const QString page = open(u"A1");
+    EXPECT_EQ(head(page), q(u"CSS1Compat|海景酒楼 · A1|guest.css"));
     EXPECT_EQ(text(page, "venue"), q(u"海景酒楼"));
     b->eval(page, q(u"document.querySelector('.dish[data-name=\"水煮鱼\"] .add').click()"));
     b->eval(page, q(u"document.querySelector('.dish[data-name=\"拍黄瓜\"] .add').click()"));
@@ -305,6 +315,7 @@ TEST_P(GuestPage, OwnerPageShowsAPosting)
     const QString cashierKey = fd::guest::renewOwnerKey(v->session()).value(); // given while he held the right
     const QString page = b->open(fd::guest::ownerPageUrl(q(u"127.0.0.1"), port, key));
     ASSERT_TRUE(b->waitFor(page, q(u"document.body.dataset.updates >= 1"), Patience));
+    EXPECT_EQ(head(page), q(u"CSS1Compat|今日营业|guest.css"));
     EXPECT_EQ(text(page, "due"), q(u"¥0"));
     EXPECT_TRUE(text(page, "tables").contains(q(u"A1")));
 

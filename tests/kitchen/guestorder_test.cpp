@@ -95,6 +95,57 @@ TEST_P(GuestOrder, DirectOrderGoesThroughOrderingAndCommit)
     EXPECT_EQ(cap.documents.size(), 2u);
 }
 
+// A direct order takes its portions off the dishes' estimates and its stock
+// off the stocked items and their ingredients, across lines and once.
+TEST_P(GuestOrder, DirectOrderLowersEstimatesAndStock)
+{
+    fd::Db& db = v->db();
+    db.exec(q(u"delete from 库存减少模式"));
+    db.exec(q(u"insert into 库存减少模式 (模式, 允许负数) values ('点单', '否')"));
+    db.exec(q(u"update 服务项目 set 当前库存=:n where 项目名称='鲍鱼'"), {{q(u"n"), m(u"3")}});
+    db.exec(q(u"update 服务项目 set 参与库存计算='是', 当前库存=:n where 项目名称='可乐'"), {{q(u"n"), m(u"10")}});
+    db.exec(q(u"insert into 菜品配料表 (菜品名称, 配料名称, 使用量) values ('水煮鱼', '葱花', :u)"), {{q(u"u"), m(u"0.5")}});
+    guest->sz.ingredientSoldOutMethod = fd::SoldOutMethod::ByRecipe;
+    const auto stockOf = [&](const char16_t* item) {
+        return db.scalarMoney(q(u"select 当前库存 from 服务项目 where 项目名称=:n"), {{q(u"n"), q(item)}}).toString();
+    };
+    const QString onions = stockOf(u"葱花");
+    const auto r = submit({{q(u"鲍鱼"), m(u"2"), {}, {}}, {q(u"可乐"), m(u"3"), {}, {}}, {q(u"水煮鱼"), m(u"2"), {}, {}},
+                           {q(u"鲍鱼"), m(u"1"), {}, {}}});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(stockOf(u"鲍鱼"), q(u"0"));
+    EXPECT_EQ(stockOf(u"可乐"), q(u"7"));
+    EXPECT_EQ(fd::Money::parse(stockOf(u"葱花")), fd::Money::parse(onions) - m(u"1"));
+    const auto more = submit({{q(u"鲍鱼"), m(u"1"), {}, {}}}, q(u"A1"), q(u"fedcba9876543210fedcba9876543210"));
+    EXPECT_EQ(more.text(), q(u"鲍鱼已估清"));
+    const auto cola = submit({{q(u"可乐"), m(u"8"), {}, {}}}, q(u"A1"), q(u"fedcba9876543210fedcba9876543210"));
+    EXPECT_EQ(cola.text(), q(u"可乐库存不足"));
+    EXPECT_EQ(stockOf(u"可乐"), q(u"7"));
+}
+
+// Each statement is a round trip to the server, and the display server answers
+// one guest at a time. Counted from the step's call, the begin and the commit
+// included, a three-line order on two kitchen printers is sixteen: the order
+// taken (its client id), the table, the stock locked, the dishes with their
+// estimates, the tastes, the rows, the items and recipes for the stock, two
+// statements for each of the two screen tickets and one notice, the order's
+// lines. Before, every line went through the ordering step on its own: 69.
+TEST_P(GuestOrder, OnTheServerAThreeLineOrderIsSixteenStatements)
+{
+    if (engine() == fd::Engine::SQLite)
+        GTEST_SKIP() << "no round trips on SQLite";
+    fdtest::Capture cap(*guest, {q(u"前台"), q(u"厨房"), q(u"冷菜间")});
+    int statements = 0;
+    v->db().setStatementHook([&statements] { ++statements; });
+    const auto r = submit({{q(u"水煮鱼"), m(u"2"), q(u"微辣"), {}}, {q(u"拍黄瓜"), m(u"1"), {}, {}}, {q(u"可乐"), m(u"3"), {}, {}}});
+    v->db().setStatementHook({});
+    ASSERT_TRUE(r.ok()) << r.text().toStdString();
+    EXPECT_EQ(rows(), (QStringList{q(u"水煮鱼 2 微辣 老单"), q(u"拍黄瓜 1  老单"), q(u"可乐 3  老单")}));
+    EXPECT_EQ(fd::kitchen::openTickets(v->db(), q(u"厨房")).size(), 1u);
+    EXPECT_EQ(fd::kitchen::openTickets(v->db(), q(u"冷菜间")).size(), 1u);
+    EXPECT_LE(statements, 16);
+}
+
 // Every refusal says why in the system's words and writes nothing.
 TEST_P(GuestOrder, RefusalsWriteNothing)
 {

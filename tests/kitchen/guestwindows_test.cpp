@@ -3,13 +3,21 @@
 #include "biz/dinein/ordering.h"
 #include "biz/guest/guestorder.h"
 #include "biz/guest/tablecodes.h"
+#include "biz/kitchen/changes.h"
+#include "app/guestordering.h"
 #include "dinein/support.h"
 #include "forms/guest/tsaoma_dingdan.h"
 #include "forms/kitchen/tzhuotai_erweima.h"
 #include "support/capture.h"
+#include "support/console.h"
 #include "support/testdb.h"
 
 #include <QFile>
+#include <QSignalSpy>
+#include <QSqlDriver>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -77,6 +85,44 @@ TEST_P(GuestWindows, CounterAcceptsAndRefusesGuestsOrders)
     EXPECT_EQ(list->rowCount(), 0);
     EXPECT_EQ(fd::guest::guestOrderState(v->db(), q(u"A2"), q(u"fedcba9876543210fedcba9876543210"))->note, q(u"可乐没有了"));
     EXPECT_TRUE(fd::dinein::tableRows(v->db(), q(u"A2")).empty());
+}
+
+// The counter hears of a guest's order waiting for it as the kitchen screens
+// hear of tickets, from the display server's own connection: the server's
+// notice, or on SQLite the file's data version. The badge counts the order
+// and the status bar says it.
+TEST_P(GuestWindows, CounterHearsOfAWaitingOrderByTheNotice)
+{
+    v->db().exec(q(u"insert into 手牌表 (手牌号, 使用状态, 主牌) values ('A3', '占用', 'A3')"));
+    v->session().sz.guestOrdering = fd::GuestOrdering::WaiterConfirms;
+    fdtest::Console console(*v);
+    QObject owner;
+    fd::wireGuestOrdering(&owner, v->session(), console.main);
+    auto* badge = console.main.toolButton(q(u"ToolButton15"));
+    ASSERT_TRUE(badge && owner.findChild<fd::kitchen::TicketChanges*>());
+    EXPECT_EQ(badge->text(), q(u"扫码订单"));
+
+    // The display server's connection, as kitchen-display opens it.
+    std::unique_ptr<fd::Db> server;
+    if (engine() == fd::Engine::SQLite)
+        server = fd::Db::openSqlite(v->db().location());
+    fd::Db& serverDb = server ? *server : v->db();
+    std::optional<QSignalSpy> notices;
+    if (engine() == fd::Engine::PostgreSQL)
+        notices.emplace(v->db().handle().driver(), &QSqlDriver::notification);
+    fdtest::DbSession display(serverDb, v->session().sz);
+    fd::Session guest = display.session.asOperator(fd::guest::guestOperator());
+    ASSERT_TRUE(fd::guest::submitGuestOrder(guest, {q(u"A3"), q(u"0123456789abcdef0123456789abcdef"),
+                                                    {{q(u"水煮鱼"), m(u"2"), {}, {}},
+                                                     {q(u"可乐"), m(u"1"), {}, {}},
+                                                     {q(u"水煮鱼"), m(u"1"), {}, {}}}})
+                    .ok());
+    if (notices) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notices->isEmpty(); }));
+        EXPECT_EQ(notices->at(0).at(0).toString(), QString::fromLatin1(fd::guest::WaitingChannel));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badge->text() == q(u"扫码订单(1)"); })) << badge->text().toStdString();
+    EXPECT_EQ(console.main.statusBar()->currentMessage(), q(u"A3 扫码下单 3 项"));
 }
 
 // A table without a code says so; "全部重新生成" gives every table one, shown

@@ -5,6 +5,8 @@
 #include "data/database.h"
 #include "biz/stock/stock.h"
 
+#include <algorithm>
+
 namespace fd::dinein {
 
 namespace {
@@ -154,36 +156,58 @@ RowAmounts rowAmounts(Money price, Money quantity, Money unitCost, Money perUnit
 
 qlonglong insertRow(Db& db, const NewRow& r)
 {
-    const RowAmounts a = rowAmounts(r.item.price, r.quantity, r.item.unitCost, r.perUnitCommission);
-    Sql q(db, QStringLiteral("insert into 店内消费记录 (手牌号,消费项目,单价,消费数量,金额,技师,主牌,退菜,状态,参与打折,打印机,"
-                             "项目编号,消费时间,库存金额,时间编码,新老,可退数量,提成) values (:手牌号,:消费项目,:单价,:消费数量,"
-                             ":金额,:技师,:主牌,:退菜,:状态,:参与打折,:打印机,:项目编号,:消费时间,:库存金额,:时间编码,:新老,"
-                             ":可退数量,:提成)"));
-    q.bind(QStringLiteral("手牌号"), r.tableNo)
-        .bind(QStringLiteral("消费项目"), r.item.name)
-        .bind(QStringLiteral("单价"), r.item.price)
-        .bind(QStringLiteral("消费数量"), r.quantity)
-        .bind(QStringLiteral("金额"), a.amount)
-        .bind(QStringLiteral("技师"), r.technician)
-        .bind(QStringLiteral("主牌"), r.mainTag)
-        .bind(QStringLiteral("退菜"), u"否")
-        .bind(QStringLiteral("状态"), u"即起")
-        .bind(QStringLiteral("参与打折"), r.category.discount)
-        .bind(QStringLiteral("打印机"), r.category.printer)
-        .bind(QStringLiteral("项目编号"), r.item.code)
-        .bind(QStringLiteral("消费时间"), r.now)
-        .bind(QStringLiteral("库存金额"), a.stockAmount)
-        .bind(QStringLiteral("时间编码"), qlonglong(qint32(r.tick)))
-        .bind(QStringLiteral("新老"), u"新单")
-        .bind(QStringLiteral("可退数量"), r.quantity)
-        .bind(QStringLiteral("提成"), a.commission)
-        .exec();
-    const QVariant id = q.lastInsertId();
-    if (id.isValid() && !id.isNull())
-        return id.toLongLong();
-    return db.scalar(QStringLiteral("select max(ID) from 店内消费记录 where 手牌号=:手牌号"),
-                     {{QStringLiteral("手牌号"), r.tableNo}})
-        .toLongLong();
+    return insertRows(db, {r}).front();
+}
+
+std::vector<qlonglong> insertRows(Db& db, const std::vector<NewRow>& rows)
+{
+    static const QStringList columns = {
+        QStringLiteral("手牌号"), QStringLiteral("消费项目"), QStringLiteral("单价"),   QStringLiteral("消费数量"),
+        QStringLiteral("金额"),   QStringLiteral("技师"),     QStringLiteral("主牌"),   QStringLiteral("退菜"),
+        QStringLiteral("状态"),   QStringLiteral("参与打折"), QStringLiteral("打印机"), QStringLiteral("项目编号"),
+        QStringLiteral("消费时间"), QStringLiteral("库存金额"), QStringLiteral("时间编码"), QStringLiteral("新老"),
+        QStringLiteral("可退数量"), QStringLiteral("提成"),   QStringLiteral("口味")};
+    QString text = QStringLiteral("insert into 店内消费记录 (") + columns.join(u',') + QStringLiteral(") values ");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QStringList names;
+        for (const QString& c : columns)
+            names << u':' + c + QString::number(i);
+        text += (i ? QStringLiteral(",(") : QStringLiteral("(")) + names.join(u',') + u')';
+    }
+    Sql q(db, text + QStringLiteral(" returning ID"));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const NewRow& r = rows[i];
+        const QString k = QString::number(i);
+        const RowAmounts a = rowAmounts(r.item.price, r.quantity, r.item.unitCost, r.perUnitCommission);
+        q.bind(QStringLiteral("手牌号") + k, r.tableNo)
+            .bind(QStringLiteral("消费项目") + k, r.item.name)
+            .bind(QStringLiteral("单价") + k, r.item.price)
+            .bind(QStringLiteral("消费数量") + k, r.quantity)
+            .bind(QStringLiteral("金额") + k, a.amount)
+            .bind(QStringLiteral("技师") + k, r.technician)
+            .bind(QStringLiteral("主牌") + k, r.mainTag)
+            .bind(QStringLiteral("退菜") + k, u"否")
+            .bind(QStringLiteral("状态") + k, u"即起")
+            .bind(QStringLiteral("参与打折") + k, r.category.discount)
+            .bind(QStringLiteral("打印机") + k, r.category.printer)
+            .bind(QStringLiteral("项目编号") + k, r.item.code)
+            .bind(QStringLiteral("消费时间") + k, r.now)
+            .bind(QStringLiteral("库存金额") + k, a.stockAmount)
+            .bind(QStringLiteral("时间编码") + k, qlonglong(qint32(r.tick)))
+            .bind(QStringLiteral("新老") + k, r.committed ? u"老单" : u"新单")
+            .bind(QStringLiteral("可退数量") + k, r.quantity)
+            .bind(QStringLiteral("提成") + k, a.commission)
+            .bind(QStringLiteral("口味") + k, r.taste.isEmpty() ? SqlValue::null() : SqlValue(r.taste));
+    }
+    q.exec();
+    std::vector<qlonglong> ids;
+    while (q.next())
+        ids.push_back(q.integer(0));
+    // Numbered in the order written, whatever order the engine returns them in.
+    std::sort(ids.begin(), ids.end());
+    if (ids.size() != rows.size())
+        throw DbError(QStringLiteral("店内消费记录没有取得编号"));
+    return ids;
 }
 
 namespace {

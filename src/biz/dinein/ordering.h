@@ -84,10 +84,15 @@ struct NewRow {
     Category category;
     QDateTime now;
     qint64 tick = 0;
+    QString taste;
+    // Written "老单" at once: the caller commits the row in the same transaction.
+    bool committed = false;
 };
 // Inserts a "新单" row; returns its ID. A building block of the steps that add
 // rows (addRow, the handheld host's lines): no right check, no transaction.
 qlonglong insertRow(Db& db, const NewRow& row);
+// The same for several rows in one statement; their IDs in the same order.
+std::vector<qlonglong> insertRows(Db& db, const std::vector<NewRow>& rows);
 
 // What the ordering window asks before adding: the item, whether a technician
 // must be chosen, and whether the quantity goes past a tracked stock estimate

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace fd::guest {
 
@@ -91,10 +92,33 @@ std::optional<GuestOrderAnswer> readAnswer(Db& db, const QString& clientOrderId)
     return a;
 }
 
-// The checks of the lines before anything is written: the request itself, then
-// each dish against the menu, the tastes, the estimates and the stock as they
-// stand in the caller's transaction.
-std::optional<Refusal> checkLines(Db& db, const QString& tableNo, const std::vector<GuestLine>& lines)
+// The order's lines as the counter will accept them, in one statement.
+void insertOrderLines(Db& db, qlonglong id, const std::vector<GuestLine>& lines)
+{
+    QStringList values;
+    for (size_t i = 0; i < lines.size(); ++i)
+        values << s(u"(:单号,:消费项目%1,:消费数量%1,:口味%1)").arg(i);
+    Sql q(db, s(u"insert into 扫码订单明细 (单号,消费项目,消费数量,口味) values ") + values.join(u','));
+    q.bind(s(u"单号"), id);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString k = QString::number(i);
+        q.bind(s(u"消费项目") + k, lines[i].item).bind(s(u"消费数量") + k, lines[i].quantity).bind(s(u"口味") + k, lines[i].taste);
+    }
+    q.exec();
+}
+
+// Tells the counters listening on the server that an order waits; the notice
+// goes out when the transaction commits. On SQLite the counter sees the file's
+// data version change instead.
+void announceWaiting(Db& db, const QString& tableNo)
+{
+    if (db.engine() == Engine::PostgreSQL)
+        db.exec(s(u"select pg_notify(:channel, :table)"),
+                {{s(u"channel"), QString::fromLatin1(WaitingChannel)}, {s(u"table"), tableNo}});
+}
+
+// An order's own checks, before the database is asked anything.
+std::optional<Refusal> checkRequest(const std::vector<GuestLine>& lines)
 {
     if (lines.empty())
         return invalid(s(u"请先选择菜品"));
@@ -106,32 +130,115 @@ std::optional<Refusal> checkLines(Db& db, const QString& tableNo, const std::vec
     for (const GuestLine& l : lines)
         if (!wholeInRange(l.quantity))
             return invalid(s(u"每项数量应为1到%1").arg(MaxQuantity));
-    const QStringList tastes = dinein::tastes(db);
-    const QSet<QString> staffOnly = staffCategories(db);
+    return std::nullopt;
+}
+
+// A dish of the order as it stands in the caller's transaction.
+struct Dish {
+    qlonglong id = 0; // the row of 服务项目 its stock and estimate are kept on
+    dinein::ItemInfo item;
+    dinein::Category category;
+    bool needsStaff = false;
+    Money pending; // ordered on the table and not sent to the kitchen yet
+};
+
+struct Dishes {
+    QHash<QString, Dish> byName;
+    dinein::StockMode stock;
+};
+
+// Every dish of the order with its category, what the table holds of it
+// unsent, and the stock mode, in one statement: the display server answers
+// one guest at a time, and each statement is a round trip to the server.
+Dishes readDishes(Db& db, const QString& tableNo, const std::vector<GuestLine>& lines)
+{
+    QStringList names;
+    for (const GuestLine& l : lines)
+        if (!names.contains(l.item))
+            names << l.item;
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << s(u":菜%1").arg(i);
+    Sql q(db, s(u"select 服务项目.id as id, 服务项目.项目名称 as 项目名称, 服务项目.项目编号 as 项目编号, "
+                u"服务项目.项目类别 as 项目类别, 服务项目.项目价格 as 项目价格, 服务项目.单位成本 as 单位成本, "
+                u"服务项目.当前库存 as 当前库存, 服务项目.参与库存计算 as 参与库存计算, "
+                u"美容类别.是否需要服务生 as 是否需要服务生, 美容类别.是否参与打折 as 是否参与打折, 美容类别.后厨打印机 as 后厨打印机, "
+                u"(select sum(消费数量) from 店内消费记录 where 店内消费记录.手牌号=:手牌号 and "
+                u"店内消费记录.消费项目=服务项目.项目名称 and 店内消费记录.新老=:新单) as 未送, "
+                u"(select min(模式) from 库存减少模式) as 模式, (select min(允许负数) from 库存减少模式) as 允许负数 "
+                u"from 服务项目 left join 美容类别 on 美容类别.类别=服务项目.项目类别 where 服务项目.项目名称 in (") +
+                  marks.join(u',') + s(u") order by 服务项目.id"));
+    q.bind(s(u"手牌号"), tableNo).bind(s(u"新单"), u"新单");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        q.bind(s(u"菜%1").arg(i), names[i]);
+    q.exec();
+    Dishes out;
+    while (q.next()) {
+        out.stock = {q.text(s(u"模式")), q.text(s(u"允许负数"))};
+        const QString name = q.text(s(u"项目名称"));
+        if (out.byName.contains(name))
+            continue; // the first item of a name, as the ordering window takes it
+        Dish d;
+        d.id = q.integer(s(u"id"));
+        d.item.name = name;
+        d.item.code = q.text(s(u"项目编号"));
+        d.item.category = q.text(s(u"项目类别"));
+        d.item.price = q.money(s(u"项目价格"));
+        d.item.unitCost = q.money(s(u"单位成本"));
+        d.item.stock = q.money(s(u"当前库存"));
+        d.item.stockTracked = q.text(s(u"参与库存计算")) == u"是";
+        d.needsStaff = q.text(s(u"是否需要服务生")) == u"需要";
+        d.category.needsStaff = d.needsStaff;
+        d.category.discount = q.text(s(u"是否参与打折")) == u"否" ? s(u"否") : s(u"是");
+        d.category.printer = q.text(s(u"后厨打印机"));
+        d.pending = q.money(s(u"未送"));
+        out.byName.insert(name, std::move(d));
+    }
+    return out;
+}
+
+// The dish's sold-out estimate when one limits it.
+std::optional<Money> limitedEstimate(const Dish& d)
+{
+    if (d.item.stockTracked || d.item.name == QStringView(basedata::RoomChargeItem) || stock::unlimitedSoldOut(d.item.stock))
+        return std::nullopt;
+    return d.item.stock;
+}
+
+// The lines against the menu, the tastes, the estimates and the stock as they
+// stand in the caller's transaction, as the ordering step checks a line.
+std::optional<Refusal> checkDishes(Db& db, const std::vector<GuestLine>& lines, const Dishes& dishes)
+{
+    const bool anyTaste = std::any_of(lines.begin(), lines.end(), [](const GuestLine& l) { return !l.taste.isEmpty(); });
+    const QStringList tastes = anyTaste ? dinein::tastes(db) : QStringList();
     QHash<QString, Money> wanted;
     QStringList order;
     for (const GuestLine& l : lines) {
         if (!l.taste.isEmpty() && !tastes.contains(l.taste))
             return invalid(s(u"没有这个口味：") + l.taste);
-        const auto item = dinein::readItem(db, l.item);
-        if (!item || item->category == Ingredients || item->name == QStringView(basedata::RoomChargeItem))
+        const auto it = dishes.byName.constFind(l.item);
+        if (it == dishes.byName.cend() || it->item.category == Ingredients ||
+            it->item.name == QStringView(basedata::RoomChargeItem))
             return refuse(Refusal::Code::NotFound, s(u"没有这个菜品：") + l.item);
-        if (staffOnly.contains(item->category))
+        if (it->needsStaff)
             return invalid(s(u"%1请联系服务员点单").arg(l.item));
+        if (it->item.code.isEmpty())
+            return invalid(s(u"该项目编号为空"));
         if (!wanted.contains(l.item))
             order << l.item;
         wanted[l.item] += l.quantity;
     }
-    const dinein::StockMode mode = dinein::readStockMode(db);
     for (const QString& name : order) {
-        const auto item = dinein::readItem(db, name);
+        const Dish& d = dishes.byName[name];
         const Money want = wanted.value(name);
-        if (item->stockTracked) {
-            if (mode.mode == u"点单" && mode.allowNegative == u"否" && want > item->stock)
-                return refuse(Refusal::Code::Conflict, s(u"%1库存不足").arg(name));
-        } else if (const auto left = stock::soldOutLeft(db, name, tableNo); left && want > *left) {
-            return refuse(Refusal::Code::Conflict, *left <= Money() ? s(u"%1已估清").arg(name)
-                                                                    : s(u"%1只剩%2份").arg(name, left->toString()));
+        // Past the stock is a question for an operator; a guest's order stops.
+        if (d.item.stockTracked && want > d.item.stock)
+            return refuse(Refusal::Code::Conflict, s(u"%1库存不足").arg(name));
+        if (const auto estimate = limitedEstimate(d)) {
+            const Money left = *estimate - d.pending;
+            if (want > left)
+                return refuse(Refusal::Code::Conflict, left <= Money() ? s(u"%1已估清").arg(name)
+                                                                       : s(u"%1只剩%2份").arg(name, left.toString()));
         }
     }
     return std::nullopt;
@@ -147,31 +254,92 @@ void printTickets(Session& session, const QString& tableNo, const std::vector<di
         result.messages << m;
 }
 
-// The lines through the ordering step (each added as `session`'s operator, with
-// its taste) and the order commit, inside the caller's transaction.
-Result<std::vector<dinein::OrderedRow>> orderAndClaim(Session& session, const QString& tableNo, const QString& mainTag,
-                                                      const std::vector<GuestLine>& lines)
+// The lines ordered at the table and committed with them, inside the caller's
+// transaction: the rows written "老单" in one statement, their stock and
+// sold-out estimates lowered and their screen tickets written, as the order
+// commit does. The stock is locked before the dishes are read, so what the
+// checks saw is what the updates change.
+Result<std::vector<dinein::OrderedRow>> orderAndCommit(Session& session, const QString& tableNo, const QString& mainTag,
+                                                       const std::vector<GuestLine>& lines)
 {
-    std::vector<qlonglong> ids;
+    Db& db = session.venue();
+    stock::lockStock(db);
+    const Dishes dishes = readDishes(db, tableNo, lines);
+    if (auto no = checkDishes(db, lines, dishes))
+        return *no;
+    const QDateTime now = session.now();
+    std::vector<dinein::NewRow> rows;
     for (const GuestLine& l : lines) {
-        dinein::AddRowRequest add;
-        add.tableNo = tableNo;
-        add.mainTag = mainTag;
-        add.itemName = l.item;
-        add.quantity = l.quantity;
-        const Result<dinein::AddedRow> added = dinein::addRow(session, add);
-        if (!added) {
-            // Past the stock estimate is a question for an operator; a guest's order stops.
-            if (added.code() == Refusal::Code::Stale)
-                return refuse(Refusal::Code::Conflict, s(u"%1库存不足").arg(l.item));
-            return added.refusal();
-        }
-        if (!l.taste.isEmpty())
-            if (const Result<void> t = dinein::setTaste(session, {added->id, l.taste}); !t)
-                return t.refusal();
-        ids.push_back(added->id);
+        const Dish& d = dishes.byName[l.item];
+        dinein::NewRow row;
+        row.tableNo = tableNo;
+        row.mainTag = mainTag;
+        row.item = d.item;
+        row.quantity = l.quantity;
+        row.category = d.category;
+        row.now = now;
+        row.tick = session.clock().tickCount();
+        row.taste = l.taste;
+        row.committed = true;
+        rows.push_back(std::move(row));
     }
-    return dinein::claimRows(session, tableNo, ids, session.now());
+    const std::vector<qlonglong> ids = dinein::insertRows(db, rows);
+    std::vector<dinein::OrderedRow> ordered;
+    std::vector<stock::Usage> used;
+    QHash<qlonglong, Money> estimates; // by the item's row: what the order takes of its estimate
+    QHash<qlonglong, QString> estimateNames;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const dinein::NewRow& r = rows[i];
+        dinein::OrderedRow o;
+        o.id = ids[i];
+        o.item = r.item.name;
+        o.quantity = r.quantity;
+        o.price = r.item.price;
+        o.amount = dinein::rowAmounts(r.item.price, r.quantity, r.item.unitCost, Money()).amount;
+        o.taste = r.taste;
+        o.printer = r.category.printer;
+        o.orderedAt = now;
+        ordered.push_back(std::move(o));
+        used.push_back({r.item.name, r.quantity});
+        const Dish& d = dishes.byName[r.item.name];
+        if (limitedEstimate(d)) {
+            estimates[d.id] += r.quantity;
+            estimateNames[d.id] = d.item.name;
+        }
+    }
+    try {
+        if (dishes.stock.mode != u"结帐") // else the checkout lowers the stock
+            stock::stockDeduction(db, used, session.sz.ingredientSoldOutMethod);
+    } catch (const MoneyError& e) {
+        throw DbError(e.text); // an amount out of range stops the order like a database error
+    }
+    if (!estimates.isEmpty()) {
+        // Every estimate the order uses in one update, each only while enough is left.
+        QString take = s(u"case id");
+        QString enough = s(u"case id");
+        QStringList idMarks;
+        int i = 0;
+        for (auto it = estimates.cbegin(); it != estimates.cend(); ++it, ++i) {
+            // Each branch an expression of the column, so the server knows the value's type.
+            take += s(u" when :id%1 then coalesce(当前库存,:零)-:数%1").arg(i);
+            enough += s(u" when :id%1 then coalesce(当前库存,:零)>=:数%1").arg(i);
+            idMarks << s(u":id%1").arg(i);
+        }
+        Sql u(db, s(u"update 服务项目 set 当前库存=") + take + s(u" end where id in (") + idMarks.join(u',') +
+                      s(u") and (") + enough + s(u" end) and coalesce(当前库存,:零)<:无限"));
+        u.bind(s(u"零"), Money()).bind(s(u"无限"), basedata::unlimitedSoldOutCount());
+        i = 0;
+        for (auto it = estimates.cbegin(); it != estimates.cend(); ++it, ++i)
+            u.bind(s(u"id%1").arg(i), it.key()).bind(s(u"数%1").arg(i), it.value());
+        u.exec();
+        if (u.rowsAffected() != int(estimates.size())) {
+            const QString name = estimateNames.cbegin().value();
+            return refuse(Refusal::Code::Conflict,
+                          stock::soldOutRefusal(name, stock::soldOutEstimate(db, name).value_or(Money())));
+        }
+    }
+    kitchen::recordTickets(db, dinein::screenTickets(tableNo, ordered, session.sz, now));
+    return ordered;
 }
 
 } // namespace
@@ -251,56 +419,59 @@ Result<GuestOrderAnswer> submitGuestOrder(Session& session, const GuestOrderRequ
         return refuse(Refusal::Code::Conflict, s(u"本店未开启扫码点餐"));
     if (!validClientId(r.clientOrderId))
         return invalid(s(u"下单编号无效，请刷新页面"));
+    if (auto no = checkRequest(r.lines))
+        return *no;
     Db& db = session.venue();
     const QDateTime now = session.now();
     Transaction tx(db, Transaction::Immediate);
-    if (auto first = readAnswer(db, r.clientOrderId))
-        return *first;
-    const TableState table = readTable(db, r.tableNo);
-    if (!table.found)
-        return refuse(Refusal::Code::NotFound, s(u"没有这个餐台"));
-    if (!table.occupied)
-        return refuse(Refusal::Code::Conflict, s(u"请联系服务员开台"));
-    if (auto no = checkLines(db, r.tableNo, r.lines))
-        return *no;
-
     const QString state = mode == GuestOrdering::Direct ? Ordered : Waiting;
-    // Behind the unique index: a repeat racing this one on another connection
-    // waits for it and then inserts nothing.
-    const int inserted = db.exec(
-        db.dialect().insertIgnore(s(u"扫码订单"), s(u"客户单号,手牌号,状态,下单时间,行数,处理人,处理时间"),
-                                  s(u":客户单号,:手牌号,:状态,:下单时间,:行数,:处理人,:处理时间"), s(u"客户单号")),
-        {{s(u"客户单号"), r.clientOrderId},
-         {s(u"手牌号"), r.tableNo},
-         {s(u"状态"), state},
-         {s(u"下单时间"), now},
-         {s(u"行数"), qlonglong(r.lines.size())},
-         {s(u"处理人"), mode == GuestOrdering::Direct ? session.op.name : QString()},
-         {s(u"处理时间"), mode == GuestOrdering::Direct ? SqlValue(now) : SqlValue::null()}});
-    if (inserted == 0) {
+    // Written first, behind the unique index: a repeat racing this one on
+    // another connection waits for it and then inserts nothing; a refusal
+    // below rolls it back with the rest.
+    GuestOrderAnswer answer;
+    {
+        Sql ins(db, db.dialect().insertIgnore(s(u"扫码订单"), s(u"客户单号,手牌号,状态,下单时间,行数,处理人,处理时间"),
+                                              s(u":客户单号,:手牌号,:状态,:下单时间,:行数,:处理人,:处理时间"), s(u"客户单号")) +
+                        s(u" returning id"));
+        ins.bind(s(u"客户单号"), r.clientOrderId)
+            .bind(s(u"手牌号"), r.tableNo)
+            .bind(s(u"状态"), state)
+            .bind(s(u"下单时间"), now)
+            .bind(s(u"行数"), qlonglong(r.lines.size()))
+            .bind(s(u"处理人"), mode == GuestOrdering::Direct ? session.op.name : QString())
+            .bind(s(u"处理时间"), mode == GuestOrdering::Direct ? SqlValue(now) : SqlValue::null())
+            .exec();
+        answer.id = ins.next() ? ins.integer(0) : 0;
+    }
+    if (answer.id == 0) {
         tx.rollback();
         if (auto first = readAnswer(db, r.clientOrderId))
             return *first;
         return refuse(Refusal::Code::Stale, s(u"请重新下单"));
     }
-    GuestOrderAnswer answer;
-    answer.id = db.scalar(s(u"select id from 扫码订单 where 客户单号=:客户单号"), {{s(u"客户单号"), r.clientOrderId}})
-                    .toLongLong();
     answer.state = state;
     answer.lines = int(r.lines.size());
-    for (const GuestLine& l : r.lines)
-        db.exec(s(u"insert into 扫码订单明细 (单号,消费项目,消费数量,口味) values (:单号,:消费项目,:消费数量,:口味)"),
-                {{s(u"单号"), answer.id}, {s(u"消费项目"), l.item}, {s(u"消费数量"), l.quantity}, {s(u"口味"), l.taste}});
-    std::vector<dinein::OrderedRow> claimed;
+    const TableState table = readTable(db, r.tableNo);
+    if (!table.found)
+        return refuse(Refusal::Code::NotFound, s(u"没有这个餐台"));
+    if (!table.occupied)
+        return refuse(Refusal::Code::Conflict, s(u"请联系服务员开台"));
+
+    std::vector<dinein::OrderedRow> committed;
     if (mode == GuestOrdering::Direct) {
-        auto done = orderAndClaim(session, r.tableNo, table.mainTag, r.lines);
+        auto done = orderAndCommit(session, r.tableNo, table.mainTag, r.lines);
         if (!done)
             return done.refusal();
-        claimed = std::move(*done);
+        committed = std::move(*done);
+    } else if (auto no = checkDishes(db, r.lines, readDishes(db, r.tableNo, r.lines))) {
+        return *no;
     }
+    insertOrderLines(db, answer.id, r.lines);
+    if (mode == GuestOrdering::WaiterConfirms)
+        announceWaiting(db, r.tableNo);
     tx.commit();
-    if (!claimed.empty())
-        printTickets(session, r.tableNo, claimed, now, answer.committed);
+    if (!committed.empty())
+        printTickets(session, r.tableNo, committed, now, answer.committed);
     return answer;
 }
 
@@ -349,7 +520,7 @@ Result<dinein::Committed> acceptGuestOrder(Session& session, qlonglong id)
     if (!table.occupied)
         return refuse(Refusal::Code::Conflict, s(u"餐台%1已不在使用，请拒绝该订单").arg(tableNo));
     const std::vector<GuestLine> lines = orderLines(db, id);
-    auto done = orderAndClaim(session, tableNo, table.mainTag, lines);
+    auto done = orderAndCommit(session, tableNo, table.mainTag, lines);
     if (!done)
         return done.refusal();
     tx.commit();

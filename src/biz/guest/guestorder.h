@@ -23,6 +23,9 @@ class Session;
 namespace fd::guest {
 
 inline constexpr int MaxLines = 50;
+// The channel the venue database announces a guest's order waiting for the
+// counter on (where the engine can announce).
+inline constexpr char WaitingChannel[] = "fd_guest_waiting";
 inline constexpr int MaxQuantity = 99;
 
 // The operator a guest's order is ordered as: "扫码点餐", who holds the right

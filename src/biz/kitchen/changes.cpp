@@ -9,8 +9,8 @@
 
 namespace fd::kitchen {
 
-TicketChanges::TicketChanges(Session& session, QObject* parent)
-    : QObject(parent), session_(session)
+TicketChanges::TicketChanges(Session& session, QObject* parent, const char* channel)
+    : QObject(parent), session_(session), channel_(QString::fromLatin1(channel))
 {
 }
 
@@ -23,10 +23,10 @@ void TicketChanges::start()
         connect(poll_, &QTimer::timeout, this, &TicketChanges::checkDataVersion);
     } else {
         QSqlDriver* driver = db.handle().driver();
-        connect(driver, &QSqlDriver::notification, this, &TicketChanges::changed, Qt::UniqueConnection);
+        connect(driver, &QSqlDriver::notification, this, &TicketChanges::heard, Qt::UniqueConnection);
         poll_->setInterval(3000);
         connect(poll_, &QTimer::timeout, this, &TicketChanges::renewSubscription);
-        driver->subscribeToNotification(QString::fromLatin1(ChangeChannel));
+        driver->subscribeToNotification(channel_);
     }
     poll_->start();
 }
@@ -36,12 +36,18 @@ void TicketChanges::renewSubscription()
     QSqlDriver* d = session_.venue().handle().driver();
     if (!d)
         return;
-    const QString channel = QString::fromLatin1(ChangeChannel);
-    if (!d->subscribedToNotifications().contains(channel)) {
-        d->subscribeToNotification(channel);
-        connect(d, &QSqlDriver::notification, this, &TicketChanges::changed, Qt::UniqueConnection);
+    if (!d->subscribedToNotifications().contains(channel_)) {
+        d->subscribeToNotification(channel_);
+        connect(d, &QSqlDriver::notification, this, &TicketChanges::heard, Qt::UniqueConnection);
     }
     emit due();
+}
+
+void TicketChanges::heard(const QString& channel)
+{
+    // One connection may listen on several channels.
+    if (channel == channel_)
+        emit changed();
 }
 
 void TicketChanges::checkDataVersion()

@@ -1,8 +1,11 @@
 #pragma once
 // Hears of the kitchen tickets other workstations commit, for the display
-// server: on the network server through its notifications on ChangeChannel, on
-// SQLite through the file's data version, read a few times a second (asking
-// for it reads no table, so it costs next to nothing).
+// server (or of what else a channel announces, such as a guest's order waiting
+// for the counter): on the network server through its notifications on the
+// channel, on SQLite through the file's data version, read a few times a second
+// (asking for it reads no table, so it costs next to nothing).
+#include "biz/kitchen/tickets.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +21,7 @@ class TicketChanges : public QObject {
     Q_OBJECT
 public:
     // The session's venue connection is watched; it must outlive this.
-    explicit TicketChanges(Session& session, QObject* parent = nullptr);
+    explicit TicketChanges(Session& session, QObject* parent = nullptr, const char* channel = ChangeChannel);
     // Starts listening (on the server) and looking (on SQLite).
     void start();
 
@@ -33,10 +36,12 @@ signals:
     void failed(const QString& text);
 
 private:
+    void heard(const QString& channel);
     void checkDataVersion();
     void renewSubscription();
 
     Session& session_;
+    QString channel_;
     QTimer* poll_ = nullptr;
     qlonglong dataVersion_ = -1;
 };

@@ -67,18 +67,26 @@ std::vector<Ticket> withDishes(Db& db, const QString& where, const QString* stat
 // Tells the display servers listening on the server that the station's
 // tickets changed; the notice goes out when the transaction commits. SQLite
 // has no such thing: the servers see its file's data version change instead.
-void announce(Db& db, const QString& station)
+void announce(Db& db, const QStringList& stations)
 {
-    if (db.engine() != Engine::PostgreSQL)
+    if (db.engine() != Engine::PostgreSQL || stations.isEmpty())
         return;
-    db.exec(s(u"select pg_notify(:channel, :payload)"),
-            {{s(u"channel"), QString::fromLatin1(ChangeChannel)}, {s(u"payload"), station}});
+    QStringList calls;
+    for (qsizetype i = 0; i < stations.size(); ++i)
+        calls << s(u"pg_notify(:channel, :station%1)").arg(i);
+    Sql q(db, s(u"select ") + calls.join(u','));
+    q.bind(s(u"channel"), QString::fromLatin1(ChangeChannel));
+    for (qsizetype i = 0; i < stations.size(); ++i)
+        q.bind(s(u"station%1").arg(i), stations[i]);
+    q.exec();
 }
 
 } // namespace
 
 void recordTickets(Db& db, const std::vector<Ticket>& tickets)
 {
+    // Each ticket is two round trips to the server whatever its dishes: its
+    // head, then its dishes in one statement; the stations are told at once.
     QStringList announced;
     for (const Ticket& t : tickets) {
         if (t.station.isEmpty() || t.dishes.empty())
@@ -92,20 +100,25 @@ void recordTickets(Db& db, const std::vector<Ticket>& tickets)
         if (!ins.next())
             throw DbError(s(u"厨显单没有取得编号"));
         const qlonglong id = ins.integer(s(u"id"));
-        for (const Dish& d : t.dishes)
-            db.exec(s(u"insert into 厨显明细 (单号,行号,消费项目,消费数量,口味,赠单) "
-                      u"values (:单号,:行号,:消费项目,:消费数量,:口味,:赠单)"),
-                    {{s(u"单号"), id},
-                     {s(u"行号"), d.rowId},
-                     {s(u"消费项目"), d.item},
-                     {s(u"消费数量"), d.quantity},
-                     {s(u"口味"), d.taste},
-                     {s(u"赠单"), d.gift ? u"是" : u"否"}});
-        if (!announced.contains(t.station)) {
-            announce(db, t.station);
-            announced << t.station;
+        QStringList values;
+        for (size_t i = 0; i < t.dishes.size(); ++i)
+            values << s(u"(:单号,:行号%1,:消费项目%1,:消费数量%1,:口味%1,:赠单%1)").arg(i);
+        Sql dishes(db, s(u"insert into 厨显明细 (单号,行号,消费项目,消费数量,口味,赠单) values ") + values.join(u','));
+        dishes.bind(s(u"单号"), id);
+        for (size_t i = 0; i < t.dishes.size(); ++i) {
+            const Dish& d = t.dishes[i];
+            const QString k = QString::number(i);
+            dishes.bind(s(u"行号") + k, d.rowId)
+                .bind(s(u"消费项目") + k, d.item)
+                .bind(s(u"消费数量") + k, d.quantity)
+                .bind(s(u"口味") + k, d.taste)
+                .bind(s(u"赠单") + k, d.gift ? u"是" : u"否");
         }
+        dishes.exec();
+        if (!announced.contains(t.station))
+            announced << t.station;
     }
+    announce(db, announced);
 }
 
 std::vector<Ticket> openTickets(Db& db, const QString& station)
@@ -126,7 +139,7 @@ Result<void> markDone(Session& session, const QString& station, qlonglong ticket
                           {{s(u"完成时间"), session.now()}, {s(u"id"), ticketId}, {s(u"站点"), station}});
     if (n != 1)
         return refuse(Refusal::Code::Stale, s(u"该单已完成或不属于本站点"));
-    announce(db, station);
+    announce(db, {station});
     tx.commit();
     return {};
 }
@@ -148,7 +161,7 @@ Result<qlonglong> recallLast(Session& session, const QString& station)
                           {{s(u"id"), id}, {s(u"完成时间"), doneAt}});
     if (n != 1)
         return refuse(Refusal::Code::Stale, s(u"该单已被其他屏幕召回"));
-    announce(db, station);
+    announce(db, {station});
     tx.commit();
     return id;
 }
@@ -163,7 +176,7 @@ void moveTickets(Db& db, const QString& from, const QString& to)
         return;
     db.exec(s(u"update 厨显单 set 手牌号=:新手牌号") + ofDishes, {{s(u"新手牌号"), to}, {s(u"手牌号"), from}});
     for (const QString& station : moved)
-        announce(db, station);
+        announce(db, {station});
 }
 
 QSet<qlonglong> servedRows(Db& db, const QString& table)

@@ -3,6 +3,9 @@
 #include "biz/basedata/items.h"
 #include "data/database.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -42,56 +45,69 @@ struct Stocked {
     bool counts = false;
 };
 
-// The first item of that name, as a data-aware edit of the name would take it.
-std::optional<Stocked> findItem(Db& db, const QString& name)
+// ":n0,:n1,..." for a list bound by bindNames.
+QString nameMarks(const QStringList& names)
 {
-    Sql q(db, s(u"select id, 参与库存计算, 单位成本 from 服务项目 where 项目名称=:项目名称 order by id"));
-    q.bind(s(u"项目名称"), name).exec();
-    if (!q.next())
-        return std::nullopt;
-    return Stocked{q.integer(s(u"id")), q.money(s(u"单位成本")), q.text(s(u"参与库存计算")) == u"是"};
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral(":n%1").arg(i);
+    return marks.join(u',');
 }
 
-void byRecipe(Db& db, const QString& item, Money quantity)
+void bindNames(Sql& q, const QStringList& names)
 {
-    struct Line {
-        QString ingredient;
-        Money use;
-    };
-    std::vector<Line> lines;
-    {
-        Sql q(db, s(u"select 配料名称, 使用量 from 菜品配料表 where 菜品名称=:菜品名称"));
-        q.bind(s(u"菜品名称"), item).exec();
-        while (q.next())
-            lines.push_back({q.text(s(u"配料名称")), q.money(s(u"使用量"))});
-    }
-    for (const Line& l : lines) {
-        const Money used = l.use * quantity;
-        if (const auto ing = findItem(db, l.ingredient)) {
-            lower(db, ing->id, used, exactProduct(ing->unitCost, l.use, quantity));
-            continue;
-        }
-        // An ingredient nobody entered yet: it appears with what was used of it.
-        db.exec(s(u"insert into 服务项目 (项目名称, 当前库存, 库存总额) values (:项目名称, :当前库存, :库存总额)"),
-                {{s(u"项目名称"), l.ingredient}, {s(u"当前库存"), -used}, {s(u"库存总额"), Money()}});
-    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        q.bind(QStringLiteral("n%1").arg(i), names[i]);
 }
 
-void byName(Db& db, const QString& item, Money quantity)
+// The first item of each name, as a data-aware edit of the name would take it.
+QHash<QString, Stocked> findItems(Db& db, const QStringList& names)
 {
-    std::vector<Stocked> hits;
-    {
-        Sql q(db, s(u"select id, 项目名称, 单位成本 from 服务项目 where 项目类别=:项目类别 order by id"));
-        q.bind(s(u"项目类别"), u"配料").exec();
-        while (q.next()) {
-            const QString name = q.text(s(u"项目名称"));
-            // An unnamed ingredient is part of no dish's name.
-            if (!name.isEmpty() && item.contains(name))
-                hits.push_back({q.integer(s(u"id")), q.money(s(u"单位成本")), true});
-        }
+    QHash<QString, Stocked> found;
+    Sql q(db, s(u"select id, 项目名称, 参与库存计算, 单位成本 from 服务项目 where 项目名称 in (") + nameMarks(names) +
+                  s(u") order by id"));
+    bindNames(q, names);
+    q.exec();
+    while (q.next()) {
+        const QString name = q.text(s(u"项目名称"));
+        if (!found.contains(name))
+            found.insert(name, {q.integer(s(u"id")), q.money(s(u"单位成本")), q.text(s(u"参与库存计算")) == u"是"});
     }
-    for (const Stocked& h : hits)
-        lower(db, h.id, quantity, h.unitCost * quantity);
+    return found;
+}
+
+struct RecipeLine {
+    QString ingredient;
+    Money use;
+};
+
+QHash<QString, std::vector<RecipeLine>> recipes(Db& db, const QStringList& dishes)
+{
+    QHash<QString, std::vector<RecipeLine>> out;
+    Sql q(db, s(u"select 菜品名称, 配料名称, 使用量 from 菜品配料表 where 菜品名称 in (") + nameMarks(dishes) + u')');
+    bindNames(q, dishes);
+    q.exec();
+    while (q.next())
+        out[q.text(s(u"菜品名称"))].push_back({q.text(s(u"配料名称")), q.money(s(u"使用量"))});
+    return out;
+}
+
+struct Ingredient {
+    qlonglong id = 0;
+    QString name;
+    Money unitCost;
+};
+
+// Every "配料" item with a name: an unnamed ingredient is part of no dish's name.
+std::vector<Ingredient> namedIngredients(Db& db)
+{
+    std::vector<Ingredient> out;
+    Sql q(db, s(u"select id, 项目名称, 单位成本 from 服务项目 where 项目类别=:项目类别 order by id"));
+    q.bind(s(u"项目类别"), u"配料").exec();
+    while (q.next())
+        if (QString name = q.text(s(u"项目名称")); !name.isEmpty())
+            out.push_back({q.integer(s(u"id")), std::move(name), q.money(s(u"单位成本"))});
+    return out;
 }
 
 struct Estimate {
@@ -199,12 +215,49 @@ void lockStock(Db& db)
 
 void stockDeduction(Db& db, const QString& item, Money quantity, SoldOutMethod method)
 {
-    if (const auto it = findItem(db, item); it && it->counts)
-        lower(db, it->id, quantity, it->unitCost * quantity);
-    if (method == SoldOutMethod::ByRecipe)
-        byRecipe(db, item, quantity);
-    else
-        byName(db, item, quantity);
+    stockDeduction(db, std::vector<Usage>{{item, quantity}}, method);
+}
+
+void stockDeduction(Db& db, const std::vector<Usage>& rows, SoldOutMethod method)
+{
+    if (rows.empty())
+        return;
+    QStringList names;
+    for (const Usage& r : rows)
+        if (!names.contains(r.item))
+            names << r.item;
+    QHash<QString, std::vector<RecipeLine>> recipe;
+    std::vector<Ingredient> byName;
+    if (method == SoldOutMethod::ByRecipe) {
+        recipe = recipes(db, names);
+        for (const auto& lines : std::as_const(recipe))
+            for (const RecipeLine& l : lines)
+                if (!names.contains(l.ingredient))
+                    names << l.ingredient;
+    } else {
+        byName = namedIngredients(db);
+    }
+    QHash<QString, Stocked> items = findItems(db, names);
+    for (const Usage& r : rows) {
+        if (const auto it = items.constFind(r.item); it != items.cend() && it->counts)
+            lower(db, it->id, r.quantity, it->unitCost * r.quantity);
+        for (const RecipeLine& l : recipe.value(r.item)) {
+            const Money used = l.use * r.quantity;
+            if (const auto ing = items.constFind(l.ingredient); ing != items.cend()) {
+                lower(db, ing->id, used, exactProduct(ing->unitCost, l.use, r.quantity));
+                continue;
+            }
+            // An ingredient nobody entered yet: it appears with what was used of it.
+            const qlonglong id = db.scalar(s(u"insert into 服务项目 (项目名称, 当前库存, 库存总额) "
+                                             u"values (:项目名称, :当前库存, :库存总额) returning id"),
+                                           {{s(u"项目名称"), l.ingredient}, {s(u"当前库存"), -used}, {s(u"库存总额"), Money()}})
+                                     .toLongLong();
+            items.insert(l.ingredient, {id, Money(), false});
+        }
+        for (const Ingredient& h : byName)
+            if (r.item.contains(h.name))
+                lower(db, h.id, r.quantity, h.unitCost * r.quantity);
+    }
 }
 
 } // namespace fd::stock

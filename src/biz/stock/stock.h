@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace fd {
 class Db;
@@ -20,6 +21,15 @@ namespace fd::stock {
 // is part of the item's name. A negative quantity gives the stock back exactly.
 // Updates are relative to the stored values, so concurrent postings lose nothing.
 void stockDeduction(Db& db, const QString& item, Money quantity, SoldOutMethod method);
+
+// The same for several rows at once, in their order, reading the items, the
+// recipes and the ingredients once for all of them: a step that commits many
+// rows pays a few round trips to the server, not a few per row.
+struct Usage {
+    QString item;
+    Money quantity;
+};
+void stockDeduction(Db& db, const std::vector<Usage>& rows, SoldOutMethod method);
 
 // Stock changes take turns between stations: call first in a transaction that
 // lowers stock, before it writes anything. Two stations lower the same items in
