@@ -118,6 +118,9 @@ struct JournalLine {
     Money before, after;
     QString detail, reason;
 };
+// The chain value journal() stores for `row` (its place included) after the
+// value `previous`: for writing a journal in bulk, as a benchmark does.
+QString journalLink(const QString& previous, const JournalLine& row);
 // Both need right 1/1; the period is the dates' midnights, `last` included.
 Result<std::vector<ActionTotal>> actionTotals(Session& session, const QDate& first, const QDate& last);
 // The rows behind one total (its day, operator and action).
