@@ -342,13 +342,25 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             if (!receipt)
                 throw DbError(s(u"没有找到流水号") + no.daily);
         }
-        // The owner's audit trail: a free bill and a rate other than the card's
-        // are journaled, the header chained.
+        // The owner's audit trail: a free bill is journaled, and so is a bill
+        // that came to less than the rules give (the card's own rate or none, no
+        // write-off, the venue's rounding) or at a rate other than the card's,
+        // from what the rules give to what was due; the header chained.
         if (req.freeBill)
             audit::journal(db, session, {audit::Action::BillWaived, req.tableNo, no.daily, req.amountDue, Money(), {}, {}, {}});
-        if (req.rate != Money::fromInt(10) && req.rate != cardRate(db, req))
-            audit::journal(db, session, {audit::Action::WriteOff, req.tableNo, no.daily, req.consumption, req.amountDue,
-                                         QStringLiteral("折扣率%1").arg(req.rate.toString()), {}, {}});
+        const Money ownRate = req.rate == Money::fromInt(10) ? req.rate : cardRate(db, req);
+        const bool rateGiven = req.rate != ownRate;
+        const Money ruleDue =
+            applyRounding(req.consumption - memberDiscount(stored.discountable, ownRate), session.sz.roundingMode);
+        if (rateGiven || (!req.freeBill && ruleDue > req.amountDue)) {
+            QStringList given;
+            if (rateGiven)
+                given << QStringLiteral("折扣率%1").arg(req.rate.toString());
+            if (!req.writeOff.isZero())
+                given << QStringLiteral("抹零%1").arg(req.writeOff.toString());
+            audit::journal(db, session, {audit::Action::WriteOff, req.tableNo, no.daily, ruleDue, req.amountDue,
+                                         given.join(u'，'), {}, {}});
+        }
         audit::chainBill(db, no.daily);
         tx.commit();
         out.dailyNo = no.daily;
