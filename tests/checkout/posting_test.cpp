@@ -28,32 +28,13 @@ using fd::checkout::SplitAmounts;
 
 namespace {
 
-class Posting : public fdtest::BothEngines {
+class Posting : public PostingVenue {
 protected:
-    void SetUp() override
-    {
-        BothEngines::SetUp();
-        if (HasFatalFailure())
-            return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        v->session().op.rights.fill(QString()); // every right
-        setUpVenue(db());
-    }
-    fd::Db& db() { return v->db(); }
     void reset()
     {
         for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表", u"编号计数"})
             db().exec(q(u"delete from ") + q(t));
         setUpVenue(db());
-    }
-    // Another workstation's connection to the same database.
-    std::unique_ptr<fd::Db> station() const
-    {
-        if (engine() == fd::Engine::SQLite)
-            return fd::Db::openSqlite(v->db().location());
-        fd::PgParams p = fdtest::pgAdminParams();
-        p.database = v->db().location();
-        return fd::Db::openPostgres(p);
     }
     // Runs two steps at the same moment, each on its own station's connection and session.
     void atOnce(const std::function<void(fd::Session&)>& first, const std::function<void(fd::Session&)>& second)
@@ -109,8 +90,6 @@ protected:
         };
         return figures.join(u',') + u'|' + card(u"8001") + u'|' + card(u"8002");
     }
-
-    std::unique_ptr<fdtest::Venue> v;
 };
 
 // A column as text: NULL shown as "NULL", numbers without trailing zeros.
