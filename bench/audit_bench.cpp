@@ -100,7 +100,8 @@ int tableCounter = 0;
 
 // Each iteration posts a checkout (its chain included) and then, timed apart,
 // chains the bill just posted once more inside a transaction of its own before
-// its commit: the work the audit trail adds to a posting. The counters are the
+// its commit, from the digest its header's insert gave back: the work the audit
+// trail adds to a posting. The counters are the
 // medians in milliseconds and the share of the chain in the posting without it.
 void postingAndChain(benchmark::State& state, bool postgres)
 {
@@ -123,8 +124,16 @@ void postingAndChain(benchmark::State& state, bool postgres)
             break;
         }
         fd::Transaction tx(*v.db, fd::Transaction::Immediate);
+        // The posting's header insert gives the digest back; read here, untimed.
+        QString digest;
+        {
+            fd::Sql header(*v.db, s(u"select ") + fd::audit::chainedBillColumns() + s(u" from 消费主表 where 流水号=:n"));
+            header.bind(s(u"n"), result->dailyNo).exec();
+            header.next();
+            digest = fd::audit::billDigest(header);
+        }
         t.restart();
-        fd::audit::chainBill(*v.db, result->dailyNo);
+        fd::audit::chainBill(*v.db, result->dailyNo, digest);
         chain.push_back(double(t.nsecsElapsed()) / 1e6);
         tx.commit();
     }
@@ -179,8 +188,8 @@ Venue& journalVenue(bool postgres)
             for (int g = first; g <= last; ++g)
                 array += values[size_t(g)] + (g < last ? u',' : u'}');
             fd::Sql fill(db, columns + s(u"select g, :时间, :操作员, :工作站, :操作, '', cast(g-1 as text), "
-                                         u"cast(mod(g-1, 500) as numeric), 0, :内容, '', (cast(:链值 as text[]))[g-:首+1] "
-                                         u"from generate_series(:首, :末) as g"));
+                                         u"cast(mod(g-1, 500) as numeric), 0, :内容, '', (cast(:链值 as text[]))[g-cast(:首 as integer)+1] "
+                                         u"from generate_series(cast(:首 as integer), cast(:末 as integer)) as g"));
             fill.bind(s(u"时间"), row.at).bind(s(u"操作员"), row.op).bind(s(u"工作站"), row.station)
                 .bind(s(u"操作"), row.action).bind(s(u"内容"), row.detail).bind(s(u"链值"), array)
                 .bind(s(u"首"), first).bind(s(u"末"), last).exec();

@@ -672,9 +672,10 @@ TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
     // lines and merges its checks into its updates. Counted from the step's call
     // to its commit, the begin and the commit included, once the day's counter
     // is there (the day's first bill also sets it up). The owner's audit chain
-    // adds its own four: the stored bill read back, the head taken, the link
-    // written, the head moved on; a bill at a discount also reads the card's own
-    // rate, as a rate other than the card's is journaled.
+    // adds its own three: the head taken, the link written, the head moved on
+    // (the header's insert gives back the figures the link covers); a bill at a
+    // discount also reads the card's own rate, as a rate other than the card's
+    // is journaled.
     if (engine() == fd::Engine::SQLite)
         GTEST_SKIP() << "no round trips on SQLite";
 
@@ -698,7 +699,7 @@ TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
         const Outcome p = post(v->session(), r);
         db().setStatementHook({});
         ASSERT_TRUE(p.ok) << c.what << ": " << p.text.toStdString();
-        EXPECT_LE(statements, 10 + 5) << c.what;
+        EXPECT_LE(statements, 10 + 4) << c.what;
         EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4) << c.what;
     }
 }

@@ -133,10 +133,13 @@ const QStringList BillMoney = {s(u"消费金额"), s(u"应收"), s(u"应收金�
                                s(u"代金卷收取"), s(u"支票支付"), s(u"发票金额")};
 const QString AbsentBill = QStringLiteral("-");
 
-QString billSelect()
+QString billSelect() { return s(u"select ") + chainedBillColumns() + s(u" from 消费主表"); }
+
+} // namespace
+
+QString chainedBillColumns()
 {
-    return s(u"select ") + (BillTexts + QStringList{s(u"总流水号")} + BillDates + BillMoney).join(QStringLiteral(", "))
-           + s(u" from 消费主表");
+    return (BillTexts + QStringList{s(u"总流水号")} + BillDates + BillMoney).join(QStringLiteral(", "));
 }
 
 QString billDigest(const Sql& q)
@@ -151,6 +154,8 @@ QString billDigest(const Sql& q)
         content += q.money(c).toString().toUtf8() + FieldSeparator;
     return hex(sha256(content));
 }
+
+namespace {
 
 QByteArray billContent(qlonglong place, const QString& billNo, const QString& digest)
 {
@@ -267,10 +272,6 @@ void journal(Db& db, const Session& session, const Entry& entry)
 
 void chainBill(Db& db, const QString& billNo)
 {
-    // As in journal(): no savepoint inside the caller's transaction.
-    std::optional<Transaction> tx;
-    if (!db.inTransaction())
-        tx.emplace(db);
     QString digest = AbsentBill;
     {
         Sql q(db, billSelect() + s(u" where 流水号=:流水号"));
@@ -278,6 +279,15 @@ void chainBill(Db& db, const QString& billNo)
         if (q.next())
             digest = billDigest(q);
     }
+    chainBill(db, billNo, digest);
+}
+
+void chainBill(Db& db, const QString& billNo, const QString& digest)
+{
+    // As in journal(): no savepoint inside the caller's transaction.
+    std::optional<Transaction> tx;
+    if (!db.inTransaction())
+        tx.emplace(db);
     const Head previous = takePlace(db);
     const QString value = link(previous.value, 'B', billContent(previous.place, billNo, digest));
     db.exec(s(u"insert into 账单链 (序号, 流水号, 摘要, 链值) values (:序号, :流水号, :摘要, :链值)"),

@@ -143,8 +143,9 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
 
 // `joint`: the group is paid over several means (always settled, never on
 // credit or free); the header then carries each means. A single payment leaves
-// the columns of the means it does not use empty.
-void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const PaymentFigures& f,
+// the columns of the means it does not use empty. Returns the header's digest
+// for the audit chain, from the figures the insert gives back as stored.
+QString insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const PaymentFigures& f,
                   const JointPayment* joint)
 {
     const QDate today = req.now.date();
@@ -167,7 +168,7 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
                 u"进店时间,交款完毕,押金,交班完毕,代金卷收取,信用卡收取,信用卡号,支票支付) values (:流水号,:会员姓名,:应收,:实收,"
                 u":会员级别,:类型,:会员卡号,:时间,:年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,"
                 u":优惠,:抹零,:结帐日期,:消费金额,:找零,:收现金,:总流水号,:发票金额,:手牌号,:进店时间,:交款完毕,:押金,"
-                u":交班完毕,:代金卷收取,:信用卡收取,:信用卡号,:支票支付)"));
+                u":交班完毕,:代金卷收取,:信用卡收取,:信用卡号,:支票支付) returning ") + audit::chainedBillColumns());
     q.bind(s(u"流水号"), no.daily)
         .bind(s(u"会员姓名"), word(req.member ? req.memberName : req.nonMemberName))
         .bind(s(u"应收"), req.amountDue)
@@ -202,6 +203,9 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
         .bind(s(u"信用卡号"), creditCardNo)
         .bind(s(u"支票支付"), cheque)
         .exec();
+    if (!q.next())
+        throw DbError(s(u"没有写入流水号") + no.daily);
+    return audit::billDigest(q);
 }
 
 // The lines go in as multi-row statements, so a bill of any length costs the
@@ -333,7 +337,7 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
         if (std::optional<Refusal> changed = closeTables(db, req, stored))
             return *changed;
         const BillNumber no = takeBillNumber(db, req.now.date());
-        insertHeader(db, req, no, plan.figures, plan.joint);
+        const QString header = insertHeader(db, req, no, plan.figures, plan.joint);
         insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         if (!chargeCard(db, plan.cardNo, plan.figures, req.now.date()))
             return refused(Refusal::Code::Conflict, plan.cardShort);
@@ -361,7 +365,7 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             audit::journal(db, session, {audit::Action::WriteOff, req.tableNo, no.daily, ruleDue, req.amountDue,
                                          given.join(u'，'), {}, {}});
         }
-        audit::chainBill(db, no.daily);
+        audit::chainBill(db, no.daily, header);
         tx.commit();
         out.dailyNo = no.daily;
         out.runningNo = no.running;
