@@ -240,5 +240,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    venues().clear(); // the connections closed while the application still runs
     return 0;
 }
