@@ -1,7 +1,9 @@
 // A checkout chains its bill header before its commit, and journals a free bill,
 // a rate other than the member card's and a write-off beyond the venue's rounding;
-// two stations posting at once leave one unbroken chain.
+// a repayment journals a free bill and a write-off beyond the bill's own; two
+// stations posting at once leave one unbroken chain.
 #include "biz/audit/audit.h"
+#include "biz/checkout/repayment.h"
 #include "checkout/support.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,44 @@ TEST_P(AuditPosting, TheHeaderIsChainedAndWaiversJournaled)
         // The settled bill changed by hand is found.
         db().exec(q(u"update 消费主表 set 实收=:x where 流水号=:n"), {{q(u"x"), fd::Money::fromInt(1)}, {q(u"n"), o.dailyNo}});
         EXPECT_FALSE(audit::check(db()).intact);
+    }
+}
+
+// A credit bill repaid as free, or with a write-off typed beyond the bill's own
+// and the rounding, is journaled; repaid as it stands, nothing.
+TEST_P(AuditPosting, ARepaymentJournalsAFreeBillAndAWriteOffBeyondTheBills)
+{
+    using fd::checkout::RepaymentRequest;
+    const struct {
+        const char* name;
+        std::function<void(RepaymentRequest&)> terms;
+        QStringList journaled;
+    } cases[] = {
+        {"as the bill stands", [](RepaymentRequest&) {}, {}},
+        {"free", [](RepaymentRequest& r) { r.terms.freeBill = true; }, {q(u"免单 100→0 ")}},
+        {"a write-off typed", [](RepaymentRequest& r) { r.terms.writeOff = q(u"5"); }, {q(u"抹零优惠超限 100→95 抹零5")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto credit = cashRequest(db());
+        credit.credit = credit.print = credit.creditConfirmed = true;
+        waive(credit);
+        const Outcome o = post(v->session(), credit);
+        ASSERT_TRUE(o.ok) << o.text.toStdString();
+        RepaymentRequest r;
+        r.dailyNo = o.dailyNo;
+        r.now = Now;
+        c.terms(r);
+        r.terms.roundingMode = v->session().sz.roundingMode;
+        const fd::checkout::Due due = fd::checkout::repaymentDue(*fd::checkout::loadOwedBill(db(), o.dailyNo), r.terms);
+        r.amountDue = due.amountDue;
+        r.payment = due.payment;
+        const auto repaid = fd::checkout::repayCredit(v->session(), r);
+        ASSERT_TRUE(repaid.ok()) << repaid.text().toStdString();
+        EXPECT_EQ(journaled(), c.journaled);
+        const audit::CheckResult check = audit::check(db());
+        EXPECT_TRUE(check.intact) << check.message.toStdString();
     }
 }
 
