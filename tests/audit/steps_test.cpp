@@ -54,6 +54,7 @@ struct StepCase {
     // True when the step went through (a login that was refused: false).
     std::function<bool(fd::Session&)> run;
     bool goesThrough = true;
+    const char16_t* detail = nullptr; // the row's 内容, where the case says it
 };
 
 // 茶 as the item editor saves it, at `price`.
@@ -110,6 +111,31 @@ std::vector<StepCase> cases()
          [](Session& s) {
              return fd::login::saveRights(s, {QStringLiteral("张三"), 2, std::vector<bool>(11, true)}).ok();
          }},
+        {"operator added", u"改权限",
+         [](Session& s) {
+             return fd::login::addOperator(s, {QStringLiteral("王五"), QStringLiteral("5"), QStringLiteral("5"), {}}).ok();
+         },
+         true,
+         u"新增操作员 王五: right1=0000000000000000000000000000000 right2=0000000000000000000000000000000 "
+         u"right3=0000000000000000000000000000000 right4=0000000000000000000000000000000 "
+         u"right5=0000000000000000000000000000000 right6=0000000000000000000000000000000 "
+         u"right7=0000000000000000000000000000000 right8=0000000000000000000000000000000 "
+         u"right9=0000000000000000000000000000000"},
+        {"an operator's name taken", nullptr,
+         [](Session& s) {
+             return fd::login::addOperator(s, {QStringLiteral("张三"), QStringLiteral("5"), QStringLiteral("5"), {}}).ok();
+         },
+         false},
+        {"operator deleted", u"改权限",
+         [](Session& s) {
+             s.venue().exec(q(u"insert into 登陆 (用户, right1, right2, right3, right4, right5, right6, right7, right8, right9) "
+                              u"values ('王五', '11', '101', '0', '0', '0', '0', '0', '0', '1')"));
+             return fd::login::deleteOperator(s, QStringLiteral("王五")).ok();
+         },
+         true,
+         u"删除操作员 王五: right1=11 right2=101 right3=0 right4=0 right5=0 right6=0 right7=0 right8=0 right9=1"},
+        {"the last operator who manages operators", nullptr,
+         [](Session& s) { return fd::login::deleteOperator(s, QStringLiteral("张三")).ok(); }, false},
         {"price changed", u"改价格", [](Session& s) { return fd::basedata::saveItem(s, tea(s, Money::fromInt(12))).ok(); }},
         {"saved at the same price", nullptr, [](Session& s) { return fd::basedata::saveItem(s, tea(s, Money())).ok(); }},
         {"estimate changed", u"改估清",
@@ -133,12 +159,15 @@ TEST_P(AuditSteps, EachSensitiveStepWritesOneRowAndARefusalNone)
         EXPECT_EQ(done, c.goesThrough);
         ASSERT_EQ(rows(), c.action ? 1 : 0);
         if (c.action) {
-            fd::Sql row(db(), q(u"select 操作, 时间, 操作员 from 操作日志"));
+            fd::Sql row(db(), q(u"select 操作, 时间, 操作员, 内容 from 操作日志"));
             row.exec();
             ASSERT_TRUE(row.next());
             EXPECT_EQ(row.text(0), QString::fromUtf16(c.action));
             EXPECT_EQ(row.dateTime(1), fdtest::Venue::DefaultNow);
             EXPECT_EQ(row.text(2), QString::fromUtf8(c.name) == "failed login" ? q(u"李四") : q(u"张三"));
+            if (c.detail) {
+                EXPECT_EQ(row.text(3), QString::fromUtf16(c.detail));
+            }
         }
         const audit::CheckResult check = audit::check(db());
         EXPECT_TRUE(check.intact) << check.message.toStdString();

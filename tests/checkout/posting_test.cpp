@@ -28,32 +28,13 @@ using fd::checkout::SplitAmounts;
 
 namespace {
 
-class Posting : public fdtest::BothEngines {
+class Posting : public PostingVenue {
 protected:
-    void SetUp() override
-    {
-        BothEngines::SetUp();
-        if (HasFatalFailure())
-            return;
-        v = std::make_unique<fdtest::Venue>(engine());
-        v->session().op.rights.fill(QString()); // every right
-        setUpVenue(db());
-    }
-    fd::Db& db() { return v->db(); }
     void reset()
     {
         for (const char16_t* t : {u"手牌表", u"店内消费记录", u"消费主表", u"消费详细", u"会员卡表", u"编号计数"})
             db().exec(q(u"delete from ") + q(t));
         setUpVenue(db());
-    }
-    // Another workstation's connection to the same database.
-    std::unique_ptr<fd::Db> station() const
-    {
-        if (engine() == fd::Engine::SQLite)
-            return fd::Db::openSqlite(v->db().location());
-        fd::PgParams p = fdtest::pgAdminParams();
-        p.database = v->db().location();
-        return fd::Db::openPostgres(p);
     }
     // Runs two steps at the same moment, each on its own station's connection and session.
     void atOnce(const std::function<void(fd::Session&)>& first, const std::function<void(fd::Session&)>& second)
@@ -109,8 +90,6 @@ protected:
         };
         return figures.join(u',') + u'|' + card(u"8001") + u'|' + card(u"8002");
     }
-
-    std::unique_ptr<fdtest::Venue> v;
 };
 
 // A column as text: NULL shown as "NULL", numbers without trailing zeros.
@@ -693,9 +672,10 @@ TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
     // lines and merges its checks into its updates. Counted from the step's call
     // to its commit, the begin and the commit included, once the day's counter
     // is there (the day's first bill also sets it up). The owner's audit chain
-    // adds its own four: the stored bill read back, the head taken, the link
-    // written, the head moved on; a bill at a discount also reads the card's own
-    // rate, as a rate other than the card's is journaled.
+    // adds its own three: the head taken, the link written, the head moved on
+    // (the header's insert gives back the figures the link covers); a bill at a
+    // discount also reads the card's own rate, as a rate other than the card's
+    // is journaled.
     if (engine() == fd::Engine::SQLite)
         GTEST_SKIP() << "no round trips on SQLite";
 
@@ -719,7 +699,7 @@ TEST_P(Posting, OnTheServerAPostingIsAtMostTenStatements)
         const Outcome p = post(v->session(), r);
         db().setStatementHook({});
         ASSERT_TRUE(p.ok) << c.what << ": " << p.text.toStdString();
-        EXPECT_LE(statements, 10 + 5) << c.what;
+        EXPECT_LE(statements, 10 + 4) << c.what;
         EXPECT_EQ(count(db(), u"select count(*) from 消费详细 where 手牌号 in ('A1','A2')"), 4) << c.what;
     }
 }

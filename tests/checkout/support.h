@@ -5,11 +5,13 @@
 #include "common/money.h"
 #include "data/database.h"
 #include "support/printers.h"
+#include "support/testdb.h"
 #include "support/venue.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -176,5 +178,31 @@ inline QStringList dump(fd::Db& db, const char16_t* table)
     out.sort();
     return out;
 }
+
+// A venue on each engine set up as above, its operator holding every right.
+class PostingVenue : public fdtest::BothEngines {
+protected:
+    void SetUp() override
+    {
+        BothEngines::SetUp();
+        if (HasFatalFailure())
+            return;
+        v = std::make_unique<fdtest::Venue>(engine());
+        v->session().op.rights.fill(QString()); // every right
+        setUpVenue(db());
+    }
+    fd::Db& db() { return v->db(); }
+    // Another workstation's connection to the same database.
+    std::unique_ptr<fd::Db> station() const
+    {
+        if (engine() == fd::Engine::SQLite)
+            return fd::Db::openSqlite(v->db().location());
+        fd::PgParams p = fdtest::pgAdminParams();
+        p.database = v->db().location();
+        return fd::Db::openPostgres(p);
+    }
+
+    std::unique_ptr<fdtest::Venue> v;
+};
 
 } // namespace posttest

@@ -1,12 +1,14 @@
 // A guest's phone at the table as the guest meets it: the table's page from its
 // QR code in a real browser (headless chromium) on the display server, the
 // order, the counter's answer, and what a wrong code or a crafted request gets.
+#include "biz/audit/audit.h"
 #include "biz/dinein/ordering.h"
 #include "biz/guest/guestorder.h"
 #include "biz/guest/owner.h"
 #include "biz/guest/tablecodes.h"
 #include "biz/kitchen/access.h"
 #include "biz/kitchen/tickets.h"
+#include "biz/reports/dailybills.h"
 #include "dinein/support.h"
 #include "support/capture.h"
 #include "support/dump.h"
@@ -304,7 +306,8 @@ TEST_P(GuestPage, LostConnectionIsSaidAndTheOrderRetried)
 }
 
 // The owner's page opens with his key while he holds the settings right, and
-// shows a bill settled at any workstation as it is posted.
+// shows a bill settled at any workstation as it is posted and the day's
+// journaled deletions, corrections, write-offs and free bills with who did them.
 TEST_P(GuestPage, OwnerPageShowsAPosting)
 {
     fd::Db& db = v->db();
@@ -319,11 +322,35 @@ TEST_P(GuestPage, OwnerPageShowsAPosting)
     EXPECT_EQ(text(page, "due"), q(u"¥0"));
     EXPECT_TRUE(text(page, "tables").contains(q(u"A1")));
 
-    db.exec(q(u"insert into 消费主表 (流水号, 类型, 手牌号, 时间, 结帐日期, 应收, 现金收取, 交款完毕) "
-              u"values ('20261212001', '堂食结账', 'A2', :时间, :日期, :应收, :应收, :是)"),
+    db.exec(q(u"insert into 消费主表 (流水号, 类型, 手牌号, 时间, 结帐日期, 应收, 实收, 现金收取, 交款完毕) "
+              u"values ('20261212001', '堂食结账', 'A2', :时间, :日期, :应收, :应收, :应收, :是)"),
             {{q(u"时间"), v->clock.now()}, {q(u"日期"), v->clock.now().date()}, {q(u"应收"), m(u"88")}, {q(u"是"), true}});
     EXPECT_TRUE(b->waitFor(page, q(u"document.getElementById('due').textContent === '¥88'"), Patience));
     EXPECT_TRUE(text(page, "takings").contains(q(u"现金¥88")));
+
+    // The day's sensitive actions come from the journal, with who did them: the
+    // cashier deletes the bill; a correction, a write-off and a free bill by
+    // others; a reprint is not among them.
+    ASSERT_TRUE(fd::reports::deleteBill(v->session(), q(u"20261212001")).ok());
+    const auto journaled = [&](fd::audit::Action action, const char16_t* bill, const char16_t* before,
+                               const char16_t* after, const char16_t* who) {
+        fd::audit::journal(db, v->session(), {action, q(u"B1"), q(bill), m(before), m(after), {}, {}, q(who)});
+    };
+    journaled(fd::audit::Action::BillCorrected, u"20261212002", u"120", u"100", u"王五");
+    journaled(fd::audit::Action::WriteOff, u"20261212003", u"60", u"50", u"赵六");
+    journaled(fd::audit::Action::BillWaived, u"", u"30", u"0", u"赵六");
+    journaled(fd::audit::Action::ReceiptReprinted, u"20261212003", u"50", u"50", u"赵六");
+    ASSERT_TRUE(b->waitFor(page, q(u"document.getElementById('events').children.length === 4"), Patience))
+        << text(page, "events").toStdString();
+    const QStringList events =
+        b->eval(page, q(u"Array.from(document.getElementById('events').children).map(e => e.textContent).join('\\n')"))
+            .toString()
+            .split(u'\n');
+    const QStringList expected = {q(u"删除账单 20261212001¥88收银"), q(u"更正账单 20261212002¥20王五"),
+                                  q(u"抹零优惠超限 20261212003¥10赵六"), q(u"免单 B1¥30赵六")};
+    ASSERT_EQ(events.size(), expected.size());
+    for (int i = 0; i < events.size(); ++i)
+        EXPECT_EQ(events[i].mid(6), expected[i]) << events[i].toStdString(); // after "HH:mm "
 
     EXPECT_EQ(fetch(page, q(u"fetch('/owner?k=%1')").arg(cashierKey)), q(u"403 ")); // no settings right
     EXPECT_EQ(fetch(page, q(u"fetch('/owner?k=00')")), q(u"403 "));

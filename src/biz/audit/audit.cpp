@@ -4,9 +4,11 @@
 #include "data/database.h"
 
 #include <QCryptographicHash>
+#include <QStringEncoder>
 #include <QHash>
 #include <QSysInfo>
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -25,15 +27,54 @@ QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex())
 
 QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
-// The value of a place: the previous value and what the place holds, with the
-// kind of row so a journal row can never pass for a bill or the other way.
+// Appends `text` as UTF-8 without a temporary array: the check appends a
+// million rows' fields into one buffer.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 3);
+    char* p = out.data() + at;
+    qsizetype ascii = 0;
+    for (; ascii < text.size() && text[ascii].unicode() < 0x80; ++ascii)
+        *p++ = char(text[ascii].unicode());
+    if (ascii < text.size()) {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        p = utf8.appendToBuffer(p, text.mid(ascii));
+    }
+    out.truncate(p - out.data());
+}
+
+// The value of a place: SHA-256 over the previous value and what the place
+// holds, with the kind of row so a journal row can never pass for a bill or the
+// other way. One hash context, reset for every place.
+class Linker {
+public:
+    // The value (64 hex digits) of the place after `previous`; valid until the next call.
+    QLatin1StringView operator()(QByteArrayView previous, char kind, QByteArrayView content)
+    {
+        hash_.reset();
+        hash_.addData(previous);
+        const char sep[2] = {'\x1e', kind};
+        hash_.addData(QByteArrayView(sep, 2));
+        hash_.addData(content);
+        const QByteArrayView digest = hash_.resultView();
+        static constexpr char digits[] = "0123456789abcdef";
+        for (qsizetype i = 0; i < digest.size(); ++i) {
+            hex_[2 * i] = digits[uchar(digest[i]) >> 4];
+            hex_[2 * i + 1] = digits[uchar(digest[i]) & 0xf];
+        }
+        return QLatin1StringView(hex_, 2 * digest.size());
+    }
+
+private:
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    char hex_[64] = {};
+};
+
 QString link(const QString& previous, char kind, const QByteArray& content)
 {
-    QByteArray bytes = previous.toLatin1();
-    bytes += '\x1e';
-    bytes += kind;
-    bytes += content;
-    return hex(sha256(bytes));
+    Linker linker;
+    return linker(previous.toLatin1(), kind, content).toString();
 }
 
 QByteArray joined(std::initializer_list<QString> fields)
@@ -49,19 +90,39 @@ QByteArray joined(std::initializer_list<QString> fields)
     return out;
 }
 
-// A journal row as the chain sees it: every column but the chain value.
-struct JournalRow {
-    qlonglong place = 0;
-    QDateTime at;
-    QString op, station, action, table, bill;
-    Money before, after;
-    QString detail, reason;
-    QByteArray content() const
-    {
-        return joined({QString::number(place), at.toString(TimeFormat), op, station, action, table, bill,
-                       before.toString(), after.toString(), detail, reason});
+// A journal row as the chain sees it: every column but the chain value, the
+// time as stored ("yyyy-MM-dd HH:mm:ss") and money as its text, into `out`.
+void journalContent(QByteArray& out, qlonglong place, QStringView at, std::initializer_list<QStringView> texts,
+                    Money before, Money after, QStringView detail, QStringView reason)
+{
+    out.clear();
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, place).ptr;
+    out.append(number, end - number);
+    out += FieldSeparator;
+    appendUtf8(out, at);
+    for (QStringView t : texts) {
+        out += FieldSeparator;
+        appendUtf8(out, t);
     }
-};
+    out += FieldSeparator;
+    appendUtf8(out, before.toString());
+    out += FieldSeparator;
+    appendUtf8(out, after.toString());
+    out += FieldSeparator;
+    appendUtf8(out, detail);
+    out += FieldSeparator;
+    appendUtf8(out, reason);
+}
+
+// A journal row's content as journal() writes it.
+QByteArray content(const JournalLine& row)
+{
+    QByteArray out;
+    journalContent(out, row.place, row.at.toString(TimeFormat), {row.op, row.station, row.action, row.table, row.bill},
+                   row.before, row.after, row.detail, row.reason);
+    return out;
+}
 
 // The figures of a bill header the chain covers. The handover and delivery
 // flags and the takeout's hold mark change in the ordinary run and are left out.
@@ -72,10 +133,13 @@ const QStringList BillMoney = {s(u"消费金额"), s(u"应收"), s(u"应收金�
                                s(u"代金卷收取"), s(u"支票支付"), s(u"发票金额")};
 const QString AbsentBill = QStringLiteral("-");
 
-QString billSelect()
+QString billSelect() { return s(u"select ") + chainedBillColumns() + s(u" from 消费主表"); }
+
+} // namespace
+
+QString chainedBillColumns()
 {
-    return s(u"select ") + (BillTexts + QStringList{s(u"总流水号")} + BillDates + BillMoney).join(QStringLiteral(", "))
-           + s(u" from 消费主表");
+    return (BillTexts + QStringList{s(u"总流水号")} + BillDates + BillMoney).join(QStringLiteral(", "));
 }
 
 QString billDigest(const Sql& q)
@@ -90,6 +154,8 @@ QString billDigest(const Sql& q)
         content += q.money(c).toString().toUtf8() + FieldSeparator;
     return hex(sha256(content));
 }
+
+namespace {
 
 QByteArray billContent(qlonglong place, const QString& billNo, const QString& digest)
 {
@@ -150,6 +216,8 @@ QString actionWord(Action action)
 
 QString workstation() { return QSysInfo::machineHostName(); }
 
+QString journalLink(const QString& previous, const JournalLine& row) { return link(previous, 'J', content(row)); }
+
 QString linesChange(const std::vector<std::pair<QString, Money>>& before,
                     const std::vector<std::pair<QString, Money>>& after)
 {
@@ -170,7 +238,7 @@ void journal(Db& db, const Session& session, const Entry& entry)
     if (!db.inTransaction())
         tx.emplace(db);
     const Head previous = takePlace(db);
-    JournalRow row;
+    JournalLine row;
     row.place = previous.place;
     row.at = toSecond(session.now());
     row.op = entry.operatorName.isEmpty() ? session.op.name : entry.operatorName;
@@ -182,7 +250,7 @@ void journal(Db& db, const Session& session, const Entry& entry)
     row.after = entry.after;
     row.detail = entry.detail;
     row.reason = entry.reason;
-    const QString value = link(previous.value, 'J', row.content());
+    const QString value = journalLink(previous.value, row);
     db.exec(s(u"insert into 操作日志 (序号, 时间, 操作员, 工作站, 操作, 餐台, 单号, 原金额, 新金额, 内容, 原因, 链值) "
               u"values (:序号, :时间, :操作员, :工作站, :操作, :餐台, :单号, :原金额, :新金额, :内容, :原因, :链值)"),
             {{s(u"序号"), row.place},
@@ -204,10 +272,6 @@ void journal(Db& db, const Session& session, const Entry& entry)
 
 void chainBill(Db& db, const QString& billNo)
 {
-    // As in journal(): no savepoint inside the caller's transaction.
-    std::optional<Transaction> tx;
-    if (!db.inTransaction())
-        tx.emplace(db);
     QString digest = AbsentBill;
     {
         Sql q(db, billSelect() + s(u" where 流水号=:流水号"));
@@ -215,6 +279,15 @@ void chainBill(Db& db, const QString& billNo)
         if (q.next())
             digest = billDigest(q);
     }
+    chainBill(db, billNo, digest);
+}
+
+void chainBill(Db& db, const QString& billNo, const QString& digest)
+{
+    // As in journal(): no savepoint inside the caller's transaction.
+    std::optional<Transaction> tx;
+    if (!db.inTransaction())
+        tx.emplace(db);
     const Head previous = takePlace(db);
     const QString value = link(previous.value, 'B', billContent(previous.place, billNo, digest));
     db.exec(s(u"insert into 账单链 (序号, 流水号, 摘要, 链值) values (:序号, :流水号, :摘要, :链值)"),
@@ -269,6 +342,26 @@ QHash<QString, QString> currentDigests(Db& db, const std::vector<BillPlace>& bil
 
 } // namespace
 
+namespace {
+
+// The journal is read in batches of places: each batch is one statement that
+// ends well inside the server's statement time-out however long the journal.
+constexpr int JournalBatch = 50000;
+
+// The stored time as the chain covers it: the stored text itself when it has
+// the stored form, else the time read back and formatted.
+QStringView storedTime(const Sql& q, int column, QString& text)
+{
+    text = q.text(column);
+    const auto at = [&text](qsizetype i, char16_t c) { return text[i].unicode() == c; };
+    if (text.size() == 19 && at(4, u'-') && at(7, u'-') && at(10, u' ') && at(13, u':') && at(16, u':'))
+        return text;
+    text = q.dateTime(column).toString(TimeFormat);
+    return text;
+}
+
+} // namespace
+
 CheckResult check(Db& db)
 {
     const Head top = head(db);
@@ -281,20 +374,21 @@ CheckResult check(Db& db)
     CheckResult out;
     out.records = top.place;
     qlonglong expected = 1;
-    QString previous;
+    QByteArray previous; // the last good place's value
+    previous.reserve(64);
     bool broken = false;
-    // Timestamps of the journal's places, to put a row added without one where
-    // it stands in time.
-    std::vector<std::pair<QDateTime, qlonglong>> times;
+    Linker linker;
 
-    const auto take = [&](qlonglong place, char kind, const QByteArray& content, const QString& stored) {
+    const auto take = [&](qlonglong place, char kind, QByteArrayView content, QStringView stored) {
         if (broken)
             return;
-        if (place != expected || link(previous, kind, content) != stored) {
+        if (place != expected || linker(previous, kind, content) != stored) {
             broken = true;
             return;
         }
-        previous = stored;
+        previous.resize(stored.size());
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            previous[i] = char(stored[i].unicode());
         ++expected;
     };
 
@@ -313,40 +407,56 @@ CheckResult check(Db& db)
         }
     };
     {
-        Sql q(db, s(u"select 序号, 时间, 操作员, 工作站, 操作, 餐台, 单号, 原金额, 新金额, 内容, 原因, 链值 from 操作日志 "
-                    u"where 序号 is not null order by 序号"));
-        q.exec();
-        while (q.next()) {
-            JournalRow row{q.integer(0), q.dateTime(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6),
-                           q.money(7), q.money(8), q.text(9), q.text(10)};
-            while (b < bills.size() && bills[b].place < row.place)
-                takeBill(bills[b++]);
-            take(row.place, 'J', row.content(), q.text(11));
-            times.emplace_back(row.at, row.place);
+        Sql q(db, db.dialect().limit(s(u"select 序号, 时间, 操作员, 工作站, 操作, 餐台, 单号, 原金额, 新金额, 内容, 原因, "
+                                       u"链值 from 操作日志 where 序号>:从 order by 序号"),
+                                     JournalBatch));
+        QByteArray content;
+        content.reserve(1024);
+        QString at;
+        qlonglong last = 0;
+        for (bool more = true; more && !broken;) {
+            q.bind(s(u"从"), last).exec();
+            int rows = 0;
+            while (q.next()) {
+                ++rows;
+                last = q.integer(0);
+                while (b < bills.size() && bills[b].place < last)
+                    takeBill(bills[b++]);
+                if (broken)
+                    break;
+                journalContent(content, last, storedTime(q, 1, at), {q.text(2), q.text(3), q.text(4), q.text(5), q.text(6)},
+                               q.money(7), q.money(8), q.text(9), q.text(10));
+                take(last, 'J', content, q.text(11));
+                if (broken)
+                    break;
+            }
+            more = rows == JournalBatch;
         }
     }
     while (b < bills.size())
         takeBill(bills[b++]);
 
     qlonglong good = expected - 1;
+    const bool headMatches = previous == top.value.toLatin1();
     // Places beyond the head, or the head ahead of the rows: removed or added at the end.
-    if (!broken && (good != top.place || previous != top.value))
+    if (!broken && (good != top.place || !headMatches))
         good = std::min(good, top.place);
     // A journal row without a place was added by hand: it breaks the chain where its time puts it.
     {
         Sql q(db, s(u"select 时间 from 操作日志 where 序号 is null"));
         q.exec();
-        while (q.next()) {
-            const QDateTime at = q.dateTime(0);
-            qlonglong before = 0;
-            for (const auto& [t, place] : times)
-                if (t <= at)
-                    before = std::max(before, place);
+        std::vector<QDateTime> added;
+        while (q.next())
+            added.push_back(q.dateTime(0));
+        for (const QDateTime& at : added) {
+            const qlonglong before =
+                db.scalar(s(u"select max(序号) from 操作日志 where 序号 is not null and 时间<=:时间"), {{s(u"时间"), at}})
+                    .toLongLong();
             good = std::min(good, before);
             broken = true;
         }
     }
-    out.intact = !broken && good == top.place && previous == top.value;
+    out.intact = !broken && good == top.place && headMatches;
     out.goodUpTo = good;
     out.message = out.intact
                       ? s(u"审计记录完整：共%1条记录，没有发现改动。").arg(top.place)

@@ -20,6 +20,7 @@
 namespace fd {
 class Db;
 class Session;
+class Sql;
 }
 
 namespace fd::audit {
@@ -74,6 +75,13 @@ void journal(Db& db, const Session& session, const Entry& entry);
 // deletion): called by every step that posts, settles, corrects or deletes a
 // bill, inside its transaction, just before the commit.
 void chainBill(Db& db, const QString& billNo);
+// The same for a bill whose header the step has just written: `digest` is
+// billDigest of the row its insert returned, so the header is not read again.
+void chainBill(Db& db, const QString& billNo, const QString& digest);
+// The columns of 消费主表 the chain covers, for an insert to return them.
+QString chainedBillColumns();
+// The chain's digest of a header read with chainedBillColumns().
+QString billDigest(const Sql& header);
 
 struct Head {
     qlonglong place = 0; // places taken so far
@@ -118,6 +126,9 @@ struct JournalLine {
     Money before, after;
     QString detail, reason;
 };
+// The chain value journal() stores for `row` (its place included) after the
+// value `previous`: for writing a journal in bulk, as a benchmark does.
+QString journalLink(const QString& previous, const JournalLine& row);
 // Both need right 1/1; the period is the dates' midnights, `last` included.
 Result<std::vector<ActionTotal>> actionTotals(Session& session, const QDate& first, const QDate& last);
 // The rows behind one total (its day, operator and action).

@@ -143,8 +143,9 @@ bool figuresStillHold(const Session& session, const CheckoutRequest& req, const 
 
 // `joint`: the group is paid over several means (always settled, never on
 // credit or free); the header then carries each means. A single payment leaves
-// the columns of the means it does not use empty.
-void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const PaymentFigures& f,
+// the columns of the means it does not use empty. Returns the header's digest
+// for the audit chain, from the figures the insert gives back as stored.
+QString insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, const PaymentFigures& f,
                   const JointPayment* joint)
 {
     const QDate today = req.now.date();
@@ -167,7 +168,7 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
                 u"进店时间,交款完毕,押金,交班完毕,代金卷收取,信用卡收取,信用卡号,支票支付) values (:流水号,:会员姓名,:应收,:实收,"
                 u":会员级别,:类型,:会员卡号,:时间,:年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,"
                 u":优惠,:抹零,:结帐日期,:消费金额,:找零,:收现金,:总流水号,:发票金额,:手牌号,:进店时间,:交款完毕,:押金,"
-                u":交班完毕,:代金卷收取,:信用卡收取,:信用卡号,:支票支付)"));
+                u":交班完毕,:代金卷收取,:信用卡收取,:信用卡号,:支票支付) returning ") + audit::chainedBillColumns());
     q.bind(s(u"流水号"), no.daily)
         .bind(s(u"会员姓名"), word(req.member ? req.memberName : req.nonMemberName))
         .bind(s(u"应收"), req.amountDue)
@@ -202,6 +203,9 @@ void insertHeader(Db& db, const CheckoutRequest& req, const BillNumber& no, cons
         .bind(s(u"信用卡号"), creditCardNo)
         .bind(s(u"支票支付"), cheque)
         .exec();
+    if (!q.next())
+        throw DbError(s(u"没有写入流水号") + no.daily);
+    return audit::billDigest(q);
 }
 
 // The lines go in as multi-row statements, so a bill of any length costs the
@@ -333,7 +337,7 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
         if (std::optional<Refusal> changed = closeTables(db, req, stored))
             return *changed;
         const BillNumber no = takeBillNumber(db, req.now.date());
-        insertHeader(db, req, no, plan.figures, plan.joint);
+        const QString header = insertHeader(db, req, no, plan.figures, plan.joint);
         insertLines(db, req, no, stockAtCheckout, session.sz.ingredientSoldOutMethod);
         if (!chargeCard(db, plan.cardNo, plan.figures, req.now.date()))
             return refused(Refusal::Code::Conflict, plan.cardShort);
@@ -342,14 +346,26 @@ Result<Posted> postGroup(Session& session, const CheckoutRequest& req, bool stoc
             if (!receipt)
                 throw DbError(s(u"没有找到流水号") + no.daily);
         }
-        // The owner's audit trail: a free bill and a rate other than the card's
-        // are journaled, the header chained.
+        // The owner's audit trail: a free bill is journaled, and so is a bill
+        // that came to less than the rules give (the card's own rate or none, no
+        // write-off, the venue's rounding) or at a rate other than the card's,
+        // from what the rules give to what was due; the header chained.
         if (req.freeBill)
             audit::journal(db, session, {audit::Action::BillWaived, req.tableNo, no.daily, req.amountDue, Money(), {}, {}, {}});
-        if (req.rate != Money::fromInt(10) && req.rate != cardRate(db, req))
-            audit::journal(db, session, {audit::Action::WriteOff, req.tableNo, no.daily, req.consumption, req.amountDue,
-                                         QStringLiteral("折扣率%1").arg(req.rate.toString()), {}, {}});
-        audit::chainBill(db, no.daily);
+        const Money ownRate = req.rate == Money::fromInt(10) ? req.rate : cardRate(db, req);
+        const bool rateGiven = req.rate != ownRate;
+        const Money ruleDue =
+            applyRounding(req.consumption - memberDiscount(stored.discountable, ownRate), session.sz.roundingMode);
+        if (rateGiven || (!req.freeBill && ruleDue > req.amountDue)) {
+            QStringList given;
+            if (rateGiven)
+                given << QStringLiteral("折扣率%1").arg(req.rate.toString());
+            if (!req.writeOff.isZero())
+                given << QStringLiteral("抹零%1").arg(req.writeOff.toString());
+            audit::journal(db, session, {audit::Action::WriteOff, req.tableNo, no.daily, ruleDue, req.amountDue,
+                                         given.join(u'，'), {}, {}});
+        }
+        audit::chainBill(db, no.daily, header);
         tx.commit();
         out.dailyNo = no.daily;
         out.runningNo = no.running;

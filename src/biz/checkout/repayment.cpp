@@ -143,6 +143,18 @@ Result<Repaid> repay(Session& session, const QString& dailyNo, const RepayTerms&
         if (print && !c.bill.lines.empty())
             receipt = storedReceipt(db, c.bill.dailyNo, cashier, how->source, now);
         drawer = how->figures.drawer;
+        // The owner's audit trail: a bill repaid as free, and a write-off typed
+        // now that takes it below the bill's own write-off and the venue's
+        // rounding, from what those give to what was due.
+        if (terms.freeBill) {
+            audit::journal(db, session, {audit::Action::BillWaived, c.bill.tableNo, c.bill.dailyNo, c.due.amountDue,
+                                         Money(), {}, {}, {}});
+        } else if (terms.writeOff) {
+            const Money ruleDue = applyRounding(c.due.consumption - c.due.discount - c.bill.writeOff, session.sz.roundingMode);
+            if (ruleDue > c.due.amountDue)
+                audit::journal(db, session, {audit::Action::WriteOff, c.bill.tableNo, c.bill.dailyNo, ruleDue, c.due.amountDue,
+                                             QStringLiteral("抹零%1").arg(c.due.writeOff.toString()), {}, {}});
+        }
         audit::chainBill(db, c.bill.dailyNo);
         tx.commit();
     }

@@ -1,6 +1,6 @@
 #include "owner.h"
 
-#include "biz/checkout/posting.h"
+#include "biz/audit/audit.h"
 #include "biz/kitchen/access.h"
 #include "biz/noright.h"
 #include "biz/reports/sales.h"
@@ -94,15 +94,21 @@ OwnerView ownerView(Db& db, const QDateTime& now)
         v.topDishes.push_back({items[i].item, items[i].quantity, items[i].amount});
 
     const reports::Period today = reports::Period::today(v.day);
-    Sql deleted(db, s(u"select 删除时间, 流水号, 应收 from 订单删除主表 where 删除时间>=:从 and 删除时间<:到 order by 删除时间"));
-    deleted.bind(s(u"从"), today.from).bind(s(u"到"), today.to).exec();
-    while (deleted.next())
-        v.events.push_back({deleted.value(s(u"删除时间")).toDateTime(), s(u"删除帐单"), deleted.text(s(u"流水号")),
-                            deleted.money(s(u"应收")), {}});
-    Sql free(db, s(u"select 时间, 流水号, 应收 from 消费主表 where 类型=:免单 and 时间>=:从 and 时间<:到 order by 时间"));
-    free.bind(s(u"免单"), QString::fromUtf16(checkout::FreeBill)).bind(s(u"从"), today.from).bind(s(u"到"), today.to).exec();
-    while (free.next())
-        v.events.push_back({free.value(s(u"时间")).toDateTime(), s(u"免单"), free.text(s(u"流水号")), free.money(s(u"应收")), {}});
+    // Deletions, corrections, free bills and write-offs as the journal holds
+    // them, with who did them; the amount is what the action moved.
+    const audit::Action shown[] = {audit::Action::BillDeleted, audit::Action::BillCorrected, audit::Action::BillWaived,
+                                   audit::Action::WriteOff};
+    Sql journal(db, s(u"select 时间, 操作, 单号, 餐台, 原金额, 新金额, 操作员 from 操作日志 where 时间>=:从 and 时间<:到 "
+                      u"and 操作 in (:a0, :a1, :a2, :a3) and 序号 is not null order by 序号"));
+    journal.bind(s(u"从"), today.from).bind(s(u"到"), today.to);
+    for (size_t i = 0; i < std::size(shown); ++i)
+        journal.bind(s(u"a") + QString::number(i), audit::actionWord(shown[i]));
+    journal.exec();
+    while (journal.next()) {
+        const QString bill = journal.text(2);
+        v.events.push_back({journal.dateTime(0), journal.text(1), bill.isEmpty() ? journal.text(3) : bill,
+                            (journal.money(4) - journal.money(5)).abs(), journal.text(6)});
+    }
     Sql loss(db, s(u"select 填表日期, 货单编号, 报损金额, 经手员工 from 报损主表 where 填表日期>=:从 and 填表日期<:到 order by 填表日期"));
     loss.bind(s(u"从"), today.from).bind(s(u"到"), today.to).exec();
     while (loss.next())

@@ -1,8 +1,9 @@
 #pragma once
 // The owner's page on his phone: today's takings by payment kind, the open
-// tables, the dishes selling best and the day's deleted bills, free bills and
-// write-offs. It opens with a key of an operator who holds the system settings
-// right; the key stops working when he loses the right or renews it.
+// tables, the dishes selling best, the day's deleted, corrected and free bills
+// and write-offs as the audit journal holds them, and the stock losses. It
+// opens with a key of an operator who holds the system settings right; the key
+// stops working when he loses the right or renews it.
 #include "common/money.h"
 #include "common/result.h"
 
@@ -45,10 +46,10 @@ struct TopDish {
 };
 struct DayEvent {
     QDateTime at;
-    QString kind; // "删除帐单", "免单", "报损"
-    QString what; // the bill or document number
+    QString kind; // the journal's word ("删除账单", "更正账单", "免单", "抹零优惠超限") or "报损"
+    QString what; // the bill or document number (the table where the journal names no bill)
     Money amount;
-    QString who;  // where the venue records it
+    QString who;
 };
 struct OwnerView {
     QDate day;

@@ -22,6 +22,18 @@ bool managesOperatorsNow(const Session& s) { return s.hasRight(8, 1); }
 
 QString column(int group) { return QStringLiteral("right%1").arg(group); }
 
+// An operator added or deleted gives or takes rights: journaled with them all.
+void journalRights(Db& db, const Session& session, const QString& what, const QString& user,
+                   const std::array<QString, 9>& rights)
+{
+    QStringList columns;
+    for (int k = 1; k <= 9; ++k)
+        columns << column(k) + u'=' + rights[size_t(k - 1)];
+    audit::Entry changed{audit::Action::RightsChanged, {}, {}, {}, {}, {}, {}, {}};
+    changed.detail = what + u' ' + user + QStringLiteral(": ") + columns.join(u' ');
+    audit::journal(db, session, changed);
+}
+
 // Right8 position 1 as the login reads it: an empty right1 or right8 grants the
 // whole group.
 bool managesOperators(const QString& right1, const QString& right8)
@@ -192,6 +204,9 @@ Result<void> addOperator(Session& session, const NewOperator& op)
              {QStringLiteral("密码"), hash},
              {QStringLiteral("姓名"), op.name},
              {QStringLiteral("r"), none}});
+    std::array<QString, 9> rights;
+    rights.fill(none);
+    journalRights(db, session, QStringLiteral("新增操作员"), op.user, rights);
     tx.commit();
     return {};
 }
@@ -235,6 +250,7 @@ Result<void> deleteOperator(Session& session, const QString& user)
     if (managesOperators(rights[0], rights[7]) && otherManagers(db, user) == 0)
         return keepOneManager();
     db.exec(QStringLiteral("delete from 登陆 where 用户=:用户"), {{QStringLiteral("用户"), user}});
+    journalRights(db, session, QStringLiteral("删除操作员"), user, rights);
     tx.commit();
     return {};
 }
