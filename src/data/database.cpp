@@ -588,7 +588,12 @@ Sql& Sql::exec()
         }
     }
     // Which result columns hold ten-thousandths is fixed for a prepared
-    // statement: found once, from the columns' declared types.
+    // statement: found once, from the columns' declared types. A kept "select *"
+    // whose table another workstation changed has other columns: found again.
+    if (p_->stmt && p_->kindsKnown && std::size_t(sqlite3_column_count(p_->stmt)) != p_->kinds.size()) {
+        p_->kindsKnown = false;
+        p_->columns.clear();
+    }
     if (!p_->kindsKnown && db_.dialect().scaledMoney()) {
         sqlite3_stmt* stmt = p_->stmt;
         if (!stmt && q().isSelect()) {
@@ -1144,6 +1149,9 @@ void Db::configure()
             execRaw(QStringLiteral("pragma journal_mode=WAL"));
             execRaw(QStringLiteral("pragma synchronous=FULL"));
         }
+        // The index pages a posting touches stay in the connection's cache as the
+        // history grows (the engine's default keeps 2 MB).
+        execRaw(QStringLiteral("pragma cache_size=-16384"));
         const QVariant h = handle().driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
             sqlite3* raw = *static_cast<sqlite3* const*>(h.data());
@@ -1423,7 +1431,9 @@ std::shared_ptr<PreparedStatement> Db::prepared(const QString& text, QSqlError* 
         if (p->stmt && sqlite3_bind_parameter_count(p->stmt) != int(p->names.size()))
             p->stmt = nullptr;
     }
-    if (kept == statements_.constEnd() && !columnsFollowTable(text)) {
+    // SQLite prepares a kept statement again by itself when the table changed
+    // (its columns are checked at each run, see Sql::exec), so there "*" is kept too.
+    if (kept == statements_.constEnd() && (sqlite || !columnsFollowTable(text))) {
         if (statements_.size() >= MaxKeptStatements)
             statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
         statements_.insert(text, p);
