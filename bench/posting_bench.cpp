@@ -247,6 +247,7 @@ void BM_PostCheckout_SideBySide(benchmark::State& state)
     sqlite3_busy_timeout(raw, 10000);
     exec(raw, "pragma journal_mode=WAL");
     exec(raw, "pragma synchronous=FULL");
+    exec(raw, "pragma cache_size=-16384"); // as ours opens its file
     // The day's counter as ours leaves it after the day's first bill.
     Stmt(raw, "insert into 编号计数 (种类,日期,最后编号,最后总编号) select ?, ?, 0, max(总流水号) from 消费主表")
         .text(1, s(u"消费单"))
