@@ -10,11 +10,7 @@
 // process loads its groups before the start, so only the postings are timed.
 // Run with the program itself as the worker: "parallel_posting_bench --worker
 // <database> <first table> <count>".
-#include "biz/checkout/posting.h"
-#include "biz/session.h"
-#include "data/database.h"
-#include "data/schema.h"
-#include "scratchdb.h"
+#include "benchvenue.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,7 +32,7 @@ QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int HistoryBills = 10000;
 constexpr int LinesPerHistoryBill = 10;
-constexpr int BillLines = 20;
+constexpr int BillLines = fdbench::GroupLines;
 const int Counts[] = {1, 2, 4, 8};
 
 qint64 wallNanos()
@@ -48,63 +44,13 @@ qint64 wallNanos()
 
 QString tableName(int n) { return QStringLiteral("P%1").arg(n, 5, 10, QChar(u'0')); }
 
-// 100 bills a day from 2023-01-01, ten lines each.
-void fillHistory(fd::Db& db)
-{
-    const fdbench::NoStatementTimeout filling(db);
-    fd::Transaction tx(db);
-    db.exec(QStringLiteral("insert into 消费主表 (流水号,总流水号,类型,手牌号,时间,结帐日期,消费金额,应收,实收,交款完毕,交班完毕) "
-                           "select to_char(date '2023-01-01' + i/100, 'YYYYMMDD') || lpad((i%100+1)::text, 4, '0'), i+1, "
-                           "'堂食结账', 'T1', date '2023-01-01' + i/100 + time '12:00', date '2023-01-01' + i/100, "
-                           ":百, :百, :百, true, '否' from generate_series(0, %1) as i")
-                .arg(HistoryBills - 1),
-            {{QStringLiteral("百"), fd::Money::fromInt(100)}});
-    db.exec(QStringLiteral("insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,参与打折,退菜) "
-                           "select to_char(date '2023-01-01' + (i/%2)/100, 'YYYYMMDD') || lpad(((i/%2)%100+1)::text, 4, '0'), "
-                           "i/%2+1, 'T1', '宫保鸡丁', :十, :一, :十, date '2023-01-01' + (i/%2)/100 + time '12:00', '是', '否' "
-                           "from generate_series(0, %1) as i")
-                .arg(HistoryBills * LinesPerHistoryBill - 1)
-                .arg(LinesPerHistoryBill),
-            {{QStringLiteral("十"), fd::Money::fromInt(10)}, {QStringLiteral("一"), fd::Money::fromInt(1)}});
-    tx.commit();
-}
-
-// Tables first .. first+count-1, each occupied with 20 open rows, as the ordering
-// window leaves them.
+// Tables first .. first+count-1 occupied, as the ordering window leaves them.
 void openGroups(fd::Db& db, int first, int count)
 {
-    const fdbench::NoStatementTimeout filling(db);
-    fd::Transaction tx(db);
-    const QDateTime now = QDateTime::currentDateTime();
-    fd::Sql table(db, s(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:t,:a,:n,:z)"));
-    fd::Sql row(db, s(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,技师,提成,退菜,退菜原因,"
-                      u"库存金额,消费时间,新老) values (:t,:t,:i,:p,:n,:a,'是','',:z,'否','',:z,:o,'老单')"));
-    for (int k = first; k < first + count; ++k) {
-        const QString t = tableName(k);
-        table.bind(s(u"t"), t).bind(s(u"a"), now.addSecs(-3600)).bind(s(u"n"), fd::Money::fromInt(4))
-            .bind(s(u"z"), fd::Money()).exec();
-        for (int i = 0; i < BillLines; ++i)
-            row.bind(s(u"t"), t)
-                .bind(s(u"i"), QStringLiteral("菜品%1").arg(i))
-                .bind(s(u"p"), fd::Money::parse(u"18.5"))
-                .bind(s(u"n"), fd::Money::fromInt(2))
-                .bind(s(u"a"), fd::Money::fromInt(37))
-                .bind(s(u"z"), fd::Money())
-                .bind(s(u"o"), now)
-                .exec();
-    }
-    tx.commit();
-}
-
-fd::checkout::CheckoutRequest request(fd::Db& db, const QString& table)
-{
-    fd::checkout::CheckoutRequest r;
-    r.tableNo = r.mainTag = table;
-    r.group = fd::checkout::loadBillGroup(db, table);
-    r.consumption = r.amountDue = r.netDue = r.payment = r.group.consumption();
-    r.rate = fd::Money::fromInt(10);
-    r.now = QDateTime::currentDateTime();
-    return r;
+    QStringList tables;
+    for (int k = first; k < first + count; ++k)
+        tables << tableName(k);
+    fdbench::openGroups(db, tables);
 }
 
 // One workstation: loads its groups, says "ready", waits for "go", posts them
@@ -118,7 +64,7 @@ int worker(const QString& database, int first, int count)
     fd::Session session(db.get(), db.get(), clock);
     std::vector<fd::checkout::CheckoutRequest> requests;
     for (int k = first; k < first + count; ++k)
-        requests.push_back(request(*db, tableName(k)));
+        requests.push_back(fdbench::checkoutRequest(*db, tableName(k)));
     std::printf("ready\n");
     std::fflush(stdout);
     char go[16] = {};
@@ -197,7 +143,7 @@ int main(int argc, char** argv)
     {
         auto db = fd::Db::openPostgres(pg.params());
         fd::ensureSchema(*db, fd::Store::Venue);
-        fillHistory(*db);
+        fdbench::fillBillHistory(*db, HistoryBills, LinesPerHistoryBill);
         int total = 0;
         for (const int n : Counts)
             total += n * each;

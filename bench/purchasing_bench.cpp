@@ -2,15 +2,8 @@
 // items, the cash-flow row) into a venue that already holds 100,000 documents
 // with 500,000 lines, on both engines (SQLite with full synchronous commits).
 #include "biz/inventory/documents.h"
-#include "biz/session.h"
-#include "data/database.h"
-#include "data/schema.h"
-#include "scratchdb.h"
+#include "benchvenue.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <map>
 
 namespace {
@@ -62,29 +55,7 @@ void fill(fd::Db& db)
         db.execRaw(s(u"analyze"));
 }
 
-struct Venue {
-    QTemporaryDir dir;
-    fdbench::ScratchPgDatabase pg; // before the connection, so it is dropped after it
-    std::unique_ptr<fd::Db> db;
-    fd::SystemClock clock;
-    std::unique_ptr<fd::Session> session; // every right
-    bool ok = false;
-
-    explicit Venue(bool postgres)
-    {
-        if (postgres) {
-            if (!pg.make(QStringLiteral("purchasing")))
-                return;
-            db = fd::Db::openPostgres(pg.params());
-        } else {
-            db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
-        }
-        fd::ensureSchema(*db, fd::Store::Venue);
-        fill(*db);
-        session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
-        ok = true;
-    }
-};
+using Venue = fdbench::BenchVenue;
 
 std::map<bool, std::unique_ptr<Venue>>& venues()
 {
@@ -96,7 +67,7 @@ void saving(benchmark::State& state, bool postgres)
 {
     auto& v = venues()[postgres];
     if (!v)
-        v = std::make_unique<Venue>(postgres);
+        v = std::make_unique<Venue>(postgres, QStringLiteral("purchasing"), fill);
     if (!v->ok) {
         state.SkipWithError("no database (set FRONTDESK_TEST_PG for the server)");
         return;
@@ -130,12 +101,4 @@ BENCHMARK(BM_SavePurchase_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    venues().clear();
-    return 0;
-}
+int main(int argc, char** argv) { return fdbench::runBenchmarks(argc, argv, [] { venues().clear(); }); }

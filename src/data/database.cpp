@@ -18,6 +18,8 @@
 
 namespace fd {
 
+Q_DECLARE_LOGGING_CATEGORY(dbLog)
+
 namespace {
 
 QAtomicInteger<int> connectionCounter;
@@ -149,7 +151,12 @@ PgParams PgParams::fromKeywords(const QString& text)
 
 // --- Sql -------------------------------------------------------------------
 
-QString Sql::rewrite(const QString& text, std::vector<QString>* names)
+namespace {
+
+// The statement's text with each ":名字" replaced by what placeholder() gives for
+// the name; quoted text, comments and "::" casts are left as they stand.
+template <typename Placeholder>
+QString rewriteWith(const QString& text, Placeholder placeholder)
 {
     QString out;
     out.reserve(text.size());
@@ -186,15 +193,40 @@ QString Sql::rewrite(const QString& text, std::vector<QString>* names)
             if (i + 1 < n && isNameChar(text[i + 1]) && !text[i + 1].isDigit()) {
                 qsizetype j = i + 1;
                 while (j < n && isNameChar(text[j])) ++j;
-                if (names)
-                    names->push_back(text.mid(i + 1, j - i - 1));
-                out += u'?';
+                out += placeholder(text.mid(i + 1, j - i - 1));
                 i = j - 1;
                 continue;
             }
         }
         out += c;
     }
+    return out;
+}
+
+} // namespace
+
+QString Sql::rewrite(const QString& text, std::vector<QString>* names)
+{
+    return rewriteWith(text, [names](QString name) {
+        if (names)
+            names->push_back(std::move(name));
+        return QStringLiteral("?");
+    });
+}
+
+QString Sql::rewriteNumbered(const QString& text, std::vector<QString>* names)
+{
+    std::vector<QString> seen;
+    QString out = rewriteWith(text, [&seen](QString name) {
+        std::size_t k = 0;
+        while (k < seen.size() && seen[k].compare(name, Qt::CaseInsensitive) != 0)
+            ++k;
+        if (k == seen.size())
+            seen.push_back(std::move(name));
+        return QStringLiteral(":p%1").arg(k + 1);
+    });
+    if (names)
+        *names = std::move(seen);
     return out;
 }
 
@@ -212,14 +244,37 @@ Sql::Sql(Db& db, const QString& text) : db_(db), original_(text)
 
 Sql::~Sql() { release(); }
 
+namespace {
+
+// The engine's statement is the driver's: gone once the connection was closed
+// (a reset), though the kept statement still names it.
+bool stillPrepared(const PreparedStatement& p)
+{
+    const QSqlResult* r = p.query.result();
+    if (!r)
+        return false;
+    const QVariant h = r->handle();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0
+           && *static_cast<sqlite3_stmt* const*>(h.data()) == p.stmt;
+}
+
+} // namespace
+
 void Sql::release()
 {
     if (!p_)
         return;
     // Reset, so a kept select holds no read snapshot or lock between uses.
+    if (p_->stmt && stillPrepared(*p_)) {
+        sqlite3_reset(p_->stmt);
+        // The texts bound point into this statement's own values.
+        sqlite3_clear_bindings(p_->stmt);
+    }
     p_->query.finish();
     p_->inUse = false;
     p_.reset();
+    direct_ = false;
+    step_ = Step::NotRun;
 }
 
 bool Sql::prepareOnce(QSqlError* error)
@@ -229,6 +284,18 @@ bool Sql::prepareOnce(QSqlError* error)
     if (!p_)
         return false;
     p_->inUse = true;
+    direct_ = p_->stmt != nullptr;
+    bindCalls_ = 0;
+    if (direct_) {
+        // Values bound before a new connection's statement are bound again.
+        const std::vector<QVariant> kept = std::move(slotValues_);
+        const std::vector<char> keptBound = std::move(slotBound_);
+        slotValues_.assign(p_->names.size(), QVariant());
+        slotBound_.assign(p_->names.size(), 0);
+        for (std::size_t i = 0; i < kept.size() && i < slotValues_.size(); ++i)
+            if (keptBound[i])
+                bindDirect(int(i), kept[i]);
+    }
     return true;
 }
 
@@ -246,8 +313,37 @@ bool Sql::retryAfter(const DbError& e, int generation)
     return true;
 }
 
+int Sql::slotOf(const QString& name)
+{
+    std::vector<std::pair<QString, int>>& order = p_->bindOrder;
+    const std::size_t k = bindCalls_++;
+    if (k < order.size() && order[k].first == name)
+        return order[k].second;
+    int slot = -1;
+    if (const auto it = p_->positions.constFind(name); it != p_->positions.cend()) {
+        slot = *it;
+    } else {
+        for (std::size_t i = 0; i < p_->names.size() && slot < 0; ++i)
+            if (p_->names[i].compare(name, Qt::CaseInsensitive) == 0)
+                slot = int(i);
+        if (slot >= 0)
+            p_->positions.insert(name, slot);
+    }
+    if (k < order.size())
+        order[k] = {name, slot};
+    else if (k == order.size())
+        order.emplace_back(name, slot);
+    return slot;
+}
+
 Sql& Sql::bind(const QString& name, const SqlValue& value)
 {
+    if (direct_) {
+        // A name the statement does not use is ignored, as below.
+        if (const int slot = slotOf(name); slot >= 0)
+            bindDirect(slot, value.variant());
+        return *this;
+    }
     // A statement of many values (a multi-row insert) finds its names through
     // the index rather than comparing each with all before it.
     if (values_.size() >= IndexedValues) {
@@ -268,8 +364,182 @@ Sql& Sql::bind(const QString& name, const SqlValue& value)
     return *this;
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" (or its first len characters) without the general
+// formatter; false for a year outside four digits.
+bool storedText(const QDate& d, const QTime& t, char* out)
+{
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        return false;
+    const auto two = [](char* at, int v) { at[0] = char('0' + v / 10); at[1] = char('0' + v % 10); };
+    const int y = d.year();
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    two(out + 2, y % 100);
+    out[4] = '-';
+    two(out + 5, d.month());
+    out[7] = '-';
+    two(out + 8, d.day());
+    out[10] = ' ';
+    two(out + 11, t.hour());
+    out[13] = ':';
+    two(out + 14, t.minute());
+    out[16] = ':';
+    two(out + 17, t.second());
+    return true;
+}
+
+// What the driver treats as NULL: besides a null variant, a null text and an
+// invalid date or time.
+bool nullForDriver(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
+    default: return false;
+    }
+}
+
+} // namespace
+
+namespace {
+
+void checkBind(int rc)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("参数赋值失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+} // namespace
+
+void Sql::bindDirect(int slot, const QVariant& value)
+{
+    sqlite3_stmt* st = p_->stmt;
+    const int at = slot + 1;
+    // Values go only into a statement at its start: one run before is reset.
+    if (step_ != Step::NotRun) {
+        sqlite3_reset(st);
+        step_ = Step::NotRun;
+    }
+    slotBound_[std::size_t(slot)] = 1;
+    QVariant& kept = slotValues_[std::size_t(slot)];
+    kept = value;
+    if (nullForDriver(value)) {
+        return checkBind(sqlite3_bind_null(st, at));
+        
+    }
+    // The common kinds straight into the statement, as the driver would bind
+    // what toEngine() makes of them.
+    char buf[19];
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString* s = static_cast<const QString*>(kept.constData());
+        // Converted to the file's encoding as it is bound, so nothing keeps the pointer.
+        return checkBind(sqlite3_bind_text16(st, at, s->utf16(), int(s->size() * 2), SQLITE_STATIC));
+        
+    }
+    case QMetaType::LongLong:
+        return checkBind(sqlite3_bind_int64(st, at, value.toLongLong()));
+        
+    case QMetaType::Bool:
+        return checkBind(sqlite3_bind_int64(st, at, value.toBool() ? 1 : 0));
+        
+    case QMetaType::QDateTime: {
+        const QDateTime d = value.toDateTime();
+        if (storedText(d.date(), d.time(), buf)) {
+            return checkBind(sqlite3_bind_text(st, at, buf, 19, SQLITE_TRANSIENT));
+            
+        }
+        break;
+    }
+    case QMetaType::QDate:
+        if (storedText(value.toDate(), QTime(0, 0), buf)) {
+            return checkBind(sqlite3_bind_text(st, at, buf, 19, SQLITE_TRANSIENT));
+            
+        }
+        break;
+    default:
+        if (value.typeId() == qMetaTypeId<Money>()) {
+            const Money m = value.value<Money>();
+            if (!m.inRange())
+                throw DbError(QStringLiteral("数值超出范围：%1").arg(m.toString()));
+            return checkBind(sqlite3_bind_int64(st, at, m.raw()));
+            
+        }
+        break;
+    }
+    const QVariant v = db_.toEngine(value);
+    if (nullForDriver(v)) {
+        return checkBind(sqlite3_bind_null(st, at));
+        
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return checkBind(sqlite3_bind_blob(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+        
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return checkBind(sqlite3_bind_int64(st, at, v.toLongLong()));
+        
+    case QMetaType::Double:
+        return checkBind(sqlite3_bind_double(st, at, v.toDouble()));
+        
+    default: {
+        const QString s = v.toString();
+        return checkBind(sqlite3_bind_text16(st, at, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT));
+        
+    }
+    }
+}
+
+bool Sql::stepDirect()
+{
+    const int rc = sqlite3_step(p_->stmt);
+    if (rc == SQLITE_ROW) {
+        step_ = Step::AtRow;
+        return true;
+    }
+    step_ = Step::Done;
+    directError_ = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_reset(p_->stmt);
+    return false;
+}
+
+bool Sql::execDirect()
+{
+    for (std::size_t i = 0; i < slotBound_.size(); ++i)
+        if (!slotBound_[i])
+            throw DbError(QStringLiteral("参数 %1 没有赋值：%2").arg(p_->names[i], original_.simplified()));
+    bindCalls_ = 0;
+    rowsRead_ = 0;
+    sqlite3_reset(p_->stmt);
+    if (stepDirect()) {
+        step_ = Step::FirstRow;
+        return true;
+    }
+    return directError_ == SQLITE_OK;
+}
+
 bool Sql::execOnce()
 {
+    if (direct_ && !stillPrepared(*p_)) {
+        // The connection was made again since: the same statement on the new one,
+        // with the values bound so far.
+        QSqlError error;
+        if (!prepareOnce(&error))
+            throw db_.failure(error, original_);
+    }
+    if (direct_)
+        return execDirect();
     const std::vector<QString>& names = p_->names;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const QVariant* found = nullptr;
@@ -286,11 +556,23 @@ bool Sql::execOnce()
     return q().exec();
 }
 
+namespace {
+
+// The engine's error as the driver words it.
+QSqlError sqliteError(sqlite3_stmt* st, int code)
+{
+    sqlite3* db = sqlite3_db_handle(st);
+    return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                     QSqlError::ConnectionError, QString::number(code));
+}
+
+} // namespace
+
 Sql& Sql::exec()
 {
     const int generation = db_.generation_;
     if (!execOnce()) {
-        const QSqlError err = q().lastError();
+        const QSqlError err = direct_ ? sqliteError(p_->stmt, directError_) : q().lastError();
         // Prepared afresh next time: the server refuses a kept plan once another
         // workstation has changed the table's columns.
         db_.forget(p_);
@@ -300,18 +582,27 @@ Sql& Sql::exec()
         if (!prepareOnce(&again))
             throw db_.failure(again, original_);
         if (!execOnce()) {
-            const QSqlError last = q().lastError();
+            const QSqlError last = direct_ ? sqliteError(p_->stmt, directError_) : q().lastError();
             db_.forget(p_);
             throw db_.failure(last, original_);
         }
     }
     // Which result columns hold ten-thousandths is fixed for a prepared
-    // statement: found once, from the columns' declared types.
-    if (!p_->kindsKnown && db_.dialect().scaledMoney() && q().isSelect()) {
-        const QVariant h = q().result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
-            sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(h.data());
-            const int n = stmt ? sqlite3_column_count(stmt) : 0;
+    // statement: found once, from the columns' declared types. A kept "select *"
+    // whose table another workstation changed has other columns: found again.
+    if (p_->stmt && p_->kindsKnown && std::size_t(sqlite3_column_count(p_->stmt)) != p_->kinds.size()) {
+        p_->kindsKnown = false;
+        p_->columns.clear();
+    }
+    if (!p_->kindsKnown && db_.dialect().scaledMoney()) {
+        sqlite3_stmt* stmt = p_->stmt;
+        if (!stmt && q().isSelect()) {
+            const QVariant h = q().result()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+                stmt = *static_cast<sqlite3_stmt* const*>(h.data());
+        }
+        const int n = stmt ? sqlite3_column_count(stmt) : 0;
+        if (n > 0) {
             p_->kinds.assign(std::size_t(n), ColumnKind::Expression);
             for (int i = 0; i < n; ++i) {
                 if (const char* t = sqlite3_column_decltype(stmt, i))
@@ -323,6 +614,66 @@ Sql& Sql::exec()
     }
     db_.statementDone();
     return *this;
+}
+
+QSqlQuery& Sql::query()
+{
+    if (!direct_ || step_ == Step::NotRun)
+        return q();
+    // Run again through the driver with the same values, at the same row; the
+    // statement is then bound and read through the driver.
+    direct_ = false;
+    const int read = rowsRead_;
+    sqlite3_reset(p_->stmt);
+    values_.clear();
+    index_.clear();
+    for (std::size_t i = 0; i < slotValues_.size(); ++i) {
+        values_.emplace_back(p_->names[i], slotValues_[i]);
+        q().bindValue(int(i), db_.toEngine(slotValues_[i]));
+    }
+    if (!q().exec())
+        throw db_.failure(q().lastError(), original_);
+    for (int i = 0; i < read; ++i)
+        q().next();
+    return q();
+}
+
+int Sql::rowsAffected() const
+{
+    if (direct_)
+        return sqlite3_changes(sqlite3_db_handle(p_->stmt));
+    return q().numRowsAffected();
+}
+
+QVariant Sql::lastInsertId() const
+{
+    if (direct_) {
+        if (const sqlite3_int64 id = sqlite3_last_insert_rowid(sqlite3_db_handle(p_->stmt)))
+            return qlonglong(id);
+        return {};
+    }
+    return q().lastInsertId();
+}
+
+QVariant Sql::rawValue(int index) const
+{
+    if (!direct_)
+        return q().value(index);
+    sqlite3_stmt* st = p_->stmt;
+    if (step_ != Step::AtRow || index < 0 || index >= sqlite3_column_count(st))
+        return {};
+    // As the driver gives them (a fraction as its text: high precision).
+    switch (sqlite3_column_type(st, index)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(st, index));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, index)), sqlite3_column_bytes(st, index));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, index)),
+                                 sqlite3_column_bytes(st, index));
+    }
 }
 
 ColumnKind Sql::kind(int index) const
@@ -341,14 +692,42 @@ QVariant Sql::fromEngine(int index, QVariant v) const
 bool Sql::next()
 {
     row_ = {};
-    return q().next();
+    if (!direct_)
+        return q().next();
+    switch (step_) {
+    case Step::FirstRow:
+        step_ = Step::AtRow;
+        ++rowsRead_;
+        return true;
+    case Step::AtRow:
+        if (stepDirect()) {
+            ++rowsRead_;
+            return true;
+        }
+        if (directError_ != SQLITE_OK)
+            qCWarning(dbLog) << "reading rows failed:" << sqlite3_errmsg(sqlite3_db_handle(p_->stmt));
+        return false;
+    default:
+        return false;
+    }
 }
 
 int Sql::column(const QString& name) const
 {
     if (const auto it = p_->columns.constFind(name); it != p_->columns.constEnd())
         return *it;
-    const int idx = q().record().indexOf(name);
+    int idx = -1;
+    if (direct_) {
+        // As the driver names them: without double quotes, compared ignoring case;
+        // "表.字段" by its field.
+        const qsizetype dot = name.indexOf(u'.');
+        const QStringView field = dot < 0 ? QStringView(name) : QStringView(name).mid(dot + 1);
+        for (int i = 0, n = sqlite3_column_count(p_->stmt); i < n && idx < 0; ++i)
+            if (QString::fromUtf8(sqlite3_column_name(p_->stmt, i)).remove(u'"').compare(field, Qt::CaseInsensitive) == 0)
+                idx = i;
+    } else {
+        idx = q().record().indexOf(name);
+    }
     if (idx < 0)
         throw DbError(QStringLiteral("没有字段 %1：%2").arg(name, original_.simplified()));
     p_->columns.insert(name, idx);
@@ -358,7 +737,7 @@ int Sql::column(const QString& name) const
 QVariant Sql::value(const QString& name) const
 {
     const int idx = column(name);
-    return fromEngine(idx, q().value(idx));
+    return fromEngine(idx, rawValue(idx));
 }
 
 bool Sql::serverNumeric(int index) const
@@ -480,10 +859,31 @@ bool Sql::serverValue(int index, ServerValue* out) const
     return true;
 }
 
-QString Sql::columnName(int index) const { return q().record().fieldName(index); }
+QString Sql::columnName(int index) const
+{
+    if (direct_)
+        return QString::fromUtf8(sqlite3_column_name(p_->stmt, index));
+    return q().record().fieldName(index);
+}
 
 QString Sql::text(int idx) const
 {
+    if (direct_ && step_ == Step::AtRow) {
+        sqlite3_stmt* st = p_->stmt;
+        switch (sqlite3_column_type(st, idx)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, idx)),
+                                     sqlite3_column_bytes(st, idx));
+        case SQLITE_INTEGER:
+            if (kind(idx) == ColumnKind::Scaled)
+                return Money::fromRaw(sqlite3_column_int64(st, idx)).toString();
+            return QString::number(sqlite3_column_int64(st, idx));
+        default:
+            break;
+        }
+    }
     ServerValue raw;
     if (serverValue(idx, &raw)) {
         if (raw.null)
@@ -502,7 +902,7 @@ QString Sql::text(int idx) const
         if (t.ok() && (raw.type == DateOid || raw.type == TimestampOid) && storedParts(t.view(), &d, &tm))
             return t.view().toString();
     }
-    const QVariant v = fromEngine(idx, q().value(idx));
+    const QVariant v = fromEngine(idx, rawValue(idx));
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
@@ -521,6 +921,11 @@ QString Sql::text(int idx) const
 
 Money Sql::money(int idx) const
 {
+    // On SQLite a money column, or an expression over such columns (a sum, a
+    // difference; an average may be fractional), is a count of ten-thousandths.
+    if (direct_ && step_ == Step::AtRow && sqlite3_column_type(p_->stmt, idx) == SQLITE_INTEGER
+        && kind(idx) != ColumnKind::Plain)
+        return Money::fromRaw(sqlite3_column_int64(p_->stmt, idx));
     ServerValue raw;
     if (serverValue(idx, &raw) && (raw.type == NumericOid || serverInteger(raw.type))) {
         if (raw.null)
@@ -529,10 +934,8 @@ Money Sql::money(int idx) const
             if (const auto m = Money::tryParse(t.view()))
                 return *m;
     }
-    const QVariant v = q().value(idx);
+    const QVariant v = rawValue(idx);
     try {
-        // On SQLite a money column, or an expression over such columns (a sum, a
-        // difference; an average may be fractional), is a count of ten-thousandths.
         const bool plainColumn = kind(idx) == ColumnKind::Plain;
         if (db_.dialect().scaledMoney() && !plainColumn && !v.isNull()) {
             bool ok = false;
@@ -551,6 +954,13 @@ Money Sql::money(int idx) const
 
 qlonglong Sql::integer(int idx) const
 {
+    if (direct_ && step_ == Step::AtRow) {
+        const int type = sqlite3_column_type(p_->stmt, idx);
+        if (type == SQLITE_NULL)
+            return 0;
+        if (type == SQLITE_INTEGER && kind(idx) != ColumnKind::Scaled)
+            return sqlite3_column_int64(p_->stmt, idx);
+    }
     ServerValue raw;
     if (serverValue(idx, &raw) && serverInteger(raw.type)) {
         if (raw.null)
@@ -573,6 +983,14 @@ qlonglong Sql::integer(int idx) const
 // A server date or timestamp in the stored form, read by hand.
 bool Sql::serverDate(int idx, QDate* date, QTime* time) const
 {
+    // SQLite's stored text, read from the engine's bytes.
+    if (direct_) {
+        if (step_ != Step::AtRow || sqlite3_column_type(p_->stmt, idx) != SQLITE_TEXT)
+            return false;
+        const int size = sqlite3_column_bytes(p_->stmt, idx);
+        const ShortText t(reinterpret_cast<const char*>(sqlite3_column_text(p_->stmt, idx)), size);
+        return t.ok() && storedParts(t.view(), date, time);
+    }
     ServerValue raw;
     if (!serverValue(idx, &raw) || raw.null || (raw.type != DateOid && raw.type != TimestampOid))
         return false;
@@ -731,6 +1149,9 @@ void Db::configure()
             execRaw(QStringLiteral("pragma journal_mode=WAL"));
             execRaw(QStringLiteral("pragma synchronous=FULL"));
         }
+        // The index pages a posting touches stay in the connection's cache as the
+        // history grows (the engine's default keeps 2 MB).
+        execRaw(QStringLiteral("pragma cache_size=-16384"));
         const QVariant h = handle().driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
             sqlite3* raw = *static_cast<sqlite3* const*>(h.data());
@@ -946,7 +1367,7 @@ Money Db::scalarMoney(const QString& text, std::initializer_list<std::pair<QStri
     runWith(q, params);
     if (!q.next())
         return {};
-    return q.money(q.query().record().fieldName(0));
+    return q.money(0);
 }
 
 QStringList Db::texts(const QString& text, std::initializer_list<std::pair<QString, SqlValue>> params)
@@ -995,12 +1416,24 @@ std::shared_ptr<PreparedStatement> Db::prepared(const QString& text, QSqlError* 
     auto p = std::make_shared<PreparedStatement>(handle());
     p->query.setForwardOnly(true);
     p->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!p->query.prepare(Sql::rewrite(text, &p->names))) {
+    const bool sqlite = engine_ == Engine::SQLite;
+    if (!p->query.prepare(sqlite ? Sql::rewriteNumbered(text, &p->names) : Sql::rewrite(text, &p->names))) {
         if (error)
             *error = p->query.lastError();
         return nullptr;
     }
-    if (kept == statements_.constEnd() && !columnsFollowTable(text)) {
+    if (sqlite) {
+        // Bound, stepped and read below the driver: its binding looks each value's
+        // place up by a name it makes, and it turns every column into a variant.
+        const QVariant h = p->query.result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            p->stmt = *static_cast<sqlite3_stmt* const*>(h.data());
+        if (p->stmt && sqlite3_bind_parameter_count(p->stmt) != int(p->names.size()))
+            p->stmt = nullptr;
+    }
+    // SQLite prepares a kept statement again by itself when the table changed
+    // (its columns are checked at each run, see Sql::exec), so there "*" is kept too.
+    if (kept == statements_.constEnd() && (sqlite || !columnsFollowTable(text))) {
         if (statements_.size() >= MaxKeptStatements)
             statements_.removeIf([](const auto& entry) { return !entry.value()->inUse; });
         statements_.insert(text, p);
@@ -1021,8 +1454,26 @@ void Db::clearStatements()
     statements_.clear();
 }
 
+namespace {
+
+// The transaction's own statements: on SQLite kept prepared like any other, as
+// every posting runs them.
+bool transactionControl(const QString& text)
+{
+    for (const char16_t* word : {u"begin", u"commit", u"rollback", u"savepoint", u"release"})
+        if (text.startsWith(QStringView(word), Qt::CaseInsensitive))
+            return !text.contains(u':') && !text.contains(u';');
+    return false;
+}
+
+} // namespace
+
 void Db::execRaw(const QString& text)
 {
+    if (engine_ == Engine::SQLite && transactionControl(text)) {
+        Sql(*this, text).exec();
+        return;
+    }
     ensureOpen();
     if (changesSchema(text))
         clearStatements();

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace fd {
 
 // How long one statement may run before it is given up.
@@ -76,6 +78,15 @@ struct PreparedStatement {
     explicit PreparedStatement(const QSqlDatabase& handle) : query(handle) {}
     QSqlQuery query;
     std::vector<QString> names;
+    // On SQLite: the engine's statement, stepped and read here and bound by
+    // position; each distinct name is one parameter (:p1, :p2... in the
+    // prepared text), so a name used twice is bound once.
+    sqlite3_stmt* stmt = nullptr;
+    QHash<QString, int> positions; // name → parameter position (from 0)
+    // The names bound in the order the last use bound them, with their positions:
+    // a statement bound in the same order each time finds each position by
+    // comparing one name, not by hashing it.
+    std::vector<std::pair<QString, int>> bindOrder;
     QHash<QString, int> columns;
     std::vector<ColumnKind> kinds;
     bool kindsKnown = false;
@@ -98,10 +109,10 @@ public:
     Sql& bind(const QString& name, const SqlValue& value);
     Sql& exec();          // throws DbError
     bool next();
-    int rowsAffected() const { return q().numRowsAffected(); }
+    int rowsAffected() const;
 
     QVariant value(const QString& column) const;
-    QVariant value(int index) const { return fromEngine(index, q().value(index)); }
+    QVariant value(int index) const { return fromEngine(index, rawValue(index)); }
     // The position of a column of the result; throws when there is none.
     int column(const QString& name) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
@@ -120,12 +131,17 @@ public:
     QDate date(int index) const;
     QTime time(int index) const;
     bool boolean(int index) const;
-    QVariant lastInsertId() const { return q().lastInsertId(); }
-    QSqlQuery& query() { return q(); }
+    QVariant lastInsertId() const;
+    // The driver's query. On SQLite the statement is run below the driver; asking
+    // for its query runs it again through the driver, positioned at the same row.
+    QSqlQuery& query();
     const QString& statement() const { return original_; }
 
     // The rewritten text and the names in order of appearance (for tests).
     static QString rewrite(const QString& text, std::vector<QString>* names);
+    // The same with each distinct name one numbered parameter (":p1"...), the
+    // names in order of first appearance (SQLite binds by position).
+    static QString rewriteNumbered(const QString& text, std::vector<QString>* names);
 
 private:
     QSqlQuery& q() const { return p_->query; }
@@ -134,6 +150,13 @@ private:
     bool prepareOnce(QSqlError* error);
     void release();
     bool execOnce();
+    // SQLite below the driver: binds by position, steps to the first row.
+    bool execDirect();
+    bool stepDirect(); // true at a row; false at the end or on an error (kept in directError_)
+    void bindDirect(int slot, const QVariant& value);
+    int slotOf(const QString& name);
+    QVariant rawValue(int index) const;
+    bool direct() const { return direct_; }
     ColumnKind kind(int index) const;
     bool serverNumeric(int index) const;
     // After a failure: true when the statement may run again on a new
@@ -158,6 +181,16 @@ private:
     QString original_;
     std::shared_ptr<PreparedStatement> p_;
     std::vector<std::pair<QString, QVariant>> values_;
+    // SQLite below the driver: the value of each parameter position (kept for a
+    // run again through the driver), which are bound, the read position.
+    bool direct_ = false;
+    std::vector<QVariant> slotValues_;
+    std::vector<char> slotBound_;
+    std::size_t bindCalls_ = 0;
+    enum class Step : char { NotRun, FirstRow, AtRow, Done };
+    Step step_ = Step::NotRun;
+    int rowsRead_ = 0;
+    int directError_ = 0;
     static constexpr std::size_t IndexedValues = 16;
     QHash<QString, std::size_t> index_; // name → position in values_, once there are many
     // The server's result holding the current row, found once per row.

@@ -316,6 +316,71 @@ TEST_P(Database, RowLimitAndConcatenation)
     EXPECT_EQ(rows, 2);
 }
 
+// Values go to their places whatever the order they are bound in: a name the
+// statement uses twice is bound once, a name it does not use is ignored, a name
+// left unbound refuses the statement, and a statement run again keeps the values
+// not bound anew.
+TEST_P(Database, ValuesReachTheirPlacesWhateverTheOrderOfBinding)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 对 (甲 text, 乙 text, 丙 text, 丁 integer)"));
+    const QString insert = QStringLiteral("insert into 对 (甲, 乙, 丙, 丁) values (:a, :b, :a, :n)");
+    {
+        Sql q(db, insert);
+        q.bind(QStringLiteral("n"), 1).bind(QStringLiteral("b"), QStringLiteral("二")).bind(QStringLiteral("没有"), 9)
+            .bind(QStringLiteral("a"), QStringLiteral("一")).exec();
+        q.bind(QStringLiteral("n"), 2).exec();
+        q.bind(QStringLiteral("a"), QString()).bind(QStringLiteral("b"), QStringLiteral("")).bind(QStringLiteral("n"), 3)
+            .exec();
+    }
+    {
+        Sql q(db, insert);
+        q.bind(QStringLiteral("a"), QStringLiteral("缺"));
+        EXPECT_THROW(q.exec(), fd::DbError);
+    }
+    // The same statement bound in another order the next time.
+    db.exec(insert, {{QStringLiteral("a"), QStringLiteral("四")}, {QStringLiteral("n"), 4}, {QStringLiteral("b"), u"四"}});
+
+    Sql q(db, QStringLiteral("select 甲, 乙, 丙, 丁, 甲 is null as 空 from 对 order by 丁"));
+    q.exec();
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(q.text(0), q.text(1), q.text(2))
+                    .arg(q.integer(3))
+                    .arg(int(q.boolean(QStringLiteral("空"))));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("一|二|一|1|0"), QStringLiteral("一|二|一|2|0"),
+                                 QStringLiteral("|||3|1"), QStringLiteral("四|四|四|4|0")}));
+}
+
+// The driver's own query of a statement (its record, for the columns) gives the
+// same rows from where the reading stands.
+TEST_P(Database, TheDriversQueryGoesOnFromTheRowRead)
+{
+    TestDb t(engine());
+    Db& db = t.db();
+    db.execRaw(QStringLiteral("create table 序 (n integer, s text)"));
+    for (int i = 1; i <= 3; ++i)
+        db.exec(QStringLiteral("insert into 序 (n, s) values (:n, :s)"),
+                {{QStringLiteral("n"), i}, {QStringLiteral("s"), QStringLiteral("第%1").arg(i)}});
+    Sql q(db, QStringLiteral("select n, s from 序 where n>=:n order by n"));
+    q.bind(QStringLiteral("n"), 1).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.query().record().count(), 2);
+    EXPECT_EQ(q.query().record().fieldName(1), QStringLiteral("s"));
+    EXPECT_EQ(q.text(1), QStringLiteral("第1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 2);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("s")), QStringLiteral("第3"));
+    EXPECT_FALSE(q.next());
+    // Run again, the statement reads from the first row.
+    q.bind(QStringLiteral("n"), 2).exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 2);
+}
+
 TEST_P(Database, KeptStatementsServeNestedReadsFreshRowsAndNewColumns)
 {
     TestDb t(engine());
