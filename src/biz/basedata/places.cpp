@@ -45,6 +45,18 @@ bool changedWhileIdle(Db& db, const QString& statement, std::initializer_list<st
     return q.rowsAffected() == 1;
 }
 
+// What adding and changing a table ask first: the right to edit tables, then
+// the table's number (trimmed), which may not be empty.
+Result<QString> tableNumber(Session& s, const Table& t)
+{
+    if (!s.hasRight(1, 1))
+        return noRight();
+    const QString no = t.no.trimmed();
+    if (no.isEmpty())
+        return refused(QStringLiteral("餐台号不能为空"));
+    return no;
+}
+
 // Every row of a statement on the venue database, each read by `read`.
 template <class Row, class Read> std::vector<Row> readRows(Session& s, const QString& statement, Read read)
 {
@@ -277,12 +289,11 @@ Result<QStringList> addTables(Session& s, const BatchRequest& r)
 
 Result<void> addTable(Session& s, const Table& t)
 {
-    if (!s.hasRight(1, 1))
-        return noRight();
+    const Result<QString> checked = tableNumber(s, t);
+    if (!checked)
+        return checked.refusal();
+    const QString& no = *checked;
     Db& db = s.venue();
-    const QString no = t.no.trimmed();
-    if (no.isEmpty())
-        return refused(QStringLiteral("餐台号不能为空"));
     if (t.area.isEmpty())
         return refused(QStringLiteral("包房区域填写错误！！"));
     Transaction tx(db, Transaction::Immediate);
@@ -300,12 +311,11 @@ Result<void> addTable(Session& s, const Table& t)
 
 Result<void> updateTable(Session& s, qlonglong id, const Table& t)
 {
-    if (!s.hasRight(1, 1))
-        return noRight();
+    const Result<QString> checked = tableNumber(s, t);
+    if (!checked)
+        return checked.refusal();
+    const QString& no = *checked;
     Db& db = s.venue();
-    const QString no = t.no.trimmed();
-    if (no.isEmpty())
-        return refused(QStringLiteral("餐台号不能为空"));
     const QString busy = QStringLiteral("此餐台正在消费，不能修改名称");
     Transaction tx(db, Transaction::Immediate);
     const QString old = tableNo(db, id);

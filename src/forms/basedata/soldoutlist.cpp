@@ -20,9 +20,7 @@ namespace fd {
 namespace bd = basedata;
 namespace g = ui::gridutil;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 SoldOutList::SoldOutList(Session& session, const QString& caption, const QString& sheetCaption, QWidget* parent)
     : QDialog(parent), session_(session), sheetCaption_(sheetCaption)

@@ -13,9 +13,7 @@
 
 namespace fd {
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 Tbaofang_add::Tbaofang_add(Session& session, const QString& original, QWidget* parent)
     : QDialog(parent), session_(session), original_(original)

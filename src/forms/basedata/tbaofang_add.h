@@ -1,12 +1,9 @@
 #pragma once
 // "包房设置": one area, its time-charge rate and (bath centres) its bath fee.
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

@@ -13,9 +13,7 @@ namespace fd {
 
 namespace bd = basedata;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 TFcaipin_guqing::TFcaipin_guqing(Session& session, const QString& itemName, QWidget* parent)
     : QDialog(parent), session_(session)

@@ -1,11 +1,9 @@
 #pragma once
 // "菜品估清": the sold-out count of one item.
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

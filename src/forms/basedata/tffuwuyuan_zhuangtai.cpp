@@ -13,9 +13,7 @@ namespace fd {
 
 namespace bd = basedata;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(Session& session, const QString& name, const QString& state,
                                            QWidget* parent)

@@ -16,8 +16,9 @@
 
 namespace fd {
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 QString hour(int h) { return QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Char('0')); }
 } // namespace
 

@@ -1,13 +1,9 @@
 #pragma once
 // "计时费率设置": one time-charge rate with its hourly band.
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include <QDialog>
 
 namespace fd {
 

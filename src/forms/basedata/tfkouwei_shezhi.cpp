@@ -16,9 +16,7 @@ namespace fd {
 namespace bd = basedata;
 namespace g = ui::gridutil;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 Tfkouwei_shezhi::Tfkouwei_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {

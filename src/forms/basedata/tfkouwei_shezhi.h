@@ -1,11 +1,9 @@
 #pragma once
 // "口味设置": the tastes offered when ordering.
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include <QDialog>
 
 namespace fd {
 

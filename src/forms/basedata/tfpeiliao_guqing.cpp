@@ -1,4 +1,5 @@
 #include "tfpeiliao_guqing.h"
+#include "forms/common/ui.h"
 #include "biz/basedata/items.h"
 #include "biz/session.h"
 
@@ -8,9 +9,7 @@ namespace fd {
 
 namespace bd = basedata;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 TFpeiliao_guqing::TFpeiliao_guqing(Session& session, QWidget* parent)
     : SoldOutList(session, s(u"配料估清----您可以手工修改表格中当前库存数量"), s(u"配料估清表"), parent)

@@ -1,4 +1,5 @@
 #include "tfquanpin_guqing.h"
+#include "forms/common/ui.h"
 #include "biz/basedata/items.h"
 #include "biz/session.h"
 
@@ -8,9 +9,7 @@ namespace fd {
 
 namespace bd = basedata;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 TFquanpin_guqing::TFquanpin_guqing(Session& session, QWidget* parent)
     : SoldOutList(session, s(u"全部不参与库存计算的商品估清修改----您可以手工修改表格中的当前库存"), s(u"菜品估清表"), parent)

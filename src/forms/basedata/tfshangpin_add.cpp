@@ -21,9 +21,7 @@ namespace fd {
 namespace bd = basedata;
 namespace g = ui::gridutil;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 TFshangpin_add::TFshangpin_add(Session& session, qlonglong id, const QString& category, QWidget* parent)
     : QDialog(parent), session_(session), id_(id)

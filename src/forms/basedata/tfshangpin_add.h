@@ -1,15 +1,9 @@
 #pragma once
 // "菜品编辑": one menu item, with the recipe of a dish on its second tab.
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
+#include <QDialog>
 
 namespace fd {
 

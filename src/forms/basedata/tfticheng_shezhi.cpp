@@ -18,9 +18,7 @@ namespace fd {
 namespace bd = basedata;
 namespace g = ui::gridutil;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 TFticheng_shezhi::TFticheng_shezhi(Session& session, const QString& item, const QString& price, QWidget* parent)
     : QDialog(parent), session_(session), item_(item)

@@ -21,8 +21,9 @@ namespace fd {
 namespace bd = basedata;
 namespace g = ui::gridutil;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 const QDate NoBirthday(1900, 1, 1);
 } // namespace
 

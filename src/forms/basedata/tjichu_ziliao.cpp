@@ -43,9 +43,9 @@ namespace fd {
 namespace bd = basedata;
 namespace g = ui::gridutil;
 
-namespace {
+using ui::s;
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+namespace {
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 {

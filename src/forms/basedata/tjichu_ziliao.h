@@ -3,18 +3,10 @@
 // time charges and slots, takeout and kitchen, other switches.
 
 #include "common/result.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableWidget;
-class QVBoxLayout;
 
 namespace fd {
 

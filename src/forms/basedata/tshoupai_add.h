@@ -1,11 +1,9 @@
 #pragma once
 // One table: "单个增加" and "修改餐台".
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

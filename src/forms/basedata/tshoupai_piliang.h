@@ -1,11 +1,9 @@
 #pragma once
 // "批量增加": a range of tables, numbered from a prefix.
 
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

@@ -199,4 +199,16 @@ void SplitPaymentPanel::cardLookup()
     recompute();
 }
 
+SplitPaymentDialog::SplitPaymentDialog(Session& session, const QString& objectName, QWidget* parent)
+    : QDialog(parent), session_(session)
+{
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("联合结帐方式"));
+    auto* layout = new QVBoxLayout(this);
+    panel_ = new SplitPaymentPanel(session, this);
+    layout->addWidget(panel_);
+    connect(panel_, &SplitPaymentPanel::confirmed, this, &SplitPaymentDialog::Button1Click);
+    connect(panel_, &SplitPaymentPanel::cancelled, this, &QDialog::reject);
+}
+
 } // namespace fd

@@ -5,6 +5,7 @@
 #include "biz/checkout/split.h"
 #include "common/money.h"
 
+#include <QDialog>
 #include <QWidget>
 
 class QCheckBox;
@@ -57,6 +58,30 @@ private:
     QLineEdit* Edit8;
     QLineEdit* Edit10;
     QLabel* Label11;
+};
+
+// "联合结帐方式" of the checkout and of the credit repayment: the panel in a
+// dialog. The derived window posts on 确定 (Button1Click) and closes when the
+// posting went through.
+class SplitPaymentDialog : public QDialog {
+    Q_OBJECT
+public:
+    SplitPaymentPanel* panel() const { return panel_; }
+
+public slots:
+    virtual void Button1Click() = 0; // 确定
+
+signals:
+    // Committed: the board should show today's current slot again.
+    void settled();
+    // Rolled back: the cause, for the error log.
+    void postingFailed(const QString& error);
+
+protected:
+    SplitPaymentDialog(Session& session, const QString& objectName, QWidget* parent);
+
+    Session& session_;
+    SplitPaymentPanel* panel_;
 };
 
 } // namespace fd

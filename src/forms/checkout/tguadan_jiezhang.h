@@ -5,16 +5,9 @@
 #include "biz/checkout/creditbills.h"
 #include "biz/checkout/posting.h"
 #include "biz/checkout/repayment.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QTableWidget;
 
 namespace fd {
 

@@ -4,22 +4,13 @@
 #include "forms/checkout/splitpayment.h"
 #include "forms/checkout/settling.h"
 
-#include <QVBoxLayout>
-
 namespace fd {
 
 Tguadan_lianhe_jiezhang::Tguadan_lianhe_jiezhang(Session& session, const checkout::SplitRepaymentRequest& base,
                                                  Money deposit, const QString& cardNo, const QString& memberName,
                                                  QWidget* parent)
-    : QDialog(parent), session_(session), base_(base)
+    : SplitPaymentDialog(session, QStringLiteral("Tguadan_lianhe_jiezhang"), parent), base_(base)
 {
-    setObjectName(QStringLiteral("Tguadan_lianhe_jiezhang"));
-    setWindowTitle(QStringLiteral("联合结帐方式"));
-    auto* layout = new QVBoxLayout(this);
-    panel_ = new SplitPaymentPanel(session, this);
-    layout->addWidget(panel_);
-    connect(panel_, &SplitPaymentPanel::confirmed, this, &Tguadan_lianhe_jiezhang::Button1Click);
-    connect(panel_, &SplitPaymentPanel::cancelled, this, &QDialog::reject);
     panel_->start(base.amountDue, deposit, cardNo, memberName);
 }
 

@@ -1,15 +1,11 @@
 #pragma once
 // "联合结帐方式" of the credit repayment: the bill split over several means.
 #include "biz/checkout/repayment.h"
-
-#include <QDialog>
+#include "forms/checkout/splitpayment.h"
 
 namespace fd {
 
-class Session;
-class SplitPaymentPanel;
-
-class Tguadan_lianhe_jiezhang : public QDialog {
+class Tguadan_lianhe_jiezhang : public SplitPaymentDialog {
     Q_OBJECT
 public:
     // `base` carries the repayment window's bill, terms and print choices;
@@ -17,19 +13,11 @@ public:
     Tguadan_lianhe_jiezhang(Session& session, const checkout::SplitRepaymentRequest& base, Money deposit,
                             const QString& cardNo, const QString& memberName, QWidget* parent = nullptr);
 
-    SplitPaymentPanel* panel() const { return panel_; }
-
 public slots:
-    void Button1Click(); // 确定
-
-signals:
-    void settled();
-    void postingFailed(const QString& error);
+    void Button1Click() override; // 确定
 
 private:
-    Session& session_;
     checkout::SplitRepaymentRequest base_;
-    SplitPaymentPanel* panel_;
 };
 
 } // namespace fd

@@ -3,22 +3,12 @@
 // and "快速结账", the chooser of an occupied table to settle.
 #include "biz/checkout/amountdue.h"
 #include "biz/checkout/posting.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QHash>
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QStandardItem;
-class QStandardItemModel;
-class QTableView;
-class QTableWidget;
-class QWidget;
 
 namespace fd {
 

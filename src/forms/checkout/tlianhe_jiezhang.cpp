@@ -4,20 +4,11 @@
 #include "forms/checkout/splitpayment.h"
 #include "forms/checkout/settling.h"
 
-#include <QVBoxLayout>
-
 namespace fd {
 
 Tlianhe_jiezhang::Tlianhe_jiezhang(Session& session, const checkout::CheckoutRequest& checkout, QWidget* parent)
-    : QDialog(parent), session_(session), checkout_(checkout)
+    : SplitPaymentDialog(session, QStringLiteral("Tlianhe_jiezhang"), parent), checkout_(checkout)
 {
-    setObjectName(QStringLiteral("Tlianhe_jiezhang"));
-    setWindowTitle(QStringLiteral("联合结帐方式"));
-    auto* layout = new QVBoxLayout(this);
-    panel_ = new SplitPaymentPanel(session, this);
-    layout->addWidget(panel_);
-    connect(panel_, &SplitPaymentPanel::confirmed, this, &Tlianhe_jiezhang::Button1Click);
-    connect(panel_, &SplitPaymentPanel::cancelled, this, &QDialog::reject);
     // The means cover what the checkout shows as still to pay after the deposit.
     panel_->start(checkout.amountDue, checkout.deposit, checkout.cardNo,
                   checkout.member ? checkout.memberName : QString());

@@ -2,35 +2,21 @@
 // "联合结帐方式" of the checkout window: the group paid over several means and
 // settled here, in one transaction.
 #include "biz/checkout/posting.h"
-
-#include <QDialog>
+#include "forms/checkout/splitpayment.h"
 
 namespace fd {
 
-class Session;
-class SplitPaymentPanel;
-
-class Tlianhe_jiezhang : public QDialog {
+class Tlianhe_jiezhang : public SplitPaymentDialog {
     Q_OBJECT
 public:
     // `checkout` holds the checkout window's values when "联合结帐" was pressed.
     Tlianhe_jiezhang(Session& session, const checkout::CheckoutRequest& checkout, QWidget* parent = nullptr);
 
-    SplitPaymentPanel* panel() const { return panel_; }
-
 public slots:
-    void Button1Click(); // 确定
-
-signals:
-    // Committed: the board should show today's current slot again.
-    void settled();
-    // Rolled back: the cause, for the error log.
-    void postingFailed(const QString& error);
+    void Button1Click() override; // 确定
 
 private:
-    Session& session_;
     checkout::CheckoutRequest checkout_;
-    SplitPaymentPanel* panel_;
 };
 
 } // namespace fd

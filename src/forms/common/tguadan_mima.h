@@ -2,11 +2,10 @@
 // The administrator password prompt: someone who knows the venue's
 // administrator password can grant a missing right on the spot.
 #include "biz/rightcheck.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
 #include <optional>
-
-class QLineEdit;
 
 namespace fd {
 

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
@@ -81,6 +82,13 @@ QLineEdit* edit(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
+}
+
+QLabel* label(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
 }
 
 void showMessage(QWidget* parent, const QString& text)
@@ -340,9 +348,11 @@ void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
     model->setData(index, static_cast<QComboBox*>(editor)->currentText());
 }
 
-QPushButton* okCancelRow(QDialog* dialog, QBoxLayout* layout)
+QPushButton* okCancelRow(QDialog* dialog, QBoxLayout* layout, RowSide side)
 {
     auto* buttons = new QHBoxLayout;
+    if (side == RowSide::Right)
+        buttons->addStretch(1);
     auto* ok = button(dialog, "Button1", QStringLiteral("确定"));
     auto* cancel = button(dialog, "Button2", QStringLiteral("取消"));
     buttons->addWidget(ok);

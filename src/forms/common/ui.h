@@ -14,6 +14,7 @@
 
 class QWidget;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QBoxLayout;
@@ -22,6 +23,9 @@ class QTableView;
 class QSortFilterProxyModel;
 
 namespace fd::ui {
+
+// A window's text from a UTF-16 literal, for texts built at run time: s(u"保存").
+inline QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 enum class MessageKind { Information, Error, Confirm };
 
@@ -34,9 +38,13 @@ void setMessageHook(MessageHook hook);
 // controls by it); buttons never act on Enter by themselves.
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 // The dialog's "确定" (Button1) and "取消" (Button2, which rejects) in a row
-// under `layout`; returns "确定" for the caller to connect.
-QPushButton* okCancelRow(QDialog* dialog, QBoxLayout* layout);
+// under `layout`, at its left or pushed to its right; returns "确定" for the
+// caller to connect.
+enum class RowSide { Left, Right };
+QPushButton* okCancelRow(QDialog* dialog, QBoxLayout* layout, RowSide side = RowSide::Left);
 QLineEdit* edit(QWidget* parent, const char* name);
+// A label named the same way, for a text the window fills in.
+QLabel* label(QWidget* parent, const char* name);
 
 // The caption of every message box: the system's title once an operator's
 // venue is known. It is not the application's display name, which the window

@@ -18,10 +18,8 @@ TFgenggai_zhuangtai::TFgenggai_zhuangtai(Session& session, QWidget* parent) : QD
     setWindowTitle(QStringLiteral("更改状态"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label2 = ui::label(this, "Label2");
+    Label4 = ui::label(this, "Label4");
     form->addRow(QStringLiteral("餐台名称："), Label2);
     form->addRow(QStringLiteral("当前状态："), Label4);
     layout->addLayout(form);

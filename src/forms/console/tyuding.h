@@ -1,14 +1,9 @@
 #pragma once
 // "预定": reserves one table for a date and a slot, for a known customer or a
 // new guest.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QTimeEdit;
+#include <QDialog>
 
 namespace fd {
 

@@ -17,10 +17,8 @@ TFxianzou_bujiezhang::TFxianzou_bujiezhang(Session& session, QWidget* parent) : 
     setWindowTitle(QStringLiteral("先走不结帐"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label2 = ui::label(this, "Label2");
+    Label4 = ui::label(this, "Label4");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     form->addRow(QStringLiteral("手牌号："), Label2);

@@ -2,15 +2,9 @@
 // "修改账单": corrects a settled bill on a working copy of its lines and writes
 // it back when the operator confirms with "立即结帐F5".
 #include "biz/dinein/billedit.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QTableWidget;
 
 namespace fd {
 

@@ -74,16 +74,9 @@ Tkaidan::Tkaidan(Session& session, QWidget* parent) : QDialog(parent), session_(
     group->addWidget(ListBox2);
     layout->addWidget(groupPage_);
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto* ok = ui::okCancelRow(this, layout, ui::RowSide::Right);
 
     connect(ok, &QPushButton::clicked, this, &Tkaidan::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox1, &QCheckBox::clicked, this, &Tkaidan::CheckBox1Click);
     connect(right, &QPushButton::clicked, this, &Tkaidan::moveToGroup);
     connect(left, &QPushButton::clicked, this, &Tkaidan::moveFromGroup);

@@ -501,17 +501,22 @@ bool Txiaofei::addItem(const QString& name, Money quantity)
     return true;
 }
 
-void Txiaofei::BitBtn1Click()
+void Txiaofei::withCurrentRow(const std::function<void(const dinein::OrderRow& row)>& act)
 {
     const qlonglong id = currentRowId();
     if (!id)
         return;
     ui::guarded(this, [&] {
-        const auto row = dinein::readRow(session_.venue(), id);
-        if (!row)
-            return;
-        if (!row->committed()) {
-            if (const auto deleted = dinein::deleteNewRow(session_, id); !deleted)
+        if (const auto row = dinein::readRow(session_.venue(), id))
+            act(*row);
+    });
+}
+
+void Txiaofei::BitBtn1Click()
+{
+    withCurrentRow([&](const dinein::OrderRow& row) {
+        if (!row.committed()) {
+            if (const auto deleted = dinein::deleteNewRow(session_, row.id); !deleted)
                 ui::showMessage(this, deleted.text());
             reloadGrid(false);
             return;
@@ -519,16 +524,16 @@ void Txiaofei::BitBtn1Click()
         const auto granted = askRight(this, session_, prompt_, dinein::OrderGroup, dinein::ReturnRight);
         if (!granted)
             return;
-        if (row->isReturn()) {
+        if (row.isReturn()) {
             ui::showMessage(this, QStringLiteral("已经退菜了，不能再退了"));
             return;
         }
-        yuanyin_->setLimit(row->returnable.toString());
+        yuanyin_->setLimit(row.returnable.toString());
         yuanyin_->exec();
         const Money quantity = Money::tryParse(yuanyin_->quantity()).value_or(Money());
         if (quantity.isZero())
             return;
-        const auto returned = dinein::returnRow(session_, {id, quantity, yuanyin_->reason(), session_.now(),
+        const auto returned = dinein::returnRow(session_, {row.id, quantity, yuanyin_->reason(), session_.now(),
                                                            session_.clock().tickCount(), *granted});
         if (!returned) {
             ui::showMessage(this, returned.text());
@@ -556,19 +561,13 @@ void Txiaofei::BitBtn2Click()
 
 void Txiaofei::Button3Click()
 {
-    const qlonglong id = currentRowId();
-    if (!id)
-        return;
-    ui::guarded(this, [&] {
-        const auto row = dinein::readRow(session_.venue(), id);
-        if (!row)
-            return;
-        if (const auto hurry = dinein::checkHurry(*row); !hurry) {
+    withCurrentRow([&](const dinein::OrderRow& row) {
+        if (const auto hurry = dinein::checkHurry(row); !hurry) {
             ui::showMessage(this, hurry.text());
             return;
         }
         const Result<dinein::Noticed> r =
-            dinein::printHurryTicket(session_, {tableNo, id, session_.now()});
+            dinein::printHurryTicket(session_, {tableNo, row.id, session_.now()});
         if (!r)
             ui::showMessage(this, r.text());
         else if (const QString printing = r->message(); !printing.isEmpty())

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <functional>
 #include <utility>
 
 class QCheckBox;
@@ -79,6 +80,9 @@ protected:
     void done(int result) override;
 
 private:
+    // Runs `act` on the grid's current line as stored, guarded; nothing when
+    // no line is chosen or it is gone.
+    void withCurrentRow(const std::function<void(const dinein::OrderRow& row)>& act);
     void loadCategories();
     // The item list of the category last chosen (all items at first).
     void showCategory();

@@ -29,15 +29,8 @@ Txuanze_jishi::Txuanze_jishi(Session& session, QWidget* parent) : QDialog(parent
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setVisible(false);
     layout->addWidget(DBGrid1, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, "Button1", QStringLiteral("确定"));
-    auto* cancel = button(this, "Button2", QStringLiteral("取消"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto* ok = ui::okCancelRow(this, layout, ui::RowSide::Right);
     connect(ok, &QPushButton::clicked, this, &Txuanze_jishi::Button1Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &Txuanze_jishi::Button1Click);
     resize(420, 360);
 }

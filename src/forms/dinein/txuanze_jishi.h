@@ -1,8 +1,8 @@
 #pragma once
 // "选择技师": the technician for a service item.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QTableWidget;
+#include <QDialog>
 
 namespace fd {
 

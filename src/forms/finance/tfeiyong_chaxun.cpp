@@ -24,9 +24,9 @@ namespace fd {
 
 namespace grid = ui::gridutil;
 
-namespace {
+using ui::s;
 
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
+namespace {
 
 using ui::datePicker;
 

@@ -2,11 +2,9 @@
 // "扫码订单": the guests' orders waiting for the counter ([扫码点餐] "服务员确认").
 // The cashier accepts one (its lines are ordered and sent to the kitchen as
 // his) or refuses it with a reason the guest's page shows.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include <QDialog>
 
 namespace fd {
 

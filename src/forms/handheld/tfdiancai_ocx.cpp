@@ -1,4 +1,5 @@
 #include "tfdiancai_ocx.h"
+#include "forms/common/ui.h"
 #include "biz/session.h"
 #include "print/printer.h"
 
@@ -16,9 +17,7 @@
 
 namespace fd {
 
-namespace {
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
-} // namespace
+using ui::s;
 
 TFdiancai_ocx::TFdiancai_ocx(Session& session, QWidget* parent, const QString& dataPath)
     : QDialog(parent), session_(session), host_(session)

@@ -27,11 +27,10 @@ namespace fd {
 namespace inv = inventory;
 namespace g = ui::gridutil;
 
-namespace {
-
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-
 using ui::datePicker;
+using ui::s;
+
+namespace {
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = false)
 {

@@ -3,19 +3,9 @@
 // amounts, operator, date, note, "保存") and the query tab (headers or lines
 // of a period, printing the chosen document). Each window adds its item picker.
 #include "biz/inventory/documents.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableWidget;
-class QVBoxLayout;
 
 namespace fd {
 

@@ -8,8 +8,9 @@ namespace fd {
 
 namespace inv = inventory;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 enum Column { Name, Cost, Quantity, Amount };
 } // namespace
 

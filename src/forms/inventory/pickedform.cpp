@@ -13,8 +13,9 @@ namespace fd {
 
 namespace inv = inventory;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 }
 
 PickedForm::PickedForm(Session& session, inv::DocKind kind, const Texts& texts, QWidget* parent)

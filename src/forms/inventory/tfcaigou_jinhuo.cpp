@@ -16,8 +16,9 @@ namespace fd {
 namespace inv = inventory;
 namespace g = ui::gridutil;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 const DocumentForm::Texts PurchaseTexts{u"采购进货", u"填写采购单", u"采购单查询", u"应付货款", u"实付货款",
                                         u"入库完毕！！", u"入库数据不正确！！"};
 } // namespace

@@ -12,8 +12,9 @@ namespace fd {
 
 namespace inv = inventory;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 }
 
 TFdanjv_fukuan::TFdanjv_fukuan(Session& session, const QString& number, QWidget* parent)

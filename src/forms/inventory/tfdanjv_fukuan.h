@@ -1,10 +1,8 @@
 #pragma once
 // "单据付款": pays (purchase) or receives (return) money on one supplier document.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

@@ -8,8 +8,9 @@
 
 namespace fd {
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 }
 
 TFgonghuoshang_add::TFgonghuoshang_add(Session& session, const inventory::Supplier& supplier, QWidget* parent)

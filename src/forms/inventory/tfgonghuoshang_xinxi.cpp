@@ -16,8 +16,9 @@ namespace fd {
 namespace inv = inventory;
 namespace g = ui::gridutil;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 }
 
 TFgonghuoshang_xinxi::TFgonghuoshang_xinxi(Session& session, QWidget* parent) : QDialog(parent), session_(session)

@@ -1,10 +1,8 @@
 #pragma once
 // "供货商信息": the supplier list with search, add, edit and delete.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include <QDialog>
 
 namespace fd {
 

@@ -19,8 +19,9 @@ namespace fd {
 namespace inv = inventory;
 namespace g = ui::gridutil;
 
+using ui::s;
+
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 }
 
 TFkucun_zongbiao::TFkucun_zongbiao(Session& session, QWidget* parent) : QDialog(parent), session_(session)

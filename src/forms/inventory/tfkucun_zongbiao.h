@@ -1,15 +1,9 @@
 #pragma once
 // "库存总表": the stock list, by all, category or item, exportable to a spreadsheet.
 #include "biz/inventory/queries.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
 
 namespace fd {
 

@@ -24,11 +24,8 @@ namespace fd {
 namespace inv = inventory;
 namespace g = ui::gridutil;
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-
 using ui::datePicker;
-} // namespace
+using ui::s;
 
 TFwanglai_zhangwu::TFwanglai_zhangwu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {

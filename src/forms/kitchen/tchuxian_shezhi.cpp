@@ -3,6 +3,7 @@
 #include "biz/guest/owner.h"
 #include "biz/kitchen/access.h"
 #include "biz/session.h"
+#include "forms/common/qrpanel.h"
 #include "forms/common/ui.h"
 #include "qrcode.h"
 
@@ -54,15 +55,9 @@ Tchuxian_shezhi::Tchuxian_shezhi(Session& session, QWidget* parent) : QDialog(pa
     top->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setMinimumSize(300, 300);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setWordWrap(true);
-    right->addWidget(Image1, 1);
-    Edit5 = ui::edit(this, "Edit5");
-    Edit5->setReadOnly(true);
-    right->addWidget(Edit5);
+    const ui::QrPanel station = ui::qrPanel(this, right, "Image1", "Edit5", 300);
+    Image1 = station.image;
+    Edit5 = station.address;
     right->addWidget(new QLabel(QStringLiteral("用平板电脑扫描二维码，即可打开该站点的厨房显示页面。"), this));
     auto* close = ui::button(this, "Button3", QStringLiteral("关闭"));
     right->addWidget(close);
@@ -70,15 +65,9 @@ Tchuxian_shezhi::Tchuxian_shezhi(Session& session, QWidget* parent) : QDialog(pa
 
     auto* owner = new QVBoxLayout;
     owner->addWidget(new QLabel(QStringLiteral("老板手机查看今日营业（本操作员）："), this));
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setMinimumSize(240, 240);
-    Image2->setAlignment(Qt::AlignCenter);
-    Image2->setWordWrap(true);
-    owner->addWidget(Image2, 1);
-    Edit6 = ui::edit(this, "Edit6");
-    Edit6->setReadOnly(true);
-    owner->addWidget(Edit6);
+    const ui::QrPanel ownerPage = ui::qrPanel(this, owner, "Image2", "Edit6", 240);
+    Image2 = ownerPage.image;
+    Edit6 = ownerPage.address;
     auto* renewOwner = ui::button(this, "Button4", QStringLiteral("生成老板页面密钥"));
     owner->addWidget(renewOwner);
     top->addLayout(owner, 1);

@@ -3,6 +3,7 @@
 #include "biz/guest/tablecodes.h"
 #include "biz/kitchen/access.h"
 #include "biz/session.h"
+#include "forms/common/qrpanel.h"
 #include "forms/common/ui.h"
 #include "qrcode.h"
 
@@ -91,15 +92,9 @@ Tzhuotai_erweima::Tzhuotai_erweima(Session& session, QWidget* parent) : QDialog(
     left->addLayout(buttons);
     top->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setMinimumSize(300, 300);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setWordWrap(true);
-    right->addWidget(Image1, 1);
-    Edit1 = ui::edit(this, "Edit1");
-    Edit1->setReadOnly(true);
-    right->addWidget(Edit1);
+    const ui::QrPanel code = ui::qrPanel(this, right, "Image1", "Edit1", 300);
+    Image1 = code.image;
+    Edit1 = code.address;
     right->addWidget(new QLabel(QStringLiteral("客人扫描桌上的二维码即可点餐；重新生成后旧二维码立即失效。"), this));
     top->addLayout(right, 1);
     connect(renew, &QPushButton::clicked, this, &Tzhuotai_erweima::Button1Click);

@@ -1,11 +1,9 @@
 #pragma once
 // "操作员添加": a new operator (name, password twice, full name) or, with the
 // edited operator's 用户 as parameter, a rename and a new 姓名.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

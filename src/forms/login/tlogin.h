@@ -2,13 +2,9 @@
 // The login window: the first window an operator sees. A successful login loads
 // the operator's rights and the settings, runs the data fix-ups and shows the
 // main window; closing this window ends the program.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

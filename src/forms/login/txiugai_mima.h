@@ -1,8 +1,8 @@
 #pragma once
 // "修改密码": the logged-in operator changes his own password, giving the old one.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLineEdit;
+#include <QDialog>
 
 namespace fd {
 

@@ -1,11 +1,9 @@
 #pragma once
 // "数据初始化": wipes the ticked groups of business data after the
 // initialisation password and a confirmation.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
+#include <QDialog>
 
 namespace fd {
 

@@ -1,12 +1,10 @@
 #pragma once
 // "数据自动备份": whether the program copies the venue database when it
 // closes, and into which folder.
+#include "forms/common/widgetsfwd.h"
+
 #include <QDialog>
 #include <functional>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 
 namespace fd {
 

@@ -1,16 +1,9 @@
 #pragma once
 // What the member log queries share: three conditions over a read-only grid.
 #include "biz/members/customers.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QShowEvent;
-class QStandardItemModel;
-class QTableView;
 
 namespace fd {
 

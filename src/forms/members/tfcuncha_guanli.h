@@ -1,14 +1,9 @@
 #pragma once
 // "存茶管理" ("存货管理" outside teahouses): the members' stored goods.
 #include "biz/members/points.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLineEdit;
-class QShowEvent;
-class QStandardItemModel;
-class QTableView;
 
 namespace fd {
 

@@ -30,6 +30,8 @@
 
 namespace fd {
 
+using ui::s;
+
 namespace {
 
 // The takeout ticket inside the phone-order window: it starts its order once,
@@ -103,8 +105,6 @@ private:
     Txiaoshou2& owner_;
     bool started_ = false;
 };
-
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
 
 } // namespace
 

@@ -3,19 +3,9 @@
 // of its own. The caller's customer panel sits above two tabs: a table
 // reservation ("来电订桌") and a takeout order ("来电外卖").
 #include "biz/phone/calllog.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStandardItemModel;
-class QTabWidget;
-class QTableView;
-class QTimeEdit;
 
 namespace fd {
 

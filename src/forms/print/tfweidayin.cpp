@@ -17,11 +17,7 @@
 
 namespace fd {
 
-namespace {
-
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
-
-} // namespace
+using ui::s;
 
 TFweidayin::TFweidayin(Db* local, print::Printers* printers, ProgramFolder folder, QWidget* parent)
     : QDialog(parent), local_(local), printers_(printers), folder_(std::move(folder))

@@ -17,9 +17,7 @@
 
 namespace fd {
 
-namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-} // namespace
+using ui::s;
 
 Tmuban_sheji::Tmuban_sheji(ProgramFolder folder, const QString& baseName, QWidget* parent)
     : QDialog(parent), folder_(std::move(folder)), baseName_(baseName)

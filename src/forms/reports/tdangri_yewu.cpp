@@ -20,9 +20,9 @@ namespace fd {
 
 namespace grid = ui::gridutil;
 
-namespace {
+using ui::s;
 
-QString s(const char16_t* text) { return QString::fromUtf16(text); }
+namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 

@@ -1,13 +1,11 @@
 #pragma once
 // "销售菜品汇总查询": quantity and amount per item over a period, with a bar per item.
+#include "forms/common/widgetsfwd.h"
 #include "forms/reports/gridexport.h"
 
 #include <QDialog>
 
 class QChartView;
-class QCheckBox;
-class QLineEdit;
-class QTableWidget;
 
 namespace fd {
 

@@ -1,10 +1,9 @@
 #pragma once
 // "堂食退菜明细查询": the returned dine-in items of a period.
+#include "forms/common/widgetsfwd.h"
 #include "forms/reports/gridexport.h"
 
 #include <QDialog>
-
-class QTableWidget;
 
 namespace fd {
 

@@ -1,10 +1,9 @@
 #pragma once
 // "销售菜品流水查询": the item lines of the bills settled in a period.
+#include "forms/common/widgetsfwd.h"
 #include "forms/reports/gridexport.h"
 
 #include <QDialog>
-
-class QTableWidget;
 
 namespace fd {
 

@@ -1,12 +1,11 @@
 #pragma once
 // "日销售统计图": a bar per settlement day of a period, its height the day's 实收.
+#include "forms/common/widgetsfwd.h"
 #include "forms/reports/gridexport.h"
 
 #include <QDialog>
 
 class QChartView;
-class QDateEdit;
-class QTableWidget;
 
 namespace fd {
 

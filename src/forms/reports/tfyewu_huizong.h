@@ -1,11 +1,9 @@
 #pragma once
 // "日销售汇总查询": the takings per settlement day of a period.
+#include "forms/common/widgetsfwd.h"
 #include "forms/reports/gridexport.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QTableWidget;
 
 namespace fd {
 

@@ -1,15 +1,12 @@
 #pragma once
 // "提成查询": the lines that earned staff commissions and the totals per staff
 // member, of every day or of a period; it opens on today's.
+#include "forms/common/widgetsfwd.h"
 #include "forms/reports/gridexport.h"
 
 #include <QDate>
 #include <QDialog>
 #include <optional>
-
-class QCheckBox;
-class QDateEdit;
-class QTableWidget;
 
 namespace fd {
 

@@ -5,26 +5,11 @@
 // they are saved; the derived windows save them.
 #include "biz/takeout/desk.h"
 #include "biz/takeout/order.h"
+#include "forms/common/widgetsfwd.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
-class QPushButton;
-class QSpinBox;
-class QStandardItem;
-class QStandardItemModel;
-class QTableView;
-class QTabWidget;
-class QVBoxLayout;
-class QWidget;
 
 namespace fd {
 

@@ -1,11 +1,8 @@
 #pragma once
 // The single payment "收款" of one takeout order.
-#include <QDialog>
+#include "forms/common/widgetsfwd.h"
 
-class QLineEdit;
-class QRadioButton;
-class QStandardItemModel;
-class QTableView;
+#include <QDialog>
 
 namespace fd {
 
