@@ -21,6 +21,7 @@ QString s(const char16_t* t) { return QString::fromUtf16(t); }
 Tshoupai_add::Tshoupai_add(Session& session, qlonglong id, QWidget* parent)
     : QDialog(parent), session_(session), id_(id)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tshoupai_add"));
     setWindowTitle(s(u"餐台设置"));
     Edit1 = ui::edit(this, "Edit1");

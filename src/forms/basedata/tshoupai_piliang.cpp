@@ -20,6 +20,7 @@ QString s(const char16_t* t) { return QString::fromUtf16(t); }
 
 Tshoupai_piliang::Tshoupai_piliang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tshoupai_piliang"));
     setWindowTitle(s(u"批量增加"));
     Edit1 = ui::edit(this, "Edit1");

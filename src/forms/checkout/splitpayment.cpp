@@ -37,6 +37,7 @@ QLineEdit* namedEdit(QWidget* parent, const char* name, bool readOnly = false)
 
 SplitPaymentPanel::SplitPaymentPanel(Session& session, QWidget* parent) : QWidget(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("SplitPaymentPanel"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

@@ -1,4 +1,5 @@
 #include "tguadan_lianhe_jiezhang.h"
+#include "forms/common/ui.h"
 
 #include "biz/session.h"
 #include "forms/checkout/splitpayment.h"
@@ -13,6 +14,7 @@ Tguadan_lianhe_jiezhang::Tguadan_lianhe_jiezhang(Session& session, const checkou
                                                  QWidget* parent)
     : QDialog(parent), session_(session), base_(base)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tguadan_lianhe_jiezhang"));
     setWindowTitle(QStringLiteral("联合结帐方式"));
     auto* layout = new QVBoxLayout(this);

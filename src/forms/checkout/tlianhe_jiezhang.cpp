@@ -1,4 +1,5 @@
 #include "tlianhe_jiezhang.h"
+#include "forms/common/ui.h"
 
 #include "biz/session.h"
 #include "forms/checkout/splitpayment.h"
@@ -11,6 +12,7 @@ namespace fd {
 Tlianhe_jiezhang::Tlianhe_jiezhang(Session& session, const checkout::CheckoutRequest& checkout, QWidget* parent)
     : QDialog(parent), session_(session), checkout_(checkout)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tlianhe_jiezhang"));
     setWindowTitle(QStringLiteral("联合结帐方式"));
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "tfdiancai_ocx.h"
+#include "forms/common/ui.h"
 #include "biz/session.h"
 #include "print/printer.h"
 
@@ -23,6 +24,7 @@ QString s(const char16_t* text) { return QString::fromUtf16(text); }
 TFdiancai_ocx::TFdiancai_ocx(Session& session, QWidget* parent, const QString& dataPath)
     : QDialog(parent), session_(session), host_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFdiancai_ocx"));
     setWindowTitle(s(u"点菜宝调试"));
     auto* layout = new QVBoxLayout(this);
