@@ -65,7 +65,7 @@ void Controller::wireFailures()
 {
     // The engine's text of a failure shown at any window goes to the error log
     // (and bug.txt), dated by the session's clock.
-    ui::setErrorLog([this](const QString& text) { main_->logError(text); });
+    session_.notices->errorLog = [this](const QString& text) { main_->logError(text); };
     // Where a document saved as PDF went, said where the cashier looks.
     session_.printers().savedPdf = [this](const QString& file) {
         main_->statusBar()->showMessage(QStringLiteral("已保存PDF文件：") + QDir::toNativeSeparators(file), 30000);
@@ -128,7 +128,7 @@ void Controller::openIngredientSoldOut()
 
 Controller::~Controller()
 {
-    ui::setErrorLog({});
+    session_.notices->errorLog = {};
     session_.printers().savedPdf = {};
     if (session_.connected())
         for (Db* db : {&session_.venue(), &session_.local()})

@@ -45,7 +45,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("frontdesk"));
-    fd::ui::setCaption(QStringLiteral("餐饮管理系统"));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -57,8 +56,12 @@ int main(int argc, char** argv)
     const fd::SystemClock clock;
     fd::TDM::Hooks hooks;
     hooks.now = [&clock] { return clock.now(); };
-    hooks.message = [](const QString& text) { fd::ui::showMessage(nullptr, text); };
-    hooks.error = [](const QString& text) { fd::ui::showError(nullptr, text); };
+    // The run's message sink, captioned with the system's plain title until an
+    // operator's venue is known; the session takes it over.
+    const auto notices = std::make_shared<fd::Notices>();
+    notices->caption = QStringLiteral("餐饮管理系统");
+    hooks.message = [notices](const QString& text) { fd::ui::showMessage(*notices, nullptr, text); };
+    hooks.error = [notices](const QString& text) { fd::ui::showError(*notices, nullptr, text); };
     hooks.startProgram = [](const QString& program) { return QProcess::startDetached(program, {}); };
     fd::TDM dm(folder, hooks);
     if (dm.create() == fd::TDM::Outcome::MustTerminate)
@@ -66,10 +69,11 @@ int main(int argc, char** argv)
 
     auto debug = [&](const QString& text) {
         if (dm.kf.debug)
-            fd::ui::showMessage(nullptr, text);
+            fd::ui::showMessage(*notices, nullptr, text);
     };
     fd::Session session(dm.ADOConnection1(), dm.ADObendi(), clock, dm.sz, dm.kf);
     session.folder = folder;
+    session.notices = notices;
     session.printing = {&printers, dm.ADObendi()};
     // Kitchen tickets kept for an ESC/POS printer go out when it answers again.
     fd::printing::KeptTicketRetry keptTickets(session);

@@ -6,6 +6,7 @@
 // and step it creates, with the services it set up (the printers). Nothing
 // else holds run-time state.
 #include "common/clock.h"
+#include "common/notices.h"
 #include "common/paths.h"
 #include "common/rights.h"
 #include "common/settings.h"
@@ -81,6 +82,8 @@ public:
     PrintServices printing;
     // The run's program folder: settings files, templates, logs, recordings.
     ProgramFolder folder;
+    // The message sink of this run's windows, shared by copies (asOperator).
+    std::shared_ptr<Notices> notices = std::make_shared<Notices>();
 
     // The installed printer service, else the system's printers.
     print::Printers& printers() const;

@@ -1,6 +1,7 @@
 #include "biz/login/login.h"
 #include "app/controller.h"
 #include "data/database.h"
+#include "forms/common/ui.h"
 #include "forms/checkout/tfkuaisu_jiezhang.h"
 #include "forms/checkout/tjiezhang.h"
 #include "forms/common/tguadan_mima.h"
@@ -464,20 +465,23 @@ TEST(CheckoutOpening, FromTheBoardWithItsRefusals)
     setUpSession(v);
     int refreshed = 0;
     const auto refresh = [&] { ++refreshed; };
+    // The board the checkout is opened from.
+    QWidget board;
+    fd::ui::belongsTo(&board, v.session());
 
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QString(), QString(), false, refresh));
+    EXPECT_FALSE(fd::checkoutFromBoard(&board, v.session(), QString(), QString(), false, refresh));
     // The board still shows A3 occupied: reported, refreshed, and refused by the
     // state it really has.
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("占用"), false, refresh));
+    EXPECT_FALSE(fd::checkoutFromBoard(&board, v.session(), QStringLiteral("A3"), QStringLiteral("占用"), false, refresh));
     EXPECT_EQ(refreshed, 1);
     // A reservation shown is not checked for staleness.
-    EXPECT_FALSE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A3"), QStringLiteral("预定"), false, refresh));
+    EXPECT_FALSE(fd::checkoutFromBoard(&board, v.session(), QStringLiteral("A3"), QStringLiteral("预定"), false, refresh));
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(v.messages, list({"info:请选择餐台号！！", "info:当前手牌状态没有刷新，该手牌已经在其他地点更换了状态",
                                 "info:该餐台目前状态为：空闲，无法结帐", "info:该餐台目前状态为：空闲，无法结帐"}));
 
     v.messages.clear();
-    EXPECT_TRUE(fd::checkoutFromBoard(nullptr, v.session(), QStringLiteral("A2"), QStringLiteral("占用"), false, refresh));
+    EXPECT_TRUE(fd::checkoutFromBoard(&board, v.session(), QStringLiteral("A2"), QStringLiteral("占用"), false, refresh));
     EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(u'|').toStdString();
 
     // The console opens it: from the board's pop-up (the group read from the

@@ -283,7 +283,7 @@ TEST(ConsoleShell, EnterOnTheLeavingQuestionLeaves)
     Venue v(fd::Engine::SQLite);
     Shell s(v);
     s.main.show();
-    fd::ui::setMessageHook({}); // the real box
+    v.session().notices->answer = {}; // the real box
     QMessageBox::StandardButton preset = QMessageBox::NoButton;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;

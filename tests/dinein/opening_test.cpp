@@ -3,6 +3,7 @@
 #include "biz/login/login.h"
 #include "common/money.h"
 #include "data/database.h"
+#include "forms/common/ui.h"
 #include "forms/common/tguadan_mima.h"
 #include "forms/console/tmain.h"
 #include "forms/dinein/tkaidan.h"
@@ -321,6 +322,9 @@ TEST(AdministratorPrompt, GrantsWithTheRightPasswordOnly)
     Venue v(fd::Engine::SQLite);
     fd::login::runFixups(v.db(), QStringLiteral("540615"));
     fd::Tguadan_mima prompt(v.session());
+    // The window that asks for the right.
+    QWidget window;
+    fd::ui::belongsTo(&window, v.session());
     auto answer = [&](QStringList typed) {
         QTimer::singleShot(0, [&prompt, typed] {
             for (const QString& t : typed) {
@@ -335,18 +339,18 @@ TEST(AdministratorPrompt, GrantsWithTheRightPasswordOnly)
     };
     v.session().op.rights[1] = QStringLiteral("11111111");
     answer({QStringLiteral("540615 "), QStringLiteral("<cancel>")});
-    EXPECT_FALSE(fd::grantRight(nullptr, v.session(), &prompt, 2, 9));
+    EXPECT_FALSE(fd::grantRight(&window, v.session(), &prompt, 2, 9));
     EXPECT_EQ(v.messages, (QStringList{QStringLiteral("info:该操作员没有该权限"), QStringLiteral("info:密码错误！！")}));
     answer({QStringLiteral("540615")});
-    EXPECT_TRUE(fd::grantRight(nullptr, v.session(), &prompt, 2, 9));
+    EXPECT_TRUE(fd::grantRight(&window, v.session(), &prompt, 2, 9));
     EXPECT_EQ(prompt.grant(), 1);
     // A new show starts from 0 again.
     answer({QStringLiteral("<cancel>")});
-    EXPECT_FALSE(fd::grantRight(nullptr, v.session(), &prompt, 2, 9));
+    EXPECT_FALSE(fd::grantRight(&window, v.session(), &prompt, 2, 9));
     EXPECT_EQ(prompt.grant(), 0);
     // A held right needs no prompt.
     v.messages.clear();
-    EXPECT_TRUE(fd::grantRight(nullptr, v.session(), &prompt, 2, 8));
+    EXPECT_TRUE(fd::grantRight(&window, v.session(), &prompt, 2, 8));
     EXPECT_TRUE(v.messages.isEmpty());
 }
 

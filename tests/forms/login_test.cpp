@@ -350,9 +350,9 @@ TEST(LoginVenue, VenueTypeShapesTheMainWindow)
         addOperator(v.db(), QStringLiteral("admin"), QStringLiteral("pw"));
         Screen s(v);
         s.login.show();
-        EXPECT_EQ(fd::ui::caption(), QStringLiteral("好客") + QString::fromUtf16(c.venue) + QStringLiteral("管理系统"));
+        EXPECT_EQ(fd::ui::caption(&s.login), QStringLiteral("好客") + QString::fromUtf16(c.venue) + QStringLiteral("管理系统"));
         // The window system appends the display name to every title; the console's title names the system already.
-        EXPECT_NE(QApplication::applicationDisplayName(), fd::ui::caption());
+        EXPECT_NE(QApplication::applicationDisplayName(), fd::ui::caption(&s.login));
         EXPECT_EQ(!s.main.findChild<QAction*>(QStringLiteral("ToolButton7Holder"))->isVisible(), !c.takeoutVisible);
         EXPECT_EQ(s.main.command(QStringLiteral("N56"))->isVisible(), c.takeoutVisible);
         EXPECT_EQ(!s.main.findChild<QWidget*>(QStringLiteral("GroupBox6"))->isHidden(), c.reservationVisible);

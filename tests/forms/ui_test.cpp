@@ -151,7 +151,9 @@ TEST(Confirmations, EnterTakesTheActionOnlyWhereItWasJustAskedFor)
         {fd::ui::confirm, true, Qt::Key_Return, QMessageBox::Cancel, false},
         {fd::ui::confirm, false, Qt::Key_Return, QMessageBox::No, false},
     };
-    fd::ui::setMessageHook({});
+    // A window whose notices have no answerer: the real box.
+    QWidget owner;
+    fd::ui::belongsTo(&owner, std::make_shared<fd::Notices>());
     for (const auto& c : cases) {
         QMessageBox::StandardButton preset = QMessageBox::NoButton;
         const int key = c.key;
@@ -161,7 +163,7 @@ TEST(Confirmations, EnterTakesTheActionOnlyWhereItWasJustAskedFor)
             preset = box->standardButton(box->defaultButton());
             QTest::keyClick(box, Qt::Key(key));
         });
-        EXPECT_EQ(c.ask(nullptr, QStringLiteral("确实要收款吗？"), c.okCancel), c.answer);
+        EXPECT_EQ(c.ask(&owner, QStringLiteral("确实要收款吗？"), c.okCancel), c.answer);
         EXPECT_EQ(preset, c.preset);
     }
 }

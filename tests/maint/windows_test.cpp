@@ -230,12 +230,14 @@ TEST(Peizhiqi, ShowsKfIniAndSavesOnlyWhatReachesTheServer)
     fdtest::writeGbkFile(kf, q(u"[运行模式]\r\n值=网络版\r\n[服务器]\r\n值=127.0.0.1:1\r\n[用户名]\r\n值=前台\r\n"
                                u"[密码]\r\n值=TL\r\n[数据库名]\r\n值=餐饮\r\n"));
     QStringList messages;
-    fd::ui::setMessageHook([&](fd::ui::MessageKind, const QString&, const QString& text) {
+    auto notices = std::make_shared<fd::Notices>();
+    notices->answer = [&](fd::MessageKind, const QString&, const QString& text) {
         messages << text;
         return true;
-    });
+    };
     {
         fd::Tpeizhiqi w(kf);
+        fd::ui::belongsTo(&w, notices);
         EXPECT_EQ(child<QComboBox>(&w, "ComboBox1")->currentText(), q(u"网络版"));
         EXPECT_EQ(child<QLineEdit>(&w, "Edit1")->text(), q(u"127.0.0.1:1"));
         EXPECT_EQ(child<QLineEdit>(&w, "Edit2")->text(), q(u"前台"));
@@ -260,7 +262,6 @@ TEST(Peizhiqi, ShowsKfIniAndSavesOnlyWhatReachesTheServer)
         // The password left empty keeps the saved one.
         EXPECT_EQ(fd::IniFile(kf).read(q(u"密码"), q(u"值")), q(u"TL"));
     }
-    fd::ui::setMessageHook({});
 }
 
 } // namespace

@@ -44,12 +44,11 @@ protected:
         db().exec(q(u"insert into 会员卡表 (卡号,姓名,当前积分,会员卡类型) values ('1203','O''Brien',:p,'金卡')"),
                   {{q(u"p"), m(u"100")}});
         db().exec(q(u"insert into 会员卡表 (卡号,姓名,当前积分) values ('5512','李四',:p)"), {{q(u"p"), m(u"5")}});
-        fd::ui::setMessageHook([this](fd::ui::MessageKind, const QString&, const QString& text) {
+        session.session.notices->answer = [this](fd::MessageKind, const QString&, const QString& text) {
             messages << text;
             return answer;
-        });
+        };
     }
-    void TearDown() override { fd::ui::setMessageHook({}); }
     fd::Db& db() { return tdb.db(); }
     template <class T> static T* child(QObject& w, const char16_t* name)
     {

@@ -51,12 +51,11 @@ protected:
                     home.file(q(u"会员卡办卡收据.fdt")));
         session.session.venueInfo.name = q(u"聚福楼");
         session.session.folder = home.folder();
-        fd::ui::setMessageHook([this](fd::ui::MessageKind, const QString&, const QString& text) {
+        session.session.notices->answer = [this](fd::MessageKind, const QString&, const QString& text) {
             messages << text;
             return confirmAnswer;
-        });
+        };
     }
-    void TearDown() override { fd::ui::setMessageHook({}); }
 
     fd::Db& db() { return tdb.db(); }
     Money balanceOf(const char16_t* card)

@@ -74,14 +74,15 @@ TEST(TemplateEdit, WindowPreviewsSavesAndReverts)
     ASSERT_EQ(problems->count(), 2);
     EXPECT_TRUE(problems->item(1)->text().contains(q(u"[不存在]")));
 
-    fd::ui::setMessageHook([](auto, const QString&, const QString&) { return true; });
+    auto notices = std::make_shared<fd::Notices>();
+    notices->answer = [](auto, const QString&, const QString&) { return true; };
+    fd::ui::belongsTo(&w, notices);
     w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     EXPECT_EQ(fileBytes(pr::templateFile(home.folder(), q(u"外卖客户小票"))), fd::toGbk(q(u"@bogus\n[订单号码] [不存在]\n")));
 
     memo->setPlainText(q(u"changed"));
     w.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     EXPECT_EQ(memo->toPlainText(), q(u"@bogus\n[订单号码] [不存在]\n"));
-    fd::ui::setMessageHook({});
 }
 
 } // namespace

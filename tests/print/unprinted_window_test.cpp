@@ -31,12 +31,11 @@ protected:
     void SetUp() override
     {
         fd::ensureSchema(local.db(), fd::Store::Local);
-        fd::ui::setMessageHook([this](fd::ui::MessageKind, const QString&, const QString& text) {
+        notices->answer = [this](fd::MessageKind, const QString&, const QString& text) {
             shown << text;
             return confirmAnswer;
-        });
+        };
     }
-    void TearDown() override { fd::ui::setMessageHook({}); }
 
     qlonglong keep(const char16_t* table, const char16_t* printer, QTime at)
     {
@@ -51,6 +50,8 @@ protected:
 
     fdtest::TestDb local{fd::Engine::SQLite};
     fdtest::TempHome home;
+    // The list's boxes: each test tags its window with them.
+    std::shared_ptr<fd::Notices> notices = std::make_shared<fd::Notices>();
     QStringList shown;
     bool confirmAnswer = true;
 };
@@ -64,6 +65,7 @@ TEST_F(UnprintedWindow, ListsReprintsSavesAndDeletes)
     const qlonglong third = keep(u"A3", u"厨房", QTime(23, 59, 55));
     Capture cap({q(u"前台"), q(u"厨房")});
     fd::TFweidayin w(&local.db(), &cap, home.folder());
+    fd::ui::belongsTo(&w, notices);
     EXPECT_EQ(w.windowTitle(), q(u"未打印单据"));
     EXPECT_EQ(w.listedIds(), (QList<qlonglong>{first, later, third})); // oldest first
     auto* grid = w.findChild<QTableWidget*>(QStringLiteral("ListView1"));

@@ -236,14 +236,14 @@ TEST_F(HandoverWindow, ABillSettledWhileConfirmingIsShownNotStoredUnseen)
     bool posted = false;
     fd::TFjiaoban_guanli w(v.session());
     w.show();
-    fd::ui::setMessageHook([&](fd::ui::MessageKind kind, const QString&, const QString& text) {
-        (kind == fd::ui::MessageKind::Confirm ? asked : v.messages) << text;
-        if (kind == fd::ui::MessageKind::Confirm && !posted) {
+    v.session().notices->answer = [&](fd::MessageKind kind, const QString&, const QString& text) {
+        (kind == fd::MessageKind::Confirm ? asked : v.messages) << text;
+        if (kind == fd::MessageKind::Confirm && !posted) {
             posted = true;
             addBill(db(), {u"05", u"外卖结账", {{q(u"现金收取"), u"25"}}});
         }
         return true;
-    });
+    };
     child<QPushButton>(&w, "Button1")->click();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(q(u"现金收入：150"))) << asked[0].toStdString();

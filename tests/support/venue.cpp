@@ -2,7 +2,6 @@
 #include "common/gbk.h"
 #include "common/sixbit.h"
 #include "data/upgrade.h"
-#include "forms/common/ui.h"
 
 #include <QFile>
 
@@ -34,13 +33,6 @@ Venue::Venue(fd::Engine engine, const QString& szIni)
                          .arg(p.port)
                          .arg(p.user, fd::sixBitEncode("x"), p.database));
     }
-    fd::ui::setMessageHook([this](fd::ui::MessageKind kind, const QString&, const QString& text) {
-        const char* k = kind == fd::ui::MessageKind::Information ? "info"
-                        : kind == fd::ui::MessageKind::Error    ? "error"
-                                                                 : "confirm";
-        messages << QString::fromLatin1(k) + u':' + text;
-        return confirmAnswer;
-    });
     fd::TDM::Hooks hooks;
     hooks.message = [this](const QString& s) { messages << QStringLiteral("info:") + s; };
     hooks.error = [this](const QString& s) { messages << QStringLiteral("error:") + s; };
@@ -52,11 +44,19 @@ Venue::Venue(fd::Engine engine, const QString& szIni)
     session_ = std::make_unique<fd::Session>(dm_->ADOConnection1(), dm_->ADObendi(), clock, dm_->sz, dm_->kf);
     session_->folder = home_.folder();
     session_->printing = {&capture, dm_->ADObendi()};
+    session_->notices->answer = [this](fd::MessageKind kind, const QString&, const QString& text) {
+        const char* k = kind == fd::MessageKind::Information ? "info"
+                        : kind == fd::MessageKind::Error    ? "error"
+                                                             : "confirm";
+        messages << QString::fromLatin1(k) + u':' + text;
+        return confirmAnswer;
+    };
 }
 
 Venue::~Venue()
 {
-    fd::ui::setMessageHook({});
+    // A window that outlives the venue must not call into it.
+    session_->notices->answer = {};
     session_.reset();
     dm_.reset();
 }

@@ -83,6 +83,7 @@ TEST_F(TakeoutPaper, SlipsForMissingPrintersAreKeptAndPrintedAgain)
     v.messages.clear();
     v.capture.documents.clear();
     fd::TFweidayin list(&v.local(), &v.capture, v.session().folder);
+    fd::ui::belongsTo(&list, v.session());
     auto* grid = list.findChild<QTableWidget*>(QStringLiteral("ListView1"));
     auto* printers = list.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
     ASSERT_TRUE(grid && printers);

@@ -12,12 +12,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("peizhiqi"));
-    fd::ui::setCaption(QStringLiteral("数据库设置"));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     fd::Tpeizhiqi window(fd::ProgramFolder::ofThisRun().file(QStringLiteral("kf.ini")));
+    auto notices = std::make_shared<fd::Notices>();
+    notices->caption = QStringLiteral("数据库设置");
+    fd::ui::belongsTo(&window, notices);
     window.show();
     return QApplication::exec();
 }

@@ -25,6 +25,7 @@ using ui::s;
 SoldOutList::SoldOutList(Session& session, const QString& caption, const QString& sheetCaption, QWidget* parent)
     : QDialog(parent), session_(session), sheetCaption_(sheetCaption)
 {
+    ui::belongsTo(this, session);
     setWindowTitle(caption);
     resize(760, 520);
     DBGrid1 = g::makeGrid(this, "DBGrid1", {s(u"项目名称"), s(u"项目编号"), s(u"项目类别"), s(u"参与库存计算"), s(u"当前库存")});

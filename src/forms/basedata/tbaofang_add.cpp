@@ -18,6 +18,7 @@ using ui::s;
 Tbaofang_add::Tbaofang_add(Session& session, const QString& original, QWidget* parent)
     : QDialog(parent), session_(session), original_(original)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tbaofang_add"));
     setWindowTitle(s(u"包房设置"));
     Edit1 = ui::edit(this, "Edit1");

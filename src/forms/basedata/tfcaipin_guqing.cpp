@@ -18,6 +18,7 @@ using ui::s;
 TFcaipin_guqing::TFcaipin_guqing(Session& session, const QString& itemName, QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFcaipin_guqing"));
     setWindowTitle(s(u"菜品估清"));
     Label1 = new QLabel(itemName, this);

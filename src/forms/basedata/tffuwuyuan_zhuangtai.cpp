@@ -19,6 +19,7 @@ TFfuwuyuan_zhuangtai::TFfuwuyuan_zhuangtai(Session& session, const QString& name
                                            QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFfuwuyuan_zhuangtai"));
     setWindowTitle(s(u"更改服务员状态"));
     Label1 = new QLabel(name, this);

@@ -25,6 +25,7 @@ QString hour(int h) { return QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Cha
 TFjishi_add::TFjishi_add(Session& session, const QString& original, QWidget* parent)
     : QDialog(parent), session_(session), original_(original)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFjishi_add"));
     setWindowTitle(s(u"计时费率设置"));
     Edit1 = ui::edit(this, "Edit1");

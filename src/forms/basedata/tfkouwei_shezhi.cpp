@@ -20,6 +20,7 @@ using ui::s;
 
 Tfkouwei_shezhi::Tfkouwei_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tfkouwei_shezhi"));
     setWindowTitle(s(u"口味设置"));
     DBGrid1 = g::makeGrid(this, "DBGrid1", {s(u"口味编号"), s(u"口味")});

@@ -26,6 +26,7 @@ using ui::s;
 TFshangpin_add::TFshangpin_add(Session& session, qlonglong id, const QString& category, QWidget* parent)
     : QDialog(parent), session_(session), id_(id)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFshangpin_add"));
     setWindowTitle(s(u"菜品编辑"));
     PageControl1 = new QTabWidget(this);

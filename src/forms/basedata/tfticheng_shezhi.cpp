@@ -23,6 +23,7 @@ using ui::s;
 TFticheng_shezhi::TFticheng_shezhi(Session& session, const QString& item, const QString& price, QWidget* parent)
     : QDialog(parent), session_(session), item_(item)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFticheng_shezhi"));
     setWindowTitle(s(u"提成设置"));
     ComboBox1 = new QComboBox(this);

@@ -29,6 +29,7 @@ const QDate NoBirthday(1900, 1, 1);
 
 Tfuwuyuan_list::Tfuwuyuan_list(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tfuwuyuan_list"));
     setWindowTitle(s(u"员工列表"));
     resize(760, 520);

@@ -130,6 +130,7 @@ void RecordEditor::set(State st)
 Tjichu_ziliao::Tjichu_ziliao(Session& session, QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tjichu_ziliao"));
     setWindowTitle(s(u"基础资料设置"));
     resize(980, 640);

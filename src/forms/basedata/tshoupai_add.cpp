@@ -19,6 +19,7 @@ using ui::s;
 Tshoupai_add::Tshoupai_add(Session& session, qlonglong id, QWidget* parent)
     : QDialog(parent), session_(session), id_(id)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tshoupai_add"));
     setWindowTitle(s(u"餐台设置"));
     Edit1 = ui::edit(this, "Edit1");

@@ -18,6 +18,7 @@ using ui::s;
 
 Tshoupai_piliang::Tshoupai_piliang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tshoupai_piliang"));
     setWindowTitle(s(u"批量增加"));
     Edit1 = ui::edit(this, "Edit1");

@@ -37,6 +37,7 @@ QLineEdit* namedEdit(QWidget* parent, const char* name, bool readOnly = false)
 
 SplitPaymentPanel::SplitPaymentPanel(Session& session, QWidget* parent) : QWidget(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("SplitPaymentPanel"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -202,6 +203,7 @@ void SplitPaymentPanel::cardLookup()
 SplitPaymentDialog::SplitPaymentDialog(Session& session, const QString& objectName, QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(objectName);
     setWindowTitle(QStringLiteral("联合结帐方式"));
     auto* layout = new QVBoxLayout(this);

@@ -20,6 +20,7 @@ using ui::button;
 
 TFkuaisu_jiezhang::TFkuaisu_jiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFkuaisu_jiezhang"));
     setWindowTitle(QStringLiteral("快速结账"));
     auto* layout = new QVBoxLayout(this);

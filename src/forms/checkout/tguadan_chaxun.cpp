@@ -30,6 +30,7 @@ using ui::datePicker;
 Tguadan_chaxun::Tguadan_chaxun(Session& session, Tguadan_mima* prompt, QWidget* parent)
     : QDialog(parent), session_(session), prompt_(prompt)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tguadan_chaxun"));
     setWindowTitle(QStringLiteral("挂单查询"));
     auto* layout = new QVBoxLayout(this);

@@ -66,6 +66,7 @@ bool servedByTechnicians(VenueType type)
 Tguadan_jiezhang::Tguadan_jiezhang(Session& session, Tguadan_mima* prompt, QWidget* parent)
     : QDialog(parent), session_(session), prompt_(prompt)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tguadan_jiezhang"));
     setWindowTitle(QStringLiteral("挂单归还"));
     auto* layout = new QHBoxLayout(this);

@@ -110,6 +110,7 @@ enum GridColumn { ColItem, ColPrice, ColQuantity, ColAmount, ColDiscountable, Co
 Tjiezhang::Tjiezhang(Session& session, Tguadan_mima* prompt, QWidget* parent)
     : QDialog(parent), session_(session), prompt_(prompt)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tjiezhang"));
     setWindowTitle(QStringLiteral("宾客结帐"));
     auto* layout = new QHBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "tlianhe_jiezhang.h"
+#include "forms/common/ui.h"
 
 #include "biz/session.h"
 #include "forms/checkout/splitpayment.h"

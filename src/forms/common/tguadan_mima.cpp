@@ -14,6 +14,7 @@ namespace fd {
 
 Tguadan_mima::Tguadan_mima(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tguadan_mima"));
     setWindowTitle(QStringLiteral("您没有该权限，请输入管理密码"));
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "ui.h"
+#include "biz/session.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPalette>
@@ -26,47 +28,67 @@
 namespace fd::ui {
 
 namespace {
-MessageHook& hook()
-{
-    static MessageHook h;
-    return h;
-}
-} // namespace
-
-void setMessageHook(MessageHook h) { hook() = std::move(h); }
-
-namespace {
-QString& captionText()
-{
-    static QString c;
-    return c;
-}
+const char* const NoticesProperty = "fdNotices";
+using NoticesPtr = std::shared_ptr<Notices>;
 
 // A message box wide enough that its caption is never cut: a short text would
 // otherwise size the box below its title.
 // `fallback` is the answer when the box is closed without one; `preset` the
 // button Enter presses (the fallback unless said).
-QMessageBox::StandardButton box(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+QMessageBox::StandardButton box(const QString& title, QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback,
                                 QMessageBox::StandardButton preset = QMessageBox::NoButton)
 {
-    QMessageBox b(icon, caption(), text, buttons, parent);
+    QMessageBox b(icon, title, text, buttons, parent);
     b.setDefaultButton(preset == QMessageBox::NoButton ? fallback : preset);
     b.setEscapeButton(fallback);
-    const int titleWidth = b.fontMetrics().horizontalAdvance(caption()) + 160;
+    const int titleWidth = b.fontMetrics().horizontalAdvance(title) + 160;
     if (auto* grid = qobject_cast<QGridLayout*>(b.layout()))
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
                       0, 1, grid->columnCount());
     const int answer = b.exec();
     return answer == -1 ? fallback : static_cast<QMessageBox::StandardButton>(answer);
 }
+
+QString captionOf(const Notices& notices)
+{
+    return notices.caption.isEmpty() ? QApplication::applicationName() : notices.caption;
+}
+
+// The notices `parent` belongs to; none, the plain box's (no answerer, no
+// log), which on the offscreen platform nobody could answer.
+const Notices& sinkOf(const QWidget* parent, const QString& text)
+{
+    if (const Notices* n = noticesOf(parent))
+        return *n;
+    if (QGuiApplication::platformName() == u"offscreen")
+        qFatal("A message box of a window that belongs to no session: %s", qUtf8Printable(text));
+    static const Notices plain;
+    return plain;
+}
 } // namespace
 
-void setCaption(const QString& text) { captionText() = text; }
+void belongsTo(QObject* window, const Session& session) { belongsTo(window, session.notices); }
 
-QString caption()
+void belongsTo(QObject* window, std::shared_ptr<Notices> notices)
 {
-    return captionText().isEmpty() ? QApplication::applicationName() : captionText();
+    window->setProperty(NoticesProperty, QVariant::fromValue(NoticesPtr(std::move(notices))));
+}
+
+Notices* noticesOf(const QObject* object)
+{
+    for (; object; object = object->parent()) {
+        const QVariant tag = object->property(NoticesProperty);
+        if (tag.isValid())
+            return tag.value<NoticesPtr>().get();
+    }
+    return nullptr;
+}
+
+QString caption(const QWidget* parent)
+{
+    const Notices* n = noticesOf(parent);
+    return n ? captionOf(*n) : QApplication::applicationName();
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
@@ -91,52 +113,46 @@ QLabel* label(QWidget* parent, const char* name)
     return l;
 }
 
-void showMessage(QWidget* parent, const QString& text)
+void showMessage(const Notices& notices, QWidget* parent, const QString& text)
 {
-    if (hook()) {
-        hook()(MessageKind::Information, QString(), text);
-        return;
-    }
-    box(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (notices.answer)
+        notices.answer(MessageKind::Information, QString(), text);
+    else
+        box(captionOf(notices), parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void showError(QWidget* parent, const QString& text)
+void showError(const Notices& notices, QWidget* parent, const QString& text)
 {
-    if (hook()) {
-        hook()(MessageKind::Error, QString(), text);
-        return;
-    }
-    box(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (notices.answer)
+        notices.answer(MessageKind::Error, QString(), text);
+    else
+        box(captionOf(notices), parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-namespace {
-ErrorLog& errorLog()
-{
-    static ErrorLog log;
-    return log;
-}
-} // namespace
+void showMessage(QWidget* parent, const QString& text) { showMessage(sinkOf(parent, text), parent, text); }
 
-void setErrorLog(ErrorLog log) { errorLog() = std::move(log); }
+void showError(QWidget* parent, const QString& text) { showError(sinkOf(parent, text), parent, text); }
 
 void showDbError(QWidget* parent, const DbError& e)
 {
     const QString said = explainDbError(e);
+    const Notices& notices = sinkOf(parent, said);
     // A refusal in the system's own words is shown as it stands; anything else
     // is kept for whoever looks after the machine.
-    if (said != e.text && errorLog())
-        errorLog()(e.text);
-    showError(parent, said);
+    if (said != e.text && notices.errorLog)
+        notices.errorLog(e.text);
+    showError(notices, parent, said);
 }
 
 namespace {
 bool question(QWidget* parent, const QString& text, bool okCancel, bool yesByDefault)
 {
-    if (hook())
-        return hook()(MessageKind::Confirm, caption(), text);
+    const Notices& notices = sinkOf(parent, text);
+    if (notices.answer)
+        return notices.answer(MessageKind::Confirm, captionOf(notices), text);
     const auto yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
     const auto no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
-    return box(parent, QMessageBox::Question, text, yes | no, no, yesByDefault ? yes : no) == yes;
+    return box(captionOf(notices), parent, QMessageBox::Question, text, yes | no, no, yesByDefault ? yes : no) == yes;
 }
 } // namespace
 

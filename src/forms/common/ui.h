@@ -4,12 +4,14 @@
 // sortable grid columns.
 #include "common/money.h"
 #include "common/dberror.h"
+#include "common/notices.h"
 
 #include <QObject>
 #include <QStyledItemDelegate>
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -22,17 +24,26 @@ class QDialog;
 class QTableView;
 class QSortFilterProxyModel;
 
+namespace fd {
+class Session;
+}
+
 namespace fd::ui {
 
 // A window's text from a UTF-16 literal, for texts built at run time: s(u"保存").
 inline QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-enum class MessageKind { Information, Error, Confirm };
+using fd::MessageKind;
 
-// Tests put a hook in place of the boxes: it sees every message and answers
-// confirmations (true = Yes/OK).
-using MessageHook = std::function<bool(MessageKind kind, const QString& caption, const QString& text)>;
-void setMessageHook(MessageHook hook);
+// The boxes of `window` and of every widget under it (or owned by it) go to
+// `session`'s notices: their caption, their answerer, their error log. Each
+// window tags itself so in its constructor; a widget without a tag of its own
+// is found through its parents.
+void belongsTo(QObject* window, const Session& session);
+void belongsTo(QObject* window, std::shared_ptr<Notices> notices);
+// The notices of the nearest tagged object up `object`'s parent chain; null
+// when none is tagged.
+Notices* noticesOf(const QObject* object);
 
 // A push button and a line edit named by their component name (tests find
 // controls by it); buttons never act on Enter by themselves.
@@ -46,25 +57,26 @@ QLineEdit* edit(QWidget* parent, const char* name);
 // A label named the same way, for a text the window fills in.
 QLabel* label(QWidget* parent, const char* name);
 
-// The caption of every message box: the system's title once an operator's
-// venue is known. It is not the application's display name, which the window
-// system would append to every window title (the console's title names the
-// system already).
-void setCaption(const QString& text);
-QString caption();
+// The caption of `parent`'s message boxes: its notices' caption (the system's
+// title once an operator's venue is known), else the application's name. It is
+// not the application's display name, which the window system would append to
+// every window title (the console's title names the system already).
+QString caption(const QWidget* parent);
 
+// The boxes below go to the notices `parent` belongs to. A widget that belongs
+// to none gets the real box with the plain title, except on the "offscreen"
+// platform, where nobody could ever answer it: there the run stops with the
+// text, so a window that was not tagged fails its test instead of hanging it.
 void showMessage(QWidget* parent, const QString& text);
 // The error box, with a text in the system's words.
 void showError(QWidget* parent, const QString& text);
-
-// Where a database failure's own text goes (the engine's message and the
-// statement): the application dates it by the session's clock and keeps it in
-// bug.txt. Unset, the text is only shown when it is in the system's words.
-using ErrorLog = std::function<void(const QString& text)>;
-void setErrorLog(ErrorLog log);
+// The same before any window exists (the data module starting).
+void showMessage(const Notices& notices, QWidget* parent, const QString& text);
+void showError(const Notices& notices, QWidget* parent, const QString& text);
 
 // A database failure at a window's boundary: what happened and what to do in
-// the error box (never an empty one), the engine's text to the error log.
+// the error box (never an empty one), the engine's text to the error log of
+// the notices `parent` belongs to.
 void showDbError(QWidget* parent, const DbError& e);
 
 // Runs one step of a handler so that no exception leaves the window: a number

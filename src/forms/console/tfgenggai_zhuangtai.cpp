@@ -14,6 +14,7 @@ namespace fd {
 
 TFgenggai_zhuangtai::TFgenggai_zhuangtai(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFgenggai_zhuangtai"));
     setWindowTitle(QStringLiteral("更改状态"));
     auto* layout = new QVBoxLayout(this);

@@ -31,6 +31,7 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& date)
 
 TFyuding_xinxi::TFyuding_xinxi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     const QDate today = session_.now().date();
     setObjectName(QStringLiteral("TFyuding_xinxi"));
     setWindowTitle(QStringLiteral("预定信息查看"));

@@ -1,6 +1,7 @@
 // The console put together: its parts in their places, the long-lived windows
 // it opens, and what changes with the operator, the venue and the icon set.
 #include "tmain.h"
+#include "forms/common/ui.h"
 #include "biz/session.h"
 #include "biz/dinein/ordercommit.h"
 #include "common/dberror.h"
@@ -29,6 +30,7 @@ namespace fd {
 
 Tmain::Tmain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("main"));
     resize(1024, 700);
 

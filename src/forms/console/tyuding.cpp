@@ -32,6 +32,7 @@ QLabel* namedLabel(QWidget* parent, const char* name)
 Tyuding::Tyuding(Session& session, const QString& tableNo, QWidget* parent)
     : QDialog(parent), session_(session), tableNo_(tableNo)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tyuding"));
     setWindowTitle(QStringLiteral("预定"));
     auto* layout = new QVBoxLayout(this);

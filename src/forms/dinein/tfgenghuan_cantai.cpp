@@ -14,6 +14,7 @@ namespace fd {
 
 TFgenghuan_cantai::TFgenghuan_cantai(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFgenghuan_cantai"));
     setWindowTitle(QStringLiteral("更换餐台"));
     auto* layout = new QVBoxLayout(this);

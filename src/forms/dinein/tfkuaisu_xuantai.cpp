@@ -21,6 +21,7 @@ using ui::edit;
 
 TFkuaisu_xuantai::TFkuaisu_xuantai(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFkuaisu_xuantai"));
     setWindowTitle(QStringLiteral("快速查看其他房间"));
     auto* layout = new QVBoxLayout(this);

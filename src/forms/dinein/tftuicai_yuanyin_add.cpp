@@ -18,6 +18,7 @@ using ui::button;
 
 TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFtuicai_yuanyin_add"));
     setWindowTitle(QStringLiteral("退菜原因编辑"));
     auto* layout = new QVBoxLayout(this);

@@ -24,6 +24,7 @@ using ui::edit;
 
 TFtuidan_yuanyin::TFtuidan_yuanyin(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFtuidan_yuanyin"));
     setWindowTitle(QStringLiteral("退单原因"));
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@ namespace fd {
 
 TFxianzou_bujiezhang::TFxianzou_bujiezhang(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFxianzou_bujiezhang"));
     setWindowTitle(QStringLiteral("先走不结帐"));
     auto* layout = new QVBoxLayout(this);

@@ -52,6 +52,7 @@ TFxiugai_zhangdan::TFxiugai_zhangdan(Session& session, Tguadan_mima* prompt, QWi
     : QDialog(parent), session_(session), prompt_(prompt), zengjia_(new TFzengjia_zhangdan(session, this)),
       shuliang_(new TFxiugai_shuliang(this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFxiugai_zhangdan"));
     setWindowTitle(QStringLiteral("修改账单"));
     auto* layout = new QVBoxLayout(this);

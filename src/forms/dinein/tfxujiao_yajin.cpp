@@ -13,6 +13,7 @@ namespace fd {
 
 TFxujiao_yajin::TFxujiao_yajin(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFxujiao_yajin"));
     setWindowTitle(QStringLiteral("续交押金"));
     auto* layout = new QVBoxLayout(this);

@@ -24,6 +24,7 @@ constexpr int GiftRole = Qt::UserRole + 1;
 TFzengjia_zhangdan::TFzengjia_zhangdan(Session& session, QWidget* parent)
     : QDialog(parent), session_(session), jishi_(new Txuanze_jishi(session, this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFzengjia_zhangdan"));
     setWindowTitle(QStringLiteral("增加账单"));
     auto* layout = new QHBoxLayout(this);

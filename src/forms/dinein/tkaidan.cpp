@@ -26,6 +26,7 @@ using ui::edit;
 
 Tkaidan::Tkaidan(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tkaidan"));
     setWindowTitle(QStringLiteral("开单"));
     auto* layout = new QVBoxLayout(this);

@@ -52,6 +52,7 @@ Txiaofei::Txiaofei(Session& session, Tguadan_mima* prompt, QWidget* parent, Tech
     : QDialog(parent), session_(session), prompt_(prompt), jishi_(new Txuanze_jishi(session, this)),
       technicians_(technicians ? technicians : jishi_), yuanyin_(new TFtuidan_yuanyin(session, this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Txiaofei"));
     setWindowTitle(QStringLiteral("增加消费"));
     closeMode = QStringLiteral("点单关闭");

@@ -18,6 +18,7 @@ using ui::button;
 
 Txuanze_jishi::Txuanze_jishi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Txuanze_jishi"));
     setWindowTitle(QStringLiteral("选择技师"));
     auto* layout = new QVBoxLayout(this);

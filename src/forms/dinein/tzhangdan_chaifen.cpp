@@ -15,6 +15,7 @@ namespace fd {
 
 Tzhangdan_chaifen::Tzhangdan_chaifen(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tzhangdan_chaifen"));
     setWindowTitle(QStringLiteral("帐单拆分"));
     auto* layout = new QVBoxLayout(this);

@@ -15,6 +15,7 @@ namespace fd {
 
 Tzhangdan_hebin::Tzhangdan_hebin(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tzhangdan_hebin"));
     setWindowTitle(QStringLiteral("帐单合并"));
     auto* layout = new QVBoxLayout(this);

@@ -34,6 +34,7 @@ CategoryListWindow::CategoryListWindow(Session& session, finance::Direction dire
                                        QWidget* parent)
     : QDialog(parent), session_(session), direction_(direction)
 {
+    ui::belongsTo(this, session);
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);

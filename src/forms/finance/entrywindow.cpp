@@ -31,6 +31,7 @@ QString blankAmount(finance::Direction d) { return d == finance::Direction::Expe
 EntryWindow::EntryWindow(Session& session, finance::Direction direction, const QString& caption, QWidget* parent)
     : QDialog(parent), session_(session), direction_(direction)
 {
+    ui::belongsTo(this, session);
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

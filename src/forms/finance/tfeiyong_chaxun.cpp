@@ -100,6 +100,7 @@ private:
 
 Tfeiyong_chaxun::Tfeiyong_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tfeiyong_chaxun"));
     setWindowTitle(QStringLiteral("收支明细表"));
     auto* layout = new QVBoxLayout(this);

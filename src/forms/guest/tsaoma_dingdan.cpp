@@ -29,6 +29,7 @@ QString linesText(const std::vector<guest::GuestLine>& lines)
 
 Tsaoma_dingdan::Tsaoma_dingdan(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("saoma_dingdan"));
     setWindowTitle(QStringLiteral("扫码订单"));
     auto* layout = new QVBoxLayout(this);

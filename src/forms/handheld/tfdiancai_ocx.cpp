@@ -22,6 +22,7 @@ using ui::s;
 TFdiancai_ocx::TFdiancai_ocx(Session& session, QWidget* parent, const QString& dataPath)
     : QDialog(parent), session_(session), host_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFdiancai_ocx"));
     setWindowTitle(s(u"点菜宝调试"));
     auto* layout = new QVBoxLayout(this);

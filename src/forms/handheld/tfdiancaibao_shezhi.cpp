@@ -14,6 +14,7 @@ namespace fd {
 
 TFdiancaibao_shezhi::TFdiancaibao_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFdiancaibao_shezhi"));
     setWindowTitle(QStringLiteral("点菜宝设置"));
     auto* layout = new QVBoxLayout(this);

@@ -47,6 +47,7 @@ QString day(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd")
 DocumentForm::DocumentForm(Session& session, inv::DocKind kind, const Texts& texts, QWidget* parent)
     : QDialog(parent), session_(session), kind_(kind), texts_(texts)
 {
+    ui::belongsTo(this, session);
     setWindowTitle(s(texts.caption));
     resize(860, 600);
     PageControl1 = new QTabWidget(this);

@@ -17,6 +17,7 @@ enum Column { Name, Cost, Quantity, Amount };
 LinesGrid::LinesGrid(Session& session, inv::DocKind kind, QWidget* parent, const char* name)
     : QTableWidget(0, 4, parent), session_(session), kind_(kind)
 {
+    ui::belongsTo(this, session);
     setObjectName(QString::fromLatin1(name));
     setHorizontalHeaderLabels({s(u"项目名称"), s(u"单位成本"), s(u"数量"), s(u"金额")});
     setSelectionBehavior(QAbstractItemView::SelectRows);

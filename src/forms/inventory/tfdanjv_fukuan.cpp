@@ -20,6 +20,7 @@ namespace {
 TFdanjv_fukuan::TFdanjv_fukuan(Session& session, const QString& number, QWidget* parent)
     : QDialog(parent), session_(session), number_(number)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFdanjv_fukuan"));
     setWindowTitle(s(u"单据付款"));
     Label1 = new QLabel(this);

@@ -16,6 +16,7 @@ namespace {
 TFgonghuoshang_add::TFgonghuoshang_add(Session& session, const inventory::Supplier& supplier, QWidget* parent)
     : QDialog(parent), session_(session), id_(supplier.id)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFgonghuoshang_add"));
     setWindowTitle(s(u"供货商编辑"));
     Edit1 = ui::edit(this, "Edit1");

@@ -23,6 +23,7 @@ namespace {
 
 TFgonghuoshang_xinxi::TFgonghuoshang_xinxi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFgonghuoshang_xinxi"));
     setWindowTitle(s(u"供货商信息"));
     resize(760, 480);

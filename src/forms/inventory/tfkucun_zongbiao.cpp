@@ -26,6 +26,7 @@ namespace {
 
 TFkucun_zongbiao::TFkucun_zongbiao(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFkucun_zongbiao"));
     setWindowTitle(s(u"库存总表"));
     resize(860, 560);

@@ -29,6 +29,7 @@ using ui::s;
 
 TFwanglai_zhangwu::TFwanglai_zhangwu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFwanglai_zhangwu"));
     setWindowTitle(s(u"往来帐务"));
     resize(900, 560);

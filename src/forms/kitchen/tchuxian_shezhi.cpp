@@ -24,6 +24,7 @@ constexpr int KeyRole = Qt::UserRole + 1;
 
 Tchuxian_shezhi::Tchuxian_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("chuxian_shezhi"));
     setWindowTitle(QStringLiteral("厨房显示设置"));
     auto* top = new QHBoxLayout(this);

@@ -69,6 +69,7 @@ int paintTableCodeSheet(QPagedPaintDevice& device, const std::vector<TableCodeLa
 
 Tzhuotai_erweima::Tzhuotai_erweima(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("zhuotai_erweima"));
     setWindowTitle(QStringLiteral("桌台二维码"));
     auto* top = new QHBoxLayout(this);

@@ -15,6 +15,7 @@ namespace fd {
 Tcaozuoyuan_add::Tcaozuoyuan_add(Session& session, const QString& user, QWidget* parent)
     : QDialog(parent), session_(session), user_(user)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tcaozuoyuan_add"));
     setWindowTitle(QStringLiteral("操作员添加"));
     auto* layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@ namespace fd {
 
 TFshouci_denglu::TFshouci_denglu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFshouci_denglu"));
     setWindowTitle(QStringLiteral("创建第一个操作员"));
     auto* layout = new QVBoxLayout(this);

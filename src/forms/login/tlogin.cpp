@@ -51,6 +51,7 @@ QString workstationDateSeparator()
 Tlogin::Tlogin(Session& session, Tmain* mainWindow, QWidget* parent)
     : QDialog(parent), session_(session), main_(mainWindow)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tlogin"));
     setWindowTitle(QStringLiteral("登陆"));
 
@@ -184,7 +185,7 @@ void Tlogin::FormShow()
         main_->applyIconSet(state.sz.boardIconSet);
         main_->applyVenue(state.sz.venueType);
     }
-    ui::setCaption(state.systemTitle());
+    session_.notices->caption = state.systemTitle();
     ComboBox1->setFocus();
 
     if (Db* db = session_.connected() ? &session_.venue() : nullptr) {

@@ -13,6 +13,7 @@ namespace fd {
 
 Txiugai_mima::Txiugai_mima(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Txiugai_mima"));
     setWindowTitle(QStringLiteral("修改密码"));
     auto* layout = new QVBoxLayout(this);

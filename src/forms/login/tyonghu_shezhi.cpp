@@ -19,6 +19,7 @@ constexpr int GroupRole = Qt::UserRole + 1; // 1..9 on group nodes, 0 on operato
 
 Tyonghu_shezhi::Tyonghu_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tyonghu_shezhi"));
     setWindowTitle(QStringLiteral("用户设置"));
     resize(520, 420);

@@ -16,6 +16,7 @@ namespace fd {
 
 TFshujv_chushihua::TFshujv_chushihua(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFshujv_chushihua"));
     setWindowTitle(QStringLiteral("数据初始化"));
     auto* layout = new QVBoxLayout(this);

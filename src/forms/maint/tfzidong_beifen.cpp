@@ -14,6 +14,7 @@ namespace fd {
 
 TFzidong_beifen::TFzidong_beifen(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFzidong_beifen"));
     setWindowTitle(QStringLiteral("数据自动备份"));
     auto* layout = new QVBoxLayout(this);

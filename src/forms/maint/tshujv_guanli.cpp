@@ -15,6 +15,7 @@ namespace fd {
 
 Tshujv_guanli::Tshujv_guanli(Session& session, Mode mode, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tshujv_guanli"));
     setWindowTitle(QStringLiteral("数据管理"));
     auto* layout = new QVBoxLayout(this);

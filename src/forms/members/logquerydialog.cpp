@@ -23,6 +23,7 @@ LogQueryDialog::LogQueryDialog(Session& session, const char* objectName, const Q
                                const QString& secondCaption, const QString& thirdCaption, QWidget* parent)
     : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);
     resize(width, 480);

@@ -15,6 +15,7 @@ ReminderListDialog::ReminderListDialog(Session& session, const char* objectName,
                                        QWidget* parent)
     : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);
     resize(760, 420);

@@ -22,6 +22,7 @@ void onEnter(QLineEdit* e, std::function<void()> f) { QObject::connect(e, &QLine
 TFcuncha_add::TFcuncha_add(Session& session, const members::StoredTea& lot, QWidget* parent)
     : QDialog(parent), session_(session), lot_(lot)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFcuncha_add"));
     setWindowTitle(QStringLiteral("存茶数据修改"));
     auto* layout = new QVBoxLayout(this);

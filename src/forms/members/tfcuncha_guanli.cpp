@@ -29,6 +29,7 @@ QString q(const char16_t* s) { return QString::fromUtf16(s); }
 TFcuncha_guanli::TFcuncha_guanli(Session& session, QWidget* parent)
     : QDialog(parent), session_(session), model_(new QStandardItemModel(this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFcuncha_guanli"));
     setWindowTitle(QStringLiteral("存茶管理"));
     resize(720, 460);

@@ -33,6 +33,7 @@ QComboBox* textCombo(QWidget* parent, const char* name)
 
 TFjifen_duihuan::TFjifen_duihuan(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFjifen_duihuan"));
     setWindowTitle(QStringLiteral("积分兑换"));
     auto* layout = new QVBoxLayout(this);

@@ -40,6 +40,7 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable)
 TFkehu_huifang::TFkehu_huifang(Session& session, QWidget* parent)
     : QDialog(parent), session_(session), left_(new QStandardItemModel(this)), right_(new QStandardItemModel(this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFkehu_huifang"));
     setWindowTitle(QStringLiteral("客户回访"));
     resize(860, 560);

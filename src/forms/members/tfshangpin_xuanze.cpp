@@ -16,6 +16,7 @@ namespace fd {
 TFshangpin_xuanze::TFshangpin_xuanze(Session& session, const QString& search, QWidget* parent)
     : QDialog(parent), model_(new QStandardItemModel(this))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFshangpin_xuanze"));
     setWindowTitle(QStringLiteral("商品选择"));
     auto* layout = new QVBoxLayout(this);

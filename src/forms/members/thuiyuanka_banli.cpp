@@ -19,6 +19,7 @@ namespace fd {
 Thuiyuanka_banli::Thuiyuanka_banli(Session& session, AdministratorPrompt* prompt, QWidget* parent)
     : QDialog(parent), session_(session), prompt_(prompt)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Thuiyuanka_banli"));
     setWindowTitle(QStringLiteral("会员卡办理"));
     auto* layout = new QVBoxLayout(this);

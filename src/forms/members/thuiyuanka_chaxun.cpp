@@ -19,6 +19,7 @@ namespace fd {
 
 Thuiyuanka_chaxun::Thuiyuanka_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Thuiyuanka_chaxun"));
     setWindowTitle(QStringLiteral("会员卡查询"));
     resize(820, 560);

@@ -24,6 +24,7 @@ const QString DateText = QStringLiteral("yyyy-MM-dd");
 
 Tkehu_add::Tkehu_add(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tkehu_add"));
     setWindowTitle(QStringLiteral("客户管理"));
     auto* layout = new QVBoxLayout(this);

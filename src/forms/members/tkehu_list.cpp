@@ -30,6 +30,7 @@ QString countText(int n) { return QStringLiteral("查询结果：共有%1条记�
 
 Tkehu_list::Tkehu_list(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tkehu_list"));
     setWindowTitle(QStringLiteral("客户资料"));
     resize(900, 560);

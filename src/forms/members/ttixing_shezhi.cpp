@@ -36,6 +36,7 @@ std::optional<int> daysOf(QWidget* parent, const QString& text)
 
 Ttixing_shezhi::Ttixing_shezhi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Ttixing_shezhi"));
     setWindowTitle(QStringLiteral("登陆后提醒设置"));
     auto* layout = new QVBoxLayout(this);

@@ -20,6 +20,7 @@ TFlaidian_luyin::TFlaidian_luyin(Session& session, phone::RecorderBox& box, Play
                                  bool recordingOn, QWidget* parent)
     : QWidget(parent, Qt::Window), session_(session), player_(player), programFolder_(std::move(programFolder))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFlaidian_luyin"));
     setWindowTitle(QStringLiteral("来电录音"));
     auto* layout = new QVBoxLayout(this);

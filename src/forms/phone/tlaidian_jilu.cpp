@@ -22,6 +22,7 @@ namespace fd {
 Tlaidian_jilu::Tlaidian_jilu(Session& session, Player& player, QString programFolder, QWidget* parent)
     : QDialog(parent), session_(session), player_(player), programFolder_(std::move(programFolder))
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tlaidian_jilu"));
     setWindowTitle(QStringLiteral("历史来电记录"));
     auto* layout = new QVBoxLayout(this);

@@ -111,6 +111,7 @@ private:
 Txiaoshou2::Txiaoshou2(Session& session, const QString& number, const QDateTime& callTime, const QString& caption)
     : QWidget(nullptr, Qt::Window), session_(session), number_(number), callTime_(callTime)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("a") + number.toLower());
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);

@@ -11,6 +11,7 @@ namespace fd {
 
 ItemFilterBox::ItemFilterBox(Session& session, QWidget* parent) : QWidget(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     CheckBox1 = new QCheckBox(QStringLiteral("分类"), this);

@@ -39,6 +39,7 @@ constexpr std::pair<const char16_t*, reports::BillKind> Kinds[] = {
 
 Tdangri_yewu::Tdangri_yewu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tdangri_yewu"));
     setWindowTitle(QStringLiteral("业务查询"));
     auto* layout = new QVBoxLayout(this);

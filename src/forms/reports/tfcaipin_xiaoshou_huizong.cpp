@@ -24,6 +24,7 @@ namespace grid = ui::gridutil;
 TFcaipin_xiaoshou_huizong::TFcaipin_xiaoshou_huizong(Session& session, QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFcaipin_xiaoshou_huizong"));
     setWindowTitle(QStringLiteral("销售菜品汇总查询"));
     auto* layout = new QVBoxLayout(this);

@@ -43,6 +43,7 @@ QCheckBox* tick(QWidget* parent, const char* name, const QString& text)
 
 TFjiaoban_guanli::TFjiaoban_guanli(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFjiaoban_guanli"));
     setWindowTitle(QStringLiteral("交班管理"));
     auto* layout = new QVBoxLayout(this);

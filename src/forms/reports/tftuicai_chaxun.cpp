@@ -18,6 +18,7 @@ namespace grid = ui::gridutil;
 
 TFtuicai_chaxun::TFtuicai_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFtuicai_chaxun"));
     setWindowTitle(QStringLiteral("堂食退菜明细查询"));
     auto* layout = new QVBoxLayout(this);

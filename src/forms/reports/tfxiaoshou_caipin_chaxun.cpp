@@ -26,6 +26,7 @@ const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 TFxiaoshou_caipin_chaxun::TFxiaoshou_caipin_chaxun(Session& session, QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFxiaoshou_caipin_chaxun"));
     setWindowTitle(QStringLiteral("销售菜品流水查询"));
     auto* layout = new QVBoxLayout(this);

@@ -22,6 +22,7 @@ namespace grid = ui::gridutil;
 
 TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFxiaoshou_tongjitu"));
     setWindowTitle(QStringLiteral("日销售统计图"));
     auto* layout = new QVBoxLayout(this);

@@ -19,6 +19,7 @@ namespace grid = ui::gridutil;
 
 TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFyewu_huizong"));
     setWindowTitle(QStringLiteral("日销售汇总查询"));
     auto* layout = new QVBoxLayout(this);

@@ -30,6 +30,7 @@ const QColor Marked(255, 200, 200);
 
 TFyichang_baobiao::TFyichang_baobiao(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFyichang_baobiao"));
     setWindowTitle(QStringLiteral("异常操作报表"));
     auto* layout = new QVBoxLayout(this);

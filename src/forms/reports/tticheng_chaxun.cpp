@@ -41,6 +41,7 @@ void fillTotals(QTableWidget* grid, const std::vector<reports::CommissionTotal>&
 
 Tticheng_chaxun::Tticheng_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tticheng_chaxun"));
     setWindowTitle(QStringLiteral("提成查询"));
     auto* layout = new QVBoxLayout(this);

@@ -41,6 +41,7 @@ QComboBox* combo(QWidget* parent, const char* name, bool editable = true)
 
 TakeoutEntry::TakeoutEntry(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     layout->addLayout(left, 3);

@@ -52,6 +52,7 @@ QColor TFkuaican_waimai::unpaidColour() { return QColor(0xA6, 0xCA, 0xF0); }
 TFkuaican_waimai::TFkuaican_waimai(Session& session, Tguadan_mima* prompt, QWidget* parent)
     : QDialog(parent), session_(session), prompt_(prompt)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFkuaican_waimai"));
     setWindowTitle(QStringLiteral("快餐外卖"));
     auto* layout = new QVBoxLayout(this);

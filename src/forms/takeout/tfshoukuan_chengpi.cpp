@@ -26,6 +26,7 @@ QString summary(int n, Money total)
 
 TFshoukuan_chengpi::TFshoukuan_chengpi(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFshoukuan_chengpi"));
     setWindowTitle(QStringLiteral("成批收款"));
     auto* layout = new QVBoxLayout(this);

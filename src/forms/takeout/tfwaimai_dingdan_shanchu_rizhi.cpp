@@ -29,6 +29,7 @@ const QStringList lineHeaders{QStringLiteral("删除编号"), QStringLiteral("�
 TFwaimai_dingdan_shanchu_rizhi::TFwaimai_dingdan_shanchu_rizhi(Session& session, QWidget* parent)
     : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("TFwaimai_dingdan_shanchu_rizhi"));
     setWindowTitle(QStringLiteral("外卖订单删除日志"));
     auto* layout = new QVBoxLayout(this);

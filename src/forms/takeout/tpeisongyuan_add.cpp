@@ -14,6 +14,7 @@ namespace fd {
 Tpeisongyuan_add::Tpeisongyuan_add(Session& session, const takeout::Courier& courier, QWidget* parent)
     : QDialog(parent), session_(session), courier_(courier)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tpeisongyuan_add"));
     setWindowTitle(QStringLiteral("配送员管理"));
     auto* layout = new QVBoxLayout(this);

@@ -15,6 +15,7 @@ namespace fd {
 
 Tpeisongyuan_list::Tpeisongyuan_list(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tpeisongyuan_list"));
     setWindowTitle(QStringLiteral("配送员列表"));
     auto* layout = new QVBoxLayout(this);

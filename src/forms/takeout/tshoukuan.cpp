@@ -21,6 +21,7 @@ namespace fd {
 
 Tshoukuan::Tshoukuan(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
+    ui::belongsTo(this, session);
     setObjectName(QStringLiteral("Tshoukuan"));
     setWindowTitle(QStringLiteral("收款"));
     auto* layout = new QVBoxLayout(this);
