@@ -6,7 +6,10 @@
 #include "forms/console/tmain.h"
 #include "forms/login/tlogin.h"
 #include "forms/reports/tdangri_yewu.h"
+#include "forms/reports/tfcaipin_xiaoshou_huizong.h"
 #include "forms/reports/tfjiaoban_guanli.h"
+#include "forms/reports/tftuicai_chaxun.h"
+#include "forms/reports/tfxiaoshou_caipin_chaxun.h"
 #include "forms/reports/tfxiaoshou_tongjitu.h"
 #include "forms/reports/tfyewu_huizong.h"
 #include "forms/reports/tticheng_chaxun.h"
@@ -24,7 +27,9 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace reportstest;
 
@@ -488,6 +493,61 @@ TEST_F(ReportWindows, CommissionsOpenOnTodayAndAnyPeriodOnAsking)
     EXPECT_EQ(column(lines, 0), (QStringList{q(u"Y"), q(u"A")}));
     EXPECT_EQ(column(totals, 1), QStringList{q(u"3")});
     EXPECT_EQ(column(totals, 2), QStringList{q(u"40")});
+}
+
+// Every query window opens again on the session's today whatever dates the
+// operator left, refuses to export an empty result, and 退出 closes it.
+TEST_F(ReportWindows, QueryWindowsReopenOnTodayExportNothingEmptyAndQuit)
+{
+    struct Case {
+        const char* window;
+        std::function<std::unique_ptr<QDialog>(fd::Session&)> make;
+        const char* exportButton; // none where the grid is printed instead
+        const char* quitButton;
+    };
+    const Case cases[] = {
+        {"TFtuicai_chaxun", [](fd::Session& s) { return std::make_unique<fd::TFtuicai_chaxun>(s); }, "Button2",
+         "Button3"},
+        {"TFxiaoshou_caipin_chaxun",
+         [](fd::Session& s) { return std::make_unique<fd::TFxiaoshou_caipin_chaxun>(s); }, "Button2", "Button3"},
+        {"TFyewu_huizong", [](fd::Session& s) { return std::make_unique<fd::TFyewu_huizong>(s); }, "Button2",
+         "Button3"},
+        {"TFcaipin_xiaoshou_huizong",
+         [](fd::Session& s) { return std::make_unique<fd::TFcaipin_xiaoshou_huizong>(s); }, "Button2", "Button4"},
+        {"TFxiaoshou_tongjitu", [](fd::Session& s) { return std::make_unique<fd::TFxiaoshou_tongjitu>(s); },
+         nullptr, "Button4"},
+        {"Tticheng_chaxun", [](fd::Session& s) { return std::make_unique<fd::Tticheng_chaxun>(s); }, "Button3",
+         "Button5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        v.clock.set(Now);
+        v.messages.clear();
+        const auto w = c.make(v.session());
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(c.window));
+        w->show();
+        auto* first = child<QDateEdit>(w.get(), "DateTimePicker1");
+        auto* last = child<QDateEdit>(w.get(), "DateTimePicker2");
+        EXPECT_EQ(first->date(), Today);
+        EXPECT_EQ(last->date(), Today);
+        first->setDate(Today.addDays(-7));
+        last->setDate(Today.addDays(-3));
+
+        if (c.exportButton) {
+            child<QPushButton>(w.get(), c.exportButton)->click();
+            EXPECT_TRUE(v.messages.join(u'\n').contains(q(u"没有查询结果"))) << v.messages.join(u'\n').toStdString();
+        }
+        auto* quit = child<QPushButton>(w.get(), c.quitButton);
+        EXPECT_EQ(quit->text(), q(u"退出"));
+        quit->click();
+        EXPECT_FALSE(w->isVisible());
+
+        v.clock.set(Now.addDays(1));
+        w->show();
+        EXPECT_EQ(first->date(), Today.addDays(1));
+        EXPECT_EQ(last->date(), Today.addDays(1));
+        w->close();
+    }
 }
 
 } // namespace

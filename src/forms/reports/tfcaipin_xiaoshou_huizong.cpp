@@ -22,11 +22,9 @@ namespace fd {
 namespace grid = ui::gridutil;
 
 TFcaipin_xiaoshou_huizong::TFcaipin_xiaoshou_huizong(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session)
+    : ReportDialog(session, "TFcaipin_xiaoshou_huizong", QStringLiteral("销售菜品汇总查询"),
+                   QStringLiteral("销售菜品汇总"), parent)
 {
-    ui::belongsTo(this, session);
-    setObjectName(QStringLiteral("TFcaipin_xiaoshou_huizong"));
-    setWindowTitle(QStringLiteral("销售菜品汇总查询"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     period_ = new PeriodChoice(this);
@@ -34,8 +32,7 @@ TFcaipin_xiaoshou_huizong::TFcaipin_xiaoshou_huizong(Session& session, QWidget* 
     CheckBox2 = new QCheckBox(QStringLiteral("菜品名称"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     Edit1 = ui::edit(this, "Edit1");
-    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
-    for (QWidget* w : std::initializer_list<QWidget*>{period_, items_, CheckBox2, Edit1, find})
+    for (QWidget* w : std::initializer_list<QWidget*>{period_, items_, CheckBox2, Edit1, findButton()})
         top->addWidget(w);
     layout->addLayout(top);
     auto* body = new QHBoxLayout;
@@ -45,22 +42,17 @@ TFcaipin_xiaoshou_huizong::TFcaipin_xiaoshou_huizong(Session& session, QWidget* 
     body->addWidget(DBGrid1, 2);
     body->addWidget(DBChart1, 3);
     layout->addLayout(body, 1);
-    auto* exportButton = ui::button(this, "Button2", QStringLiteral("导出到EXCEL"));
+    auto* exportGrid = exportButton();
     auto* save = ui::button(this, "Button3", QStringLiteral("保存图片"));
-    auto* quit = ui::button(this, "Button4", QStringLiteral("退出"));
-    layout->addLayout(reportsui::buttonRow({exportButton, save, quit}));
-    connect(find, &QPushButton::clicked, this, &TFcaipin_xiaoshou_huizong::Button1Click);
-    connect(exportButton, &QPushButton::clicked, this, &TFcaipin_xiaoshou_huizong::Button2Click);
+    layout->addLayout(closingRow({exportGrid, save}, "Button4"));
     connect(save, &QPushButton::clicked, this, &TFcaipin_xiaoshou_huizong::Button3Click);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     resize(1000, 600);
 }
 
-void TFcaipin_xiaoshou_huizong::showEvent(QShowEvent* event)
+void TFcaipin_xiaoshou_huizong::openOn(const QDate& today)
 {
-    period_->reset(session_.now().date());
+    period_->reset(today);
     items_->load();
-    QDialog::showEvent(event);
 }
 
 void TFcaipin_xiaoshou_huizong::Button1Click()
@@ -82,11 +74,6 @@ void TFcaipin_xiaoshou_huizong::Button1Click()
     }
     grid::fill(DBGrid1, cells);
     reportsui::showBars(DBChart1, QStringLiteral("销售菜品汇总"), labels, values);
-}
-
-void TFcaipin_xiaoshou_huizong::Button2Click()
-{
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("销售菜品汇总"));
 }
 
 void TFcaipin_xiaoshou_huizong::Button3Click()

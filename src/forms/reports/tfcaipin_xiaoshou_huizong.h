@@ -1,9 +1,6 @@
 #pragma once
 // "销售菜品汇总查询": quantity and amount per item over a period, with a bar per item.
-#include "forms/common/widgetsfwd.h"
-#include "forms/reports/gridexport.h"
-
-#include <QDialog>
+#include "forms/reports/reportdialog.h"
 
 class QChartView;
 
@@ -11,31 +8,28 @@ namespace fd {
 
 class ItemFilterBox;
 class PeriodChoice;
-class Session;
 
 // Controls (objectName): the period, the item filter (CheckBox1, ComboBox1,
 // ComboBox2), CheckBox2 菜品名称 with Edit1, Button1 查询, DBGrid1, DBChart1,
 // Button2 导出到EXCEL, Button3 保存图片, Button4 退出.
-class TFcaipin_xiaoshou_huizong : public QDialog {
+class TFcaipin_xiaoshou_huizong : public ReportDialog {
     Q_OBJECT
 public:
     explicit TFcaipin_xiaoshou_huizong(Session& session, QWidget* parent = nullptr);
 
+    void Button1Click() override;
+
 public slots:
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void Button3Click(); // 保存图片
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void openOn(const QDate& today) override;
 
 private:
-    Session& session_;
     PeriodChoice* period_;
     ItemFilterBox* items_;
     QCheckBox* CheckBox2;
     QLineEdit* Edit1;
-    QTableWidget* DBGrid1;
     QChartView* DBChart1;
 };
 

@@ -16,36 +16,27 @@ namespace fd {
 
 namespace grid = ui::gridutil;
 
-TFtuicai_chaxun::TFtuicai_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+TFtuicai_chaxun::TFtuicai_chaxun(Session& session, QWidget* parent)
+    : ReportDialog(session, "TFtuicai_chaxun", QStringLiteral("堂食退菜明细查询"), QStringLiteral("客户资料"), parent)
 {
-    ui::belongsTo(this, session);
-    setObjectName(QStringLiteral("TFtuicai_chaxun"));
-    setWindowTitle(QStringLiteral("堂食退菜明细查询"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     period_ = new PeriodChoice(this);
-    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
     top->addWidget(period_);
-    top->addWidget(find);
+    top->addWidget(findButton());
     layout->addLayout(top);
     DBGrid1 = grid::makeGrid(this, "DBGrid1",
                              {QStringLiteral("流水号"), QStringLiteral("手牌号"), QStringLiteral("消费项目"),
                               QStringLiteral("单价"), QStringLiteral("消费数量"), QStringLiteral("金额"),
                               QStringLiteral("退菜原因"), QStringLiteral("消费日期")});
     layout->addWidget(DBGrid1, 1);
-    auto* exportButton = ui::button(this, "Button2", QStringLiteral("导出到EXCEL"));
-    auto* quit = ui::button(this, "Button3", QStringLiteral("退出"));
-    layout->addLayout(reportsui::buttonRow({exportButton, quit}));
-    connect(find, &QPushButton::clicked, this, &TFtuicai_chaxun::Button1Click);
-    connect(exportButton, &QPushButton::clicked, this, &TFtuicai_chaxun::Button2Click);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(closingRow({exportButton()}, "Button3"));
     resize(900, 520);
 }
 
-void TFtuicai_chaxun::showEvent(QShowEvent* event)
+void TFtuicai_chaxun::openOn(const QDate& today)
 {
-    period_->reset(session_.now().date());
-    QDialog::showEvent(event);
+    period_->reset(today);
 }
 
 void TFtuicai_chaxun::Button1Click()
@@ -60,11 +51,6 @@ void TFtuicai_chaxun::Button1Click()
         cells.push_back({l.dailyNo, l.tableNo, l.item, l.price.toString(), l.quantity.toString(), l.amount.toString(),
                          l.returnReason, l.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     grid::fill(DBGrid1, cells);
-}
-
-void TFtuicai_chaxun::Button2Click()
-{
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("客户资料"));
 }
 
 } // namespace fd

@@ -20,14 +20,12 @@ namespace fd {
 
 namespace grid = ui::gridutil;
 
-TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+// Its grid holds the bars' figures, which are printed rather than exported.
+TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent)
+    : ReportDialog(session, "TFxiaoshou_tongjitu", QStringLiteral("日销售统计图"), QString(), parent)
 {
-    ui::belongsTo(this, session);
-    setObjectName(QStringLiteral("TFxiaoshou_tongjitu"));
-    setWindowTitle(QStringLiteral("日销售统计图"));
     auto* layout = new QVBoxLayout(this);
-    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
-    layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, find));
+    layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, findButton()));
     DBChart1 = reportsui::makeBarChart(this, "DBChart1");
     layout->addWidget(DBChart1, 3);
     DBGrid1 = grid::makeGrid(this, "DBGrid1", {QStringLiteral("序号"), QStringLiteral("日期"), QStringLiteral("应收金额")});
@@ -37,19 +35,15 @@ TFxiaoshou_tongjitu::TFxiaoshou_tongjitu(Session& session, QWidget* parent) : QD
     layout->addWidget(note);
     auto* print = ui::button(this, "Button2", QStringLiteral("打印"));
     auto* save = ui::button(this, "Button3", QStringLiteral("保存图片"));
-    auto* quit = ui::button(this, "Button4", QStringLiteral("退出"));
-    layout->addLayout(reportsui::buttonRow({print, save, quit}));
-    connect(find, &QPushButton::clicked, this, &TFxiaoshou_tongjitu::Button1Click);
+    layout->addLayout(closingRow({print, save}, "Button4"));
     connect(print, &QPushButton::clicked, this, &TFxiaoshou_tongjitu::Button2Click);
     connect(save, &QPushButton::clicked, this, &TFxiaoshou_tongjitu::Button3Click);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     resize(900, 620);
 }
 
-void TFxiaoshou_tongjitu::showEvent(QShowEvent* event)
+void TFxiaoshou_tongjitu::openOn(const QDate& today)
 {
-    reportsui::setToday(DateTimePicker1, DateTimePicker2, session_.now().date());
-    QDialog::showEvent(event);
+    reportsui::setToday(DateTimePicker1, DateTimePicker2, today);
 }
 
 void TFxiaoshou_tongjitu::Button1Click()

@@ -17,14 +17,11 @@ namespace fd {
 
 namespace grid = ui::gridutil;
 
-TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent)
+    : ReportDialog(session, "TFyewu_huizong", QStringLiteral("日销售汇总查询"), QStringLiteral("日销售汇总"), parent)
 {
-    ui::belongsTo(this, session);
-    setObjectName(QStringLiteral("TFyewu_huizong"));
-    setWindowTitle(QStringLiteral("日销售汇总查询"));
     auto* layout = new QVBoxLayout(this);
-    auto* find = ui::button(this, "Button1", QStringLiteral("查询"));
-    layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, find));
+    layout->addLayout(reportsui::dateRangeRow(this, DateTimePicker1, DateTimePicker2, findButton()));
     DBGrid1 = grid::makeGrid(this, "DBGrid1",
                              {QStringLiteral("结帐日期"), QStringLiteral("应收金额"), QStringLiteral("总现金"),
                               QStringLiteral("总代金卷"), QStringLiteral("信用卡总额"), QStringLiteral("会员卡总额")});
@@ -32,20 +29,14 @@ TFyewu_huizong::TFyewu_huizong(Session& session, QWidget* parent) : QDialog(pare
     auto* note = new QLabel(reportsui::amountDueNote(), this);
     note->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(note);
-    auto* exportButton = ui::button(this, "Button2", QStringLiteral("导出到EXCEL"));
-    auto* quit = ui::button(this, "Button3", QStringLiteral("退出"));
-    layout->addLayout(reportsui::buttonRow({exportButton, quit}));
-    connect(find, &QPushButton::clicked, this, &TFyewu_huizong::Button1Click);
-    connect(exportButton, &QPushButton::clicked, this, &TFyewu_huizong::Button2Click);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(closingRow({exportButton()}, "Button3"));
     resize(760, 480);
 }
 
-void TFyewu_huizong::showEvent(QShowEvent* event)
+void TFyewu_huizong::openOn(const QDate& today)
 {
-    reportsui::setToday(DateTimePicker1, DateTimePicker2, session_.now().date());
+    reportsui::setToday(DateTimePicker1, DateTimePicker2, today);
     Button1Click();
-    QDialog::showEvent(event);
 }
 
 void TFyewu_huizong::Button1Click()
@@ -60,11 +51,6 @@ void TFyewu_huizong::Button1Click()
         cells.push_back({r.date.toString(session_.dateFormat()), r.amountDue.toString(), r.cash.toString(),
                          r.voucher.toString(), r.creditCard.toString(), r.storedValue.toString()});
     grid::fill(DBGrid1, cells);
-}
-
-void TFyewu_huizong::Button2Click()
-{
-    reportsui::exportGrid(this, DBGrid1, QStringLiteral("日销售汇总"));
 }
 
 } // namespace fd

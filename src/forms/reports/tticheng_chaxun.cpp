@@ -4,6 +4,7 @@
 #include "biz/session.h"
 #include "forms/common/grid.h"
 #include "forms/common/ui.h"
+#include "forms/reports/gridexport.h"
 #include "forms/reports/queryparts.h"
 
 #include <QCheckBox>
@@ -39,18 +40,17 @@ void fillTotals(QTableWidget* grid, const std::vector<reports::CommissionTotal>&
 
 } // namespace
 
-Tticheng_chaxun::Tticheng_chaxun(Session& session, QWidget* parent) : QDialog(parent), session_(session)
+// Two grids with an export each; the base's DBGrid1 holds the lines.
+Tticheng_chaxun::Tticheng_chaxun(Session& session, QWidget* parent)
+    : ReportDialog(session, "Tticheng_chaxun", QStringLiteral("提成查询"), QStringLiteral("提成明细"), parent)
 {
-    ui::belongsTo(this, session);
-    setObjectName(QStringLiteral("Tticheng_chaxun"));
-    setWindowTitle(QStringLiteral("提成查询"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("日期从"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     DateTimePicker1 = reportsui::datePicker(this, "DateTimePicker1");
     DateTimePicker2 = reportsui::datePicker(this, "DateTimePicker2");
-    auto* findLines = ui::button(this, "Button1", QStringLiteral("查询"));
+    auto* findLines = findButton();
     auto* findTotals = ui::button(this, "Button2", QStringLiteral("查询"));
     top->addWidget(CheckBox1);
     top->addWidget(DateTimePicker1);
@@ -76,29 +76,19 @@ Tticheng_chaxun::Tticheng_chaxun(Session& session, QWidget* parent) : QDialog(pa
     body->addLayout(left, 3);
     body->addLayout(right, 2);
     layout->addLayout(body, 1);
-    auto* quit = ui::button(this, "Button5", QStringLiteral("退出"));
-    layout->addLayout(reportsui::buttonRow({quit}));
-    connect(findLines, &QPushButton::clicked, this, &Tticheng_chaxun::Button1Click);
+    layout->addLayout(closingRow({}, "Button5"));
     connect(findTotals, &QPushButton::clicked, this, &Tticheng_chaxun::Button2Click);
-    connect(exportLines, &QPushButton::clicked, this,
-            [this] { reportsui::exportGrid(this, DBGrid1, QStringLiteral("提成明细")); });
+    connect(exportLines, &QPushButton::clicked, this, &Tticheng_chaxun::exportResult);
     connect(exportTotals, &QPushButton::clicked, this,
             [this] { reportsui::exportGrid(this, DBGrid2, QStringLiteral("提成汇总")); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     resize(1000, 560);
 }
 
-void Tticheng_chaxun::showEvent(QShowEvent* event)
-{
-    FormShow();
-    QDialog::showEvent(event);
-}
-
-void Tticheng_chaxun::FormShow()
+void Tticheng_chaxun::openOn(const QDate& today)
 {
     // Opens on today's commissions: listing every line ever sold would keep the
     // operator waiting on a venue with years of bills.
-    reportsui::setToday(DateTimePicker1, DateTimePicker2, session_.now().date());
+    reportsui::setToday(DateTimePicker1, DateTimePicker2, today);
     CheckBox1->setChecked(true);
     Button1Click();
     Button2Click();
