@@ -7,6 +7,7 @@
 #include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "benchvenue.h"
 #include "scratchdb.h"
 
 #include <QDir>
@@ -21,29 +22,12 @@ namespace {
 
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
-constexpr int BillLines = 20;
-
-struct Venue {
-    QTemporaryDir dir;
-    fdbench::ScratchPgDatabase pg; // before the connection, so it is dropped after it
-    std::unique_ptr<fd::Db> db;
-    fd::SystemClock clock;
-    std::unique_ptr<fd::Session> session; // every right
-    bool ok = false;
-
-    Venue(bool postgres, const QString& tag)
+// The shared bench venue, its operator named as the journal names him.
+struct Venue : fdbench::BenchVenue {
+    Venue(bool postgres, const QString& tag) : BenchVenue(postgres, tag)
     {
-        if (postgres) {
-            if (!pg.make(tag))
-                return;
-            db = fd::Db::openPostgres(pg.params());
-        } else {
-            db = fd::Db::openSqlite(QDir(dir.path()).filePath(QStringLiteral("mr.db")));
-        }
-        fd::ensureSchema(*db, fd::Store::Venue);
-        session = std::make_unique<fd::Session>(db.get(), db.get(), clock);
-        session->op.name = QStringLiteral("收银员");
-        ok = true;
+        if (ok)
+            session->op.name = QStringLiteral("收银员");
     }
 };
 
@@ -59,41 +43,6 @@ Venue& venue(bool postgres, const QString& tag)
     if (!v)
         v = std::make_unique<Venue>(postgres, tag);
     return *v;
-}
-
-// An occupied table with 20 open rows, as the ordering window leaves it.
-void openGroup(fd::Db& db, const QString& table)
-{
-    fd::Transaction tx(db);
-    db.exec(s(u"insert into 手牌表 (手牌号,使用状态,主牌,进店时间,人数,押金) values (:t,'占用',:t,:a,:n,:z)"),
-            {{s(u"t"), table}, {s(u"a"), QDateTime::currentDateTime().addSecs(-3600)}, {s(u"n"), fd::Money::fromInt(4)},
-             {s(u"z"), fd::Money()}});
-    fd::Sql row(db, s(u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,技师,提成,退菜,退菜原因,"
-                      u"库存金额,消费时间,新老) values (:t,:t,:i,:p,:n,:a,'是','',:z,'否','',:z,:o,'老单')"));
-    row.bind(s(u"p"), fd::Money::parse(u"18.5")).bind(s(u"n"), fd::Money::fromInt(2)).bind(s(u"a"), fd::Money::fromInt(37))
-        .bind(s(u"z"), fd::Money());
-    for (int i = 0; i < BillLines; ++i)
-        row.bind(s(u"t"), table).bind(s(u"i"), QStringLiteral("菜品%1").arg(i)).bind(s(u"o"), QDateTime::currentDateTime()).exec();
-    tx.commit();
-}
-
-fd::checkout::CheckoutRequest request(fd::Db& db, const QString& table)
-{
-    fd::checkout::CheckoutRequest r;
-    r.tableNo = r.mainTag = table;
-    r.group = fd::checkout::loadBillGroup(db, table);
-    r.consumption = r.amountDue = r.netDue = r.payment = r.group.consumption();
-    r.rate = fd::Money::fromInt(10);
-    r.now = QDateTime::currentDateTime();
-    return r;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 int tableCounter = 0;
@@ -113,8 +62,8 @@ void postingAndChain(benchmark::State& state, bool postgres)
     std::vector<double> posting, chain;
     for (auto _ : state) {
         const QString table = QStringLiteral("P%1").arg(tableCounter++);
-        openGroup(*v.db, table);
-        const auto r = request(*v.db, table);
+        fdbench::openGroup(*v.db, table);
+        const auto r = fdbench::checkoutRequest(*v.db, table);
         QElapsedTimer t;
         t.start();
         const auto result = fd::checkout::postCheckout(*v.session, r);
@@ -137,7 +86,7 @@ void postingAndChain(benchmark::State& state, bool postgres)
         chain.push_back(double(t.nsecsElapsed()) / 1e6);
         tx.commit();
     }
-    const double p = median(posting), c = median(chain);
+    const double p = fdbench::median(posting), c = fdbench::median(chain);
     state.counters["posting_ms"] = p;
     state.counters["chain_ms"] = c;
     state.counters["chain_share_pct"] = p > c ? 100.0 * c / (p - c) : 0;
@@ -236,10 +185,6 @@ BENCHMARK(BM_Check1M_PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    venues().clear(); // the connections closed while the application still runs
-    return 0;
+    // The connections closed while the application still runs.
+    return fdbench::runBenchmarks(argc, argv, [] { venues().clear(); });
 }
