@@ -1,6 +1,8 @@
 // Entering and correcting takeout orders: the order written whole with its
 // customer and stock, the numbers two workstations take, corrections.
+#include "biz/audit/audit.h"
 #include "biz/takeout/order.h"
+#include "biz/takeout/payment.h"
 #include "support/statementcut.h"
 #include "support.h"
 
@@ -275,6 +277,45 @@ TEST_P(TakeoutOrder, APaidOrVanishedOrderIsNotCorrected)
     r = fd::takeout::correctOrder(session(), c);
     EXPECT_EQ(r.code(), fd::Refusal::Code::NotFound);
     EXPECT_EQ(dumpAll(db()), before);
+}
+
+// Every takeout bill is chained when it is saved, corrected and paid; a rate or
+// write-off typed on the ticket is journaled from the lines' sum to what is due.
+TEST_P(TakeoutOrder, TheAuditTrailChainsEachBillAndJournalsATypedDiscount)
+{
+    const auto journal = [this] {
+        return db().texts(q(u"select 操作 || '|' || 单号 || '|' || 内容 from 操作日志 order by 序号"));
+    };
+    const Saved plain = save(threeLines());
+    EXPECT_TRUE(journal().isEmpty());
+
+    NewOrder o = threeLines();
+    o.rate = m(u"9");
+    o.writeOff = m(u"2");
+    const Saved given = save(o);
+    EXPECT_EQ(journal(), QStringList{q(u"抹零优惠超限|") + given.orderNo + q(u"|折扣率9，抹零2")});
+    EXPECT_EQ(db().scalarMoney(q(u"select 原金额 from 操作日志")), m(u"70"));
+    EXPECT_EQ(db().scalarMoney(q(u"select 新金额 from 操作日志")), m(u"61"));
+
+    Correction c;
+    c.orderNo = plain.orderNo;
+    c.customer = threeLines().customer;
+    c.customer.id = plain.customerId;
+    c.lines = {line(u"米饭", u"2", u"1")};
+    c.deliveryDate = v->clock.today();
+    ASSERT_TRUE(fd::takeout::correctOrder(session(), c).ok());
+    fd::takeout::Payment p;
+    p.orderNo = given.orderNo;
+    p.cash = m(u"61");
+    ASSERT_TRUE(fd::takeout::payOrder(session(), p).ok());
+    EXPECT_EQ(journal().size(), 1);
+    fd::audit::CheckResult r = fd::audit::check(db());
+    EXPECT_TRUE(r.intact) << r.message.toStdString();
+
+    // A paid takeout bill edited behind the program's back is found.
+    db().exec(q(u"update 消费主表 set 现金收取=:a where 流水号=:n"), {{q(u"a"), m(u"1")}, {q(u"n"), given.orderNo}});
+    r = fd::audit::check(db());
+    EXPECT_FALSE(r.intact);
 }
 
 FD_INSTANTIATE_BOTH_ENGINES(TakeoutOrder);

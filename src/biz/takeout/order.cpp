@@ -1,5 +1,6 @@
 #include "order.h"
 
+#include "biz/audit/audit.h"
 #include "biz/checkout/posting.h"
 #include "biz/dinein/ordercommit.h"
 #include "biz/dinein/ordering.h"
@@ -175,6 +176,23 @@ std::vector<kitchen::Ticket> kitchenTickets(Session& session, Db& db, const QStr
     return tickets;
 }
 
+// The owner's audit trail, last in the step's transaction: a takeout order has
+// no card rate or rounding of its own, so any rate or write-off typed on the
+// ticket is journaled, from the lines' sum to what is due; the header chained.
+void auditOrder(Db& db, const Session& session, const QString& orderNo, const Amounts& amounts)
+{
+    if (amounts.rate != Money::fromInt(10) || !amounts.writeOff.isZero()) {
+        QStringList given;
+        if (amounts.rate != Money::fromInt(10))
+            given << QStringLiteral("折扣率%1").arg(amounts.rate.toString());
+        if (!amounts.writeOff.isZero())
+            given << QStringLiteral("抹零%1").arg(amounts.writeOff.toString());
+        audit::journal(db, session, {audit::Action::WriteOff, {}, orderNo, amounts.sum, amounts.afterDiscount(),
+                                     given.join(u'，'), {}, {}});
+    }
+    audit::chainBill(db, orderNo);
+}
+
 Result<Saved> saveNew(Session& session, const NewOrder& order, const Amounts& amounts)
 {
     Db& db = session.venue();
@@ -205,6 +223,7 @@ Result<Saved> saveNew(Session& session, const NewOrder& order, const Amounts& am
     insertLines(session, db, no.daily, no.running, order.lines, now.date(), deduct,
                 order.byPhone ? SqlValue(Money()) : SqlValue());
     kitchen::recordTickets(db, kitchenTickets(session, db, no.daily, order.lines, now));
+    auditOrder(db, session, no.daily, amounts);
     tx.commit();
     out.orderNo = no.daily;
     out.runningNo = no.running;
@@ -306,6 +325,7 @@ Result<Saved> correctOrder(Session& session, const Correction& c)
     h.customerId = out.customerId;
     insertHeader(db, h);
     insertLines(session, db, c.orderNo, stored->runningNo, c.lines, now.date(), deduct);
+    auditOrder(db, session, c.orderNo, amounts);
     tx.commit();
     out.orderNo = c.orderNo;
     out.runningNo = stored->runningNo;

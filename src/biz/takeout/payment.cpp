@@ -1,5 +1,6 @@
 #include "payment.h"
 
+#include "biz/audit/audit.h"
 #include "biz/printing/printing.h"
 #include "biz/session.h"
 #include "common.h"
@@ -75,6 +76,7 @@ Result<print::Outcome> payOrder(Session& session, const Payment& p)
                      u"where 卡号=:卡号 and coalesce(储值金额,0)>=:金额"),
                    {{s(u"金额"), card}, {s(u"今天"), session.now().date()}, {s(u"卡号"), order->cardNo}}) != 1)
         return refuse(Refusal::Code::Conflict, s(CardShort)); // rolls the order back
+    audit::chainBill(db, p.orderNo); // the audit head last
     tx.commit();
     return printing::openDrawerForCash(session, joint ? p.cash : Money());
 }
@@ -109,6 +111,7 @@ BatchPaid batchPay(Session& session, const QStringList& orderNos)
     Transaction tx(db, Transaction::Immediate);
     BatchPaid out;
     Money cash;
+    QStringList collected;
     for (const QString& no : orderNos) {
         const std::optional<PaymentView> order = paymentView(session, no);
         const int changed = db.exec(s(u"update 消费主表 set 类型=:类型,交款完毕=:交款完毕,实收=应收,现金收取=应收 "
@@ -120,8 +123,13 @@ BatchPaid batchPay(Session& session, const QStringList& orderNos)
                             {s(u"外卖"), u"外卖%"}});
         if (changed == 1 && order)
             cash += order->due;
+        if (changed == 1)
+            collected << no;
         out.collected += changed;
     }
+    // The audit head after every order's row, as in every money step.
+    for (const QString& no : collected)
+        audit::chainBill(db, no);
     tx.commit();
     out.printing = printing::openDrawerForCash(session, cash);
     return out;
