@@ -265,8 +265,11 @@ void returned(benchmark::State& state, bool pg)
 
 void commissionOpen(benchmark::State& state, bool pg)
 {
-    // What the window shows as it opens.
-    run<fd::Tticheng_chaxun>(state, pg, [](auto&) {}, [](auto& w) { w.FormShow(); });
+    // What the window shows as it opens: each showing goes back to today and queries.
+    run<fd::Tticheng_chaxun>(state, pg, [](auto&) {}, [](auto& w) {
+        w.hide();
+        w.show();
+    });
 }
 
 void commissionTotals(benchmark::State& state, bool pg)
