@@ -7,9 +7,9 @@
 #include "biz/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "benchmain.h"
 #include "scratchdb.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QStringList>
@@ -153,17 +153,5 @@ inline double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// A benchmark program's main: the registered benchmarks under a Qt application;
-// atEnd runs before the application goes (to drop venues kept across runs).
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& atEnd = {})
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (atEnd)
-        atEnd();
-    return 0;
-}
 
 } // namespace fdbench

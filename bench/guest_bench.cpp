@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "venuehome.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,18 +35,13 @@
 
 namespace {
 
+using fdbench::spin;
+
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int Tables = 30;
 constexpr int Guests = 100;
 constexpr int Seconds = 60;
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // One phone: a keep-alive connection from its own address, one order at a time.
 class Guest {
@@ -239,11 +235,4 @@ BENCHMARK(BM_GuestOrders_100Guests_30Tables_PostgreSQL)->Iterations(1)->Unit(ben
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fdbench::runBenchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "venuehome.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,18 +32,13 @@
 
 namespace {
 
+using fdbench::spin;
+
 QString s(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int Stations = 50;
 constexpr int PerSecond = 20;
 constexpr int Seconds = 10;
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Run {
     std::vector<double> latencies; // ms, one per ticket that arrived
@@ -182,11 +178,4 @@ BENCHMARK(BM_KitchenDisplay_50Stations_20PerSecond_PostgreSQL)->Iterations(1)->U
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fdbench::runBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 #include "biz/login/login.h"
 #include "data/schema.h"
 #include "data/upgrade.h"
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,11 +172,4 @@ BENCHMARK(BM_CreateFreshDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return fdbench::runBenchmarks(argc, argv); }
