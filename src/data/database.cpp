@@ -336,6 +336,21 @@ int Sql::slotOf(const QString& name)
     return slot;
 }
 
+QString Sql::listMarks(const QString& prefix, qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << u':' + prefix + QString::number(i);
+    return marks.join(u',');
+}
+
+Sql& Sql::bindList(const QString& prefix, const QStringList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bind(prefix + QString::number(i), values[i]);
+    return *this;
+}
+
 Sql& Sql::bind(const QString& name, const SqlValue& value)
 {
     if (direct_) {

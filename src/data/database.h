@@ -107,6 +107,10 @@ public:
     Sql(const Sql&) = delete;
     Sql& operator=(const Sql&) = delete;
     Sql& bind(const QString& name, const SqlValue& value);
+    // The values of an `in (…)` list: listMarks(prefix, n) writes ":prefix0,
+    // :prefix1, …" into the statement's text, bindList binds them in order.
+    static QString listMarks(const QString& prefix, qsizetype count);
+    Sql& bindList(const QString& prefix, const QStringList& values);
     Sql& exec();          // throws DbError
     bool next();
     int rowsAffected() const;

@@ -34,14 +34,9 @@ std::vector<TableChoice> tablesInStates(Db& db, const QStringList& states)
     std::vector<TableChoice> out;
     if (states.isEmpty())
         return out;
-    QStringList names;
-    for (qsizetype i = 0; i < states.size(); ++i)
-        names << QStringLiteral(":s%1").arg(i);
-    Sql q(db, s(u"select 手牌号, 主牌, 使用状态 from 手牌表 where 使用状态 in (") + names.join(u',') +
-                  s(u") order by id"));
-    for (qsizetype i = 0; i < states.size(); ++i)
-        q.bind(QStringLiteral("s%1").arg(i), states[i]);
-    q.exec();
+    Sql q(db, s(u"select 手牌号, 主牌, 使用状态 from 手牌表 where 使用状态 in (") +
+                  Sql::listMarks(s(u"s"), states.size()) + s(u") order by id"));
+    q.bindList(s(u"s"), states).exec();
     while (q.next())
         out.push_back({q.text(s(u"手牌号")), q.text(s(u"主牌")), q.text(s(u"使用状态"))});
     return out;

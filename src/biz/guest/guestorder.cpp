@@ -156,9 +156,6 @@ Dishes readDishes(Db& db, const QString& tableNo, const std::vector<GuestLine>& 
     for (const GuestLine& l : lines)
         if (!names.contains(l.item))
             names << l.item;
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        marks << s(u":菜%1").arg(i);
     Sql q(db, s(u"select 服务项目.id as id, 服务项目.项目名称 as 项目名称, 服务项目.项目编号 as 项目编号, "
                 u"服务项目.项目类别 as 项目类别, 服务项目.项目价格 as 项目价格, 服务项目.单位成本 as 单位成本, "
                 u"服务项目.当前库存 as 当前库存, 服务项目.参与库存计算 as 参与库存计算, "
@@ -167,11 +164,9 @@ Dishes readDishes(Db& db, const QString& tableNo, const std::vector<GuestLine>& 
                 u"店内消费记录.消费项目=服务项目.项目名称 and 店内消费记录.新老=:新单) as 未送, "
                 u"(select min(模式) from 库存减少模式) as 模式, (select min(允许负数) from 库存减少模式) as 允许负数 "
                 u"from 服务项目 left join 美容类别 on 美容类别.类别=服务项目.项目类别 where 服务项目.项目名称 in (") +
-                  marks.join(u',') + s(u") order by 服务项目.id"));
+                  Sql::listMarks(s(u"菜"), names.size()) + s(u") order by 服务项目.id"));
     q.bind(s(u"手牌号"), tableNo).bind(s(u"新单"), u"新单");
-    for (qsizetype i = 0; i < names.size(); ++i)
-        q.bind(s(u"菜%1").arg(i), names[i]);
-    q.exec();
+    q.bindList(s(u"菜"), names).exec();
     Dishes out;
     while (q.next()) {
         out.stock = {q.text(s(u"模式")), q.text(s(u"允许负数"))};

@@ -45,28 +45,14 @@ struct Stocked {
     bool counts = false;
 };
 
-// ":n0,:n1,..." for a list bound by bindNames.
-QString nameMarks(const QStringList& names)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        marks << QStringLiteral(":n%1").arg(i);
-    return marks.join(u',');
-}
-
-void bindNames(Sql& q, const QStringList& names)
-{
-    for (qsizetype i = 0; i < names.size(); ++i)
-        q.bind(QStringLiteral("n%1").arg(i), names[i]);
-}
-
 // The first item of each name, as a data-aware edit of the name would take it.
 QHash<QString, Stocked> findItems(Db& db, const QStringList& names)
 {
     QHash<QString, Stocked> found;
-    Sql q(db, s(u"select id, 项目名称, 参与库存计算, 单位成本 from 服务项目 where 项目名称 in (") + nameMarks(names) +
+    Sql q(db, s(u"select id, 项目名称, 参与库存计算, 单位成本 from 服务项目 where 项目名称 in (") +
+                  Sql::listMarks(s(u"n"), names.size()) +
                   s(u") order by id"));
-    bindNames(q, names);
+    q.bindList(s(u"n"), names);
     q.exec();
     while (q.next()) {
         const QString name = q.text(s(u"项目名称"));
@@ -84,8 +70,9 @@ struct RecipeLine {
 QHash<QString, std::vector<RecipeLine>> recipes(Db& db, const QStringList& dishes)
 {
     QHash<QString, std::vector<RecipeLine>> out;
-    Sql q(db, s(u"select 菜品名称, 配料名称, 使用量 from 菜品配料表 where 菜品名称 in (") + nameMarks(dishes) + u')');
-    bindNames(q, dishes);
+    Sql q(db, s(u"select 菜品名称, 配料名称, 使用量 from 菜品配料表 where 菜品名称 in (") +
+                  Sql::listMarks(s(u"n"), dishes.size()) + u')');
+    q.bindList(s(u"n"), dishes);
     q.exec();
     while (q.next())
         out[q.text(s(u"菜品名称"))].push_back({q.text(s(u"配料名称")), q.money(s(u"使用量"))});
